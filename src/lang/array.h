@@ -1,0 +1,352 @@
+// Growable arrays of rank 1 to 3 and their resize rule.
+//
+// Array<T> has any lower bound (default 1); Array2<T> and Array3<T> are column-major with
+// lower bound 1 in every dimension. An array is either unallocated or allocated with an
+// extent per dimension (possibly zero elements). Sizes are changed only by the resize
+// routines below (ialo, ralo, ... as thin names over one template per rank), which follow
+// one rule: (array, n, spare) gives n + max(spare, 0) elements when the array must change;
+// a non-zero spare only grows; spare 0 sets exactly n. Storage is over-allocated
+// geometrically underneath, so a list grown one entry at a time is not copied at every
+// spare; the extents a caller sees are exactly the rule's.
+//
+// In the checked build (KORVA_BOUNDS_CHECK) an index out of range aborts with the array's
+// name, the index and the bounds.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+
+namespace korva {
+
+[[noreturn]] void aloerr(const std::string& file, int line);  // msg.cpp: fatal
+
+namespace arraydetail {
+[[noreturn]] void outofrange(const char* name, long long index, long long lo, long long hi,
+                             int dim);
+// Allocates n value-initialised elements, or reports through aloerr on overflow or failure.
+template <class T>
+std::unique_ptr<T[]> allocate(long long n, int line) {
+  if (n < 0 || static_cast<unsigned long long>(n) >
+                   std::numeric_limits<std::size_t>::max() / sizeof(T) / 2)
+    aloerr("vntalo", line);
+  try {
+    return std::unique_ptr<T[]>(new T[static_cast<std::size_t>(n)]());
+  } catch (const std::bad_alloc&) {
+    aloerr("vntalo", line);
+  }
+  return nullptr;
+}
+// Capacity for a wanted element count: geometric growth over the current capacity.
+inline long long growcap(long long want, long long cap) {
+  if (want <= cap) return cap;
+  long long g = cap + cap / 2;
+  return std::max(want, g);
+}
+}  // namespace arraydetail
+
+template <class T>
+class Array {
+ public:
+  explicit Array(const char* name = "array") : name_(name) {}
+  Array(const Array& o) : name_(o.name_) { copyfrom(o); }
+  Array& operator=(const Array& o) {
+    if (this != &o) copyfrom(o);
+    return *this;
+  }
+  Array(Array&&) noexcept = default;
+  Array& operator=(Array&&) noexcept = default;
+
+  T& operator()(int i) {
+    check(i);
+    return p_[static_cast<std::ptrdiff_t>(i) - lo_];
+  }
+  const T& operator()(int i) const {
+    check(i);
+    return p_[static_cast<std::ptrdiff_t>(i) - lo_];
+  }
+  bool allocated() const { return alloc_; }
+  int lbound() const { return lo_; }
+  int ubound() const { return lo_ + n_ - 1; }
+  int size() const { return n_; }
+  T* data() { return p_.get(); }
+  const T* data() const { return p_.get(); }
+  // Pointer to element i without a check, for handing a column to a routine.
+  T* ptr(int i) { return p_.get() + (static_cast<std::ptrdiff_t>(i) - lo_); }
+  const char* name() const { return name_; }
+  void fill(const T& v) { std::fill(p_.get(), p_.get() + n_, v); }
+
+  // Resize to bounds lo..hi (extent >= 0), keeping elements lo..min(hi, old ubound) when
+  // keep is true and the lower bound is unchanged. Used by the routines below.
+  void reshape(int lo, long long hi, bool keep, int line) {
+    long long ext = std::max<long long>(0, hi - lo + 1);
+    if (ext > std::numeric_limits<int>::max()) aloerr("vntalo", line);
+    if (!keep || lo != lo_) {
+      if (ext > cap_ || ext < cap_ / 4) {
+        p_ = arraydetail::allocate<T>(ext, line);
+        cap_ = ext;
+      } else {
+        std::fill(p_.get(), p_.get() + ext, T());
+      }
+    } else if (ext > cap_ || ext < cap_ / 4) {
+      long long nc = ext < cap_ ? ext : arraydetail::growcap(ext, cap_);
+      auto q = arraydetail::allocate<T>(nc, line);
+      long long nk = std::min<long long>(n_, ext);
+      std::move(p_.get(), p_.get() + nk, q.get());
+      p_ = std::move(q);
+      cap_ = nc;
+    } else if (ext > n_) {
+      // Elements revealed again from spare capacity start out as new ones.
+      std::fill(p_.get() + n_, p_.get() + ext, T());
+    }
+    lo_ = lo;
+    n_ = static_cast<int>(ext);
+    alloc_ = true;
+  }
+
+ private:
+  void check(int i) const {
+#ifdef KORVA_BOUNDS_CHECK
+    if (!alloc_ || i < lo_ || static_cast<long long>(i) > static_cast<long long>(lo_) + n_ - 1)
+      arraydetail::outofrange(name_, i, lo_, static_cast<long long>(lo_) + n_ - 1, 1);
+#else
+    (void)i;
+#endif
+  }
+  void copyfrom(const Array& o) {
+    alloc_ = o.alloc_;
+    lo_ = o.lo_;
+    n_ = o.n_;
+    cap_ = o.n_;
+    p_ = o.alloc_ ? arraydetail::allocate<T>(o.n_, __LINE__) : nullptr;
+    if (o.alloc_) std::copy(o.p_.get(), o.p_.get() + o.n_, p_.get());
+  }
+
+  const char* name_;
+  std::unique_ptr<T[]> p_;
+  long long cap_ = 0;
+  int lo_ = 1;
+  int n_ = 0;
+  bool alloc_ = false;
+};
+
+// Rank 2 and 3 share one column-major block with per-dimension extents.
+template <class T, int R>
+class ArrayN {
+ public:
+  explicit ArrayN(const char* name = "array") : name_(name) {}
+  ArrayN(const ArrayN& o) : name_(o.name_) { copyfrom(o); }
+  ArrayN& operator=(const ArrayN& o) {
+    if (this != &o) copyfrom(o);
+    return *this;
+  }
+  ArrayN(ArrayN&&) noexcept = default;
+  ArrayN& operator=(ArrayN&&) noexcept = default;
+
+  T& operator()(int i, int j) requires(R == 2) {
+    check(0, i);
+    check(1, j);
+    return p_[(i - 1) + static_cast<std::ptrdiff_t>(j - 1) * e_[0]];
+  }
+  const T& operator()(int i, int j) const requires(R == 2) {
+    check(0, i);
+    check(1, j);
+    return p_[(i - 1) + static_cast<std::ptrdiff_t>(j - 1) * e_[0]];
+  }
+  T& operator()(int i, int j, int k) requires(R == 3) {
+    check(0, i);
+    check(1, j);
+    check(2, k);
+    return p_[(i - 1) + (static_cast<std::ptrdiff_t>(j - 1) +
+                         static_cast<std::ptrdiff_t>(k - 1) * e_[1]) * e_[0]];
+  }
+  const T& operator()(int i, int j, int k) const requires(R == 3) {
+    check(0, i);
+    check(1, j);
+    check(2, k);
+    return p_[(i - 1) + (static_cast<std::ptrdiff_t>(j - 1) +
+                         static_cast<std::ptrdiff_t>(k - 1) * e_[1]) * e_[0]];
+  }
+  bool allocated() const { return alloc_; }
+  int extent(int d) const { return e_[d - 1]; }  // d = 1..R
+  long long size() const {
+    long long s = 1;
+    for (int d = 0; d < R; ++d) s *= e_[d];
+    return s;
+  }
+  T* data() { return p_.get(); }
+  const T* data() const { return p_.get(); }
+  // Pointer to the start of column j (rank 2), for routines taking a leading dimension.
+  T* col(int j) requires(R == 2) { return p_.get() + static_cast<std::ptrdiff_t>(j - 1) * e_[0]; }
+  const char* name() const { return name_; }
+  void fill(const T& v) { std::fill(p_.get(), p_.get() + size(), v); }
+
+  // Resize to the given extents, keeping the block 1..min(old, new) per dimension.
+  void reshape(const long long* ext, int line) {
+    long long total = 1;
+    for (int d = 0; d < R; ++d) {
+      if (ext[d] > std::numeric_limits<int>::max()) aloerr("vntalo", line);
+      if (ext[d] > 0 && total > std::numeric_limits<long long>::max() / ext[d])
+        aloerr("vntalo", line);
+      total *= ext[d];
+    }
+    bool samelead = true;
+    for (int d = 0; d < R - 1; ++d) samelead = samelead && ext[d] == e_[d];
+    if (alloc_ && samelead && total <= cap_ && total >= cap_ / 4) {
+      // Only the last dimension changes: the layout of the kept columns is unchanged.
+      long long old = size();
+      if (total > old) std::fill(p_.get() + old, p_.get() + total, T());
+    } else {
+      long long nc = total;
+      if (alloc_ && samelead && total > cap_) nc = arraydetail::growcap(total, cap_);
+      auto q = arraydetail::allocate<T>(nc, line);
+      if (alloc_) {
+        long long keep[R];
+        for (int d = 0; d < R; ++d) keep[d] = std::min<long long>(ext[d], e_[d]);
+        if (R == 2) {
+          for (long long j = 0; j < keep[1]; ++j)
+            std::move(p_.get() + j * e_[0], p_.get() + j * e_[0] + keep[0],
+                      q.get() + j * ext[0]);
+        } else {
+          for (long long k = 0; k < keep[R - 1]; ++k)
+            for (long long j = 0; j < keep[1]; ++j)
+              std::move(p_.get() + (j + k * e_[1]) * e_[0],
+                        p_.get() + (j + k * e_[1]) * e_[0] + keep[0],
+                        q.get() + (j + k * ext[1]) * ext[0]);
+        }
+      }
+      p_ = std::move(q);
+      cap_ = nc;
+    }
+    for (int d = 0; d < R; ++d) e_[d] = static_cast<int>(ext[d]);
+    alloc_ = true;
+  }
+
+ private:
+  void check(int d, int i) const {
+#ifdef KORVA_BOUNDS_CHECK
+    if (!alloc_ || i < 1 || i > e_[d]) arraydetail::outofrange(name_, i, 1, e_[d], d + 1);
+#else
+    (void)d;
+    (void)i;
+#endif
+  }
+  void copyfrom(const ArrayN& o) {
+    alloc_ = o.alloc_;
+    for (int d = 0; d < R; ++d) e_[d] = o.e_[d];
+    cap_ = o.size();
+    p_ = o.alloc_ ? arraydetail::allocate<T>(cap_, __LINE__) : nullptr;
+    if (o.alloc_) std::copy(o.p_.get(), o.p_.get() + cap_, p_.get());
+  }
+
+  const char* name_;
+  std::unique_ptr<T[]> p_;
+  long long cap_ = 0;
+  int e_[R] = {};
+  bool alloc_ = false;
+};
+
+template <class T>
+using Array2 = ArrayN<T, 2>;
+template <class T>
+using Array3 = ArrayN<T, 3>;
+
+// ---- The resize rule -------------------------------------------------------------------
+
+// Rank 1: bounds 1..n + max(spare, 0).
+template <class T>
+void alo(Array<T>& a, int n, int spare) {
+  long long nn = static_cast<long long>(n) + (spare > 0 ? spare : 0);
+  if (a.allocated()) {
+    int cur = a.lbound() == 1 ? a.size() : -1;
+    if (cur >= 0) {
+      if (spare != 0 && cur >= n) return;
+      if (spare == 0 && cur == n) return;
+    }
+  }
+  a.reshape(1, nn, true, __LINE__);
+}
+
+// Rank 1 with a lower bound: bounds lo..hi + max(spare, 0); a changed lower bound loses the
+// contents.
+template <class T>
+void alol(Array<T>& a, int lo, int hi, int spare) {
+  long long nh = static_cast<long long>(hi) + (spare > 0 ? spare : 0);
+  if (a.allocated()) {
+    // An allocated array with no elements counts as bounds 1..0.
+    int alo_ = a.size() == 0 ? 1 : a.lbound();
+    long long ahi = a.size() == 0 ? 0 : a.ubound();
+    if (alo_ == lo) {
+      if (spare != 0 && ahi >= hi) return;
+      if (spare == 0 && ahi == hi) return;
+      if (a.lbound() != lo) {  // empty array held with another lower bound
+        a.reshape(lo, nh, false, __LINE__);
+        return;
+      }
+      a.reshape(lo, nh, true, __LINE__);
+      return;
+    }
+    a.reshape(lo, nh, false, __LINE__);
+    return;
+  }
+  a.reshape(lo, nh, false, __LINE__);
+}
+
+// Rank 2 and 3: the rule per dimension; any non-zero spare means grow only.
+template <class T, int R>
+void aloN(ArrayN<T, R>& a, const int* n, const int* spare) {
+  long long ext[R];
+  bool anyspare = false;
+  for (int d = 0; d < R; ++d) {
+    ext[d] = static_cast<long long>(n[d]) + (spare[d] > 0 ? spare[d] : 0);
+    if (ext[d] < 0) ext[d] = 0;
+    anyspare = anyspare || spare[d] != 0;
+  }
+  if (a.allocated()) {
+    bool keep = true;
+    for (int d = 0; d < R; ++d) {
+      int cur = a.extent(d + 1);
+      keep = keep && (anyspare ? cur >= n[d] : cur == n[d]);
+    }
+    if (keep) return;
+  }
+  a.reshape(ext, __LINE__);
+}
+
+template <class T>
+void alo2(Array2<T>& a, int n1, int n2, int spare1, int spare2) {
+  const int n[2] = {n1, n2}, s[2] = {spare1, spare2};
+  aloN(a, n, s);
+}
+template <class T>
+void alo3(Array3<T>& a, int n1, int n2, int n3, int spare1, int spare2, int spare3) {
+  const int n[3] = {n1, n2, n3}, s[3] = {spare1, spare2, spare3};
+  aloN(a, n, s);
+}
+
+// The design's names of the typed twins. Logical arrays are Array<bool> over a plain buffer.
+inline void ialo(Array<int>& a, int n, int spare) { alo(a, n, spare); }
+inline void ralo(Array<double>& a, int n, int spare) { alo(a, n, spare); }
+inline void lalo(Array<bool>& a, int n, int spare) { alo(a, n, spare); }
+inline void salo(Array<std::string>& a, int n, int spare) { alo(a, n, spare); }
+inline void ialol(Array<int>& a, int lo, int hi, int spare) { alol(a, lo, hi, spare); }
+inline void ralol(Array<double>& a, int lo, int hi, int spare) { alol(a, lo, hi, spare); }
+inline void ialo2(Array2<int>& a, int n1, int n2, int s1, int s2) { alo2(a, n1, n2, s1, s2); }
+inline void lalo2(Array2<bool>& a, int n1, int n2, int s1, int s2) { alo2(a, n1, n2, s1, s2); }
+inline void ralo2(Array2<double>& a, int n1, int n2, int s1, int s2) { alo2(a, n1, n2, s1, s2); }
+inline void salo2(Array2<std::string>& a, int n1, int n2, int s1, int s2) {
+  alo2(a, n1, n2, s1, s2);
+}
+inline void ialo3(Array3<int>& a, int n1, int n2, int n3, int s1, int s2, int s3) {
+  alo3(a, n1, n2, n3, s1, s2, s3);
+}
+inline void ralo3(Array3<double>& a, int n1, int n2, int n3, int s1, int s2, int s3) {
+  alo3(a, n1, n2, n3, s1, s2, s3);
+}
+
+}  // namespace korva

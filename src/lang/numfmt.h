@@ -1,0 +1,33 @@
+// Numbers written and read in the Fortran-style edit descriptors that Korva's output forms
+// are defined by: Iw[.m], Fw.d, Ew.d[Ee], ESw.d[Ee], Dw.d, Gw.d[Ee], with a scale factor kP.
+// A value that does not fit its field gives w asterisks. A width of 0 writes the shortest
+// form without a field. A three-digit exponent under the default exponent width is written
+// without its letter (1.000000+100).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korva {
+
+std::string fmti(long long v, int w, int m = -1);
+std::string fmtf(double v, int w, int d, int k = 0);
+std::string fmte(double v, int w, int d, int e = 0, int k = 0, char letter = 'E');
+std::string fmtes(double v, int w, int d, int e = 0);
+std::string fmtg(double v, int w, int d, int e = 0, int k = 0);
+
+// An edit descriptor in text form ("1PG20.6", "F6.2", "I3", "E12.4E3", "ES10.3"), parsed once.
+struct editdesc {
+  char kind = 0;  // 'I', 'F', 'E', 'D', 'S' (ES), 'G'; 0 when the text is no descriptor
+  int w = 0, d = -1, e = 0, k = 0;
+};
+editdesc parsedesc(std::string_view text);
+// Writes v by a parsed descriptor (an I descriptor rounds v to the nearest integer).
+std::string fmtnum(const editdesc& ed, double v);
+
+// Reads a number from a fixed field: blanks are ignored, the exponent letter may be e, E,
+// d or D, or absent before a signed exponent (1.0+100). False on an empty or bad field.
+bool readnum(std::string_view field, double& v);
+bool readint(std::string_view field, long long& v);
+
+}  // namespace korva

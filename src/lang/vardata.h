@@ -1,0 +1,32 @@
+// The language's variable and alias store. Names are at most 32 characters, values texts of
+// at most 1000 characters held without trailing blanks; the value "NULL" means no value.
+// Positions 1..nvar are in use; look-ups run from nvar down, so the newest entry wins.
+// Globals come first, then the locals of each open macro level u from nlvar(u) on.
+#pragma once
+
+#include <string>
+
+#include "lang/array.h"
+
+namespace korva::vardata {
+
+constexpr int maxnam = 32;     // length of variable names
+constexpr int maxval = 1000;   // length of values and statement words
+constexpr int iuint = 10;      // the interactive input level
+constexpr int iumax = 30;      // deepest macro level
+
+inline Array<std::string> var{"var"};        // names
+inline Array<std::string> vardef{"vardef"};  // values
+inline int nvar = 0;
+inline Array<int> nlvar{"nlvar"};            // 10..30: first position of each level's locals
+inline int iunit = iuint;                    // current input level
+inline Array<std::string> filnam{"filnam"};  // 10..30: macro file name of each level
+
+inline Array<std::string> alias{"alias"};    // alias names, ascending
+inline Array<std::string> alidef{"alidef"};  // their replacement texts
+inline int nalias = 0;
+
+inline int irank = 0;  // number of this process
+inline int npid = 0;   // process identifier of process 0
+
+}  // namespace korva::vardata
