@@ -59,8 +59,12 @@ class Array {
     if (this != &o) copyfrom(o);
     return *this;
   }
-  Array(Array&&) noexcept = default;
-  Array& operator=(Array&&) noexcept = default;
+  // A moved-from array is left unallocated, so that it can be sized again.
+  Array(Array&& o) noexcept : name_(o.name_) { take(o); }
+  Array& operator=(Array&& o) noexcept {
+    if (this != &o) take(o);
+    return *this;
+  }
 
   T& operator()(int i) {
     check(i);
@@ -118,6 +122,13 @@ class Array {
     (void)i;
 #endif
   }
+  void take(Array& o) {
+    p_ = std::move(o.p_);
+    cap_ = std::exchange(o.cap_, 0);
+    lo_ = std::exchange(o.lo_, 1);
+    n_ = std::exchange(o.n_, 0);
+    alloc_ = std::exchange(o.alloc_, false);
+  }
   void copyfrom(const Array& o) {
     alloc_ = o.alloc_;
     lo_ = o.lo_;
@@ -145,8 +156,11 @@ class ArrayN {
     if (this != &o) copyfrom(o);
     return *this;
   }
-  ArrayN(ArrayN&&) noexcept = default;
-  ArrayN& operator=(ArrayN&&) noexcept = default;
+  ArrayN(ArrayN&& o) noexcept : name_(o.name_) { take(o); }
+  ArrayN& operator=(ArrayN&& o) noexcept {
+    if (this != &o) take(o);
+    return *this;
+  }
 
   T& operator()(int i, int j) requires(R == 2) {
     check(0, i);
@@ -235,6 +249,12 @@ class ArrayN {
     (void)d;
     (void)i;
 #endif
+  }
+  void take(ArrayN& o) {
+    p_ = std::move(o.p_);
+    cap_ = std::exchange(o.cap_, 0);
+    for (int d = 0; d < R; ++d) e_[d] = std::exchange(o.e_[d], 0);
+    alloc_ = std::exchange(o.alloc_, false);
   }
   void copyfrom(const ArrayN& o) {
     alloc_ = o.alloc_;

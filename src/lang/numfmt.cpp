@@ -25,6 +25,17 @@ std::string nonfinite(double v, int w) {
   return field(s, w);
 }
 
+// The text of one snprintf conversion of a: in the small buffer when it fits (the usual
+// case, without allocation), otherwise in big, for fields of hundreds of digits.
+const char* printed(char* small, std::size_t n, std::string& big, const char* f, int prec,
+                    double a) {
+  int len = std::snprintf(small, n, f, prec, a);
+  if (len >= 0 && static_cast<std::size_t>(len) < n) return small;
+  big.assign(len > 0 ? static_cast<std::size_t>(len) : 0, '\0');
+  std::snprintf(big.data(), big.size() + 1, f, prec, a);
+  return big.c_str();
+}
+
 // The nd (>= 1) leading significant digits of a >= 0, correctly rounded, with the exponent
 // ex such that a = 0.d1d2... * 10^ex. Zero gives nd zeros and ex = 0.
 void sigdig(double a, int nd, std::string& dig, int& ex) {
@@ -33,8 +44,9 @@ void sigdig(double a, int nd, std::string& dig, int& ex) {
     ex = 0;
     return;
   }
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*e", nd - 1, a);
+  char small[64];
+  std::string big;
+  const char* buf = printed(small, sizeof small, big, "%.*e", nd - 1, a);
   dig.clear();
   dig += buf[0];
   const char* p = buf + 1;
@@ -60,8 +72,9 @@ std::string expo(int x, int e, char letter) {
       return "";
     }
   } else {
-    std::snprintf(buf, sizeof buf, "%c%c%0*d", letter, sign, e > 20 ? 20 : e, ax);
-    if (static_cast<int>(std::string(buf).size()) > e + 2) return "";
+    std::string digits = std::to_string(ax);
+    if (static_cast<int>(digits.size()) > e) return "";
+    return std::string{letter, sign} + std::string(e - digits.size(), '0') + digits;
   }
   return buf;
 }
@@ -84,10 +97,9 @@ std::string fmtf(double v, int w, int d, int k) {
   if (d < 0) d = 0;
   double a = std::fabs(v);
   if (k != 0) a *= std::pow(10.0, k);
-  char buf[400];
-  int n = std::snprintf(buf, sizeof buf, "%.*f", d, a);
-  if (n < 0 || n >= static_cast<int>(sizeof buf)) return stars(w);
-  std::string s(buf);
+  char small[64];
+  std::string big;
+  std::string s(printed(small, sizeof small, big, "%.*f", d, a));
   if (d == 0) s += '.';
   bool neg = v < 0;
   if (neg) s = "-" + s;
@@ -148,6 +160,8 @@ std::string fmtg(double v, int w, int d, int e, int k) {
   }
   if (ex >= 0 && ex <= d) {
     // F editing in a narrower field followed by blanks; the scale factor has no effect.
+    // A field too narrow to hold the blanks and one column is all asterisks.
+    if (w > 0 && w - n < 1) return stars(w);
     std::string f = fmtf(v, w > 0 ? w - n : 0, d - ex, 0);
     if (w > 0 && f[0] == '*') return stars(w);
     return w > 0 ? f + std::string(n, ' ') : f;

@@ -88,10 +88,7 @@ std::string plural(int count, std::string_view noun) {
     for (auto [from, to] : {std::pair<const char*, const char*>{"entrys", "entries"},
                             {"childs", "children"}}) {
       std::size_t p = s.find(from);
-      if (p != std::string::npos) {
-        s = s.substr(0, p) + to;
-        break;
-      }
+      if (p != std::string::npos) s = s.substr(0, p) + to;
     }
   }
   printdata::sarg[k2] = keep(s);
