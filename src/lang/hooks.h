@@ -3,6 +3,7 @@
 // knowing more than these declarations.
 #pragma once
 
+#include <complex>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,14 @@ void ginit();
 // The plot statement and the run of a plot-script file it opened.
 void cmdplo(const Array<std::string>& words, int n);
 void getgrf(const Array<std::string>& words, int n);
+// The system functions of the data store, offered every intrinsic-function call first, over
+// the columns of the evaluator's operand table: name with n arguments in the slots
+// slots(1..n) (for n = 0, slots(1) is the operand's own slot). A call it recognises writes
+// the value into slot slots(1) and sets that slot's type to 1 to 4 (a text with its length
+// in ivalues); any other call sets that type to 0. Prints nothing; may start a nested
+// evaluation.
+void sysfun(std::string_view name, const Array<int>& slots, int n, Array<int>& ivalues,
+            Array<double>& rvalues, Array<std::complex<float>>& cvalues,
+            Array<std::string>& tvalues, Array<int>& types);
 
 }  // namespace korva

@@ -31,3 +31,64 @@ void uexit(int code) {
 }
 
 }  // namespace korva
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "lang/text.h"
+#include "lang/vantel.h"
+#include "lang/vanteldata.h"
+#include "lang/vardata.h"
+#include "lang/vars.h"
+
+namespace korva {
+
+bool prints() {
+  return vanteldata::icrank == 0 || vanteldata::iploop != 0 || vanteldata::infos == 5;
+}
+
+void inimpi() {
+  int rank = 0, size = 1;
+  vardata::npid = static_cast<int>(::getpid());
+  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+  MPI_Comm_size(MPI_COMM_WORLD, &size);
+  vardata::irank = rank;
+  int count = std::max(1, size - 1);
+  setvar("nproc", intstr(count), 0);
+  MPI_Bcast(&vardata::npid, 1, MPI_INT, 0, MPI_COMM_WORLD);
+}
+
+void getlin(std::string& line) {
+  // The line travels as a fixed block of 1000 characters plus its length.
+  static char buf[vardata::maxval + 1];
+  int len = 0;
+  if (vardata::irank == 0) {
+    std::string_view p = rtrim(vanteldata::prompt);
+    std::fwrite(p.data(), 1, p.size(), stdout);
+    std::fputc(' ', stdout);
+    std::fflush(stdout);
+    int c;
+    bool any = false;
+    while ((c = std::getchar()) != EOF) {
+      any = true;
+      if (c == '\n') break;
+      if (len < vardata::maxval) buf[len++] = static_cast<char>(c);
+    }
+    if (!any) fatmsg("Cannot read line from standard input.");
+    if (len > 0 && buf[len - 1] == '\r') --len;
+  }
+  MPI_Bcast(&len, 1, MPI_INT, 0, MPI_COMM_WORLD);
+  MPI_Bcast(buf, vardata::maxval, MPI_CHAR, 0, MPI_COMM_WORLD);
+  line.assign(buf, static_cast<std::size_t>(len));
+}
+
+void cmdsyc() { MPI_Barrier(MPI_COMM_WORLD); }
+
+bool bcastflag(bool flag) {
+  int v = flag ? 1 : 0;
+  MPI_Bcast(&v, 1, MPI_INT, 0, MPI_COMM_WORLD);
+  return v != 0;
+}
+
+}  // namespace korva

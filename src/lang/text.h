@@ -18,6 +18,10 @@ std::string elemnt(int k, std::string_view text, char sep);
 void notabs(std::string& text);
 // mode 0: every blank removed; other modes: leading blanks removed, runs reduced to one.
 void squeze(std::string& text, int mode);
+// Integer and real ranges "a..b", "a..", "..b", "a-b" (integers) or a single value; lo and hi
+// come in as the allowed bounds and leave as the range; err reports a bad or out-of-bounds range.
+void rangei(std::string_view text, int& lo, int& hi, bool& err);
+void ranger(std::string_view text, double& lo, double& hi, bool& err);
 void appext(std::string& name, std::string_view ext);
 // Safe mode only: a file name must be a plain name here or lie under the library directory.
 void chknam(std::string_view name);

@@ -26,6 +26,7 @@ inline Array<std::string> alias{"alias"};    // alias names, ascending
 inline Array<std::string> alidef{"alidef"};  // their replacement texts
 inline int nalias = 0;
 
+inline std::string extnsn;  // macro file extension
 inline int irank = 0;  // number of this process
 inline int npid = 0;   // process identifier of process 0
 

@@ -1,0 +1,405 @@
+// If blocks, do loops (also parallel loops over the process group), jumps, break, return
+// and exit. Control flow works on the text of the current macro level: a jump or a new
+// iteration sets the level's line counter back, and untaken branches, unrun loop bodies and
+// the lines passed by a label search are skipped line by line.
+#include <mpi.h>
+
+#include "eval/eval.h"
+#include "lang/builtins.h"
+#include "lang/macro.h"
+#include "lang/msg.h"
+#include "lang/printarg.h"
+#include "lang/text.h"
+#include "lang/vantel.h"
+#include "lang/vantel_int.h"
+#include "lang/vanteldata.h"
+#include "lang/vardata.h"
+#include "lang/vars.h"
+
+namespace korva {
+
+namespace loopdata {
+constexpr int maxdo = 10;
+inline std::string lopvar[maxdo + 1];
+inline int lopcnt[maxdo + 1], lopend[maxdo + 1], lopinc[maxdo + 1], loopnr[maxdo + 1];
+inline int lopnif[maxdo + 1], lopmif[maxdo + 1];
+}  // namespace loopdata
+
+namespace {
+
+using namespace vanteldata;
+
+constexpr int parskip = 12345;  // doskip of the skipped body of a parallel loop
+// Work messages of parallel loops: a request (tag 70) carries true; an answer (tag 80) carries the value, the loop variable name and the
+// remaining count; the end of the work is a message of its own tag, so that every integer
+// can be a loop value.
+constexpr int tagreq = 70, tagval = 80, tagdone = 81;
+
+Array<bool> ifdone{"ifdone"};
+
+bool starts(std::string_view s, std::string_view w) { return s.substr(0, w.size()) == w; }
+bool ifline(std::string_view s) { return s.size() > 2 && starts(s, "if") && (s[2] == ' ' || s[2] == '('); }
+bool thenline(std::string_view s) {
+  s = rtrim(s);
+  return ifline(s) && s.size() >= 5 && s.substr(s.size() - 5) == " then";
+}
+bool elseline(std::string_view s) { return starts(s, "else "); }
+bool endline(std::string_view s) { return starts(s, "end "); }
+bool doline(std::string_view s) { return starts(s, "do "); }
+bool endsin(std::string_view s, std::string_view w) {
+  s = rtrim(s);
+  return s.size() >= 2 && s.substr(s.size() - 2) == w;
+}
+
+bool& done(int lev) {
+  if (lev > ifdone.size() || !ifdone.allocated()) {
+    int old = ifdone.allocated() ? ifdone.size() : 0;
+    lalo(ifdone, lev, 10);
+    for (int i = old + 1; i <= ifdone.size(); ++i) ifdone(i) = false;
+  }
+  return ifdone(lev);
+}
+
+int nprocs() {
+  int size = 1;
+  MPI_Comm_size(MPI_COMM_WORLD, &size);
+  return size;
+}
+
+void setloopvar(int k) { setvar(loopdata::lopvar[k], intstr(loopdata::lopcnt[k]), 0); }
+
+}  // namespace
+
+// A process that leaves an open parallel loop (return, exit, goto, the error action, a macro
+// text ending inside it) would leave the others waiting for its messages for ever: the
+// group stops with a fatal error instead.
+void leaveparallel() { fatmsg("A parallel loop was left before its \"end do\"."); }
+
+bool skipln(std::string_view s) {
+  if (ifskip >= 1) {
+    if (thenline(s)) {
+      ++ifskip;
+      return true;
+    }
+    if (!endline(s) && !elseline(s) && s != "else" && s != "end") return true;
+    if ((elseline(s) || s == "else") && done(iflev)) return true;
+    if (endline(s) && endsin(s, "do")) return true;
+    if (ifskip > 1) {
+      if (endline(s) && endsin(s, "if")) --ifskip;
+      return true;
+    }
+  } else if (ifline(s)) {
+    done(iflev + 1) = false;
+  }
+  if (doskip >= 1) {
+    if (doline(s)) {
+      ++doskip;
+      return true;
+    }
+    if (!endline(s) || endsin(s, "if")) return true;
+  }
+  if (lbsrch) {
+    if (thenline(s)) ++iflev;
+    if (doline(s)) ++dolev;
+    if (endline(s) && endsin(s, "if")) --iflev;
+    if (endline(s) && endsin(s, "do")) --dolev;
+    if (s == "end") --subnst;
+    if (starts(s, "subroutine") || starts(s, "command")) ++subnst;
+    return true;
+  }
+  return false;
+}
+
+void cmdif(std::string& cmd, words_t& w, int& n, bool& run) {
+  run = false;
+  if (n < 1) {
+    errmsg("Illegal number of parameters.");
+    return;
+  }
+  if (w(1).empty() || w(1)[0] != '(') {
+    errmsg("Missing \"(\" after \"if\".");
+    return;
+  }
+  // The condition: the characters of the words up to the parenthesis closing the first "(".
+  std::string cond;
+  int depth = 0, last = 0;
+  bool q = false;
+  for (int i = 1; i <= n && last == 0; ++i) {
+    for (char c : w(i)) {
+      if (c == '\'') q = !q;
+      if (!q && c == '(') ++depth;
+      if (!q && c == ')' && --depth == 0) {
+        last = i;
+        break;
+      }
+      cond += c;
+    }
+  }
+  if (last == 0) {
+    errmsg("Missing \")\"");
+    return;
+  }
+  cond.erase(0, 1);  // the outer "("
+  int err = 0;
+  bool v = leva(cond, err);
+  if (err != 0) {
+    errmsg("Illegal logical expression \"" + strp(cond) + "\".");
+    return;
+  }
+  if (last == n) return;  // no statement after the condition
+  cmd = w(last + 1);
+  int nn = 0;
+  for (int i = last + 2; i <= n; ++i) w(++nn) = w(i);
+  n = nn;
+  if (cmd == "then") {
+    if (n > 0) {
+      errmsg("Illegal use of \"then\".");
+      return;
+    }
+    ++iflev;
+    done(iflev) = done(iflev) || v;
+    if (!v) ifskip = 1;
+    return;
+  }
+  run = v;
+}
+
+void cmdels(std::string& cmd, words_t& w, int& n, bool& toif) {
+  toif = false;
+  if (iflev < 1) {
+    errmsg("\"else\" out of place.");
+    return;
+  }
+  if (n > 0) {
+    if (w(1) != "if") {
+      errmsg("Illegal parameter " + strq(w(1)) + ".");
+      return;
+    }
+    if (ifskip == 1) {
+      ifskip = 0;
+      --iflev;
+      cmd = "if";
+      for (int i = 1; i < n; ++i) w(i) = w(i + 1);
+      --n;
+      toif = true;
+    } else if (ifskip == 0) {
+      ifskip = 1;
+    }
+    return;
+  }
+  if (ifskip < 2) ifskip = 1 - ifskip;
+}
+
+void cmdeif() {
+  if (iflev < 1) {
+    errmsg("\"end if\" out of place.");
+    return;
+  }
+  if (ifskip > 0) --ifskip;
+  if (ifskip == 0) --iflev;
+}
+
+void cmddo(const words_t& w, int n) {
+  using namespace loopdata;
+  int lv = vardata::iunit;
+  // Options after the third word.
+  bool par = false;
+  while (n > 3) {
+    const std::string& o = w(n);
+    if (o == "parallel" && iploop <= 0) {
+      par = nprocs() >= 2;
+      --n;
+    } else if (o == "continue") {
+      wrnmsg("Loop \"continue\" option not supported with MPI.");
+      --n;
+    } else {
+      break;
+    }
+  }
+  if (lv == vardata::iuint) {
+    errmsg("Loops are only allowed in macros.");
+    return;
+  }
+  if (dolev >= maxdo) {
+    errmsg("Too many nested loops.");
+    return;
+  }
+  if (n != 0 && n != 3 && n != 4) {
+    errmsg("Illegal number of parameters.");
+    return;
+  }
+  int k = dolev + 1;
+  loopnr[k] = maclin(lv);
+  lopnif[k] = iflev;
+  lopmif[k] = ifskip;
+  if (n == 0) {
+    dolev = k;
+    lopcnt[k] = 0;
+    lopend[k] = 1;
+    lopinc[k] = 0;
+    return;
+  }
+  int v[3] = {0, 0, 1};
+  for (int i = 2; i <= n; ++i) {
+    int err = 0;
+    v[i - 2] = ieva(w(i), err);
+    if (err != 0 || (i == 4 && v[2] == 0)) {
+      errmsg("Illegal expression " + strq(w(i)) + ".");
+      return;
+    }
+  }
+  lopvar[k] = w(1).substr(0, vardata::maxnam);
+  lopcnt[k] = v[0];
+  lopinc[k] = v[2];
+  setloopvar(k);
+  if (haverr()) return;
+  long long iters = (static_cast<long long>(v[1]) - v[0] + v[2]) / v[2];
+  lopend[k] = static_cast<int>(std::max<long long>(iters, -1));
+  if (par && lopend[k] <= 1) par = false;
+  if (!par && lopend[k] < 1) {
+    doskip = 1;
+    return;
+  }
+  dolev = k;
+  if (!par) return;
+  iploop = k;
+  flushout();
+  if (vardata::irank == 0) {
+    // Process 0 hands out every iteration now and runs none itself.
+    char name[vardata::maxnam];
+    for (int it = 0; it < lopend[k];) {
+      int req = 0;
+      MPI_Status st;
+      MPI_Recv(&req, 1, MPI_INT, MPI_ANY_SOURCE, tagreq, MPI_COMM_WORLD, &st);
+      int val = lopcnt[k], cnt = lopend[k] - it;
+      std::string nm = lopvar[k];
+      nm.resize(vardata::maxnam, ' ');
+      std::copy(nm.begin(), nm.end(), name);
+      MPI_Ssend(&val, 1, MPI_INT, st.MPI_SOURCE, tagval, MPI_COMM_WORLD);
+      MPI_Ssend(name, vardata::maxnam, MPI_CHAR, st.MPI_SOURCE, tagval, MPI_COMM_WORLD);
+      MPI_Ssend(&cnt, 1, MPI_INT, st.MPI_SOURCE, tagval, MPI_COMM_WORLD);
+      ++it;
+      lopcnt[k] += lopinc[k];
+      setloopvar(k);
+    }
+  }
+  doskip = parskip;
+}
+
+void cmdedo() {
+  using namespace loopdata;
+  if (dolev < 1 && doskip < 1) {
+    errmsg("\"end do\" out of place.");
+    return;
+  }
+  if (doskip >= 1 && doskip != parskip) {
+    --doskip;
+    return;
+  }
+  int k = dolev;
+  if (k == iploop && k > 0) {
+    doskip = 0;
+    flushout();
+    if (vardata::irank == 0) {
+      int size = nprocs();
+      for (int i = 1; i < size; ++i) {
+        int req = 0, none = -1;
+        MPI_Status st;
+        MPI_Recv(&req, 1, MPI_INT, MPI_ANY_SOURCE, tagreq, MPI_COMM_WORLD, &st);
+        MPI_Ssend(&none, 1, MPI_INT, st.MPI_SOURCE, tagdone, MPI_COMM_WORLD);
+      }
+      iploop = 0;
+      --dolev;
+      MPI_Barrier(MPI_COMM_WORLD);
+      return;
+    }
+    int req = 1, val = 0;
+    MPI_Status st;
+    MPI_Ssend(&req, 1, MPI_INT, 0, tagreq, MPI_COMM_WORLD);
+    MPI_Recv(&val, 1, MPI_INT, 0, MPI_ANY_TAG, MPI_COMM_WORLD, &st);
+    if (st.MPI_TAG == tagdone) {
+      iploop = 0;
+      --dolev;
+      MPI_Barrier(MPI_COMM_WORLD);
+      return;
+    }
+    char name[vardata::maxnam];
+    int cnt = 0;
+    MPI_Recv(name, vardata::maxnam, MPI_CHAR, 0, tagval, MPI_COMM_WORLD, &st);
+    MPI_Recv(&cnt, 1, MPI_INT, 0, tagval, MPI_COMM_WORLD, &st);
+    lopcnt[k] = val;
+    lopvar[k].assign(rtrim(std::string_view(name, vardata::maxnam)));
+    lopend[k] = cnt;
+    setloopvar(k);
+    maclin(vardata::iunit) = loopnr[k];
+    return;
+  }
+  if (lopinc[k] != 0) {
+    lopcnt[k] += lopinc[k];
+    --lopend[k];
+    setloopvar(k);
+  }
+  if (lopend[k] < 1) {
+    --dolev;
+  } else {
+    maclin(vardata::iunit) = loopnr[k];
+  }
+}
+
+void cmdgoto(const words_t& w, int n) {
+  if (n != 1) {
+    errmsg("Illegal number of labels.");
+    return;
+  }
+  int lv = vardata::iunit;
+  if (lv == vardata::iuint) {
+    errmsg("Jumps are only allowed in macros.");
+    return;
+  }
+  lbsrch = true;
+  subnst = 0;
+  lbname = w(1).substr(0, vardata::maxnam);
+  maclin(lv) = 0;
+  rest(lv).clear();
+  ifskip = 0;
+  doskip = 0;
+  dolev = doent(lv);
+  iflev = ifent(lv);
+  if (dolev < iploop) leaveparallel();
+}
+
+void cmdbrk(int n) {
+  using namespace loopdata;
+  if (n > 0) {
+    errmsg("\"break\" must not have parameters.");
+    return;
+  }
+  if (dolev < 1) {
+    errmsg("\"break\" can only stand within a loop.");
+    return;
+  }
+  if (dolev == iploop) {
+    errmsg("\"break\" is not allowed in a parallel loop.");
+    return;
+  }
+  doskip = 1;
+  iflev = lopnif[dolev];
+  ifskip = lopmif[dolev];
+  --dolev;
+}
+
+void cmdret(std::string_view command, int n) {
+  if (n > 0) {
+    errmsg("\"" + std::string(command) + "\" must not have parameters.");
+    return;
+  }
+  macend(command == "exit");
+}
+
+bool inparallel(std::string_view command) {
+  if (iploop == 0) return false;
+  errmsg("\"" + std::string(command) + "\" is not allowed in a parallel loop.");
+  return true;
+}
+
+}  // namespace korva

@@ -1,0 +1,22 @@
+// Operating-system services: working directory, sleeping, shell commands, process and host
+// identifiers, file existence and modification times.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korva {
+
+int ichdir(std::string_view dir);          // 0 when changed
+bool ugtcwd(std::string& dir);             // false (dir unchanged) when it cannot be read
+int uxslip(int seconds);                   // seconds not slept
+int isystm(std::string_view command);      // the command's status
+int igtpid();
+long igthid();
+long long istamp(std::string_view file);   // modification time, -1 when it cannot be examined
+bool fexist(std::string_view file);        // an existing file (not a directory)
+void nonull(std::string& text);
+int ifork();
+int iwait(int& status);
+
+}  // namespace korva

@@ -1,0 +1,40 @@
+// Command parameters parsed against parameter strings such as
+// "steps=0<=@i=100 dt=@r=0.05 levels=@ii=-99999..99999 file=@f.grf delete|list **".
+// params fills paramdata; the command then reads its parameters with getpar, iparam,
+// irange, rparam, rrange, havpar and option.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "lang/array.h"
+
+namespace korva {
+
+namespace paramdata {
+constexpr int maxent = 100;
+inline std::string prefix;                // prefix of the parameter-default variables
+inline std::string pnam[maxent + 1];      // entry names (1-based)
+inline std::string pval[maxent + 1];      // normalised values
+inline int ipar[maxent + 1][2];           // integer value, range ends, choice number
+inline double rpar[maxent + 1][2];        // real value, range ends
+inline bool havep[maxent + 1];            // the entry was given
+inline bool havex[maxent + 1];            // an option of the group was given
+inline int npar = 0;                      // parameter entries are 1..npar
+inline int nopt = 0;                      // options are npar+1..nopt
+}  // namespace paramdata
+
+// Sets the prefix from a command name: read seq gives read_seq_; a name with "=" clears it.
+void setcmd(std::string_view command);
+// Parses words(1..n) against spec; on return words(1..n) hold the words kept by "*" and "**".
+void params(Array<std::string>& words, int& n, std::string_view spec);
+
+std::string getpar(std::string_view name);
+int iparam(std::string_view name);
+void irange(std::string_view name, int& lo, int& hi);
+double rparam(std::string_view name);
+void rrange(std::string_view name, double& lo, double& hi);
+bool havpar(std::string_view name);
+bool option(std::string_view name);
+
+}  // namespace korva

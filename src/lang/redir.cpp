@@ -1,0 +1,121 @@
+// Output redirection ("> name", ">> name" as the last word of a statement) and the info
+// parameter that every statement may carry.
+#include "lang/msg.h"
+#include "lang/params.h"
+#include "lang/printarg.h"
+#include "lang/special.h"
+#include "lang/text.h"
+#include "lang/units.h"
+#include "lang/vantel.h"
+#include "lang/vantel_int.h"
+#include "lang/vanteldata.h"
+#include "lang/vardata.h"
+
+namespace korva {
+
+namespace {
+
+constexpr int slot0 = 41, slot1 = 59;  // the redirection slots
+
+// Selects or opens the file of a redirection word w as the current target.
+void redir(std::string_view w) {
+  using namespace vanteldata;
+  bool app = w.size() > 1 && w[1] == '>';
+  std::string name(w.substr(app ? 2 : 1));
+  if (!name.empty() && name.back() == '.') {
+    clsmrk = true;
+    name.pop_back();
+  } else {
+    clsmrk = false;
+  }
+  int lv = vardata::iunit;
+  if (name.empty()) {
+    if (rtrim(lvname(lv)).empty()) {
+      errmsg("Missing name of output redirection file.");
+      return;
+    }
+    name = lvname(lv);
+  } else {
+    lvname(lv) = name;
+  }
+  for (int s = slot0; s <= slot1; ++s) {
+    if (units::isopen(s) && units::name(s) == name) {
+      iured = s;
+      if (!app) units::rewind(s);
+      return;
+    }
+  }
+  int slot = units::freeunit(slot0, slot1);
+  if (slot == 0) {
+    // All slots hold files: take the first that is no level's own target.
+    for (int s = slot0; s <= slot1 && slot == 0; ++s) {
+      bool own = false;
+      for (int l = vardata::iuint; l <= lv; ++l) own = own || std::abs(lvtarg(l)) == s;
+      if (!own) slot = s;
+    }
+    if (slot == 0) {
+      iured = 0;
+      errmsg("Too many open files for output redirection.");
+      return;
+    }
+    units::close(slot);
+  }
+  chknam(name);
+  if (!units::open(slot, name, app ? units::mode::append : units::mode::write)) {
+    iured = 0;
+    errmsg("Cannot redirect output to " + strq(name) + ".");
+    return;
+  }
+  iured = slot;
+}
+
+}  // namespace
+
+void redend() {
+  using namespace vanteldata;
+  int own = std::abs(lvtarg(vardata::iunit));
+  if (iured > 0 && clsmrk && iured != own) {
+    units::close(iured);
+    clsmrk = false;
+  }
+  iured = own;
+}
+
+bool stmtopts(stmtwords& sw) {
+  using namespace vanteldata;
+  Array<std::string>& w = *sw.words;
+  int& n = sw.count;
+  // 4. The info parameter; every other word stays in place.
+  setcmd(*sw.command);
+  params(w, n, "** info*==*=");
+  if (haverr()) return false;
+  // 5. It applies to this statement only.
+  if (havpar("info")) {
+    std::string v = getpar("info");
+    updinf(v, 0);
+    if (haverr()) return false;
+  }
+  // 6. The redirection word. Process 0 decides (every process inside a parallel loop),
+  // and outside parallel loops the outcome is shared so that all processes take one path.
+  iured0 = iured;
+  if (n >= 2 && (w(n - 1) == ">" || w(n - 1) == ">>")) {
+    w(n - 1) += w(n);
+    --n;
+  }
+  if (n >= 1 && !w(n).empty() && w(n)[0] == '>') {
+    bool ok = true;
+    if (vardata::irank == 0 || iploop != 0) {
+      redir(w(n));
+      ok = !haverr();
+    }
+    if (iploop == 0) ok = bcastflag(ok);
+    --n;
+    if (!ok) {
+      seterr();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace korva

@@ -1,0 +1,183 @@
+// Small built-in statements: print, error, readline, remove, system, sleep, chdir and cd.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "eval/eval.h"
+#include "lang/builtins.h"
+#include "lang/msg.h"
+#include "lang/ossvc.h"
+#include "lang/params.h"
+#include "lang/printarg.h"
+#include "lang/text.h"
+#include "lang/units.h"
+#include "lang/values.h"
+#include "lang/vardata.h"
+#include "lang/vars.h"
+
+namespace korva {
+
+namespace {
+
+constexpr int rln0 = 32, rln1 = 39;  // readline units
+int rlnmax = rln0 - 1;               // highest readline unit used so far
+
+}  // namespace
+
+void cmdpri(std::string_view command, const words_t& win, int nin) {
+  words_t w = win;  // params works on its own copy
+  int n = nin;
+  int level = 2;
+  if (command == "print" && n >= 1) {
+    Array<std::string> last{"last"};
+    salo(last, 1, 0);
+    last(1) = w(n);
+    int nl = 1;
+    params(last, nl, "** level*=minimal|normal|full|debug=minimal");
+    if (haverr()) return;
+    if (havpar("level")) {
+      level = iparam("level") + 1;
+      --n;
+    }
+  }
+  if (command == "print" && n == 1) {
+    Array<std::string> one{"one"};
+    salo(one, 1, 0);
+    one(1) = w(1);
+    int n1 = 1;
+    params(one, n1, "** file*=*=");
+    if (haverr()) return;
+    if (havpar("file")) {
+      std::string f(rtrim(getpar("file")));
+      chknam(f);
+      int iu = vardata::iunit + 1;
+      if (!units::open(iu, f, units::mode::read)) {
+        errmsg("Cannot read file " + strq(f) + ".");
+        return;
+      }
+      std::string line;
+      while (units::getline(iu, line)) {
+        std::string_view l = rtrim(line);
+        putstr(level, strp(l.empty() ? std::string_view(" ") : l));
+      }
+      units::close(iu);
+      return;
+    }
+  }
+  std::string t;
+  for (int i = 1; i <= n; ++i) {
+    if (i > 1) t += ' ';
+    t += rtrim(w(i));
+  }
+  if (t.size() > 1000) t.resize(1000);
+  if (command == "error")
+    errmsg(strp(t));
+  else
+    putstr(level, strp(t));
+}
+
+void cmdrln(const words_t& w, int n) {
+  if (n < 1 || n > 3) {
+    errmsg("Illegal number of parameters.");
+    return;
+  }
+  bool close = false;
+  if (n == 3) {
+    if (w(3) != "close") {
+      errmsg("Illegal parameter \"" + strp(w(3)) + "\".");
+      return;
+    }
+    close = true;
+  }
+  const std::string f(rtrim(w(1)));
+  int iu = 0;
+  for (int u = rln0; u <= rln1 && iu == 0; ++u)
+    if (units::isopen(u) && units::name(u) == f) iu = u;
+  if (iu == 0) {
+    for (int u = rln0; u <= rlnmax && iu == 0; ++u)
+      if (!units::isopen(u)) iu = u;
+    if (iu == 0) iu = rlnmax + 1;
+    if (iu > rln1) {
+      errmsg("Too many open files.");
+      return;
+    }
+    rlnmax = std::max(rlnmax, iu);
+    chknam(f);
+    if (!units::open(iu, f, units::mode::read)) {
+      errmsg("File " + strq(f) + " cannot be opened.");
+      return;
+    }
+  }
+  std::string line;
+  if (!units::getline(iu, line)) {
+    line = "EOF";
+    close = true;
+  } else if (line.size() > 1000) {
+    line.resize(1000);
+  }
+  if (n >= 2) {
+    std::string_view l = rtrim(line);
+    setvar(w(2), enquot(l.empty() ? std::string_view(" ") : l), 0);
+  }
+  if (close) {
+    units::close(iu);
+    if (iu == rlnmax) --rlnmax;
+  }
+}
+
+void cmdrem(const words_t& w, int n) {
+  if (n == 0) {
+    errmsg("Missing parameter.");
+    return;
+  }
+  for (int i = 1; i <= n; ++i) {
+    std::string f(rtrim(w(i)));
+    if (!fexist(f)) continue;
+    chknam(f);
+    // Every process removes the file; one that finds it gone already has nothing to do.
+    if (std::remove(f.c_str()) != 0 && errno != ENOENT) {
+      errmsg("Cannot remove file " + strq(f) + ".");
+      return;
+    }
+  }
+}
+
+void cmdslp(const words_t& w, int n) {
+  if (n != 1) {
+    errmsg("Illegal number of parameters.");
+    return;
+  }
+  int err = 0;
+  int s = ieva(w(1), err);
+  if (err != 0) {
+    errmsg("Illegal expression " + strq(w(1)) + ".");
+    return;
+  }
+  flushout();
+  uxslip(s);
+}
+
+void cmdsys(const words_t& w, int n) {
+  std::string c;
+  if (n == 0) {
+    const char* sh = std::getenv("SHELL");
+    std::string s = sh ? std::string(rtrim(sh)).substr(0, 995) : std::string();
+    c = "exec " + (s.empty() ? std::string("sh") : s);
+  } else {
+    c = rtrim(w(1));
+    for (int i = 2; i <= n && c.size() < 1000; ++i) c += " " + std::string(rtrim(w(i)));
+    if (c.size() > 1000) c.resize(1000);
+  }
+  flushout();
+  isystm(c);
+}
+
+void cmdcd(const words_t& w, int n) {
+  if (n != 1) {
+    errmsg("Illegal number of parameters.");
+    return;
+  }
+  if (ichdir(w(1)) != 0) errmsg("Cannot change to directory " + strq(w(1)) + ".");
+}
+
+}  // namespace korva

@@ -1,0 +1,377 @@
+// The statement loop and the dispatch of prepared statements.
+#include "lang/vantel.h"
+
+#include "eval/results.h"
+#include "lang/builtins.h"
+#include "lang/hooks.h"
+#include "lang/macro.h"
+#include "lang/msg.h"
+#include "lang/ossvc.h"
+#include "lang/params.h"
+#include "lang/printarg.h"
+#include "lang/sort.h"
+#include "lang/special.h"
+#include "lang/text.h"
+#include "lang/timers.h"
+#include "lang/vantel_int.h"
+#include "lang/vanteldata.h"
+#include "lang/vardata.h"
+#include "lang/vars.h"
+
+namespace korva {
+
+namespace {
+
+int maxsav = -1;      // the number of allowed parameters of the first call
+double tcmd = 0;      // CPU time of the last hand-over
+double trun = 0;      // CPU time at the first call
+bool echpnd = false;  // echo the statement at its hand-over
+bool echnow = false;  // echo the statement as soon as it is prepared
+
+void firstcall(int maximum, std::string_view extension, std::string_view libdir,
+               std::string_view initmac, std::string_view helpfile) {
+  using namespace vanteldata;
+  trun = timnow();
+  iwall();
+  safe = false;
+  safdir.assign(ltrim(rtrim(libdir)));
+  clrerr();
+  maxsav = maximum;
+  vardata::iunit = vardata::iuint;
+  iploop = 0;
+  nsub = 0;
+  alol(vardata::nlvar, vardata::iuint, vardata::iumax, 0);
+  alol(vardata::filnam, vardata::iuint, vardata::iumax, 0);
+  for (int i = vardata::iuint; i <= vardata::iumax; ++i) vardata::nlvar(i) = 0;
+  vardata::nvar = 0;
+  alovar(1, 20);
+  vardata::nalias = 0;
+  aloali(1, 10);
+  iecho = 0;
+  timing = 1.0e20;
+  prompt.clear();
+  infos = infof = infos2 = infof2 = 3;
+  iured = iured0 = 0;
+  alol(rest, vardata::iuint, vardata::iumax, 0);
+  alol(maclin, vardata::iuint, vardata::iumax, 0);
+  alol(macbas, vardata::iuint + 1, vardata::iumax + 1, 0);
+  alol(lvtarg, vardata::iuint, vardata::iumax, 0);
+  alol(lvname, vardata::iuint, vardata::iumax, 0);
+  alol(ifent, vardata::iuint, vardata::iumax, 0);
+  alol(doent, vardata::iuint, vardata::iumax, 0);
+  lvtarg(vardata::iuint) = 0;
+  putlin(0, " ");
+  setcmd(" ");
+  vardata::extnsn.assign(extension);
+  vanteldata::initmac.assign(rtrim(initmac));
+  vanteldata::helpfile.assign(rtrim(helpfile));
+  inipnd = fexist(vanteldata::initmac + vardata::extnsn);
+  if (!inipnd) wrnmsg("Initialization macro not found.");
+  maclin(vardata::iuint) = 0;
+  macbas(vardata::iuint + 1) = 0;
+  rest(vardata::iuint).clear();
+  incmt = false;
+  ginit();
+  inimpi();
+  icrank = vardata::irank;
+}
+
+// The statement goes to the main program.
+void handover(stmtwords& sw) {
+  if (echpnd)
+    doecho(*sw.command, *sw.words, sw.count < 0 ? 0 : sw.count, vanteldata::maclin,
+           vardata::iunit, vardata::filnam);
+  echpnd = false;
+  inires();
+  clrerr();
+  putlin(0, " ");
+  tcmd = timnow();
+}
+
+void echodecision() {
+  int m = vanteldata::iecho < 0 ? -vanteldata::iecho : vanteldata::iecho;
+  if (m == 0) {
+    echpnd = vardata::iunit > vardata::iuint;
+    echnow = false;
+  } else {
+    echpnd = m == 2 || m == 4;
+    echnow = m == 3;
+  }
+}
+
+// Replaces the command word of the statement by the alias text: the first "*" not after
+// "\" takes the rest of the statement, otherwise the rest follows the text.
+void applyalias(int ia, std::string_view cmd) {
+  std::string& s = vanteldata::stmt;
+  std::size_t p = s.find_first_not_of(' ');
+  if (p == std::string::npos) p = 0;
+  std::size_t e = p + cmd.size();
+  std::string before = s.substr(0, p);
+  std::string a(ltrim(std::string_view(s).substr(std::min(e, s.size()))));
+  std::string t(rtrim(vardata::alidef(ia)));
+  std::size_t star = std::string::npos;
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (t[i] == '*' && (i == 0 || t[i - 1] != '\\')) {
+      star = i;
+      break;
+    }
+  std::string r;
+  if (star != std::string::npos) {
+    r = t.substr(0, star) + a + t.substr(star + 1);
+  } else {
+    r = a.empty() ? t : t + " " + a;
+  }
+  s = before + r;
+}
+
+enum class disp { done, handover, quit, again };
+
+// The ask statement: the first word is the question, the others the variables to set.
+void cmdask(const Array<std::string>& w, int n) {
+  using namespace vanteldata;
+  if (n < 2) {
+    errmsg("Illegal number of parameters.");
+    return;
+  }
+  prompt = w(1).substr(0, 100);
+  salo(asknam, n - 1, 0);
+  for (int i = 2; i <= n; ++i) asknam(i - 1) = w(i).substr(0, vardata::maxnam);
+  nask = n - 1;
+  askpnd = true;
+}
+
+void askanswer(stmtwords& sw) {
+  using namespace vanteldata;
+  int n = sw.count < 0 ? 0 : sw.count + 1;
+  if (n > nask) {
+    errmsg("Too many parameters. Try again.");
+    return;
+  }
+  for (int i = 1; i <= n; ++i)
+    setvar(asknam(i), i == 1 ? std::string_view(*sw.command) : std::string_view((*sw.words)(i - 1)), 0);
+  askpnd = false;
+}
+
+// Dispatch of a prepared statement.
+disp dispatch(stmtwords& sw) {
+  using namespace vanteldata;
+  std::string& cmd = *sw.command;
+  Array<std::string>& w = *sw.words;
+  if (sw.count < 0) return disp::done;
+  echodecision();
+  if (!cmd.empty() && cmd[0] == '@') {
+    cmd.erase(0, 1);
+    echpnd = false;
+  }
+  if (echnow) doecho(cmd, w, sw.count, maclin, vardata::iunit, vardata::filnam);
+  if (!sw.cmdqtd && vardata::nalias > 0) {
+    int ia = looks(cmd, vardata::alias.data(), vardata::nalias, false);
+    if (ia > 0) {
+      applyalias(ia, cmd);
+      return disp::again;
+    }
+  }
+  if (!stmtopts(sw)) return disp::done;
+  int& n = sw.count;
+  // Assignment forms: x=1 runs as eval x=1, y:=a as set y:=a.
+  if (n >= 1 && (w(1)[0] == '=' || w(1).compare(0, 2, ":=") == 0)) {
+    bool ev = w(1)[0] == '=';
+    w(1) = cmd + w(1);
+    cmd = ev ? "eval" : "set";
+  } else {
+    std::size_t eq = cmd.find('=');
+    if (eq != std::string::npos && eq > 0) {
+      bool st = cmd[eq - 1] == ':';
+      if (n == 0) {
+        w(1) = cmd;
+        n = 1;
+      } else {
+        w(1) = cmd + " " + w(1);
+      }
+      cmd = st ? "set" : "eval";
+    }
+  }
+  for (;;) {
+    const std::string& c = cmd;
+    if (c == "parameter") { cmdpar(w, n); return disp::done; }
+    if (c == "var") { cmdvar(w, n); return disp::done; }
+    declok = false;
+    if (c == "end" && n == 1 && w(1) == "if") { cmdeif(); return disp::done; }
+    bool toif = false;
+    if (c == "else") {
+      cmdels(cmd, w, n, toif);
+      if (!toif) return disp::done;
+    }
+    if (!toif) {
+      if (c == "end" && n == 1 && w(1) == "do") { cmdedo(); return disp::done; }
+      if (ifskip > 0 || doskip > 0) return disp::done;
+      if (c == "go" && n >= 1 && w(1) == "to") {
+        for (int i = 1; i < n; ++i) w(i) = w(i + 1);
+        --n;
+        cmd = "goto";
+      }
+      if (c == "quit") {
+        if (inparallel(c)) return disp::done;
+        if (n == 0) return disp::quit;
+        errmsg("Illegal number of parameters.");
+        return disp::done;
+      }
+      if (c == "abort") fatmsg("Program aborted.");
+      if (c == "safe") {
+        safe = true;
+        putlin(2, "Running in safe mode. File access restriced.");
+        return disp::done;
+      }
+    }
+    if (c == "if") {
+      bool run = false;
+      cmdif(cmd, w, n, run);
+      if (run && !haverr()) continue;  // the statement after the condition runs
+      return disp::done;
+    }
+    if (c == "do") { cmddo(w, n); return disp::done; }
+    if (c == "goto") { cmdgoto(w, n); return disp::done; }
+    if (c == "break") { cmdbrk(n); return disp::done; }
+    if (c == "return" || c == "exit") { cmdret(c, n); return disp::done; }
+    if (c == "ask") {
+      if (!inparallel(c)) cmdask(w, n);
+      return disp::done;
+    }
+    if (c == "command" || c == "subroutine") { cmdsub(c, w, n); return disp::done; }
+    if (c == "eval" || c == "set" || c == "show" || c == "unset" || c == "external" ||
+        c == "global") {
+      cmdset(c, w, n);
+      return disp::done;
+    }
+    if (c == "syntax") { cmdsyn(w, n); return disp::done; }
+    if (c == "alias") { cmdali(w, n); return disp::done; }
+    if (c == "print" || c == "error") { cmdpri(c, w, n); return disp::done; }
+    if (c == "plot") {
+      cmdplo(w, n);
+      if (!haverr()) getgrf(w, n);
+      return disp::done;
+    }
+    if (c == "readline") { cmdrln(w, n); return disp::done; }
+    if (c == "type") { cmdtyp(w, n); return disp::done; }
+    if (c == "help") { cmdhlp(w, n, vanteldata::helpfile); return disp::done; }
+    if (c == "remove") { cmdrem(w, n); return disp::done; }
+    if (c == "system") {
+      if (safe) fatmsg("Illegal system call in restriced mode.");
+      cmdsys(w, n);
+      return disp::done;
+    }
+    if (c == "sleep") { cmdslp(w, n); return disp::done; }
+    if (c == "chdir" || c == "cd") {
+      if (safe) fatmsg("Illegal directory change in restriced mode.");
+      cmdcd(w, n);
+      return disp::done;
+    }
+    if (c == "synchronize") {
+      if (!inparallel(c)) cmdsyc();
+      return disp::done;
+    }
+    int k = isubr(c);
+    if (k > 0) {
+      substart(k, c, w, n);
+      return disp::done;
+    }
+    return disp::handover;
+  }
+}
+
+}  // namespace
+
+void vantel(int& status, std::string& command, Array<std::string>& words, int& count, int maximum,
+            std::string_view extension, std::string_view libdir, std::string_view initmac,
+            std::string_view helpfile) {
+  using namespace vanteldata;
+  if (maxsav < 0) {
+    firstcall(maximum, extension, libdir, initmac, helpfile);
+    status = 0;
+    return;
+  }
+  if (maximum != maxsav) fatmsg("Maximal number of parameters changed.");
+  stmtwords sw;
+  sw.command = &command;
+  sw.words = &words;
+  sw.maximum = maximum;
+  if (status == 0) {
+    double t = timnow();
+    if (t - tcmd > timing)
+      putlin(2, "(Times: CPU " + realf(t - tcmd, 0, 1) + " s, total CPU " + realf(t - trun, 0, 1) +
+                    " s, wallclock " + intp(iwall()) + " s)");
+  } else {
+    bool two = status == 2;
+    status = two ? 2 : 0;
+    std::string f = macfind(command);
+    if (!f.empty()) {
+      status = 0;
+      macstart(f, words, count);
+    } else if (two) {
+      clrerr();
+      putlin(0, " ");
+      tcmd = timnow();
+      return;
+    } else {
+      errmsg("Illegal command " + strq(command) + ".");
+    }
+  }
+  for (;;) {
+    // 1. The info parameter of the previous statement ends.
+    stmt.clear();
+    infos = infos2;
+    infof = infof2;
+    // 2. Redirection after the statement.
+    redend();
+    // 3. Error action.
+    int step = 1;
+    if (haverr() && vardata::iunit > vardata::iuint) {
+      clrerr();
+      askpnd = false;
+      subdef = false;
+      rest(vardata::iunit).clear();
+      int ie = ivar("erract", vardata::var, vardata::nvar);
+      std::string act = ie > 0 ? std::string(rtrim(vardata::vardef(ie))) : "exit";
+      if (act != "NULL") {
+        stmt = act;
+        step = 2;
+      }
+    }
+    // 4.
+    clrerr();
+    // 5. A prompt ending in "\" stands on a line of its own.
+    if (askpnd) {
+      std::string_view p = rtrim(prompt);
+      if (p.size() > 1 && p.back() == '\\') {
+        putlin(2, strp(p.substr(0, p.size() - 1)));
+        prompt.clear();
+      }
+    }
+    // 6. The next statement.
+    for (;;) {
+      if (prepare(step, sw) != prep::ready) break;
+      step = 1;
+      if (askpnd) {
+        askanswer(sw);
+        break;
+      }
+      disp d = dispatch(sw);
+      if (d == disp::again) {
+        step = 2;
+        continue;
+      }
+      if (d == disp::quit) {
+        count = 0;
+        return;
+      }
+      if (d == disp::handover) {
+        count = sw.count;
+        handover(sw);
+        return;
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace korva

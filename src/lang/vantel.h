@@ -1,0 +1,31 @@
+// The statement interpreter. The main program calls vantel in a loop; each call returns
+// the next statement that the language does not run itself (an application command, or a
+// word that may name a macro), split into a command word and at most `maximum` words.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "lang/array.h"
+
+namespace korva {
+
+constexpr int maxpar = 50;  // parameter words of a statement
+
+// status in: 0 first call and after an application command, 1 the word returned last names
+// no application command, 2 as 1 without an error when no macro is found.
+void vantel(int& status, std::string& command, Array<std::string>& words, int& count, int maximum,
+            std::string_view extension, std::string_view libdir, std::string_view initmac,
+            std::string_view helpfile);
+
+// Process group and standard input.
+void inimpi();
+// Prompts and reads one line on process 0 and shares it with all processes.
+void getlin(std::string& line);
+void cmdsyc();
+// Shares process 0's flag with all processes.
+bool bcastflag(bool flag);
+// Whether this process prints (process 0, inside a parallel loop, or at debug level).
+bool prints();
+
+}  // namespace korva

@@ -1,0 +1,43 @@
+// Internal interface between the parts of the interpreter: statement preparation, dispatch,
+// macro levels, control flow, recall, substitution and redirection.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "lang/array.h"
+
+namespace korva {
+
+// Word data of the prepared statement.
+struct stmtwords {
+  std::string* command = nullptr;
+  Array<std::string>* words = nullptr;
+  int count = 0;
+  int maximum = 0;
+  bool cmdqtd = false;  // the command word holds a quoted or escaped character
+};
+
+enum class prep { ready, next };
+
+// Statement preparation from step 1 (a new source line) or step 2 (a text already in
+// vanteldata::stmt: the error action, an alias replacement).
+prep prepare(int step, stmtwords& sw);
+// The marks of the characters of vanteldata::stmt: ' ' plain, 'e' quoted, 'E' escaped.
+std::string& qmarks();
+
+// Control flow (if blocks, loops, jumps).
+// Whether the line is skipped by an untaken branch, an unrun loop body or a label search;
+// also clears the branch-taken flag of the next if level for a line beginning with "if".
+bool skipln(std::string_view line);
+// Statement recall at the interactive level; false when it reported an error.
+bool recall(std::string& line);
+// Variable and expression substitution in vanteldata::stmt; false on failure.
+bool repvar(std::string& stmt, std::string& qmark);
+
+// The redirection step after each statement, and the redirection word of a statement.
+void redend();
+// Takes the info parameter and the redirection word off the statement; false on an error.
+bool stmtopts(stmtwords& sw);
+
+}  // namespace korva

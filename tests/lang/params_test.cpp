@@ -1,0 +1,158 @@
+#include "lang/params.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "../support/capture.h"
+#include "lang/msg.h"
+#include "lang/vars.h"
+
+namespace korva {
+namespace {
+
+// Runs params over the words and returns what it printed (empty on success); kept words
+// come back in kept.
+std::string parse(std::initializer_list<const char*> ws, const char* spec,
+                  std::string* kept = nullptr, std::string prefix = "") {
+  Array<std::string> w{"w"};
+  salo(w, static_cast<int>(ws.size()) + 1, 0);
+  int n = 0;
+  for (const char* s : ws) w(++n) = s;
+  setcmd(prefix);
+  clrerr();
+  testsupport::capture cap;
+  params(w, n, spec);
+  std::string out = cap.stop();
+  if (kept) {
+    kept->clear();
+    for (int i = 1; i <= n; ++i) *kept += (i > 1 ? " " : "") + w(i);
+  }
+  EXPECT_EQ(haverr(), !out.empty()) << out;
+  clrerr();
+  return out;
+}
+
+void setv(const char* name, const char* value) {
+  clrerr();
+  setvar(name, value, 0);
+  ASSERT_FALSE(haverr());
+}
+
+TEST(Params, DefaultsBoundsAndAbbreviations) {
+  EXPECT_EQ(parse({}, "steps=0<=@i=100 level=@i=0"), "");
+  EXPECT_EQ(getpar("steps"), "100");
+  EXPECT_EQ(iparam("steps"), 100);
+  EXPECT_FALSE(havpar("steps"));
+  EXPECT_EQ(parse({"s=5"}, "steps=0<=@i=100 level=@i=0"), "");  // an unambiguous prefix
+  EXPECT_EQ(iparam("steps"), 5);
+  EXPECT_TRUE(havpar("steps"));
+  EXPECT_EQ(parse({"steps=-1"}, "steps=0<=@i=100"),
+            "*** ERROR: Illegal value \"-1\" for parameter \"steps\".\n");
+  struct {
+    const char* v;
+    bool ok;
+  } link[] = {{"0", false}, {"1", true}, {"2", true}, {"3", false}};
+  for (auto& c : link) {
+    std::string w = std::string("link=") + c.v;
+    EXPECT_EQ(parse({w.c_str()}, "link=0<@i<3=1").empty(), c.ok) << c.v;
+  }
+  // A text after the type code that is no "<" bound sets no bound.
+  EXPECT_EQ(parse({"weight=-2"}, "weight=@r>=0.0=1.0"), "");
+  EXPECT_DOUBLE_EQ(rparam("weight"), -2.0);
+  EXPECT_EQ(getpar("weight"), "-2.0");
+}
+
+TEST(Params, Ranges) {
+  EXPECT_EQ(parse({"levels=5.."}, "levels=@ii=-99999..99999"), "");
+  int lo, hi;
+  irange("levels", lo, hi);
+  EXPECT_EQ(lo, 5);
+  EXPECT_EQ(hi, 99999);
+  EXPECT_EQ(getpar("levels"), "5,99999");
+  EXPECT_EQ(parse({"r=..5"}, "r=@ii=1..10"), "");
+  EXPECT_EQ(getpar("r"), "1,5");
+  EXPECT_EQ(parse({"r=7..3"}, "r=@ii=1..10"), "*** ERROR: Illegal value \"7..3\" for parameter \"r\".\n");
+  EXPECT_EQ(parse({"x=0.5..2"}, "x=@rr=0.0..10.0"), "");
+  double a, b;
+  rrange("x", a, b);
+  EXPECT_DOUBLE_EQ(a, 0.5);
+  EXPECT_DOUBLE_EQ(b, 2.0);
+}
+
+TEST(Params, PositionalWordsFillEntriesByPositionAmongAllWords) {
+  EXPECT_EQ(parse({"a", "x=1", "b"}, "u=* x=* w=*"), "");
+  EXPECT_EQ(getpar("u"), "a");
+  EXPECT_EQ(getpar("x"), "1");
+  EXPECT_EQ(getpar("w"), "b");
+  EXPECT_EQ(parse({"x=1", "a", "b"}, "u=* x=* w=*"), "*** ERROR: Duplicate parameter \"x\".\n");
+  EXPECT_EQ(parse({"a", "b"}, "file=@f.grf"), "*** ERROR: Illegal parameter \"b\".\n");
+  EXPECT_EQ(parse({"demo"}, "file=@f.grf"), "");
+  EXPECT_EQ(getpar("file"), "demo.grf");
+}
+
+TEST(Params, ChoicesOptionsAndKeptWords) {
+  EXPECT_EQ(parse({"autoscale=x"}, "autoscale=on|off|x|y|x,y=on"), "");
+  EXPECT_EQ(iparam("autoscale"), 3);
+  EXPECT_EQ(parse({"autoscale=x,"}, "autoscale=on|off|x|y|x,y=on"), "");
+  EXPECT_EQ(getpar("autoscale"), "x,y");
+  EXPECT_EQ(iparam("autoscale"), 5);
+  EXPECT_EQ(parse({"autoscale=o"}, "autoscale=on|off|x|y|x,y=on"),
+            "*** ERROR: Illegal value \"o\" for parameter \"autoscale\".\n");
+  EXPECT_EQ(parse({"delete", "list"}, "delete|list"),
+            "*** ERROR: Duplicate or contradicting option \"list\".\n");
+  EXPECT_EQ(parse({"appe"}, "append"), "");
+  EXPECT_TRUE(option("append"));
+  EXPECT_EQ(parse({"app"}, "append"), "*** ERROR: Illegal parameter \"app\".\n");
+  std::string kept;
+  EXPECT_EQ(parse({"a", "info=full", "inf=full", "info", "b=2"}, "** info*==*=", &kept), "");
+  EXPECT_EQ(getpar("info"), "full");
+  EXPECT_EQ(kept, "a inf=full info b=2");
+  EXPECT_EQ(parse({"q=1"}, "p=*"), "*** ERROR: Unknown parameter name \"q\".\n");
+  EXPECT_EQ(parse({"p"}, "p=*"), "*** ERROR: Missing value for parameter \"p\".\n");
+  EXPECT_EQ(parse({"opt=1"}, "p=* opt"), "*** ERROR: Option \"opt\" must not have a value.\n");
+  EXPECT_EQ(parse({}, "p=@i"), "*** ERROR: Missing parameter \"p\".\n");
+}
+
+TEST(Params, DefaultsFromVariables) {
+  setv("md_temperature", "300.0");
+  EXPECT_EQ(parse({}, "temperature=@r=100.0", nullptr, "md"), "");
+  EXPECT_DOUBLE_EQ(rparam("temperature"), 300.0);
+  EXPECT_TRUE(havpar("temperature"));
+  setv("md_temperature", "hot");
+  EXPECT_EQ(parse({}, "temperature=@r=100.0", nullptr, "md"),
+            "*** ERROR: Illegal value \"hot\" for parameter \"temperature\" from variable "
+            "\"md_temperature\".\n");
+  setv("read_seq_verbose", "1");
+  EXPECT_EQ(parse({}, "verbose", nullptr, "read seq"), "");
+  EXPECT_TRUE(option("verbose"));
+}
+
+TEST(Params, SetcmdPrefix) {
+  setcmd("read seq");
+  EXPECT_EQ(paramdata::prefix, "read_seq_");
+  setcmd("a=b");
+  EXPECT_EQ(paramdata::prefix, "");
+  setcmd(std::string(32, 'x'));
+  EXPECT_EQ(paramdata::prefix, std::string(32, 'x'));
+}
+
+TEST(Params, TooManyEntriesAreReported) {
+  std::string spec;
+  for (int i = 1; i <= 101; ++i) spec += "o" + std::to_string(i) + " ";
+  EXPECT_EQ(parse({}, spec.c_str()), "*** ERROR: Too many parameter entries.\n");
+}
+
+TEST(ParamsDeathTest, UnknownNameIsFatal) {
+  parse({}, "p=@i=1");
+  EXPECT_DEATH(
+      {
+        testsupport::stdout_to_stderr();
+        iparam("nope");
+      },
+      "Illegal parameter \"nope\"");
+}
+
+}  // namespace
+}  // namespace korva
