@@ -14,7 +14,14 @@ using zd = std::complex<double>;
 zd wide(cplx a) { return zd(a.real(), a.imag()); }
 cplx narrow(zd a) { return cplx(static_cast<float>(a.real()), static_cast<float>(a.imag())); }
 
-int iwrap(long long x) { return static_cast<int>(static_cast<unsigned>(x)); }
+// Truncation of a real toward zero into the 32-bit range; a value outside it has no integer.
+bool toint(double x, int& r) {
+  if (!(x > -2147483649.0 && x < 2147483648.0)) return false;
+  r = static_cast<int>(std::trunc(x));
+  return true;
+}
+
+}  // namespace
 
 bool ipow(int a, int n, int& r) {
   if (n < 0) {
@@ -31,20 +38,11 @@ bool ipow(int a, int n, int& r) {
   return true;
 }
 
-// Complex ** complex: exp(b log a), in double precision from the single-precision parts.
+// exp(b log a), in double precision from the single-precision parts.
 cplx cpow(cplx a, cplx b) {
   if (a == cplx(0.0f, 0.0f)) return b == cplx(0.0f, 0.0f) ? cplx(1.0f, 0.0f) : cplx(0.0f, 0.0f);
   return narrow(std::exp(wide(b) * std::log(wide(a))));
 }
-
-// Truncation of a real toward zero into the 32-bit range; a value outside it has no integer.
-bool toint(double x, int& r) {
-  if (!(x > -2147483649.0 && x < 2147483648.0)) return false;
-  r = static_cast<int>(std::trunc(x));
-  return true;
-}
-
-}  // namespace
 
 opplan oprule(unsigned char op, int t1, int t2) {
   opplan p;
@@ -75,51 +73,12 @@ opplan oprule(unsigned char op, int t1, int t2) {
   return p;
 }
 
-bool iarith(unsigned char op, int a, int b, int& r) {
-  switch (op) {
-    case '+': r = iwrap(static_cast<long long>(a) + b); return true;
-    case '-': r = iwrap(static_cast<long long>(a) - b); return true;
-    case '*': r = static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b)); return true;
-    case '/':
-      if (b == 0) return false;
-      r = (a == INT_MIN && b == -1) ? INT_MIN : a / b;
-      return true;
-    case '^': return ipow(a, b, r);
-    default: return false;
-  }
-}
-
-bool rarith(unsigned char op, double a, double b, double& r) {
-  switch (op) {
-    case '+': r = a + b; return true;
-    case '-': r = a - b; return true;
-    case '*': r = a * b; return true;
-    case '/':
-      if (b == 0.0) return false;
-      r = a / b;
-      return true;
-    case '^': r = std::pow(a, b); return true;
-    default: return false;
-  }
-}
-
 bool cdiv(cplx x, cplx y, cplx& r) {
   double a = x.real(), b = x.imag(), c = y.real(), d = y.imag();
   if (c == 0.0 && d == 0.0) return false;
   double den = c * c + d * d;
   r = cplx(static_cast<float>((a * c + b * d) / den), static_cast<float>((b * c - a * d) / den));
   return true;
-}
-
-bool carith(unsigned char op, cplx a, cplx b, cplx& r) {
-  switch (op) {
-    case '+': r = cplx(a.real() + b.real(), a.imag() + b.imag()); return true;
-    case '-': r = cplx(a.real() - b.real(), a.imag() - b.imag()); return true;
-    case '*': r = cmul(a, b); return true;
-    case '/': return cdiv(a, b, r);
-    case '^': r = cpow(a, b); return true;
-    default: return false;
-  }
 }
 
 double rpowi(double a, int n) { return std::pow(a, static_cast<double>(n)); }
@@ -135,14 +94,6 @@ bool cpowi(cplx a, int n, cplx& r) {
   return true;
 }
 
-bool crel(unsigned char op, cplx a, cplx b, int& r) {
-  bool eq = a.real() == b.real() && a.imag() == b.imag();
-  if (op == '0') r = eq;
-  else if (op == '1') r = !eq;
-  else return false;
-  return true;
-}
-
 int trel(unsigned char op, std::string_view a, std::string_view b) {
   std::size_t n = std::max(a.size(), b.size());
   int cmp = 0;
@@ -151,16 +102,6 @@ int trel(unsigned char op, std::string_view a, std::string_view b) {
     cmp = (ca > cb) - (ca < cb);
   }
   return irel(op, cmp, 0);
-}
-
-int logop(unsigned char op, int a, int b) {
-  bool x = a != 0, y = b != 0;
-  switch (op) {
-    case '7': return x && y;
-    case '8': return x || y;
-    case '9': return x == y;
-    default: return x != y;
-  }
 }
 
 bool fun1(unsigned char f, int& t, int& iv, double& rv, cplx& cv) {

@@ -27,6 +27,7 @@ double tcmd = 0;      // CPU time of the last hand-over
 double trun = 0;      // CPU time at the first call
 bool echpnd = false;  // echo the statement at its hand-over
 bool echnow = false;  // echo the statement as soon as it is prepared
+constexpr int maxalias = 100;  // alias replacements of one statement
 
 void firstcall(int maximum, std::string_view extension, std::string_view libdir,
                std::string_view initmac, std::string_view helpfile) {
@@ -347,7 +348,9 @@ void vantel(int& status, std::string& command, Array<std::string>& words, int& c
         prompt.clear();
       }
     }
-    // 6. The next statement.
+    // 6. The next statement. An alias whose text begins with its own name would be replaced
+    // for ever: the replacements of one statement are bounded.
+    int nalias = 0;
     for (;;) {
       if (prepare(step, sw) != prep::ready) break;
       step = 1;
@@ -357,6 +360,10 @@ void vantel(int& status, std::string& command, Array<std::string>& words, int& c
       }
       disp d = dispatch(sw);
       if (d == disp::again) {
+        if (++nalias > maxalias) {
+          errmsg("Too many alias replacements in one statement.");
+          break;
+        }
         step = 2;
         continue;
       }

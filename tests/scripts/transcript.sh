@@ -8,6 +8,9 @@
 #   # status: S      expected exit status: a number, or "fail" for any non-zero status (default 0)
 #   # timeout: T     seconds before the run is killed (default 60)
 #   # env: NAME=VALUE  an environment variable for the run (after the defaults below)
+#   # order: any     lines of several processes interleave as they arrive, and the prompt
+#                    (written without a line end) joins whichever line comes next: compare
+#                    the non-blank lines, leading blanks removed, as sorted lists
 # The run happens in a fresh directory holding a copy of the test's folder (its fixture
 # files, and macros in subfolders, which are not tests themselves). KORVALIB is the project's data/.
 # Normalised before comparing, in both outputs: the figures of the timing line
@@ -20,13 +23,14 @@ dir=$(cd "$(dirname "$kor")" && pwd)
 name=$(basename "$kor" .kor)
 out="$dir/$name.out"
 
-np=0; want=0; tmo=60; envs=""
+np=0; want=0; tmo=60; envs=""; order=""
 while IFS= read -r line; do
   case "$line" in
     "# processes: "*) np=${line#\# processes: } ;;
     "# status: "*) want=${line#\# status: } ;;
     "# timeout: "*) tmo=${line#\# timeout: } ;;
     "# env: "*) envs="$envs ${line#\# env: }" ;;
+    "# order: any") order=any ;;
     *) break ;;
   esac
 done < "$kor"
@@ -35,7 +39,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$dir"/. "$work/"
 rm -f "$work"/*.out
-sed -e '/^# processes: /d' -e '/^# status: /d' -e '/^# timeout: /d' -e '/^# env: /d' "$kor" > "$work/input.txt"
+sed -e '/^# processes: /d' -e '/^# status: /d' -e '/^# timeout: /d' -e '/^# env: /d' -e '/^# order: /d' "$kor" > "$work/input.txt"
 
 export KORVALIB="$top/data"
 export OMPI_MCA_pml=ob1 OMPI_MCA_btl=self,vader OMPI_MCA_ess_singleton_isolated=1
@@ -59,6 +63,11 @@ norm() {
 }
 norm actual.txt > actual.norm
 norm "$out" > expected.norm
+if [ "$order" = any ]; then
+  for f in actual.norm expected.norm; do
+    sed -e 's/^ *//' -e '/^$/d' "$f" | sort > "$f.sorted"; mv "$f.sorted" "$f"
+  done
+fi
 fail=0
 if ! diff -u expected.norm actual.norm; then
   echo "transcript $name: output differs (expected - , actual +)"
