@@ -1,6 +1,7 @@
 // The system variables: command-language variables that mirror the settings of the data
 // store. inivar creates them with their defaults; expsys reads every assignment to one of
 // them into its setting and rewrites the text in normal form.
+#include <algorithm>
 #include <climits>
 
 #include "core/korvadata_molecule.h"
@@ -101,10 +102,22 @@ void alofix() {
   fix(tolpik, ntol);
 }
 
+// Every assignment asks for its name: a bisection over the names in sorted order.
 const sysvar* find(std::string_view name) {
-  for (const sysvar& v : table)
-    if (name == v.name) return &v;
-  return nullptr;
+  constexpr std::size_t nt = sizeof table / sizeof table[0];
+  static const sysvar* sorted[nt];
+  static bool ready = false;
+  if (!ready) {
+    for (std::size_t i = 0; i < nt; ++i) sorted[i] = &table[i];
+    std::sort(sorted, sorted + nt, [](const sysvar* a, const sysvar* b) {
+      return std::string_view(a->name) < std::string_view(b->name);
+    });
+    ready = true;
+  }
+  auto it = std::lower_bound(sorted, sorted + nt, name, [](const sysvar* a, std::string_view n) {
+    return std::string_view(a->name) < n;
+  });
+  return it != sorted + nt && std::string_view((*it)->name) == name ? *it : nullptr;
 }
 
 }  // namespace

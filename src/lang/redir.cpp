@@ -6,6 +6,7 @@
 #include "lang/special.h"
 #include "lang/text.h"
 #include "lang/units.h"
+#include "lang/vars.h"
 #include "lang/vantel.h"
 #include "lang/vantel_int.h"
 #include "lang/vanteldata.h"
@@ -87,10 +88,16 @@ bool stmtopts(stmtwords& sw) {
   int& n = sw.count;
   // 4. The info parameter; every other word stays in place.
   setcmd(*sw.command);
-  params(w, n, "** info*==*=");
+  // Only a word info=... or a default variable <prefix>info gives the parameter; without
+  // them the parse would keep every word as it is, so it is left out.
+  bool info = false;
+  for (int i = 1; i <= n && !info; ++i) info = w(i).compare(0, 5, "info=") == 0;
+  if (!info && !paramdata::prefix.empty() && paramdata::prefix.size() + 4 <= vardata::maxnam)
+    info = ivar(paramdata::prefix + "info", vardata::var, vardata::nvar) > 0;
+  if (info) params(w, n, "** info*==*=");
   if (haverr()) return false;
   // 5. It applies to this statement only.
-  if (havpar("info")) {
+  if (info && havpar("info")) {
     std::string v = getpar("info");
     updinf(v, 0);
     if (haverr()) return false;
