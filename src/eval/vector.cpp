@@ -118,9 +118,18 @@ class vrun {
           const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j - 1) * v.ldim + off_;
           w_.ty[k] = v.types[j - 1];
           switch (w_.ty[k]) {
-            case 1: w_.ip[k] = v.ivalues + at; break;
-            case 2: w_.rp[k] = v.rvalues + at; break;
-            default: w_.cp[k] = v.cvalues + at; break;
+            case 1:
+              if (!v.ivalues) return false;
+              w_.ip[k] = v.ivalues + at;
+              break;
+            case 2:
+              if (!v.rvalues) return false;
+              w_.rp[k] = v.rvalues + at;
+              break;
+            default:
+              if (!v.cvalues) return false;
+              w_.cp[k] = v.cvalues + at;
+              break;
           }
           break;
         }
@@ -183,7 +192,7 @@ class vrun {
     const int a = w_.ty[1];
     const int r = req <= 0 ? a : req;
     type = 0;
-    if (a < 1 || a > r) return;
+    if (a < 1 || a > 3 || a > r) return;
     const int e0 = off_;
     switch (r) {
       case 1: {
