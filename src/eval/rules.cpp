@@ -81,6 +81,10 @@ bool cdiv(cplx x, cplx y, cplx& r) {
   return true;
 }
 
+bool iarith(unsigned char op, int a, int b, int& r) { return ioper(op, a, b, r); }
+bool rarith(unsigned char op, double a, double b, double& r) { return roper(op, a, b, r); }
+bool carith(unsigned char op, cplx a, cplx b, cplx& r) { return coper(op, a, b, r); }
+
 double rpowi(double a, int n) { return std::pow(a, static_cast<double>(n)); }
 
 bool cpowi(cplx a, int n, cplx& r) {
@@ -94,6 +98,14 @@ bool cpowi(cplx a, int n, cplx& r) {
   return true;
 }
 
+bool crel(unsigned char op, cplx a, cplx b, int& r) {
+  bool eq = a.real() == b.real() && a.imag() == b.imag();
+  if (op == '0') r = eq;
+  else if (op == '1') r = !eq;
+  else return false;
+  return true;
+}
+
 int trel(unsigned char op, std::string_view a, std::string_view b) {
   std::size_t n = std::max(a.size(), b.size());
   int cmp = 0;
@@ -102,6 +114,16 @@ int trel(unsigned char op, std::string_view a, std::string_view b) {
     cmp = (ca > cb) - (ca < cb);
   }
   return irel(op, cmp, 0);
+}
+
+int logop(unsigned char op, int a, int b) {
+  bool x = a != 0, y = b != 0;
+  switch (op) {
+    case '7': return x && y;
+    case '8': return x || y;
+    case '9': return x == y;
+    default: return x != y;
+  }
 }
 
 bool fun1(unsigned char f, int& t, int& iv, double& rv, cplx& cv) {

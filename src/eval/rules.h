@@ -40,13 +40,25 @@ opplan oprule(unsigned char op, int t1, int t2);
 inline cplx tocplx(double x) { return cplx(static_cast<float>(x), 0.0f); }
 
 // Integer arithmetic wraps around on overflow (the language leaves it open; wrapping keeps
-// it defined). op is one of ^ * / + -. The rules of the cheap operators are inline, so that
-// the vector evaluator's loops over the elements, which pass op as a constant, compile to
-// plain arithmetic.
-inline int iwrap(long long x) { return static_cast<int>(static_cast<unsigned>(x)); }
+// it defined). op is one of ^ * / + -.
+bool iarith(unsigned char op, int a, int b, int& r);
+bool rarith(unsigned char op, double a, double b, double& r);
+bool carith(unsigned char op, cplx a, cplx b, cplx& r);
+double rpowi(double a, int n);
+bool cpowi(cplx a, int n, cplx& r);
+bool cdiv(cplx a, cplx b, cplx& r);
+inline cplx cmul(cplx a, cplx b) {
+  float ar = a.real(), ai = a.imag(), br = b.real(), bi = b.imag();
+  return cplx(ar * br - ai * bi, ar * bi + ai * br);
+}
 inline int ineg(int a) { return static_cast<int>(0u - static_cast<unsigned>(a)); }
+
+// The same three rules inline (iarith, rarith and carith call them): the vector evaluator's
+// loops over the elements pass op as a constant, and the rule then compiles to its one case.
+inline int iwrap(long long x) { return static_cast<int>(static_cast<unsigned>(x)); }
 bool ipow(int a, int n, int& r);  // integer power; 0 to a negative power fails
-inline bool iarith(unsigned char op, int a, int b, int& r) {
+cplx cpow(cplx a, cplx b);        // complex ** complex
+inline bool ioper(unsigned char op, int a, int b, int& r) {
   switch (op) {
     case '+': r = iwrap(static_cast<long long>(a) + b); return true;
     case '-': r = iwrap(static_cast<long long>(a) - b); return true;
@@ -59,7 +71,7 @@ inline bool iarith(unsigned char op, int a, int b, int& r) {
     default: return false;
   }
 }
-inline bool rarith(unsigned char op, double a, double b, double& r) {
+inline bool roper(unsigned char op, double a, double b, double& r) {
   switch (op) {
     case '+': r = a + b; return true;
     case '-': r = a - b; return true;
@@ -72,15 +84,7 @@ inline bool rarith(unsigned char op, double a, double b, double& r) {
     default: return false;
   }
 }
-double rpowi(double a, int n);
-inline cplx cmul(cplx a, cplx b) {
-  float ar = a.real(), ai = a.imag(), br = b.real(), bi = b.imag();
-  return cplx(ar * br - ai * bi, ar * bi + ai * br);
-}
-bool cdiv(cplx a, cplx b, cplx& r);
-cplx cpow(cplx a, cplx b);  // complex ** complex
-bool cpowi(cplx a, int n, cplx& r);
-inline bool carith(unsigned char op, cplx a, cplx b, cplx& r) {
+inline bool coper(unsigned char op, cplx a, cplx b, cplx& r) {
   switch (op) {
     case '+': r = cplx(a.real() + b.real(), a.imag() + b.imag()); return true;
     case '-': r = cplx(a.real() - b.real(), a.imag() - b.imag()); return true;
@@ -104,24 +108,10 @@ inline int irel(unsigned char op, auto a, auto b) {
     default: return a >= b;
   }
 }
-inline bool crel(unsigned char op, cplx a, cplx b, int& r) {
-  bool eq = a.real() == b.real() && a.imag() == b.imag();
-  if (op == '0') r = eq;
-  else if (op == '1') r = !eq;
-  else return false;
-  return true;
-}
+bool crel(unsigned char op, cplx a, cplx b, int& r);
 int trel(unsigned char op, std::string_view a, std::string_view b);
 // .and. .or. .eqv. .neqv. on truth values (not 0 is true).
-inline int logop(unsigned char op, int a, int b) {
-  bool x = a != 0, y = b != 0;
-  switch (op) {
-    case '7': return x && y;
-    case '8': return x || y;
-    case '9': return x == y;
-    default: return x != y;
-  }
-}
+int logop(unsigned char op, int a, int b);
 
 // Numeric standard functions by code. fun1 replaces its argument (type t and the value of
 // that type) by the result; a function of two arguments given one leaves it unchanged.

@@ -137,7 +137,8 @@ class vrun {
           const std::string& def = vardata::vardef(o_.ref(k));
           if (o_.elem(k)) {
             // Only the list-element search takes it.
-            std::string_view s = rtrim(std::string_view(def).substr(0, maxtxt));
+            std::string_view s = std::string_view(def).substr(0, maxtxt);
+            while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
             o_.tval(k).assign(s);
             o_.ival(k) = static_cast<int>(s.size());
             w_.ty[k] = 4;
@@ -398,20 +399,17 @@ class vrun {
       own(a, rt);
       return true;
     }
-    if (isfold(f)) {
-      if (t0 != 1 && t0 != 2) return false;
-      for (int j = 2; j <= st.narg; ++j)
-        if (w_.ty[st.arg[j]] != t0) return false;
+    if (isfold(f)) {  // max, min: one argument after the other into the first
       for (int j = 2; j <= st.narg; ++j) {
-        const int b = st.arg[j];
+        const int b = st.arg[j], tb = w_.ty[b];
         for (int e = 0; e < n_; ++e) {
           int t = t0, iv = 0, i2 = 0;
           double rv = 0.0, r2 = 0.0;
-          cplx c2;
-          get(a, t0, e, iv, rv, c2);
-          get(b, t0, e, i2, r2, c2);
-          fold(f, t, iv, rv, t0, i2, r2);
-          put(a, t0, e, iv, rv, c2);
+          cplx cv;
+          get(a, t0, e, iv, rv, cv);
+          get(b, tb, e, i2, r2, cv);
+          if (!fold(f, t, iv, rv, tb, i2, r2)) return false;
+          put(a, t0, e, iv, rv, cv);
         }
         own(a, t0);
       }
@@ -475,7 +473,7 @@ class vrun {
         bool ok;
         if (isarith(op)) {
           ok = arith(op, n, x, y, out,
-                     [](unsigned char o, int p, int q, int& r) { return iarith(o, p, q, r); });
+                     [](unsigned char o, int p, int q, int& r) { return ioper(o, p, q, r); });
         } else if (isrelop(op)) {
           ok = relate(op, n, x, y, out);
         } else {
@@ -498,7 +496,7 @@ class vrun {
         if (isrelop(op)) {
           if (!relate(op, n, x, y, icol(a))) return false;
         } else if (!arith(op, n, x, y, rcol(a), [](unsigned char o, double p, double q,
-                                                   double& r) { return rarith(o, p, q, r); })) {
+                                                   double& r) { return roper(o, p, q, r); })) {
           return false;
         }
         break;
@@ -524,7 +522,7 @@ class vrun {
                                 : false;
           if (!ok) return false;
         } else if (!arith(op, n, x, y, ccol(a), [](unsigned char o, cplx p, cplx q, cplx& r) {
-                     return carith(o, p, q, r);
+                     return coper(o, p, q, r);
                    })) {
           return false;
         }
