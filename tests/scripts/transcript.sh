@@ -43,6 +43,8 @@ sed -e '/^# processes: /d' -e '/^# status: /d' -e '/^# timeout: /d' -e '/^# env:
 
 export KORVALIB="$top/data"
 export OMPI_MCA_pml=ob1 OMPI_MCA_btl=self,vader OMPI_MCA_ess_singleton_isolated=1
+# Containers often forbid the cross-memory attach of shared-memory transfers.
+export OMPI_MCA_btl_vader_single_copy_mechanism=none
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
 export OMPI_MCA_rmaps_base_oversubscribe=1
 # The MPI library keeps allocations past finalisation; leaks are checked by the unit tests.
