@@ -365,52 +365,29 @@ void eva(std::string_view text, int& ivalue, double& rvalue, cplx& cvalue, std::
   deliver(w.ot, req, ivalue, rvalue, cvalue, tvalue, type);
 }
 
-int ieva(std::string_view text, int& err) {
-  int iv = 0, type = 1;
-  double rv;
-  cplx cv;
-  std::string tv;
-  eva(text, iv, rv, cv, tv, type);
-  err = type == 1 ? 0 : -1;
-  return iv;
-}
-
-double reva(std::string_view text, int& err) {
-  int iv, type = 2;
+namespace {
+// One evaluation of the requested type; err 0 when that type was delivered, -1 otherwise.
+struct typed {
+  int iv = 0;
   double rv = 0;
   cplx cv;
   std::string tv;
-  eva(text, iv, rv, cv, tv, type);
-  err = type == 2 ? 0 : -1;
-  return rv;
-}
+  typed(std::string_view text, int req, int& err, std::string* text_out = nullptr) {
+    int type = req;
+    eva(text, iv, rv, cv, text_out ? *text_out : tv, type);
+    err = type == req ? 0 : -1;
+  }
+};
+}  // namespace
 
-cplx ceva(std::string_view text, int& err) {
-  int iv, type = 3;
-  double rv;
-  cplx cv;
-  std::string tv;
-  eva(text, iv, rv, cv, tv, type);
-  err = type == 3 ? 0 : -1;
-  return cv;
-}
+int ieva(std::string_view text, int& err) { return typed(text, 1, err).iv; }
 
-void seva(std::string_view text, std::string& value, int& err) {
-  int iv, type = 4;
-  double rv;
-  cplx cv;
-  eva(text, iv, rv, cv, value, type);
-  err = type == 4 ? 0 : -1;
-}
+double reva(std::string_view text, int& err) { return typed(text, 2, err).rv; }
 
-bool leva(std::string_view text, int& err) {
-  int iv = 0, type = 1;
-  double rv;
-  cplx cv;
-  std::string tv;
-  eva(text, iv, rv, cv, tv, type);
-  err = type == 1 ? 0 : -1;
-  return err == 0 && iv != 0;
-}
+cplx ceva(std::string_view text, int& err) { return typed(text, 3, err).cv; }
+
+void seva(std::string_view text, std::string& value, int& err) { typed(text, 4, err, &value); }
+
+bool leva(std::string_view text, int& err) { return typed(text, 1, err).iv != 0 && err == 0; }
 
 }  // namespace korva
