@@ -46,6 +46,9 @@ std::string& qmarks() { return qmark; }
 prep prepare(int step, stmtwords& sw) {
   using namespace vanteldata;
   std::string& s = stmt;
+  // Recall applies to lines typed at the prompt, not to the remainder of a line after ";":
+  // a recalled line whose remainder is a recall form would otherwise recall itself for ever.
+  bool typed = false;
   for (;;) {
     // 1. Source.
     if (step == 1) {
@@ -64,6 +67,7 @@ prep prepare(int step, stmtwords& sw) {
         }
         std::string line;
         getlin(line);
+        typed = true;
         if (!place(s, line)) return prep::next;
         if (askpnd) update("prompt");
         declok = false;
@@ -153,7 +157,7 @@ prep prepare(int step, stmtwords& sw) {
         return prep::next;
       }
       // 8. Recall.
-      if (vardata::iunit == vardata::iuint && !recall(s)) {
+      if (vardata::iunit == vardata::iuint && typed && !recall(s)) {
         s.clear();
         return prep::next;
       }
