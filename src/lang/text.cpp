@@ -76,7 +76,10 @@ void squeze(std::string& text, int mode) {
       }
     }
   }
-  text.assign(rtrim(out));
+  // Only blanks count here: control characters at the end stay.
+  std::size_t e = out.find_last_not_of(' ');
+  out.resize(e == std::string::npos ? 0 : e + 1);
+  text = std::move(out);
 }
 
 void appext(std::string& name, std::string_view ext) {

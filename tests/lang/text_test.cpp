@@ -64,6 +64,7 @@ TEST(Text, NotabsAndSqueze) {
   } cases[] = {
       {"  a   b", 1, "a b"}, {"  a   b", 0, "ab"},       {"  a   b  ", 2, "a b"},
       {"", 1, ""},           {"a\t  b", 1, "a\t b"},      {"   ", 0, ""},
+      {"a  b\t", 1, "a b\t"},  // control characters are no blanks here, also at the end
   };
   for (const auto& c : cases) {
     std::string s = c.text;

@@ -49,6 +49,10 @@ export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
 export OMPI_MCA_rmaps_base_oversubscribe=1
 # The MPI library keeps allocations past finalisation; leaks are checked by the unit tests.
 export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# Each run keeps its MPI session files apart: runs in parallel would otherwise create and
+# remove one shared session directory under /tmp at the same time.
+mkdir -p "$work/tmp"
+export TMPDIR="$work/tmp"
 for e in $envs; do export "$e"; done
 cd "$work"
 if [ "$np" -gt 0 ]; then
