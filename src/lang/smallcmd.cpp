@@ -24,12 +24,11 @@ int rlnmax = rln0 - 1;               // highest readline unit used so far
 
 }  // namespace
 
-void cmdpri(std::string_view command, const words_t& win, int nin) {
-  words_t w = win;  // params works on its own copy
+void cmdpri(std::string_view command, const words_t& w, int nin) {
   int n = nin;
   int level = 2;
   if (command == "print" && n >= 1) {
-    Array<std::string> last{"last"};
+    static Array<std::string> last{"last"};  // params parses a one-word copy
     salo(last, 1, 0);
     last(1) = w(n);
     int nl = 1;
@@ -41,7 +40,7 @@ void cmdpri(std::string_view command, const words_t& win, int nin) {
     }
   }
   if (command == "print" && n == 1) {
-    Array<std::string> one{"one"};
+    static Array<std::string> one{"one"};
     salo(one, 1, 0);
     one(1) = w(1);
     int n1 = 1;
