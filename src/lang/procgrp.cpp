@@ -1,9 +1,11 @@
 // The process group: ending the run. All MPI calls of the system live in src/lang.
 #include <cstdlib>
 #include <mpi.h>
+#include <unistd.h>
 
 #include "lang/msg.h"
 #include "lang/units.h"
+#include "lang/vantel.h"
 
 namespace korva {
 
@@ -20,7 +22,12 @@ void stopit(int code) {
     }
     std::exit(0);
   }
-  if (init && !fin) MPI_Abort(MPI_COMM_WORLD, code);
+  if (init && !fin) {
+    // A process that printed nothing gives the printing process a moment to write the
+    // message of the same fatal error before the whole group is taken down.
+    if (!prints()) ::usleep(200000);
+    MPI_Abort(MPI_COMM_WORLD, code);
+  }
   std::_Exit(code);
 }
 
