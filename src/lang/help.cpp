@@ -46,6 +46,7 @@ bool namesmacro(std::string_view l) {
 
 // Shows the "## " lines of a macro file; false when it has none or cannot be opened.
 bool macrohelp(const std::string& file, int iu) {
+  chknam(file);  // in safe mode the help of a macro is read only where macros may be read
   if (!units::open(iu, file, units::mode::read)) return false;
   std::string line;
   int shown = 0;
