@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "../support/capture.h"
+#include "../support/store.h"
 #include "core/korvadata_settings.h"
 #include "lang/array.h"
 #include "lang/hooks.h"
@@ -42,11 +43,7 @@ const std::pair<const char*, const char*> defaults[] = {
 class SysVars : public ::testing::Test {
  protected:
   void SetUp() override {
-    vardata::nvar = 0;
-    vardata::iunit = vardata::iuint;
-    alovar(1, 20);
-    alol(vardata::nlvar, vardata::iuint, vardata::iumax, 0);
-    for (int u = vardata::iuint; u <= vardata::iumax; ++u) vardata::nlvar(u) = 0;
+    testsupport::store();
     vanteldata::infos = vanteldata::infof = 3;
     clrerr();
     // Settings left behind by another test must not pass for defaults.

@@ -1,6 +1,7 @@
 // The scalar evaluator: the expression language's rules by table, the typed entry points,
 // variables with element and substring selectors, limits, and evaluations nested inside a
 // function call.
+#include "../support/store.h"
 #include "eval/eval.h"
 
 #include <gtest/gtest.h>
@@ -36,21 +37,7 @@ value ev(std::string_view text, int req = 0) {
   return v;
 }
 
-// The variable store with the given (name, text) entries at the interactive level, oldest
-// first.
-void store(std::initializer_list<std::pair<const char*, const char*>> vars) {
-  vardata::nvar = 0;
-  vardata::iunit = vardata::iuint;
-  alovar(1, 20);
-  alol(vardata::nlvar, vardata::iuint, vardata::iumax, 0);
-  for (int u = vardata::iuint; u <= vardata::iumax; ++u) vardata::nlvar(u) = 0;
-  for (auto& [n, t] : vars) {
-    alovar(vardata::nvar + 1, 20);
-    ++vardata::nvar;
-    vardata::var(vardata::nvar) = n;
-    vardata::vardef(vardata::nvar) = t;
-  }
-}
+using testsupport::store;
 
 class Eval : public testing::Test {
  protected:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../support/capture.h"
+#include "../support/store.h"
 #include "eval/eval.h"
 #include "eval/results.h"
 #include "lang/sort.h"
@@ -34,12 +35,7 @@ value ev(std::string_view text) {
 class Intrin : public ::testing::Test {
  protected:
   void SetUp() override {
-    vardata::nvar = 0;
-    vardata::iunit = vardata::iuint;
-    alovar(1, 20);
-    alol(vardata::nlvar, vardata::iuint, vardata::iumax, 0);
-    alol(vardata::filnam, vardata::iuint, vardata::iumax, 0);
-    for (int u = vardata::iuint; u <= vardata::iumax; ++u) vardata::nlvar(u) = 0;
+    testsupport::store();
     vardata::extnsn = ".kor";
     put("v", "'abc'");
     put("l", "1,2,'a,b'");

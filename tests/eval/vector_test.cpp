@@ -2,6 +2,7 @@
 // failure leaves untouched, vector variables against variables of the language, list
 // elements, intrinsic functions per call and per element, and agreement with the scalar
 // evaluator element by element.
+#include "../support/store.h"
 #include "eval/vector.h"
 
 #include <gtest/gtest.h>
@@ -23,20 +24,7 @@
 namespace korva {
 namespace {
 
-// The variable store with the given (name, text) entries at the interactive level.
-void store(std::initializer_list<std::pair<std::string, std::string>> vars) {
-  vardata::nvar = 0;
-  vardata::iunit = vardata::iuint;
-  alovar(1, 20);
-  alol(vardata::nlvar, vardata::iuint, vardata::iumax, 0);
-  for (int u = vardata::iuint; u <= vardata::iumax; ++u) vardata::nlvar(u) = 0;
-  for (auto& [n, t] : vars) {
-    alovar(vardata::nvar + 1, 20);
-    ++vardata::nvar;
-    vardata::var(vardata::nvar) = n;
-    vardata::vardef(vardata::nvar) = t;
-  }
-}
+using testsupport::store;
 
 constexpr int sentinel = -999;
 
