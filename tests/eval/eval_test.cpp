@@ -1,7 +1,6 @@
 // The scalar evaluator: the expression language's rules by table, the typed entry points,
 // variables with element and substring selectors, limits, and evaluations nested inside a
 // function call.
-#include "../support/store.h"
 #include "eval/eval.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +17,8 @@
 #include "lang/values.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
+
+#include "../support/store.h"
 
 namespace korva {
 namespace {

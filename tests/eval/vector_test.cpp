@@ -2,7 +2,6 @@
 // failure leaves untouched, vector variables against variables of the language, list
 // elements, intrinsic functions per call and per element, and agreement with the scalar
 // evaluator element by element.
-#include "../support/store.h"
 #include "eval/vector.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +19,8 @@
 #include "lang/msg.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
+
+#include "../support/store.h"
 
 namespace korva {
 namespace {
