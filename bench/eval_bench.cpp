@@ -13,6 +13,8 @@
 
 using namespace korva;
 
+#include "benchstore.h"
+
 namespace {
 
 double run(const char* expr, int n, double& sink) {
@@ -27,14 +29,7 @@ double run(const char* expr, int n, double& sink) {
 }  // namespace
 
 int main() {
-  alovar(10, 0);
-  const char* names[] = {"prompt", "echo", "info", "timing", "path", "x", "y"};
-  const char* values[] = {"korva>", "off", "normal", "off", "., /lib", "1.5", "-2.25"};
-  for (int k = 0; k < 7; ++k) {
-    vardata::var(k + 1) = names[k];
-    vardata::vardef(k + 1) = values[k];
-  }
-  vardata::nvar = 7;
+  benchstore();
 
   const int n = 1000000;
   const char* exprs[] = {

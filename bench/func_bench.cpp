@@ -17,6 +17,8 @@
 
 using namespace korva;
 
+#include "benchstore.h"
+
 namespace {
 
 using clk = std::chrono::steady_clock;
@@ -50,14 +52,7 @@ void show(double s, long long n, const std::string& what) {
 }  // namespace
 
 int main() {
-  alovar(10, 0);
-  const char* names[] = {"prompt", "echo", "info", "timing", "path", "x", "y"};
-  const char* values[] = {"korva>", "off", "normal", "off", "., /lib", "1.5", "-2.25"};
-  for (int k = 0; k < 7; ++k) {
-    vardata::var(k + 1) = names[k];
-    vardata::vardef(k + 1) = values[k];
-  }
-  vardata::nvar = 7;
+  benchstore();
 
   const int n = 1000000;
   const char* expr = "x*2+y/3-x*y+1.5*(x-y)**2-y";  // ten operators

@@ -83,33 +83,35 @@ void sepv(Array<T>& values, const Array<bool>& sel, int n, int& nsel) {
   }
 }
 
+// The typed entry points: the result array of the requested type, err 0 when delivered.
+void typedmeva(std::string_view text, const Array<std::string>& names, int nnames,
+               const int* ivalues, const double* rvalues, const cplx* cvalues,
+               const Array<int>& types, int ldim, int n, const vecres& res, int want, int& err) {
+  vecvars vv = named(names, nnames, ivalues, rvalues, cvalues, types, ldim);
+  err = chunks(text, vv, n, res, want) == want ? 0 : -1;
+}
+
 }  // namespace
 
 void imeva(std::string_view text, const Array<std::string>& names, int nnames,
            const int* ivalues, const double* rvalues, const cplx* cvalues,
            const Array<int>& types, int ldim, int n, int* iresults, int& err) {
-  vecres res;
-  res.ires = iresults;
-  vecvars vv = named(names, nnames, ivalues, rvalues, cvalues, types, ldim);
-  err = chunks(text, vv, n, res, 1) == 1 ? 0 : -1;
+  typedmeva(text, names, nnames, ivalues, rvalues, cvalues, types, ldim, n,
+            vecres{iresults, nullptr, nullptr}, 1, err);
 }
 
 void rmeva(std::string_view text, const Array<std::string>& names, int nnames,
            const int* ivalues, const double* rvalues, const cplx* cvalues,
            const Array<int>& types, int ldim, int n, double* rresults, int& err) {
-  vecres res;
-  res.rres = rresults;
-  vecvars vv = named(names, nnames, ivalues, rvalues, cvalues, types, ldim);
-  err = chunks(text, vv, n, res, 2) == 2 ? 0 : -1;
+  typedmeva(text, names, nnames, ivalues, rvalues, cvalues, types, ldim, n,
+            vecres{nullptr, rresults, nullptr}, 2, err);
 }
 
 void cmeva(std::string_view text, const Array<std::string>& names, int nnames,
            const int* ivalues, const double* rvalues, const cplx* cvalues,
            const Array<int>& types, int ldim, int n, cplx* cresults, int& err) {
-  vecres res;
-  res.cres = cresults;
-  vecvars vv = named(names, nnames, ivalues, rvalues, cvalues, types, ldim);
-  err = chunks(text, vv, n, res, 3) == 3 ? 0 : -1;
+  typedmeva(text, names, nnames, ivalues, rvalues, cvalues, types, ldim, n,
+            vecres{nullptr, nullptr, cresults}, 3, err);
 }
 
 void meva(std::string_view text, const Array<std::string>& names, int nnames,

@@ -11,20 +11,14 @@
 
 #include "../support/capture.h"
 
+#include "../support/matrix.h"
+
 namespace korva {
 namespace {
 
-using vec = std::vector<double>;
+using vec = testsupport::vec;
+using testsupport::mat;
 using iv = std::vector<int>;
-
-struct mat {
-  int ld, cols;
-  vec v;
-  mat(int ld_, int cols_, double fill = 0.0) : ld(ld_), cols(cols_), v(ld_ * cols_, fill) {}
-  double& operator()(int i, int j) { return v[(i - 1) + (j - 1) * ld]; }
-  double operator()(int i, int j) const { return v[(i - 1) + (j - 1) * ld]; }
-  double* data() { return v.data(); }
-};
 
 mat fromrows(int ld, const std::vector<vec>& rows) {
   int n = static_cast<int>(rows.size());

@@ -14,20 +14,13 @@
 #include "lang/msg.h"
 #include "lang/vanteldata.h"
 
+#include "../support/matrix.h"
+
 namespace korva {
 namespace {
 
-using vec = std::vector<double>;
-
-// A matrix stored by columns with column length ld.
-struct mat {
-  int ld, cols;
-  vec v;
-  mat(int ld_, int cols_, double fill = 0.0) : ld(ld_), cols(cols_), v(ld_ * cols_, fill) {}
-  double& operator()(int i, int j) { return v[(i - 1) + (j - 1) * ld]; }
-  double operator()(int i, int j) const { return v[(i - 1) + (j - 1) * ld]; }
-  double* data() { return v.data(); }
-};
+using vec = testsupport::vec;
+using testsupport::mat;
 
 // max |A - U diag(w) V^T| over rows 1..m.
 double recon(const mat& a, const mat& u, const vec& w, const mat& v, int m, int n) {
