@@ -5,9 +5,9 @@
 #include <chrono>
 #include <string>
 
+#include "base/msg.h"
+#include "base/numfmt.h"
 #include "eval/eval.h"
-#include "lang/msg.h"
-#include "lang/numfmt.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
 

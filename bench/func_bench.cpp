@@ -7,11 +7,11 @@
 #include <chrono>
 #include <string>
 
+#include "base/array.h"
+#include "base/msg.h"
+#include "base/numfmt.h"
 #include "eval/eval.h"
 #include "eval/func.h"
-#include "lang/array.h"
-#include "lang/msg.h"
-#include "lang/numfmt.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <mpi.h>
 
+#include "base/msg.h"
+#include "base/text.h"
 #include "core/commands.h"
 #include "core/korvadata_molecule.h"
 #include "lang/hooks.h"
-#include "lang/msg.h"
-#include "lang/text.h"
 #include "lang/vantel.h"
 
 using namespace korva;

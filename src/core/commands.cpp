@@ -1,9 +1,9 @@
 #include "core/commands.h"
 
+#include "base/abbrev.h"
+#include "base/msg.h"
+#include "base/printarg.h"
 #include "core/korvadata_molecule.h"
-#include "lang/abbrev.h"
-#include "lang/msg.h"
-#include "lang/printarg.h"
 
 namespace korva {
 

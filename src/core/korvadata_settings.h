@@ -3,7 +3,7 @@
 // fields; users change them only through the variables (sysvar.cpp keeps both in step).
 #pragma once
 
-#include "lang/array.h"
+#include "base/array.h"
 
 namespace korva::korvadata {
 

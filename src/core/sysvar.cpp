@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/msg.h"
+#include "base/printarg.h"
+#include "base/text.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_settings.h"
 #include "lang/hooks.h"
-#include "lang/msg.h"
-#include "lang/printarg.h"
-#include "lang/text.h"
 #include "lang/values.h"
 
 namespace korva {

@@ -3,17 +3,16 @@
 #include <cstdlib>
 #include <climits>
 
+#include "base/ossvc.h"
+#include "base/text.h"
+#include "base/timers.h"
+#include "base/units.h"
 #include "eval/results.h"
 #include "lang/hooks.h"
 #include "lang/macro.h"
-#include "lang/ossvc.h"
-#include "lang/sort.h"
-#include "lang/text.h"
-#include "lang/timers.h"
-#include "lang/units.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
-#include "plot/grafdata.h"
+#include "num/sort.h"
 
 namespace korva {
 
@@ -123,16 +122,10 @@ void intrin(std::string_view name, const Array<int>& slots, int n, Array<int>& i
     if (name == "irank") return o.i(vardata::irank);
     if (name == "master") return o.i(vardata::irank == 0 ? 1 : 0);
     if (name == "maxint") return o.i(INT_MAX);
-    if (name == "fitchisq") return o.r(grafdata::chisq);
-    if (name == "fitprob") return o.r(grafdata::prob);
-    if (name == "plotx0") return o.r(grafdata::xu0);
-    if (name == "ploty0") return o.r(grafdata::yu0);
-    if (name == "plotx1") return o.r(grafdata::xu1);
-    if (name == "ploty1") return o.r(grafdata::yu1);
-    if (name == "viewx0") return o.r(grafdata::xd0);
-    if (name == "viewy0") return o.r(grafdata::yd0);
-    if (name == "viewx1") return o.r(grafdata::xd1);
-    if (name == "viewy1") return o.r(grafdata::yd1);
+    {
+      double v;
+      if (grfval(name, 0, v)) return o.r(v);
+    }
     if (name == "getcwd") {
       std::string d;
       if (ugtcwd(d)) o.t(d);
@@ -156,8 +149,9 @@ void intrin(std::string_view name, const Array<int>& slots, int n, Array<int>& i
     int k = ival(1);
     if (name == "rand") return o.r(restart(k, 1));
     if (name == "fitpar" || name == "fiterr") {
-      if (k < 1 || k > grafdata::mfit) return;
-      return o.r(name == "fitpar" ? grafdata::afit(k) : grafdata::dafit(k));
+      double v;
+      if (grfval(name, k, v)) return o.r(v);
+      return;
     }
     return;
   }

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/array.h"
 #include "eval/eval.h"
-#include "lang/array.h"
 
 namespace korva {
 

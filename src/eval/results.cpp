@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "lang/array.h"
-#include "lang/msg.h"
-#include "lang/text.h"
+#include "base/array.h"
+#include "base/msg.h"
+#include "base/text.h"
 #include "lang/vars.h"
 
 namespace korva {

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/array.h"
 #include "eval/eval.h"
 #include "eval/intrin.h"
 #include "eval/reduce.h"
 #include "eval/rules.h"
 #include "eval/tokens.h"
-#include "lang/array.h"
 #include "lang/vardata.h"
 
 namespace korva {

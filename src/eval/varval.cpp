@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "eval/eval.h"
 #include "eval/rules.h"
 #include "eval/tokens.h"
-#include "lang/text.h"
 
 namespace korva {
 

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "eval/intrin.h"
 #include "eval/rules.h"
-#include "lang/text.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
 

@@ -18,10 +18,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/array.h"
 #include "eval/eval.h"
 #include "eval/reduce.h"
 #include "eval/tokens.h"
-#include "lang/array.h"
 
 namespace korva {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "lang/array.h"
+#include "base/array.h"
 
 namespace korva {
 

@@ -4,12 +4,12 @@
 // the lines passed by a label search are skipped line by line.
 #include <mpi.h>
 
+#include "base/msg.h"
+#include "base/printarg.h"
+#include "base/text.h"
 #include "eval/eval.h"
 #include "lang/builtins.h"
 #include "lang/macro.h"
-#include "lang/msg.h"
-#include "lang/printarg.h"
-#include "lang/text.h"
 #include "lang/vantel.h"
 #include "lang/vantel_int.h"
 #include "lang/vanteldata.h"
@@ -28,6 +28,7 @@ inline int lopnif[maxdo + 1], lopmif[maxdo + 1];
 namespace {
 
 using namespace vanteldata;
+  using namespace msgdata;
 
 constexpr int parskip = 12345;  // doskip of the skipped body of a parallel loop
 // Work messages of parallel loops: a request (tag 70) carries true; an answer (tag 80) carries the value, the loop variable name and the

@@ -1,11 +1,11 @@
 // The help statement: topics listed from the help topics list, topic texts and the "## "
 // help lines of macros.
+#include "base/msg.h"
+#include "base/ossvc.h"
+#include "base/printarg.h"
+#include "base/text.h"
+#include "base/units.h"
 #include "lang/builtins.h"
-#include "lang/msg.h"
-#include "lang/ossvc.h"
-#include "lang/printarg.h"
-#include "lang/text.h"
-#include "lang/units.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "lang/array.h"
+#include "base/array.h"
 
 namespace korva {
 
@@ -21,6 +21,10 @@ void ginit();
 // The plot statement and the run of a plot-script file it opened.
 void cmdplo(const Array<std::string>& words, int n);
 void getgrf(const Array<std::string>& words, int n);
+// The plot state seen from expressions: the window and fit values by their intrinsic-function
+// names (fitchisq, fitprob, plotx0 .. viewy1 with k = 0; fitpar and fiterr with the parameter
+// number k). False for another name or a parameter number outside the last fit.
+bool grfval(std::string_view name, int k, double& v);
 // The system functions of the data store, offered every intrinsic-function call first, over
 // the columns of the evaluator's operand table: name with n arguments in the slots
 // slots(1..n) (for n = 0, slots(1) is the operand's own slot). A call it recognises writes

@@ -1,12 +1,12 @@
 // Macro levels: finding, loading, starting and leaving macro files, and the end-of-text checks.
+#include "base/msg.h"
+#include "base/ossvc.h"
+#include "base/printarg.h"
+#include "base/text.h"
+#include "base/units.h"
 #include "lang/builtins.h"
 #include "lang/macro.h"
-#include "lang/msg.h"
-#include "lang/ossvc.h"
-#include "lang/printarg.h"
 #include "lang/special.h"
-#include "lang/text.h"
-#include "lang/units.h"
 #include "lang/vantel.h"
 #include "lang/vanteldata.h"
 #include "lang/vardata.h"
@@ -54,6 +54,7 @@ std::string macfind(std::string_view word) {
 
 bool macbeg(const Array<std::string>& words, int count) {
   using namespace vanteldata;
+  using namespace msgdata;
   if (vardata::iunit >= vardata::iumax) {
     errmsg("Too many open macro files.");
     return false;
@@ -74,6 +75,7 @@ bool macbeg(const Array<std::string>& words, int count) {
 
 void macstart(const std::string& file, const Array<std::string>& words, int count) {
   using namespace vanteldata;
+  using namespace msgdata;
   if (vardata::iunit < vardata::iumax) {
     chknam(file);
     int iu = vardata::iunit + 1;
@@ -110,6 +112,7 @@ void macinit() {
 
 void macend(bool all) {
   using namespace vanteldata;
+  using namespace msgdata;
   int lv = vardata::iunit;
   if (lv == vardata::iuint) stopit(0);
   int t = all ? vardata::iuint : lv - 1;
@@ -128,6 +131,7 @@ void macend(bool all) {
 
 void maceot() {
   using namespace vanteldata;
+  using namespace msgdata;
   int lv = vardata::iunit;
   if (subdef) {
     subdef = false;

@@ -1,13 +1,14 @@
 #include "lang/params.h"
+#include "lang/ranges.h"
 
 #include <cstring>
 
+#include "base/abbrev.h"
+#include "base/msg.h"
+#include "base/numfmt.h"
+#include "base/printarg.h"
+#include "base/text.h"
 #include "eval/eval.h"
-#include "lang/abbrev.h"
-#include "lang/msg.h"
-#include "lang/numfmt.h"
-#include "lang/printarg.h"
-#include "lang/text.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
 

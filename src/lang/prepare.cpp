@@ -2,12 +2,12 @@
 // labels, quotes and escapes, ";" remainders, substitution and the split into words.
 #include <cstring>
 
+#include "base/msg.h"
+#include "base/printarg.h"
+#include "base/text.h"
 #include "lang/macro.h"
-#include "lang/msg.h"
 #include "lang/params.h"
-#include "lang/printarg.h"
 #include "lang/special.h"
-#include "lang/text.h"
 #include "lang/vantel.h"
 #include "lang/vantel_int.h"
 #include "lang/vanteldata.h"
@@ -45,6 +45,7 @@ std::string& qmarks() { return qmark; }
 
 prep prepare(int step, stmtwords& sw) {
   using namespace vanteldata;
+  using namespace msgdata;
   std::string& s = stmt;
   // Recall applies to lines typed at the prompt, not to the remainder of a line after ";":
   // a recalled line whose remainder is a recall form would otherwise recall itself for ever.

@@ -3,8 +3,8 @@
 #include <mpi.h>
 #include <unistd.h>
 
-#include "lang/msg.h"
-#include "lang/units.h"
+#include "base/msg.h"
+#include "base/units.h"
 #include "lang/vantel.h"
 
 namespace korva {
@@ -43,7 +43,7 @@ void uexit(int code) {
 #include <string>
 #include <unistd.h>
 
-#include "lang/text.h"
+#include "base/text.h"
 #include "lang/vantel.h"
 #include "lang/vanteldata.h"
 #include "lang/vardata.h"
@@ -52,7 +52,7 @@ void uexit(int code) {
 namespace korva {
 
 bool prints() {
-  return vanteldata::icrank == 0 || vanteldata::iploop != 0 || vanteldata::infos == 5;
+  return msgdata::icrank == 0 || msgdata::iploop != 0 || msgdata::infos == 5;
 }
 
 void inimpi() {

@@ -1,6 +1,8 @@
 // Number ranges of parameters, read with the expression evaluator.
+#include "lang/ranges.h"
+
+#include "base/text.h"
 #include "eval/eval.h"
-#include "lang/text.h"
 
 namespace korva {
 

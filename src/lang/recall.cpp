@@ -1,7 +1,7 @@
 // Statement recall at the prompt: "!!", "!text" and "^old^new" over the last 50 statements.
-#include "lang/msg.h"
-#include "lang/printarg.h"
-#include "lang/text.h"
+#include "base/msg.h"
+#include "base/printarg.h"
+#include "base/text.h"
 #include "lang/vantel_int.h"
 
 namespace korva {

@@ -1,16 +1,16 @@
 // Output redirection ("> name", ">> name" as the last word of a statement) and the info
 // parameter that every statement may carry.
-#include "lang/msg.h"
+#include "base/msg.h"
+#include "base/printarg.h"
+#include "base/text.h"
+#include "base/units.h"
 #include "lang/params.h"
-#include "lang/printarg.h"
 #include "lang/special.h"
-#include "lang/text.h"
-#include "lang/units.h"
-#include "lang/vars.h"
 #include "lang/vantel.h"
 #include "lang/vantel_int.h"
 #include "lang/vanteldata.h"
 #include "lang/vardata.h"
+#include "lang/vars.h"
 
 namespace korva {
 
@@ -21,6 +21,7 @@ constexpr int slot0 = 41, slot1 = 59;  // the redirection slots
 // Selects or opens the file of a redirection word w as the current target.
 void redir(std::string_view w) {
   using namespace vanteldata;
+  using namespace msgdata;
   bool app = w.size() > 1 && w[1] == '>';
   std::string name(w.substr(app ? 2 : 1));
   if (!name.empty() && name.back() == '.') {
@@ -74,6 +75,7 @@ void redir(std::string_view w) {
 
 void redend() {
   using namespace vanteldata;
+  using namespace msgdata;
   int own = std::abs(lvtarg(vardata::iunit));
   if (iured > 0 && clsmrk && iured != own) {
     units::close(iured);
@@ -84,6 +86,7 @@ void redend() {
 
 bool stmtopts(stmtwords& sw) {
   using namespace vanteldata;
+  using namespace msgdata;
   Array<std::string>& w = *sw.words;
   int& n = sw.count;
   // 4. The info parameter; every other word stays in place.

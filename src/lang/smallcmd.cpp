@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/msg.h"
+#include "base/ossvc.h"
+#include "base/printarg.h"
+#include "base/text.h"
+#include "base/units.h"
 #include "eval/eval.h"
 #include "lang/builtins.h"
-#include "lang/msg.h"
-#include "lang/ossvc.h"
 #include "lang/params.h"
-#include "lang/printarg.h"
-#include "lang/text.h"
-#include "lang/units.h"
 #include "lang/values.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"

@@ -1,12 +1,12 @@
 // The special variables echo, timing, prompt, protocol and info, and the information levels.
 #include "lang/special.h"
 
-#include "lang/abbrev.h"
-#include "lang/msg.h"
-#include "lang/numfmt.h"
-#include "lang/printarg.h"
-#include "lang/text.h"
-#include "lang/units.h"
+#include "base/abbrev.h"
+#include "base/msg.h"
+#include "base/numfmt.h"
+#include "base/printarg.h"
+#include "base/text.h"
+#include "base/units.h"
 #include "lang/vanteldata.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
@@ -34,6 +34,7 @@ void illegal(std::string_view text, std::string_view name) {
 
 void updinf(std::string& text, int mode) {
   using namespace vanteldata;
+  using namespace msgdata;
   if (mode < 0) {
     infos = infof = 3;
     lockscr = lockfil = false;
@@ -69,6 +70,7 @@ void updinf(std::string& text, int mode) {
 
 void update(std::string_view name) {
   using namespace vanteldata;
+  using namespace msgdata;
   int iv = defined(name);
   std::string_view val = iv > 0 ? rtrim(vardata::vardef(iv)) : std::string_view();
   if (name == "echo") {

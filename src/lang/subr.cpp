@@ -5,13 +5,13 @@
 // definition named parameters, then the body. User-defined commands (level 10) stand before
 // all subroutines, so that leaving a macro level drops only that level's subroutines from
 // the end of the table.
+#include "base/msg.h"
+#include "base/ossvc.h"
+#include "base/printarg.h"
+#include "base/text.h"
+#include "base/units.h"
 #include "lang/builtins.h"
 #include "lang/macro.h"
-#include "lang/msg.h"
-#include "lang/ossvc.h"
-#include "lang/printarg.h"
-#include "lang/text.h"
-#include "lang/units.h"
 #include "lang/vanteldata.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
@@ -21,6 +21,7 @@ namespace korva {
 namespace {
 
 using namespace vanteldata;
+  using namespace msgdata;
 
 bool iscmd = false;   // the open definition is a user-defined command
 int ntmp = 0;         // lines of a command definition held in subtmp

@@ -2,11 +2,11 @@
 // right to left, braced expressions, calls, and element, substring and format selectors.
 #include <cmath>
 
+#include "base/msg.h"
+#include "base/numfmt.h"
+#include "base/printarg.h"
+#include "base/text.h"
 #include "eval/eval.h"
-#include "lang/msg.h"
-#include "lang/numfmt.h"
-#include "lang/printarg.h"
-#include "lang/text.h"
 #include "lang/values.h"
 #include "lang/vantel_int.h"
 #include "lang/vardata.h"

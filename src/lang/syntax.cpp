@@ -1,11 +1,11 @@
 // The syntax statement: a macro parses its own arguments against a parameter string,
 // and every entry becomes a local variable holding its value.
+#include "base/msg.h"
+#include "base/numfmt.h"
+#include "base/printarg.h"
+#include "base/text.h"
 #include "lang/builtins.h"
-#include "lang/msg.h"
-#include "lang/numfmt.h"
 #include "lang/params.h"
-#include "lang/printarg.h"
-#include "lang/text.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "lang/msg.h"
-#include "lang/text.h"
+#include "base/msg.h"
+#include "base/text.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
 

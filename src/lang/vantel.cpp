@@ -1,22 +1,22 @@
 // The statement loop and the dispatch of prepared statements.
 #include "lang/vantel.h"
 
+#include "base/msg.h"
+#include "base/ossvc.h"
+#include "base/printarg.h"
+#include "base/text.h"
+#include "base/timers.h"
 #include "eval/results.h"
 #include "lang/builtins.h"
 #include "lang/hooks.h"
 #include "lang/macro.h"
-#include "lang/msg.h"
-#include "lang/ossvc.h"
 #include "lang/params.h"
-#include "lang/printarg.h"
-#include "lang/sort.h"
 #include "lang/special.h"
-#include "lang/text.h"
-#include "lang/timers.h"
 #include "lang/vantel_int.h"
 #include "lang/vanteldata.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
+#include "num/sort.h"
 
 namespace korva {
 
@@ -32,6 +32,7 @@ constexpr int maxalias = 100;  // alias replacements of one statement
 void firstcall(int maximum, std::string_view extension, std::string_view libdir,
                std::string_view initmac, std::string_view helpfile) {
   using namespace vanteldata;
+  using namespace msgdata;
   trun = timnow();
   iwall();
   safe = false;
@@ -90,7 +91,7 @@ void handover(stmtwords& sw) {
 }
 
 void echodecision() {
-  int m = vanteldata::iecho < 0 ? -vanteldata::iecho : vanteldata::iecho;
+  int m = msgdata::iecho < 0 ? -msgdata::iecho : msgdata::iecho;
   if (m == 0) {
     echpnd = vardata::iunit > vardata::iuint;
     echnow = false;
@@ -130,6 +131,7 @@ enum class disp { done, handover, quit, again };
 // The ask statement: the first word is the question, the others the variables to set.
 void cmdask(const Array<std::string>& w, int n) {
   using namespace vanteldata;
+  using namespace msgdata;
   if (n < 2) {
     errmsg("Illegal number of parameters.");
     return;
@@ -143,6 +145,7 @@ void cmdask(const Array<std::string>& w, int n) {
 
 void askanswer(stmtwords& sw) {
   using namespace vanteldata;
+  using namespace msgdata;
   int n = sw.count < 0 ? 0 : sw.count + 1;
   if (n > nask) {
     errmsg("Too many parameters. Try again.");
@@ -156,6 +159,7 @@ void askanswer(stmtwords& sw) {
 // Dispatch of a prepared statement.
 disp dispatch(stmtwords& sw) {
   using namespace vanteldata;
+  using namespace msgdata;
   std::string& cmd = *sw.command;
   Array<std::string>& w = *sw.words;
   if (sw.count < 0) return disp::done;
@@ -286,6 +290,7 @@ void vantel(int& status, std::string& command, Array<std::string>& words, int& c
             std::string_view extension, std::string_view libdir, std::string_view initmac,
             std::string_view helpfile) {
   using namespace vanteldata;
+  using namespace msgdata;
   if (maxsav < 0) {
     firstcall(maximum, extension, libdir, initmac, helpfile);
     status = 0;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "lang/array.h"
+#include "base/array.h"
 
 namespace korva::vardata {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/msg.h"
+#include "base/printarg.h"
+#include "base/text.h"
 #include "eval/eval.h"
 #include "lang/hooks.h"
-#include "lang/msg.h"
-#include "lang/printarg.h"
-#include "lang/sort.h"
 #include "lang/special.h"
-#include "lang/text.h"
 #include "lang/values.h"
+#include "num/sort.h"
 
 namespace korva {
 

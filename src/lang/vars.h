@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "lang/array.h"
+#include "base/array.h"
 #include "lang/vardata.h"
 
 namespace korva {

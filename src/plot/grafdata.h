@@ -1,7 +1,7 @@
 // Plot state: the open plot file, the plot window and the last least-squares fit.
 #pragma once
 
-#include "lang/array.h"
+#include "base/array.h"
 
 namespace korva::grafdata {
 

@@ -7,11 +7,11 @@
 
 #include "../support/capture.h"
 #include "../support/store.h"
+#include "base/array.h"
+#include "base/msg.h"
+#include "base/text.h"
 #include "core/korvadata_settings.h"
-#include "lang/array.h"
 #include "lang/hooks.h"
-#include "lang/msg.h"
-#include "lang/text.h"
 #include "lang/vanteldata.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
@@ -44,7 +44,7 @@ class SysVars : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::store();
-    vanteldata::infos = vanteldata::infof = 3;
+    msgdata::infos = msgdata::infof = 3;
     clrerr();
     // Settings left behind by another test must not pass for defaults.
     korvadata::wcco = -1;

@@ -11,9 +11,9 @@
 #include <string>
 #include <utility>
 
+#include "base/msg.h"
 #include "eval/intrin.h"
 #include "eval/tokens.h"
-#include "lang/msg.h"
 #include "lang/values.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"

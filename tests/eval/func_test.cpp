@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/array.h"
+#include "base/msg.h"
 #include "eval/eval.h"
 #include "eval/intrin.h"
-#include "lang/array.h"
-#include "lang/msg.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
 

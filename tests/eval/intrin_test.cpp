@@ -11,9 +11,9 @@
 #include "../support/store.h"
 #include "eval/eval.h"
 #include "eval/results.h"
-#include "lang/sort.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
+#include "num/sort.h"
 #include "plot/grafdata.h"
 
 namespace korva {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../support/capture.h"
-#include "lang/msg.h"
+#include "base/msg.h"
 #include "lang/vars.h"
 
 namespace korva {

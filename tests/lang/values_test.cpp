@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lang/msg.h"
+#include "base/msg.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "../support/capture.h"
+#include "base/msg.h"
+#include "base/text.h"
 #include "eval/eval.h"
-#include "lang/msg.h"
-#include "lang/text.h"
 #include "lang/values.h"
 #include "lang/vanteldata.h"
 #include "lang/vardata.h"
@@ -28,8 +28,8 @@ void reset() {
   aloali(1, 10);
   alol(vardata::nlvar, vardata::iuint, vardata::iumax, 0);
   for (int u = vardata::iuint; u <= vardata::iumax; ++u) vardata::nlvar(u) = 0;
-  vanteldata::infos = vanteldata::infof = 3;
-  vanteldata::iured = 0;
+  msgdata::infos = msgdata::infof = 3;
+  msgdata::iured = 0;
   vanteldata::prompt.clear();
   clrerr();
 }

@@ -1,0 +1,49 @@
+#include "base/ossvc.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/text.h"
+
+namespace korva {
+
+int ichdir(std::string_view dir) { return ::chdir(std::string(rtrim(dir)).c_str()); }
+
+bool ugtcwd(std::string& dir) {
+  char buf[4096];
+  if (!::getcwd(buf, sizeof buf)) return false;
+  dir = buf;
+  return true;
+}
+
+int uxslip(int seconds) { return seconds > 0 ? static_cast<int>(::sleep(seconds)) : 0; }
+
+int isystm(std::string_view command) { return std::system(std::string(rtrim(command)).c_str()); }
+
+int igtpid() { return static_cast<int>(::getpid()); }
+
+long igthid() { return ::gethostid(); }
+
+long long istamp(std::string_view file) {
+  struct stat st;
+  if (::stat(std::string(rtrim(file)).c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_mtime);
+}
+
+bool fexist(std::string_view file) {
+  struct stat st;
+  return ::stat(std::string(rtrim(file)).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void nonull(std::string& text) {
+  std::size_t p = text.find('\0');
+  if (p != std::string::npos) text.resize(p);
+}
+
+int ifork() { return static_cast<int>(::fork()); }
+
+int iwait(int& status) { return static_cast<int>(::wait(&status)); }
+
+}  // namespace korva
