@@ -9,6 +9,9 @@
 // geometrically underneath, so a list grown one entry at a time is not copied at every
 // spare; the extents a caller sees are exactly the rule's.
 //
+// Array2View<T> is a column-major view of an Array2 or of a block of one, the form in which
+// the numerical routines take matrices.
+//
 // In the checked build (KORVA_BOUNDS_CHECK) an index out of range aborts with the array's
 // name, the index and the bounds.
 #pragma once
@@ -20,6 +23,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace korva {
@@ -275,6 +279,65 @@ template <class T>
 using Array2 = ArrayN<T, 2>;
 template <class T>
 using Array3 = ArrayN<T, 3>;
+
+// A column-major view of an Array2, or of the block of one that starts at element (i0, j0):
+// what the numerical routines take for a matrix. Element (i, j) of the view is element
+// (i0 + i - 1, j0 + j - 1) of the array; the column length (leading dimension) is the
+// array's. An Array2 converts to its view implicitly, so a routine taking a view is called
+// with the array itself. The view owns nothing and is only valid while the array keeps its
+// size. In the checked build its index checks cover the viewed block and name the array.
+template <class T>
+class Array2View {
+  using V = std::remove_const_t<T>;
+
+ public:
+  Array2View(Array2<V>& a) requires(!std::is_const_v<T>)
+      : p_(a.data()), ld_(a.extent(1)), r_(a.extent(1)), c_(a.extent(2)), name_(a.name()) {}
+  Array2View(const Array2<V>& a) requires(std::is_const_v<T>)
+      : p_(a.data()), ld_(a.extent(1)), r_(a.extent(1)), c_(a.extent(2)), name_(a.name()) {}
+  // A view for writing serves where one for reading is asked for.
+  template <class U>
+    requires(std::is_const_v<T> && std::is_same_v<U, V>)
+  Array2View(const Array2View<U>& o)
+      : p_(o.data()), ld_(o.ld()), r_(o.rows()), c_(o.cols()), name_(o.name()) {}
+  // rows by cols elements at p with column length ld, for a block of storage that an array
+  // owns (work space handed out of an Array, say).
+  Array2View(T* p, int ld, int rows, int cols, const char* name)
+      : p_(p), ld_(ld), r_(rows), c_(cols), name_(name) {}
+
+  T& operator()(int i, int j) const {
+    check(i, r_, 1);
+    check(j, c_, 2);
+    return p_[(i - 1) + static_cast<std::ptrdiff_t>(j - 1) * ld_];
+  }
+  // The part of this view from element (i0, j0) on.
+  Array2View block(int i0, int j0) const {
+    check(i0, r_ + 1, 1);
+    check(j0, c_ + 1, 2);
+    return Array2View(p_ + (i0 - 1) + static_cast<std::ptrdiff_t>(j0 - 1) * ld_, ld_,
+                      r_ - i0 + 1, c_ - j0 + 1, name_);
+  }
+  int rows() const { return r_; }
+  int cols() const { return c_; }
+  int ld() const { return ld_; }
+  T* data() const { return p_; }
+  const char* name() const { return name_; }
+
+ private:
+  void check(int i, int hi, int dim) const {
+#ifdef KORVA_BOUNDS_CHECK
+    if (i < 1 || i > hi) arraydetail::outofrange(name_, i, 1, hi, dim);
+#else
+    (void)i;
+    (void)hi;
+    (void)dim;
+#endif
+  }
+
+  T* p_;
+  int ld_, r_, c_;
+  const char* name_;
+};
 
 // ---- The resize rule -------------------------------------------------------------------
 

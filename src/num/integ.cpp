@@ -10,24 +10,22 @@ namespace korva {
 
 namespace {
 
-constexpr int jmax = 14;
-double qs[jmax + 1];  // estimates of the successive stages of qromo
-double qh[jmax + 1];  // their step measures (h^2 relative to the first stage)
-
-// Work vectors of polint, kept for the run.
-Array<double> pc("polint_c");
-Array<double> pd("polint_d");
+constexpr int jmax = 14;  // stages of qromo
+constexpr int jk = 5;     // stages extrapolated together
 
 }  // namespace
 
 void qromo(const integrand& func, double a, double b, double& ss, quadrule choose) {
   const double eps = static_cast<double>(1.0e-7f);
+  double qs[jmax + 1];  // estimates of the successive stages
+  double qh[jmax + 1];  // their step measures (h^2 relative to the first stage)
+  Array<double> wk("qromo_work");
   qh[0] = 1.0;
   for (int j = 1; j <= jmax; ++j) {
     choose(func, a, b, qs[j - 1], j);
-    if (j >= 5) {
+    if (j >= jk) {
       double dss;
-      polint(&qh[j - 5], &qs[j - 5], 5, 0.0, ss, dss);
+      polint(&qh[j - jk], &qs[j - jk], jk, 0.0, ss, dss, wk);
       if (std::fabs(dss) <= eps * std::fabs(ss)) return;
     }
     qs[j] = qs[j - 1];
@@ -36,12 +34,12 @@ void qromo(const integrand& func, double a, double b, double& ss, quadrule choos
   fatmsg("Too many steps in qromo.");
 }
 
-void polint(const double* xa, const double* ya, int n, double x, double& y, double& dy) {
+void polint(const double* xa, const double* ya, int n, double x, double& y, double& dy,
+            Array<double>& wk) {
   if (n < 1) return;
-  ralo(pc, n, 16);
-  ralo(pd, n, 16);
-  double* c = pc.data();
-  double* d = pd.data();
+  ralo(wk, 2 * n, 32);
+  double* c = wk.data();  // the two columns of corrections of Neville's tableau
+  double* d = c + n;
   int ns = 1;
   double dif = std::fabs(x - xa[0]);
   for (int i = 1; i <= n; ++i) {
@@ -73,6 +71,11 @@ void polint(const double* xa, const double* ya, int n, double x, double& y, doub
     }
     y += dy;
   }
+}
+
+void polint(const double* xa, const double* ya, int n, double x, double& y, double& dy) {
+  Array<double> wk("polint_work");
+  polint(xa, ya, n, x, y, dy, wk);
 }
 
 void midpnt(const integrand& func, double a, double b, double& s, int n) {

@@ -3,28 +3,17 @@
 #include <cmath>
 #include <utility>
 
-#include "base/array.h"
 #include "base/msg.h"
-#include "base/printarg.h"
 
 namespace korva {
 
-namespace {
-
-constexpr int nmax = 500;
-double vv[nmax];  // row scale factors of ludcmp
-
-// Work vectors of jacobi, kept for the run so that repeated calls do not allocate.
-Array<double> jb("jacobi_b");
-Array<double> jz("jacobi_z");
-
-}  // namespace
-
-void ludcmp(double* ap, int n, int np, int* indx, double& d) {
-  if (n > nmax) fatmsg("Matrix order " + intp(n) + " above " + intp(nmax) + " in ludcmp.");
-  auto a = [=](int i, int j) -> double& { return ap[(i - 1) + static_cast<long>(j - 1) * np]; };
+void ludcmp(Array2View<double> a, int n, int* indx, double& d, Array<double>& wk) {
   const double tiny = static_cast<double>(1.0e-20f);
   d = 1.0;
+  if (n < 1) return;
+  ralo(wk, n, 16);
+  double* vv = wk.data();  // row scale factors
+  // Every row is examined before any element changes, so a zero row leaves a untouched.
   for (int i = 1; i <= n; ++i) {
     double big = 0.0;
     for (int j = 1; j <= n; ++j) {
@@ -66,8 +55,12 @@ void ludcmp(double* ap, int n, int np, int* indx, double& d) {
   }
 }
 
-void lubksb(const double* ap, int n, int np, const int* indx, double* b) {
-  auto a = [=](int i, int j) { return ap[(i - 1) + static_cast<long>(j - 1) * np]; };
+void ludcmp(Array2View<double> a, int n, int* indx, double& d) {
+  Array<double> wk("ludcmp_scale");
+  ludcmp(a, n, indx, d, wk);
+}
+
+void lubksb(Array2View<const double> a, int n, const int* indx, double* b) {
   int ii = 0;
   for (int i = 1; i <= n; ++i) {
     int l = indx[i - 1];
@@ -87,8 +80,7 @@ void lubksb(const double* ap, int n, int np, const int* indx, double* b) {
   }
 }
 
-void choldc(double* ap, int n, int np, double* p) {
-  auto a = [=](int i, int j) -> double& { return ap[(i - 1) + static_cast<long>(j - 1) * np]; };
+void choldc(Array2View<double> a, int n, double* p) {
   for (int i = 1; i <= n; ++i) {
     for (int j = i; j <= n; ++j) {
       double sum = a(i, j);
@@ -103,8 +95,7 @@ void choldc(double* ap, int n, int np, double* p) {
   }
 }
 
-void cholsl(const double* ap, int n, int np, const double* p, const double* b, double* x) {
-  auto a = [=](int i, int j) { return ap[(i - 1) + static_cast<long>(j - 1) * np]; };
+void cholsl(Array2View<const double> a, int n, const double* p, const double* b, double* x) {
   for (int i = 1; i <= n; ++i) {
     double sum = b[i - 1];
     for (int k = i - 1; k >= 1; --k) sum -= a(i, k) * x[k - 1];
@@ -117,15 +108,13 @@ void cholsl(const double* ap, int n, int np, const double* p, const double* b, d
   }
 }
 
-void jacobi(double* ap, int n, int np, double* d, double* vp, int& nrot) {
-  auto a = [=](int i, int j) -> double& { return ap[(i - 1) + static_cast<long>(j - 1) * np]; };
-  auto v = [=](int i, int j) -> double& { return vp[(i - 1) + static_cast<long>(j - 1) * np]; };
+void jacobi(Array2View<double> a, int n, double* d, Array2View<double> v, int& nrot,
+            Array<double>& wk) {
   nrot = 0;
   if (n < 1) return;
-  ralo(jb, n, 16);
-  ralo(jz, n, 16);
-  double* b = jb.data();
-  double* z = jz.data();
+  ralo(wk, 2 * n, 32);
+  double* b = wk.data();  // the diagonal at the start of the sweep
+  double* z = b + n;      // its changes during the sweep
   for (int ip = 1; ip <= n; ++ip) {
     for (int iq = 1; iq <= n; ++iq) v(ip, iq) = 0.0;
     v(ip, ip) = 1.0;
@@ -184,6 +173,11 @@ void jacobi(double* ap, int n, int np, double* d, double* vp, int& nrot) {
     }
   }
   fatmsg("No convergence in Jacobi decomposition.");
+}
+
+void jacobi(Array2View<double> a, int n, double* d, Array2View<double> v, int& nrot) {
+  Array<double> wk("jacobi_work");
+  jacobi(a, n, d, v, nrot, wk);
 }
 
 }  // namespace korva

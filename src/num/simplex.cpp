@@ -11,76 +11,91 @@ namespace {
 
 constexpr int itmax = 10000;
 
-inline double& at(double* p, int mp, int i, int j) {
-  return p[(i - 1) + static_cast<long>(j - 1) * mp];
-}
+using matrix = Array2View<double>;
 
-void sums(const double* p, int mp, int ndim, Array<double>& psum) {
+void sums(matrix p, int ndim, Array<double>& psum) {
   for (int j = 1; j <= ndim; ++j) {
     double s = 0.0;
-    for (int i = 1; i <= ndim + 1; ++i) s += p[(i - 1) + static_cast<long>(j - 1) * mp];
+    for (int i = 1; i <= ndim + 1; ++i) s += p(i, j);
     psum(j) = s;
   }
 }
 
 // Moves the best vertex ilo, with its value, to row 1.
-void tofront(double* p, double* y, int mp, int ndim, int ilo) {
+void tofront(matrix p, double* y, int ndim, int ilo) {
   std::swap(y[0], y[ilo - 1]);
-  for (int j = 1; j <= ndim; ++j) std::swap(at(p, mp, 1, j), at(p, mp, ilo, j));
+  for (int j = 1; j <= ndim; ++j) std::swap(p(1, j), p(ilo, j));
 }
 
 // Every vertex other than ilo moves halfway towards it and is evaluated again.
-void shrink(double* p, double* y, int mp, int ndim, int ilo, Array<double>& psum,
-            const objective& funk) {
+void shrink(matrix p, double* y, int ndim, int ilo, Array<double>& psum, const objective& funk) {
   for (int i = 1; i <= ndim + 1; ++i) {
     if (i == ilo) continue;
     for (int j = 1; j <= ndim; ++j) {
-      psum(j) = 0.5 * (at(p, mp, i, j) + at(p, mp, ilo, j));
-      at(p, mp, i, j) = psum(j);
+      psum(j) = 0.5 * (p(i, j) + p(ilo, j));
+      p(i, j) = psum(j);
     }
     y[i - 1] = funk(psum);
   }
 }
 
 // The trial point (1 - fac) * centroid + fac * p(ihi), the centroid over the other vertices.
-void trial(double* p, const Array<double>& psum, Array<double>& ptry, int mp, int ndim,
-           int ihi, double fac) {
+void trial(matrix p, const Array<double>& psum, Array<double>& ptry, int ndim, int ihi,
+           double fac) {
   double f1 = (1.0 - fac) / ndim;
   double f2 = f1 - fac;
-  for (int j = 1; j <= ndim; ++j) ptry(j) = psum(j) * f1 - at(p, mp, ihi, j) * f2;
+  for (int j = 1; j <= ndim; ++j) ptry(j) = psum(j) * f1 - p(ihi, j) * f2;
 }
 
-void accept(double* p, Array<double>& psum, const Array<double>& ptry, int mp, int ndim,
-            int ihi) {
+void accept(matrix p, Array<double>& psum, const Array<double>& ptry, int ndim, int ihi) {
   for (int j = 1; j <= ndim; ++j) {
-    psum(j) = psum(j) - at(p, mp, ihi, j) + ptry(j);
-    at(p, mp, ihi, j) = ptry(j);
+    psum(j) = psum(j) - p(ihi, j) + ptry(j);
+    p(ihi, j) = ptry(j);
   }
 }
 
-// A thermal fluctuation: temptr * |ln u|, never negative.
-inline double fluct() { return ambsa::tt * std::log(ran1(ambsa::idum)); }
+// A thermal fluctuation: temptr * |ln u|, never negative; tt is the negated temperature.
+inline double fluct(double tt) { return tt * std::log(ran1(ambsa::idum)); }
+
+// The trial step of amotsa at the temperature term tt (amebsa hands down its own copy).
+double trialsa(matrix p, double* y, Array<double>& psum, Array<double>& ptry, int ndim, double* pb,
+               double& yb, const objective& funk, int ihi, double& yhi, double fac, double tt) {
+  trial(p, psum, ptry, ndim, ihi, fac);
+  double ytry = funk(ptry);
+  if (ytry <= yb) {
+    for (int j = 1; j <= ndim; ++j) pb[j - 1] = ptry(j);
+    yb = ytry;
+  }
+  // The trial gets a favourable fluctuation, the vertices an unfavourable one.
+  double yflu = ytry - fluct(tt);
+  if (yflu < yhi) {
+    y[ihi - 1] = ytry;
+    yhi = yflu;
+    accept(p, psum, ptry, ndim, ihi);
+  }
+  return yflu;
+}
 
 }  // namespace
 
-double amotry(double* p, double* y, Array<double>& psum, Array<double>& ptry, int mp, int np,
-              int ndim, const objective& funk, int ihi, double fac) {
-  trial(p, psum, ptry, mp, ndim, ihi, fac);
+double amotry(Array2View<double> p, double* y, Array<double>& psum, Array<double>& ptry, int ndim,
+              const objective& funk, int ihi, double fac) {
+  trial(p, psum, ptry, ndim, ihi, fac);
   double ytry = funk(ptry);
   if (ytry < y[ihi - 1]) {
     y[ihi - 1] = ytry;
-    accept(p, psum, ptry, mp, ndim, ihi);
+    accept(p, psum, ptry, ndim, ihi);
   }
   return ytry;
 }
 
-void amoeba(double* p, double* y, int mp, int np, int ndim, double ftol, const objective& funk,
+void amoeba(Array2View<double> p, double* y, int ndim, double ftol, const objective& funk,
             int& iter) {
   Array<double> psum("psum"), ptry("ptry");
   ralo(psum, ndim, 0);
   ralo(ptry, ndim, 0);
   iter = 0;
-  sums(p, mp, ndim, psum);
+  sums(p, ndim, psum);
   for (;;) {
     int ilo = 1, ihi, inhi;
     if (y[0] > y[1]) {
@@ -99,23 +114,23 @@ void amoeba(double* p, double* y, int mp, int np, int ndim, double ftol, const o
         inhi = i;
       }
     }
-    double rtol = 2.0 * std::fabs(y[ihi - 1] - y[ilo - 1]) /
-                  (std::fabs(y[ilo - 1]) + std::fabs(y[ihi - 1]));
+    double rtol =
+        2.0 * std::fabs(y[ihi - 1] - y[ilo - 1]) / (std::fabs(y[ilo - 1]) + std::fabs(y[ihi - 1]));
     if (rtol < ftol || iter >= itmax) {
-      tofront(p, y, mp, ndim, ilo);
+      tofront(p, y, ndim, ilo);
       return;
     }
     iter += 2;
-    double ytry = amotry(p, y, psum, ptry, mp, np, ndim, funk, ihi, -1.0);
+    double ytry = amotry(p, y, psum, ptry, ndim, funk, ihi, -1.0);
     if (ytry <= y[ilo - 1]) {
-      amotry(p, y, psum, ptry, mp, np, ndim, funk, ihi, 2.0);
+      amotry(p, y, psum, ptry, ndim, funk, ihi, 2.0);
     } else if (ytry >= y[inhi - 1]) {
       double ysave = y[ihi - 1];
-      ytry = amotry(p, y, psum, ptry, mp, np, ndim, funk, ihi, 0.5);
+      ytry = amotry(p, y, psum, ptry, ndim, funk, ihi, 0.5);
       if (ytry >= ysave) {
-        shrink(p, y, mp, ndim, ilo, psum, funk);
+        shrink(p, y, ndim, ilo, psum, funk);
         iter += ndim;
-        sums(p, mp, ndim, psum);
+        sums(p, ndim, psum);
       }
     } else {
       --iter;
@@ -123,37 +138,24 @@ void amoeba(double* p, double* y, int mp, int np, int ndim, double ftol, const o
   }
 }
 
-double amotsa(double* p, double* y, Array<double>& psum, Array<double>& ptry, int mp, int np,
-              int ndim, double* pb, double& yb, const objective& funk, int ihi, double& yhi,
-              double fac) {
-  trial(p, psum, ptry, mp, ndim, ihi, fac);
-  double ytry = funk(ptry);
-  if (ytry <= yb) {
-    for (int j = 1; j <= ndim; ++j) pb[j - 1] = ptry(j);
-    yb = ytry;
-  }
-  // The trial gets a favourable fluctuation, the vertices an unfavourable one.
-  double yflu = ytry - fluct();
-  if (yflu < yhi) {
-    y[ihi - 1] = ytry;
-    yhi = yflu;
-    accept(p, psum, ptry, mp, ndim, ihi);
-  }
-  return yflu;
+double amotsa(Array2View<double> p, double* y, Array<double>& psum, Array<double>& ptry, int ndim,
+              double* pb, double& yb, const objective& funk, int ihi, double& yhi, double fac) {
+  return trialsa(p, y, psum, ptry, ndim, pb, yb, funk, ihi, yhi, fac, ambsa::tt);
 }
 
-void amebsa(double* p, double* y, int mp, int np, int ndim, double* pb, double& yb,
-            double ftol, const objective& funk, int& iter, double temptr) {
+void amebsa(Array2View<double> p, double* y, int ndim, double* pb, double& yb, double ftol,
+            const objective& funk, int& iter, double temptr) {
   Array<double> psum("psum"), ptry("ptry");
   ralo(psum, ndim, 0);
   ralo(ptry, ndim, 0);
   ambsa::tt = -temptr;
-  sums(p, mp, ndim, psum);
+  const double tt = ambsa::tt;
+  sums(p, ndim, psum);
   for (;;) {
     int ilo = 1, ihi = 2;
-    double ylo = y[0] + fluct();
+    double ylo = y[0] + fluct(tt);
     double ynhi = ylo;
-    double yhi = y[1] + fluct();
+    double yhi = y[1] + fluct(tt);
     if (ylo > yhi) {
       ihi = 1;
       ilo = 2;
@@ -162,7 +164,7 @@ void amebsa(double* p, double* y, int mp, int np, int ndim, double* pb, double& 
       ylo = ynhi;
     }
     for (int i = 3; i <= ndim + 1; ++i) {
-      double yt = y[i - 1] + fluct();
+      double yt = y[i - 1] + fluct(tt);
       if (yt <= ylo) {
         ilo = i;
         ylo = yt;
@@ -177,20 +179,20 @@ void amebsa(double* p, double* y, int mp, int np, int ndim, double* pb, double& 
     }
     double rtol = 2.0 * std::fabs(yhi - ylo) / (std::fabs(ylo) + std::fabs(yhi));
     if (rtol < ftol || iter < 0) {
-      tofront(p, y, mp, ndim, ilo);
+      tofront(p, y, ndim, ilo);
       return;
     }
     iter -= 2;
-    double ytry = amotsa(p, y, psum, ptry, mp, np, ndim, pb, yb, funk, ihi, yhi, -1.0);
+    double ytry = trialsa(p, y, psum, ptry, ndim, pb, yb, funk, ihi, yhi, -1.0, tt);
     if (ytry <= ylo) {
-      amotsa(p, y, psum, ptry, mp, np, ndim, pb, yb, funk, ihi, yhi, 2.0);
+      trialsa(p, y, psum, ptry, ndim, pb, yb, funk, ihi, yhi, 2.0, tt);
     } else if (ytry >= ynhi) {
       double ysave = yhi;
-      ytry = amotsa(p, y, psum, ptry, mp, np, ndim, pb, yb, funk, ihi, yhi, 0.5);
+      ytry = trialsa(p, y, psum, ptry, ndim, pb, yb, funk, ihi, yhi, 0.5, tt);
       if (ytry >= ysave) {
-        shrink(p, y, mp, ndim, ilo, psum, funk);
+        shrink(p, y, ndim, ilo, psum, funk);
         iter -= ndim;
-        sums(p, mp, ndim, psum);
+        sums(p, ndim, psum);
       }
     } else {
       ++iter;

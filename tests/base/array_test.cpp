@@ -296,6 +296,32 @@ TEST(ArrayRule, CopiesAreIndependentAndMovedFromArraysAreReusable) {
   EXPECT_EQ(m(1, 13), 4);
 }
 
+// A view reaches the array's elements in place, a block view from its corner on, with the
+// array's column length.
+TEST(Array2View, ReachesTheArrayAndBlocksOfIt) {
+  Array2<double> a("tens");
+  ralo2(a, 6, 4, 0, 0);
+  for (int j = 1; j <= 4; ++j)
+    for (int i = 1; i <= 6; ++i) a(i, j) = 10 * i + j;
+  Array2View<double> v = a;
+  EXPECT_EQ(v.rows(), 6);
+  EXPECT_EQ(v.cols(), 4);
+  EXPECT_EQ(v.ld(), 6);
+  Array2View<double> b = v.block(3, 2);
+  EXPECT_EQ(b.rows(), 4);
+  EXPECT_EQ(b.cols(), 3);
+  EXPECT_EQ(b.ld(), 6);
+  EXPECT_EQ(b(1, 1), 32);
+  EXPECT_EQ(b(4, 3), 64);
+  b(2, 1) = -1;
+  EXPECT_EQ(a(4, 2), -1);
+  Array2View<const double> c = b;
+  EXPECT_EQ(c(2, 1), -1);
+  EXPECT_STREQ(c.name(), "tens");
+  // An empty block at the far corner is allowed.
+  EXPECT_EQ(v.block(7, 5).rows(), 0);
+}
+
 TEST(ArrayRuleDeathTest, OverflowingSizeIsFatalThroughAloerr) {
   EXPECT_EXIT(
       {
@@ -334,6 +360,11 @@ TEST(ArrayRuleDeathTest, OutOfRangeIndexAbortsWithNameAndBounds) {
   Array3<int> t("lib3");
   ialo3(t, 2, 3, 4, 0, 0, 0);
   EXPECT_DEATH(t(1, 1, 5) = 0, "lib3: index 5 of dimension 3 outside the bounds 1 to 4");
+
+  // A block view checks against the block, not the whole array.
+  Array2View<double> b = Array2View<double>(m).block(5, 99);
+  EXPECT_DEATH(b(5, 1) = 0.0, "peaks: index 5 of dimension 1 outside the bounds 1 to 4");
+  EXPECT_DEATH(b(1, 3) = 0.0, "peaks: index 3 of dimension 2 outside the bounds 1 to 2");
 }
 #endif
 

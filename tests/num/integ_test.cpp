@@ -47,6 +47,29 @@ TEST(Qromo, ConstantPolynomialAndExponential) {
   EXPECT_NEAR(ss, 2.0, 1e-2);
 }
 
+// An integrand that integrates in turn (a double integral) leaves the outer tables of
+// stages alone: the integral over the triangle 0 <= y <= x <= 2 of y is 4/3, and of
+// exp(x + y) over the unit square (e - 1)^2.
+TEST(Qromo, NestedCallsKeepTheirOwnStages) {
+  double ss = 0.0;
+  qromo(
+      [](double x) {
+        double inner = 0.0;
+        qromo([](double y) { return y; }, 0.0, x, inner, midpnt);
+        return inner;
+      },
+      0.0, 2.0, ss, midpnt);
+  EXPECT_NEAR(ss, 4.0 / 3.0, 1e-14);
+  qromo(
+      [](double x) {
+        double inner = 0.0;
+        qromo([x](double y) { return std::exp(x + y); }, 0.0, 1.0, inner, midpnt);
+        return inner;
+      },
+      0.0, 1.0, ss, midpnt);
+  EXPECT_NEAR(ss, (std::numbers::e - 1.0) * (std::numbers::e - 1.0), 1e-12);
+}
+
 TEST(Midpnt, StagesRefineTheEstimate) {
   // Stage n of the midpoint rule on 3^(n-1) equal cells; for x^2 over 0..1 with N cells the
   // rule gives 1/3 - 1/(12 N^2).

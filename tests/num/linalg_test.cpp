@@ -42,7 +42,7 @@ double residual(const mat& a, int n, const vec& x, const vec& b) {
 mat randomspd(int n, int ld, std::mt19937& gen) {
   std::uniform_real_distribution<double> uni(-1.0, 1.0);
   mat b(n, n);
-  for (double& x : b.v) x = uni(gen);
+  for (double& x : b) x = uni(gen);
   mat a(ld, n, -777.0);
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) {
@@ -64,7 +64,7 @@ TEST(Lu, SolvesGeneralSystemsWithManyRightHandSides) {
     mat a0 = a;
     iv indx(n);
     double d = 0.0;
-    ludcmp(a.data(), n, np, indx.data(), d);
+    ludcmp(a, n, indx.data(), d);
     // d is the sign of the row permutation.
     int swaps = 0;
     for (int j = 1; j <= n; ++j) swaps += indx[j - 1] != j;
@@ -74,10 +74,10 @@ TEST(Lu, SolvesGeneralSystemsWithManyRightHandSides) {
       vec b(n);
       for (double& x : b) x = uni(gen);
       vec x = b;
-      lubksb(a.data(), n, np, indx.data(), x.data());
+      lubksb(a, n, indx.data(), x.data());
       EXPECT_LT(residual(a0, n, x, b), 1e-12) << "n=" << n;
     }
-    EXPECT_EQ(a.v, f.v);  // lubksb leaves the factors alone
+    EXPECT_EQ(a.vals(), f.vals());  // lubksb leaves the factors alone
     for (int j = 1; j <= n; ++j)
       for (int i = n + 1; i <= np; ++i) EXPECT_EQ(a(i, j), -777.0);
   }
@@ -88,13 +88,13 @@ TEST(Lu, DeterminantFromFactorsAndSingularWithoutZeroRow) {
   mat a = fromrows(3, {{2, 1, 1}, {4, 3, 3}, {8, 7, 9}});
   iv indx(3);
   double d;
-  ludcmp(a.data(), 3, 3, indx.data(), d);
+  ludcmp(a, 3, indx.data(), d);
   EXPECT_NEAR(d * a(1, 1) * a(2, 2) * a(3, 3), 4.0, 1e-13);
 
   // Two equal rows: factored without a message; the zero pivot becomes 1.0e-20 (single).
   mat s = fromrows(3, {{1, 2, 3}, {1, 2, 3}, {0, 1, 1}});
   testsupport::capture cap;
-  ludcmp(s.data(), 3, 3, indx.data(), d);
+  ludcmp(s, 3, indx.data(), d);
   EXPECT_EQ(cap.stop(), "");
   bool found = false;
   for (int j = 1; j <= 3; ++j) found = found || s(j, j) == static_cast<double>(1.0e-20f);
@@ -106,48 +106,76 @@ TEST(Lu, PivotRows) {
   mat a = fromrows(2, {{1, 0}, {1, 1}});
   iv indx(2);
   double d;
-  ludcmp(a.data(), 2, 2, indx.data(), d);
+  ludcmp(a, 2, indx.data(), d);
   EXPECT_EQ(indx, (iv{2, 2}));
   EXPECT_EQ(d, -1.0);
   // Rows exchanged to (1 1), (1 0): L21 = 1, U = (1 1), (0 -1).
-  EXPECT_EQ(a.v, (vec{1, 1, 1, -1}));
+  EXPECT_EQ(a.vals(), (vec{1, 1, 1, -1}));
 
   // A first column of zeros: every figure is 0, so the last row is the pivot row, and the
   // zero pivot becomes 1.0e-20 (single).
   mat z = fromrows(3, {{0, 1, 0}, {0, 0, 1}, {0, 1, 1}});
   iv iz(3);
-  ludcmp(z.data(), 3, 3, iz.data(), d);
+  ludcmp(z, 3, iz.data(), d);
   EXPECT_EQ(iz[0], 3);
   EXPECT_EQ(z(1, 1), static_cast<double>(1.0e-20f));
 
   // A zero right-hand side gives zero.
   mat g = fromrows(3, {{2, 1, 1}, {4, 3, 3}, {8, 7, 9}});
-  ludcmp(g.data(), 3, 3, iz.data(), d);
+  ludcmp(g, 3, iz.data(), d);
   vec b(3, 0.0);
-  lubksb(g.data(), 3, 3, iz.data(), b.data());
+  lubksb(g, 3, iz.data(), b.data());
   EXPECT_EQ(b, (vec{0, 0, 0}));
 }
 
-TEST(LuDeathTest, ZeroRowAndOversizedMatrixAreFatal) {
+TEST(LuDeathTest, ZeroRowIsFatal) {
   mat a = fromrows(3, {{1, 2, 3}, {0, 0, 0}, {4, 5, 6}});
   iv indx(3);
   double d;
   EXPECT_EXIT(
       {
         testsupport::stdout_to_stderr();
-        ludcmp(a.data(), 3, 3, indx.data(), d);
+        ludcmp(a, 3, indx.data(), d);
       },
       testing::ExitedWithCode(1), "FATAL ERROR: Singular matrix in ludcmp\\.");
-  // The row-scale table holds 500 rows: a larger matrix is refused, not overrun.
-  const int n = 501;
-  mat big(n, n, 1.0);
-  iv ib(n);
-  EXPECT_EXIT(
-      {
-        testsupport::stdout_to_stderr();
-        ludcmp(big.data(), n, n, ib.data(), d);
-      },
-      testing::ExitedWithCode(1), "FATAL ERROR: Matrix order 501 above 500 in ludcmp\\.");
+}
+
+// The row scale factors are sized by the order, so a matrix above any fixed table size
+// factors and solves. Scaling rows by powers of two is exact and, when every row's factor is
+// right down to the last row, changes no pivot choice: the scaled system gives the same
+// solution bit for bit. One work array kept by the caller serves orders that grow and shrink.
+TEST(Lu, LargeOrdersAndCallerWorkArray) {
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<double> uni(-1.0, 1.0);
+  Array<double> wk("wk");
+  for (int n : {600, 4, 601}) {
+    auto scale = [](int i) { return std::ldexp(1.0, i % 40 - 20); };
+    mat a(n, n), sa(n, n);
+    vec b(n), sb(n);
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= n; ++j) {
+        a(i, j) = uni(gen);
+        sa(i, j) = scale(i) * a(i, j);
+      }
+      b[i - 1] = uni(gen);
+      sb[i - 1] = scale(i) * b[i - 1];
+    }
+    mat a0 = a;
+    iv indx(n), sindx(n);
+    double d = 0.0, sd = 0.0;
+    ludcmp(a, n, indx.data(), d);
+    ludcmp(sa, n, sindx.data(), sd, wk);
+    EXPECT_GE(wk.size(), n);
+    EXPECT_EQ(sindx, indx) << "n=" << n;
+    EXPECT_EQ(sd, d);
+    vec x = b, sx = sb;
+    lubksb(a, n, indx.data(), x.data());
+    lubksb(sa, n, sindx.data(), sx.data());
+    EXPECT_EQ(sx, x) << "n=" << n;
+    double xmax = 0.0;
+    for (double v : x) xmax = std::max(xmax, std::fabs(v));
+    EXPECT_LT(residual(a0, n, x, b), 1e-13 * n * xmax) << "n=" << n;
+  }
 }
 
 TEST(Cholesky, SolvesPositiveDefiniteSystems) {
@@ -158,7 +186,7 @@ TEST(Cholesky, SolvesPositiveDefiniteSystems) {
     mat a = randomspd(n, np, gen);
     mat a0 = a;
     vec p(n);
-    choldc(a.data(), n, np, p.data());
+    choldc(a, n, p.data());
     // L L^T = A, with L below the diagonal of a and its diagonal in p.
     double err = 0.0;
     for (int i = 1; i <= n; ++i)
@@ -177,19 +205,19 @@ TEST(Cholesky, SolvesPositiveDefiniteSystems) {
     vec b(n);
     for (double& x : b) x = uni(gen);
     vec x(n);
-    cholsl(a.data(), n, np, p.data(), b.data(), x.data());
+    cholsl(a, n, p.data(), b.data(), x.data());
     EXPECT_LT(residual(a0, n, x, b), 1e-12) << "n=" << n;
     // b and x may be the same vector.
     vec bx = b;
-    cholsl(a.data(), n, np, p.data(), bx.data(), bx.data());
+    cholsl(a, n, p.data(), bx.data(), bx.data());
     EXPECT_EQ(bx, x);
   }
   // The identity: p = 1 and zeros below the diagonal.
   mat id = fromrows(3, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
   vec p(3);
-  choldc(id.data(), 3, 3, p.data());
+  choldc(id, 3, p.data());
   EXPECT_EQ(p, (vec{1, 1, 1}));
-  EXPECT_EQ(id.v, (vec{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+  EXPECT_EQ(id.vals(), (vec{1, 0, 0, 0, 1, 0, 0, 0, 1}));
 }
 
 TEST(CholeskyDeathTest, NotPositiveDefiniteIsFatal) {
@@ -198,7 +226,7 @@ TEST(CholeskyDeathTest, NotPositiveDefiniteIsFatal) {
   EXPECT_EXIT(
       {
         testsupport::stdout_to_stderr();
-        choldc(a.data(), 2, 2, p.data());
+        choldc(a, 2, p.data());
       },
       testing::ExitedWithCode(1), "FATAL ERROR: Cholesky decomposition failed\\.");
 }
@@ -226,7 +254,7 @@ TEST(Jacobi, EigenpairsOfSymmetricMatrices) {
     mat a0 = a, v(4, 3, -777.0);
     vec d(3);
     int nrot = -1;
-    jacobi(a.data(), 3, 4, d.data(), v.data(), nrot);
+    jacobi(a, 3, d.data(), v, nrot);
     eigencheck(a0, 3, d, v, 1e-14);
     vec s = d;
     std::sort(s.begin(), s.end());
@@ -240,7 +268,8 @@ TEST(Jacobi, EigenpairsOfSymmetricMatrices) {
       EXPECT_EQ(v(4, j), -777.0);
     }
   }
-  // A traceless alignment-like tensor and random 6 by 6 matrices.
+  // A traceless alignment-like tensor and random matrices, with one work array for all.
+  Array<double> wk("wk");
   std::mt19937 gen(3);
   std::uniform_real_distribution<double> uni(-1.0, 1.0);
   for (int n : {3, 6, 6, 9}) {
@@ -251,7 +280,7 @@ TEST(Jacobi, EigenpairsOfSymmetricMatrices) {
     mat a0 = a, v(n, n);
     vec d(n);
     int nrot;
-    jacobi(a.data(), n, n, d.data(), v.data(), nrot);
+    jacobi(a, n, d.data(), v, nrot, wk);
     eigencheck(a0, n, d, v, 1e-13);
     double tr = 0.0, sum = 0.0;
     for (int k = 1; k <= n; ++k) {
@@ -267,7 +296,7 @@ TEST(Jacobi, OneByOneAndDiagonalReturnAtOnce) {
   mat v(1, 1, 0.0);
   vec d(1);
   int nrot = -1;
-  jacobi(a.data(), 1, 1, d.data(), v.data(), nrot);
+  jacobi(a, 1, d.data(), v, nrot);
   EXPECT_EQ(d[0], 4.5);
   EXPECT_EQ(v(1, 1), 1.0);
   EXPECT_EQ(nrot, 0);
@@ -275,10 +304,10 @@ TEST(Jacobi, OneByOneAndDiagonalReturnAtOnce) {
   mat g = fromrows(3, {{3, 0, 0}, {0, -1, 0}, {0, 0, 2}});
   mat w(3, 3, 9.0);
   vec e(3);
-  jacobi(g.data(), 3, 3, e.data(), w.data(), nrot);
+  jacobi(g, 3, e.data(), w, nrot);
   EXPECT_EQ(nrot, 0);
   EXPECT_EQ(e, (vec{3, -1, 2}));
-  EXPECT_EQ(w.v, (vec{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+  EXPECT_EQ(w.vals(), (vec{1, 0, 0, 0, 1, 0, 0, 0, 1}));
 }
 
 }  // namespace

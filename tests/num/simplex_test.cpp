@@ -16,10 +16,13 @@ using vec = std::vector<double>;
 
 // A simplex of ndim + 1 vertices in an array with column length mp, spare rows marked.
 struct simplex {
-  int mp, ndim;
-  vec p, y;
-  simplex(int mp_, const std::vector<vec>& vertices, const objective& f)
-      : mp(mp_), ndim(static_cast<int>(vertices[0].size())), p(mp_ * ndim, -777.0) {
+  int ndim;
+  Array2<double> p{"p"};
+  vec y;
+  simplex(int mp, const std::vector<vec>& vertices, const objective& f)
+      : ndim(static_cast<int>(vertices[0].size())) {
+    ralo2(p, mp, ndim, 0, 0);
+    p.fill(-777.0);
     for (int i = 1; i <= ndim + 1; ++i) {
       Array<double> x;
       ralo(x, ndim, 0);
@@ -27,7 +30,7 @@ struct simplex {
       y.push_back(f(x));
     }
   }
-  double& operator()(int i, int j) { return p[(i - 1) + (j - 1) * mp]; }
+  double& operator()(int i, int j) { return p(i, j); }
 };
 
 double quad(const Array<double>& x) {
@@ -58,7 +61,7 @@ TEST(Amoeba, WorkedSequenceOfSteps) {
   simplex s(4, {{0, 0}, {1, 0}, {0, 1}}, f);
   calls = 0;
   int iter = -1;
-  amoeba(s.p.data(), s.y.data(), s.mp, 2, 2, static_cast<double>(1.0e-8f), f, iter);
+  amoeba(s.p, s.y.data(), 2, static_cast<double>(1.0e-8f), f, iter);
   EXPECT_EQ(iter, 6);
   EXPECT_EQ(calls, 6);
   EXPECT_EQ(s(1, 1), 0.5);
@@ -72,7 +75,7 @@ TEST(Amoeba, FindsTheMinimumOfRosenbrocksValley) {
   // ends at the evaluation limit, at the minimum.
   simplex s(3, {{-1.2, 1.0}, {-1.0, 1.0}, {-1.2, 1.2}}, rosenbrock);
   int iter;
-  amoeba(s.p.data(), s.y.data(), 3, 2, 2, 1.0e-12, rosenbrock, iter);
+  amoeba(s.p, s.y.data(), 2, 1.0e-12, rosenbrock, iter);
   EXPECT_NEAR(s(1, 1), 1.0, 1e-4);
   EXPECT_NEAR(s(1, 2), 1.0, 2e-4);
   EXPECT_LT(s.y[0], 1e-8);
@@ -80,7 +83,7 @@ TEST(Amoeba, FindsTheMinimumOfRosenbrocksValley) {
   // Raised by 1 the tolerance is met well before the limit.
   auto raised = [](const Array<double>& x) { return rosenbrock(x) + 1.0; };
   simplex r(3, {{-1.2, 1.0}, {-1.0, 1.0}, {-1.2, 1.2}}, raised);
-  amoeba(r.p.data(), r.y.data(), 3, 2, 2, 1.0e-12, raised, iter);
+  amoeba(r.p, r.y.data(), 2, 1.0e-12, raised, iter);
   EXPECT_LT(iter, 2000);
   EXPECT_NEAR(r(1, 1), 1.0, 1e-3);
   EXPECT_NEAR(r(1, 2), 1.0, 2e-3);
@@ -94,7 +97,7 @@ TEST(Amoeba, FindsTheMinimumOfRosenbrocksValley) {
   std::vector<vec> v(5, vec(4, 0.0));
   for (int j = 1; j <= 4; ++j) v[j][j - 1] = 1.0;
   simplex q(5, v, sphere);
-  amoeba(q.p.data(), q.y.data(), 5, 4, 4, 1.0e-14, sphere, iter);
+  amoeba(q.p, q.y.data(), 4, 1.0e-14, sphere, iter);
   for (int j = 1; j <= 4; ++j) EXPECT_NEAR(q(1, j), j, 1e-5);
 }
 
@@ -103,12 +106,12 @@ TEST(Amoeba, ConstantAndZeroObjectives) {
   auto one = [](const Array<double>&) { return 3.0; };
   simplex a(3, {{0, 0}, {1, 0}, {0, 1}}, one);
   int iter = -1;
-  amoeba(a.p.data(), a.y.data(), 3, 2, 2, 1.0e-8, one, iter);
+  amoeba(a.p, a.y.data(), 2, 1.0e-8, one, iter);
   EXPECT_EQ(iter, 0);
   // Zero everywhere: rtol is 0/0 and never below ftol, so the count runs to its limit.
   auto zero = [](const Array<double>&) { return 0.0; };
   simplex b(3, {{0, 0}, {1, 0}, {0, 1}}, zero);
-  amoeba(b.p.data(), b.y.data(), 3, 2, 2, 1.0e-8, zero, iter);
+  amoeba(b.p, b.y.data(), 2, 1.0e-8, zero, iter);
   EXPECT_GE(iter, 10000);
   EXPECT_LE(iter, 10000 + 2 + 2);
 }
@@ -121,8 +124,7 @@ TEST(Amebsa, ZeroTemperatureStillDraws) {
   double yb = 1.0e30;
   int iter = 100;
   ambsa::idum = -1;
-  amebsa(s.p.data(), s.y.data(), 3, 2, 2, pb.data(), yb, static_cast<double>(1.0e-8f), quad,
-         iter, 0.0);
+  amebsa(s.p, s.y.data(), 2, pb.data(), yb, static_cast<double>(1.0e-8f), quad, iter, 0.0);
   EXPECT_EQ(s(1, 1), 0.5);
   EXPECT_EQ(s(1, 2), 1.5);
   EXPECT_EQ(s.y[0], 1.5);
@@ -133,13 +135,39 @@ TEST(Amebsa, ZeroTemperatureStillDraws) {
   EXPECT_EQ(ambsa::idum, seedafter(40 + 18));
 }
 
+// An objective that anneals in turn, at a high temperature, leaves the temperature of the
+// run that called it alone: at temperature 0 the outer run takes the worked example's steps.
+TEST(Amebsa, NestedRunKeepsTheOuterTemperature) {
+  int nested = 0;
+  objective f = [&](const Array<double>& x) {
+    ++nested;
+    simplex t(3, {{0, 0}, {1, 0}, {0, 1}}, quad);
+    vec tb(2, 0.0);
+    double tyb = 1.0e30;
+    int titer = 20;
+    amebsa(t.p, t.y.data(), 2, tb.data(), tyb, 1.0e-8, quad, titer, 100.0);
+    return quad(x);
+  };
+  simplex s(3, {{0, 0}, {1, 0}, {0, 1}}, quad);
+  vec pb(2, 0.0);
+  double yb = 1.0e30;
+  int iter = 100;
+  ambsa::idum = -1;
+  amebsa(s.p, s.y.data(), 2, pb.data(), yb, static_cast<double>(1.0e-8f), f, iter, 0.0);
+  EXPECT_EQ(nested, 6);
+  EXPECT_EQ(s(1, 1), 0.5);
+  EXPECT_EQ(s(1, 2), 1.5);
+  EXPECT_EQ(s.y[0], 1.5);
+  EXPECT_EQ(iter, 94);
+}
+
 TEST(Amebsa, SpentBudgetReturnsAtTheFirstRanking) {
   simplex s(3, {{0, 0}, {1, 0}, {0, 1}}, quad);
   vec pb(2, 0.0);
   double yb = 1.0e30;
   int iter = -1;
   ambsa::idum = -1;
-  amebsa(s.p.data(), s.y.data(), 3, 2, 2, pb.data(), yb, 1.0e-8, quad, iter, 0.0);
+  amebsa(s.p, s.y.data(), 2, pb.data(), yb, 1.0e-8, quad, iter, 0.0);
   EXPECT_EQ(iter, -1);
   EXPECT_EQ(s(1, 1), 0.0);  // (0, 1) with value 3 is the best vertex
   EXPECT_EQ(s(1, 2), 1.0);
@@ -156,7 +184,7 @@ TEST(Amebsa, CoolingFindsTheMinimum) {
   ambsa::idum = -99;
   for (double t : {2.0, 1.0, 0.3, 0.1, 0.01, 0.001, 0.0}) {
     int iter = 300;
-    amebsa(s.p.data(), s.y.data(), 3, 2, 2, pb.data(), yb, 1.0e-12, quad, iter, t);
+    amebsa(s.p, s.y.data(), 2, pb.data(), yb, 1.0e-12, quad, iter, t);
   }
   EXPECT_NEAR(yb, 1.0, 1e-8);
   EXPECT_NEAR(pb[0], 1.0, 1e-3);

@@ -23,7 +23,8 @@ using vec = testsupport::vec;
 using testsupport::mat;
 
 // max |A - U diag(w) V^T| over rows 1..m.
-double recon(const mat& a, const mat& u, const vec& w, const mat& v, int m, int n) {
+double recon(Array2View<const double> a, Array2View<const double> u, const vec& w,
+             Array2View<const double> v, int m, int n) {
   double err = 0.0;
   for (int i = 1; i <= m; ++i)
     for (int j = 1; j <= n; ++j) {
@@ -35,7 +36,7 @@ double recon(const mat& a, const mat& u, const vec& w, const mat& v, int m, int 
 }
 
 // max |X^T X - I| over the first n columns of the rows x rows block.
-double orth(const mat& x, int rows, int n) {
+double orth(Array2View<const double> x, int rows, int n) {
   double err = 0.0;
   for (int p = 1; p <= n; ++p)
     for (int q = 1; q <= n; ++q) {
@@ -70,8 +71,8 @@ TEST(Svd, RandomAndRankDeficientMatricesDecompose) {
     mat a(mp, c.n, sentinel), v(np, c.n, sentinel);
     // A = B C with B m by rank and C rank by n.
     mat b(c.m, c.rank), cc(c.rank, c.n);
-    for (double& x : b.v) x = uni(gen);
-    for (double& x : cc.v) x = uni(gen);
+    for (double& x : b) x = uni(gen);
+    for (double& x : cc) x = uni(gen);
     for (int i = 1; i <= c.m; ++i)
       for (int j = 1; j <= c.n; ++j) {
         double s = 0.0;
@@ -80,7 +81,7 @@ TEST(Svd, RandomAndRankDeficientMatricesDecompose) {
       }
     mat a0 = a;
     vec w(c.n);
-    svd(a.data(), c.m, c.n, mp, np, w.data(), v.data());
+    svd(a, c.m, c.n, w.data(), v);
     SCOPED_TRACE(testing::Message() << c.m << " by " << c.n << " of rank " << c.rank);
     EXPECT_LT(recon(a0, a, w, v, c.m, c.n), 1e-13);
     EXPECT_LT(orth(a, c.m, c.n), 1e-13);
@@ -106,7 +107,7 @@ TEST(Svd, DiagonalZeroAndSmallMatrices) {
     a(3, 3) = 2;
     mat a0 = a;
     vec w(3);
-    svd(a.data(), 3, 3, 3, 3, w.data(), v.data());
+    svd(a, 3, 3, w.data(), v);
     EXPECT_EQ(w, (vec{1, 3, 2}));
     EXPECT_LT(recon(a0, a, w, v, 3, 3), 1e-15);
   }
@@ -116,7 +117,7 @@ TEST(Svd, DiagonalZeroAndSmallMatrices) {
     a(2, 2) = 2;
     mat a0 = a;
     vec w(2);
-    svd(a.data(), 2, 2, 2, 2, w.data(), v.data());
+    svd(a, 2, 2, w.data(), v);
     EXPECT_EQ(w, (vec{1, 2}));
     EXPECT_LT(recon(a0, a, w, v, 2, 2), 1e-15);
   }
@@ -124,7 +125,7 @@ TEST(Svd, DiagonalZeroAndSmallMatrices) {
   {
     mat a(4, 3), v(3, 3, 7.0);
     vec w(3, 7.0);
-    svd(a.data(), 4, 3, 4, 3, w.data(), v.data());
+    svd(a, 4, 3, w.data(), v);
     for (int j = 1; j <= 3; ++j) {
       EXPECT_EQ(w[j - 1], 0.0);
       for (int i = 1; i <= 4; ++i) EXPECT_EQ(a(i, j), i == j ? 1.0 : 0.0) << i << "," << j;
@@ -136,7 +137,7 @@ TEST(Svd, DiagonalZeroAndSmallMatrices) {
     mat a(2, 2, 1.0), v(2, 2);
     mat a0 = a;
     vec w(2);
-    svd(a.data(), 2, 2, 2, 2, w.data(), v.data());
+    svd(a, 2, 2, w.data(), v);
     vec s = w;
     std::sort(s.begin(), s.end());
     EXPECT_NEAR(s[0], 0.0, 1e-15);
@@ -151,7 +152,7 @@ TEST(Svd, DiagonalZeroAndSmallMatrices) {
       for (int j = 1; j <= 3; ++j) a(i, j) = rows[i - 1][j - 1];
     mat a0 = a;
     vec w(3);
-    svd(a.data(), 3, 3, 3, 3, w.data(), v.data());
+    svd(a, 3, 3, w.data(), v);
     vec s = w;
     std::sort(s.begin(), s.end());
     EXPECT_NEAR(s[0], 0.0, 1e-15);
@@ -176,7 +177,7 @@ TEST(Svd, FewerRowsThanColumns) {
       for (int j = 1; j <= 3; ++j) a(3, j) = 99.0;  // working space, not data
     mat a0 = a;
     vec w(3);
-    svd(a.data(), 2, 3, mp, 3, w.data(), v.data());
+    svd(a, 2, 3, w.data(), v);
     SCOPED_TRACE(testing::Message() << "column length " << mp);
     EXPECT_LT(recon(a0, a, w, v, 2, 3), 1e-14);
     EXPECT_LT(orth(v, 3, 3), 1e-14);
@@ -195,6 +196,37 @@ TEST(Svd, FewerRowsThanColumns) {
   }
 }
 
+// The couplings of one tensor as a block of the rows of a larger design matrix, fewer rows
+// than parameters: with room below the block its next rows are working space, at the end of
+// the array the extended copy goes to the caller's work array. Rows outside the block and
+// its working space are not touched, and one work array serves both calls.
+TEST(Svd, BlockOfALargerMatrixWithCallerWork) {
+  const double rows[3][5] = {{1, 2, 0, -1, 3}, {0, 1, 4, 2, -2}, {5, -1, 1, 0, 1}};
+  const double sentinel = 12345.0;
+  Array<double> wk("wk");
+  struct {
+    int total, first, touched;  // rows of the array, first row of the block, last row used
+  } cases[] = {{9, 3, 7}, {8, 6, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "block from row " << c.first << " of " << c.total);
+    mat a(c.total, 5, sentinel), v(5, 5), a0(3, 5);
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 5; ++j) a(c.first + i - 1, j) = a0(i, j) = rows[i - 1][j - 1];
+    Array2View<double> blk = Array2View<double>(a).block(c.first, 1);
+    vec w(5);
+    svd(blk, 3, 5, w.data(), v, wk);
+    EXPECT_LT(recon(a0, blk, w, v, 3, 5), 1e-14);
+    EXPECT_LT(orth(v, 5, 5), 1e-14);
+    int zeros = 0;
+    for (double x : w) zeros += x < 1e-14;
+    EXPECT_EQ(zeros, 2);
+    for (int j = 1; j <= 5; ++j)
+      for (int i = 1; i <= c.total; ++i)
+        if (i < c.first || i > c.touched) EXPECT_EQ(a(i, j), sentinel) << i << "," << j;
+  }
+  EXPECT_GE(wk.size(), 5 * 6);
+}
+
 // Values that are not numbers keep a singular value from converging: an error message per
 // such value, the error flag set, and the routine returns.
 TEST(Svd, NonConvergenceIsReportedAndNotActedOn) {
@@ -206,7 +238,7 @@ TEST(Svd, NonConvergenceIsReportedAndNotActedOn) {
   msgdata::iured = 0;
   clrerr();
   testsupport::capture cap;
-  svd(a.data(), 2, 2, 2, 2, w.data(), v.data());
+  svd(a, 2, 2, w.data(), v);
   std::string out = cap.stop();
   EXPECT_EQ(out, "*** ERROR: SVDCMP: No convergence in 30 iterations\n");
   EXPECT_TRUE(haverr());
@@ -225,15 +257,15 @@ TEST(Svdbs, LeastSquaresLineFit) {
     b[i - 1] = 1.0 + 2.0 * t[i - 1] + res[i - 1];
   }
   vec w(n), x(n);
-  svd(a.data(), m, n, m, n, w.data(), v.data());
+  svd(a, m, n, w.data(), v);
   mat u = a, v0 = v;
   vec w0 = w, b0 = b;
-  svdbs(a.data(), w.data(), v.data(), m, n, m, n, b.data(), x.data());
+  svdbs(a, w.data(), v, m, n, b.data(), x.data());
   EXPECT_NEAR(x[0], 1.0, 1e-14);
   EXPECT_NEAR(x[1], 2.0, 1e-14);
   // The inputs are unchanged, so the caller can use V and w again.
-  EXPECT_EQ(a.v, u.v);
-  EXPECT_EQ(v.v, v0.v);
+  EXPECT_EQ(a.vals(), u.vals());
+  EXPECT_EQ(v.vals(), v0.vals());
   EXPECT_EQ(w, w0);
   EXPECT_EQ(b, b0);
 }
@@ -257,14 +289,14 @@ TEST(Svdbs, VanishingSingularValuesContributeNothing) {
   };
   for (const auto& c : cases) {
     vec w{2.0, c.w2};
-    svdbs(u.data(), w.data(), v.data(), 2, 2, 2, 2, b.data(), x.data());
+    svdbs(u, w.data(), v, 2, 2, b.data(), x.data());
     EXPECT_DOUBLE_EQ(x[0], c.x1) << c.w2;
     EXPECT_DOUBLE_EQ(x[1], c.x2) << c.w2;
   }
   // No rows: x = 0.
   vec w{2.0, 1.0};
   x = {5.0, 5.0};
-  svdbs(u.data(), w.data(), v.data(), 0, 2, 2, 2, b.data(), x.data());
+  svdbs(u, w.data(), v, 0, 2, b.data(), x.data());
   EXPECT_EQ(x, (vec{0.0, 0.0}));
 }
 

@@ -1,20 +1,24 @@
-// Test support: a dense matrix stored by columns with a column length, as the numerical
-// routines take it.
+// Test support: a dense matrix as the numerical routines take it, an Array2<double> of the
+// given column length and column count, filled with one value.
 #pragma once
 
 #include <vector>
+
+#include "base/array.h"
 
 namespace korva::testsupport {
 
 using vec = std::vector<double>;
 
-struct mat {
-  int ld, cols;
-  vec v;
-  mat(int ld_, int cols_, double fill = 0.0) : ld(ld_), cols(cols_), v(ld_ * cols_, fill) {}
-  double& operator()(int i, int j) { return v[(i - 1) + (j - 1) * ld]; }
-  double operator()(int i, int j) const { return v[(i - 1) + (j - 1) * ld]; }
-  double* data() { return v.data(); }
+struct mat : Array2<double> {
+  mat(int ld, int cols, double fill = 0.0) : Array2<double>("mat") {
+    ralo2(*this, ld, cols, 0, 0);
+    this->fill(fill);
+  }
+  // The elements in column order, for filling and comparing whole matrices.
+  double* begin() { return data(); }
+  double* end() { return data() + size(); }
+  vec vals() const { return vec(data(), data() + size()); }
 };
 
 }  // namespace korva::testsupport
