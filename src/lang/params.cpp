@@ -96,6 +96,400 @@ int findpar(std::string_view name) {
   return k;
 }
 
+// How the words of a call are matched, as the specification's "*" or "**" sets it.
+struct layout {
+  int npos = -1;           // words 1..npos may fill entries by position
+  bool keep = false;       // further positional words are handed back
+  bool keepnamed = false;  // so are name=value words naming no entry
+};
+
+// A specification head "name:" (no "=" before the ":") sets the prefix; returns the rest.
+std::string_view takehead(std::string_view spec) {
+  std::size_t colon = spec.find(':');
+  if (colon == std::string_view::npos || spec.substr(0, colon).find('=') != std::string_view::npos)
+    return spec;
+  setcmd(spec.substr(0, colon));
+  return spec.substr(colon + 1);
+}
+
+// Room for one more entry, or the error.
+bool roomforentry(int ne) {
+  if (ne < maxent) return true;
+  errmsg("Too many parameter entries.");
+  return false;
+}
+
+// The entry of a word name=FORMAT=DEFAULT, name=FORMAT or the same with "==".
+bool addparam(std::string_view wd, int& ne) {
+  if (!roomforentry(ne)) return false;
+  std::size_t eq = wd.find('=');
+  entry& e = ent[++ne];
+  e = entry();
+  pnam[ne].assign(wd.substr(0, std::min<std::size_t>(eq, vardata::maxnam)));
+  std::string_view r = wd.substr(eq + 1);
+  if (!r.empty() && r[0] == '=') {
+    e.posnam = true;
+    r = r.substr(1);
+  }
+  // The last "=" starts the default unless it belongs to a bound "<=".
+  std::size_t last = r.rfind('=');
+  if (last == std::string_view::npos || (last > 0 && r[last - 1] == '<')) {
+    e.fmt.assign(r);
+    e.req = true;
+    e.dflt.clear();
+  } else {
+    e.fmt.assign(r.substr(0, last));
+    std::string d(r.substr(last + 1));
+    for (std::size_t p; (p = d.find("@_")) != std::string::npos;) d.replace(p, 2, " ");
+    e.dflt = d;
+  }
+  pval[ne] = e.req ? std::string() : e.dflt;
+  havep[ne] = false;
+  npar = ne;
+  return true;
+}
+
+// The option entries of a word a|b|c, one group headed by its first alternative.
+bool addoptions(std::string_view wd, int& ne) {
+  int first = ne + 1;
+  std::size_t s = 0;
+  for (;;) {
+    std::size_t b = wd.find('|', s);
+    if (!roomforentry(ne)) return false;
+    entry& e = ent[++ne];
+    e = entry();
+    e.group = first;
+    std::size_t len = (b == std::string_view::npos ? wd.size() : b) - s;
+    pnam[ne].assign(wd.substr(s, std::min<std::size_t>(len, vardata::maxnam)));
+    pval[ne].clear();
+    havep[ne] = false;
+    if (b == std::string_view::npos) return true;
+    s = b + 1;
+  }
+}
+
+// Builds the table of entries from the words of the specification; sets npar and nopt.
+bool readentries(std::string_view spec, layout& lay) {
+  int ne = 0;
+  npar = 0;
+  std::size_t i = 0;
+  while (i < spec.size()) {
+    while (i < spec.size() && static_cast<unsigned char>(spec[i]) <= ' ') ++i;
+    if (i >= spec.size()) break;
+    std::size_t j = i;
+    while (j < spec.size() && static_cast<unsigned char>(spec[j]) > ' ') ++j;
+    std::string_view wd = spec.substr(i, j - i);
+    i = j;
+    if (wd == "*" || wd == "**") {
+      lay.keep = true;
+      lay.keepnamed = wd == "**";
+      lay.npos = ne;
+    } else if (wd.find('=') != std::string_view::npos) {
+      if (!addparam(wd, ne)) return false;
+    } else {
+      if (!addoptions(wd, ne)) return false;
+    }
+  }
+  if (lay.npos < 0) lay.npos = npar;
+  nopt = ne;
+  return true;
+}
+
+// Clears the results of the entries, gives lone options their own group and takes the
+// minimum-abbreviation markers out of the names.
+void finishentries() {
+  for (int k = 1; k <= nopt; ++k) {
+    havex[k] = false;
+    ipar[k][0] = ipar[k][1] = 0;
+    rpar[k][0] = rpar[k][1] = 0;
+    if (ent[k].group == 0) ent[k].group = k;
+    std::size_t st = pnam[k].find('*');
+    if (st != std::string::npos) {
+      ent[k].minab = st == 0 ? never : static_cast<int>(st);
+      pnam[k].erase(st, 1);
+    }
+    namelist[k - 1] = pnam[k];
+  }
+}
+
+// The entry a name selects (an abbreviation long enough for its entry), 0 for none, -1 when
+// ambiguous.
+int matchname(std::string_view nm) {
+  if (nm.empty()) return 0;
+  int k = icoman(nm, namelist, nopt, static_cast<int>(nm.size()));
+  if (k > 0 && (ent[k].minab == never || static_cast<int>(nm.size()) < ent[k].minab)) k = 0;
+  return k;
+}
+
+enum class wordkind { named, bare, positional };
+
+// Scanning from the left: a "=" after name characters only makes a named word (eq is then
+// its position), a word of name characters only is bare, anything else positional.
+wordkind classify(std::string_view wd, std::size_t& eq) {
+  for (eq = 0; eq < wd.size(); ++eq) {
+    if (wd[eq] == '=') return wordkind::named;
+    if (!idchar(wd[eq])) return wordkind::positional;
+  }
+  return wd.empty() ? wordkind::positional : wordkind::bare;
+}
+
+// Keeps word k at the next free place at the front of the words.
+void keepword(Array<std::string>& words, int k, int& nkeep) {
+  if (++nkeep != k) words(nkeep) = words(k);
+}
+
+enum class taken { done, positional, failed };
+
+// A bare word that names an option sets it; one naming a parameter is an error unless the
+// parameter takes its name as a positional value. Words too short to select (fewer than 4
+// characters and fewer than the name has) or selecting nothing are positional.
+taken bareword(std::string_view wd) {
+  int m = matchname(wd);
+  if (m <= 0 || wd.size() < std::min<std::size_t>(4, pnam[m].size())) return taken::positional;
+  if (m <= npar) {
+    if (ent[m].posnam) return taken::positional;
+    errmsg("Missing value for parameter " + strq(pnam[m]) + ".");
+    return taken::failed;
+  }
+  if (havex[ent[m].group]) {
+    errmsg("Duplicate or contradicting option " + strq(pnam[m]) + ".");
+    return taken::failed;
+  }
+  havep[m] = true;
+  havex[ent[m].group] = true;
+  return taken::done;
+}
+
+// A word name=value gives the named parameter its value.
+bool namedword(Array<std::string>& words, int k, std::size_t eq, const layout& lay, int& nkeep) {
+  const std::string& wd = words(k);
+  std::string_view nm = std::string_view(wd).substr(0, eq);
+  int m = matchname(nm);
+  if (m == 0) {
+    if (lay.keepnamed) {
+      keepword(words, k, nkeep);
+      return true;
+    }
+    errmsg("Unknown parameter name \"" + std::string(nm) + "\".");
+    return false;
+  }
+  if (m < 0) {
+    errmsg("Ambiguous parameter name \"" + std::string(nm) + "\".");
+    return false;
+  }
+  if (m > npar) {
+    errmsg("Option " + strq(pnam[m]) + " must not have a value.");
+    return false;
+  }
+  if (havep[m]) {
+    errmsg("Duplicate parameter " + strq(pnam[m]) + ".");
+    return false;
+  }
+  pval[m] = wd.substr(eq + 1);
+  havep[m] = true;
+  return true;
+}
+
+// A positional word fills the entry at its position among all words (named ones included),
+// or is kept beyond the positional entries.
+bool positionalword(Array<std::string>& words, int k, const layout& lay, int& nkeep) {
+  if (k > lay.npos) {
+    if (lay.keep) {
+      keepword(words, k, nkeep);
+      return true;
+    }
+    errmsg("Illegal parameter " + strq(words(k)) + ".");
+    return false;
+  }
+  if (havep[k]) {
+    errmsg("Duplicate parameter " + strq(pnam[k]) + ".");
+    return false;
+  }
+  havep[k] = true;
+  if (k <= npar)
+    pval[k] = words(k);
+  else
+    havex[ent[k].group] = true;  // a position that falls on an option gives it
+  return true;
+}
+
+// Matches words(1..n) to the entries; n becomes the number of words kept.
+bool matchwords(Array<std::string>& words, int& n, const layout& lay) {
+  int nkeep = 0;
+  for (int k = 1; k <= n; ++k) {
+    std::size_t eq = 0;
+    wordkind kind = classify(words(k), eq);
+    if (kind == wordkind::bare) {
+      taken t = bareword(words(k));
+      if (t == taken::failed) return false;
+      if (t == taken::done) continue;
+      kind = wordkind::positional;
+    }
+    bool ok = kind == wordkind::named ? namedword(words, k, eq, lay, nkeep)
+                                      : positionalword(words, k, lay, nkeep);
+    if (!ok) return false;
+  }
+  n = nkeep;
+  return true;
+}
+
+// Options not given, in a group with none given, are set by a variable prefix+name whose
+// value is true as a logical expression.
+bool optiondefaults() {
+  if (rtrim(prefix).empty()) return true;
+  std::string vname, vval;
+  for (int k = npar + 1; k <= nopt; ++k) {
+    if (havep[k] || havex[ent[k].group]) continue;
+    if (!defvar(pnam[k], vname, vval)) continue;
+    int err = 0;
+    bool on = leva(vval, err);
+    if (err != 0) {
+      errmsg("Illegal value " + strq(vval) + " for option " + strq(pnam[k]) + " from variable " +
+             strq(vname) + ".");
+      return false;
+    }
+    if (on) {
+      havep[k] = true;
+      havex[ent[k].group] = true;
+    }
+  }
+  return true;
+}
+
+enum class conv { ok, illegal, failed };
+
+// A file name gets the format's extension, which "$name" takes from an earlier entry.
+conv filevalue(int k) {
+  std::string ext = ent[k].fmt.substr(2);
+  std::size_t dl = ext.find('$');
+  if (dl != std::string::npos) {
+    int src = findent(ext.substr(dl + 1), 1, k - 1);
+    if (src == 0) {
+      errmsg("Illegal use of \"$\" in format.");
+      return conv::failed;
+    }
+    ext = ext.substr(0, dl) + std::string(rtrim(pval[src]));
+  }
+  if (!ext.empty()) appext(pval[k], ext);
+  return conv::ok;
+}
+
+// An integer range: ends left open take the default's ends.
+bool intrange(int k, std::size_t p) {
+  const entry& e = ent[k];
+  int lo = -10000000, hi = 10000000;
+  bool bad = false;
+  rangei(pval[k], lo, hi, bad);
+  if (!bad && !rtrim(e.dflt).empty()) {
+    int dlo = -10000000, dhi = 10000000;
+    bool dbad = false;
+    rangei(e.dflt, dlo, dhi, dbad);
+    if (!dbad) {
+      if (lo == -10000000) lo = dlo;
+      if (hi == 10000000) hi = dhi;
+    }
+  }
+  bool ok = !bad && hi >= lo && inbounds(e.fmt, p, true, lo, hi);
+  ipar[k][0] = lo;
+  ipar[k][1] = hi;
+  if (ok) pval[k] = intstr(lo) + "," + intstr(hi);
+  return ok;
+}
+
+bool intvalue(int k, std::size_t p) {
+  int err = 0;
+  int v = ieva(pval[k], err);
+  bool ok = err == 0 && inbounds(ent[k].fmt, p, true, v, v);
+  ipar[k][0] = v;
+  if (ok) pval[k] = intstr(v);
+  return ok;
+}
+
+// A real range as intrange; the open ends are single-precision constants by design.
+bool realrange(int k, std::size_t p) {
+  const entry& e = ent[k];
+  const double flo = static_cast<double>(-1.0e20f), fhi = static_cast<double>(1.0e20f);
+  double lo = flo, hi = fhi;
+  bool bad = false;
+  ranger(pval[k], lo, hi, bad);
+  if (!bad && !rtrim(e.dflt).empty()) {
+    double dlo = flo, dhi = fhi;
+    bool dbad = false;
+    ranger(e.dflt, dlo, dhi, dbad);
+    if (!dbad) {
+      if (lo == flo) lo = dlo;
+      if (hi == fhi) hi = dhi;
+    }
+  }
+  bool ok = !bad && lo <= hi && inbounds(e.fmt, p, false, lo, hi);
+  rpar[k][0] = lo;
+  rpar[k][1] = hi;
+  if (ok) pval[k] = numstr(lo, 6) + "," + numstr(hi, 6);
+  return ok;
+}
+
+bool realvalue(int k, std::size_t p) {
+  int err = 0;
+  double v = reva(pval[k], err);
+  bool ok = err == 0 && inbounds(ent[k].fmt, p, false, v, v);
+  rpar[k][0] = v;
+  if (ok) pval[k] = numstr(v, 6);
+  return ok;
+}
+
+// A choice selects the item its value abbreviates, which becomes the value.
+bool choicevalue(int k) {
+  int it = inlist(pval[k], ent[k].fmt + "*");
+  ipar[k][0] = it;
+  return it > 0;
+}
+
+// Converts and checks the value of parameter k by its format and normalises its text.
+// blankdef: a blank default of a parameter not given, which stays blank.
+conv convert(int k, bool blankdef) {
+  const std::string& f = ent[k].fmt;
+  if (f.empty()) return rtrim(pval[k]).empty() ? conv::ok : conv::illegal;
+  if (f == "*") return conv::ok;
+  if (f.compare(0, 2, "@f") == 0) return filevalue(k);
+  if (blankdef) return conv::ok;
+  bool ok;
+  if (std::size_t p = f.find("@i"); p != std::string::npos)
+    ok = f.compare(p, 3, "@ii") == 0 ? intrange(k, p) : intvalue(k, p);
+  else if (std::size_t p = f.find("@r"); p != std::string::npos)
+    ok = f.compare(p, 3, "@rr") == 0 ? realrange(k, p) : realvalue(k, p);
+  else
+    ok = choicevalue(k);
+  return ok ? conv::ok : conv::illegal;
+}
+
+// The values of the parameters: from the words, else from a variable prefix+name, else the
+// default; each converted by its format.
+bool paramvalues() {
+  std::string vname, vval;
+  for (int k = 1; k <= npar; ++k) {
+    entry& e = ent[k];
+    e.fromvar = false;
+    if (!havep[k] && defvar(pnam[k], vname, vval)) {
+      pval[k] = vval;
+      havep[k] = true;
+      e.fromvar = true;
+    }
+    if (e.req && !havep[k]) {
+      errmsg("Missing parameter " + strq(pnam[k]) + ".");
+      return false;
+    }
+    std::string orig = pval[k];
+    conv c = convert(k, !havep[k] && rtrim(pval[k]).empty());
+    if (c == conv::failed) return false;
+    if (c == conv::illegal) {
+      errmsg("Illegal value " + strq(orig) + " for parameter " + strq(pnam[k]) +
+             (e.fromvar ? " from variable " + strq(vname) : std::string()) + ".");
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void setcmd(std::string_view command) {
@@ -115,301 +509,16 @@ void setcmd(std::string_view command) {
 
 void params(Array<std::string>& words, int& n, std::string_view spec) {
   if (spec.size() > 1000) spec = spec.substr(0, 1000);
-  // A head "name:" sets the prefix.
-  std::size_t colon = spec.find(':');
-  if (colon != std::string_view::npos && spec.substr(0, colon).find('=') == std::string_view::npos) {
-    setcmd(spec.substr(0, colon));
-    spec = spec.substr(colon + 1);
-  }
-  // Phase 1: the entries.
-  int ne = 0, npos = -1;
-  bool keep = false, keepnamed = false;
-  npar = 0;
-  std::size_t i = 0;
-  while (i < spec.size()) {
-    while (i < spec.size() && static_cast<unsigned char>(spec[i]) <= ' ') ++i;
-    if (i >= spec.size()) break;
-    std::size_t j = i;
-    while (j < spec.size() && static_cast<unsigned char>(spec[j]) > ' ') ++j;
-    std::string_view wd = spec.substr(i, j - i);
-    i = j;
-    if (wd == "*" || wd == "**") {
-      keep = true;
-      keepnamed = wd == "**";
-      npos = ne;
-      continue;
-    }
-    std::size_t eq = wd.find('=');
-    if (eq != std::string_view::npos) {
-      if (ne >= maxent) {
-        errmsg("Too many parameter entries.");
-        return;
-      }
-      entry& e = ent[++ne];
-      e = entry();
-      pnam[ne].assign(wd.substr(0, std::min<std::size_t>(eq, vardata::maxnam)));
-      std::string_view r = wd.substr(eq + 1);
-      if (!r.empty() && r[0] == '=') {
-        e.posnam = true;
-        r = r.substr(1);
-      }
-      std::size_t last = r.rfind('=');
-      if (last == std::string_view::npos || (last > 0 && r[last - 1] == '<')) {
-        e.fmt.assign(r);
-        e.req = true;
-        e.dflt.clear();
-      } else {
-        e.fmt.assign(r.substr(0, last));
-        std::string d(r.substr(last + 1));
-        for (std::size_t p; (p = d.find("@_")) != std::string::npos;) d.replace(p, 2, " ");
-        e.dflt = d;
-      }
-      pval[ne] = e.req ? std::string() : e.dflt;
-      havep[ne] = false;
-      npar = ne;
-    } else {
-      int first = ne + 1;
-      std::size_t s = 0;
-      for (;;) {
-        std::size_t b = wd.find('|', s);
-        if (ne >= maxent) {
-          errmsg("Too many parameter entries.");
-          return;
-        }
-        entry& e = ent[++ne];
-        e = entry();
-        e.group = first;
-        pnam[ne].assign(wd.substr(s, std::min<std::size_t>(
-                                         (b == std::string_view::npos ? wd.size() : b) - s,
-                                         vardata::maxnam)));
-        pval[ne].clear();
-        havep[ne] = false;
-        if (b == std::string_view::npos) break;
-        s = b + 1;
-      }
-    }
-  }
-  if (npos < 0) npos = npar;
-  nopt = ne;
-  for (int k = 1; k <= ne; ++k) {
-    havex[k] = false;
-    ipar[k][0] = ipar[k][1] = 0;
-    rpar[k][0] = rpar[k][1] = 0;
-    if (ent[k].group == 0) ent[k].group = k;
-    std::size_t st = pnam[k].find('*');
-    if (st != std::string::npos) {
-      ent[k].minab = st == 0 ? never : static_cast<int>(st);
-      pnam[k].erase(st, 1);
-    }
-    namelist[k - 1] = pnam[k];
-  }
-  if (n > ne && !keep) {
-    errmsg("Illegal parameter " + strq(words(ne + 1)) + ".");
+  layout lay;
+  if (!readentries(takehead(spec), lay)) return;
+  finishentries();
+  if (n > nopt && !lay.keep) {
+    errmsg("Illegal parameter " + strq(words(nopt + 1)) + ".");
     return;
   }
-  // Phase 2: the words.
-  auto lookup = [&](std::string_view nm) -> int {
-    if (nm.empty()) return 0;
-    int k = icoman(nm, namelist, ne, static_cast<int>(nm.size()));
-    if (k > 0 && (ent[k].minab == never || static_cast<int>(nm.size()) < ent[k].minab)) k = 0;
-    return k;
-  };
-  int nkeep = 0;
-  for (int k = 1; k <= n; ++k) {
-    std::string& wd = words(k);
-    // Classification: named (name=...), bare (name characters only) or positional.
-    int cls = 2;  // 0 named, 1 bare, 2 positional
-    std::size_t eq = 0;
-    for (eq = 0; eq < wd.size(); ++eq) {
-      if (wd[eq] == '=') {
-        cls = 0;
-        break;
-      }
-      if (!idchar(wd[eq])) break;
-    }
-    if (cls != 0) cls = (!wd.empty() && eq == wd.size()) ? 1 : 2;
-    if (cls == 1) {
-      int m = lookup(wd);
-      if (m > 0 && wd.size() >= std::min<std::size_t>(4, pnam[m].size())) {
-        if (m <= npar) {
-          if (!ent[m].posnam) {
-            errmsg("Missing value for parameter " + strq(pnam[m]) + ".");
-            return;
-          }
-        } else {
-          if (havex[ent[m].group]) {
-            errmsg("Duplicate or contradicting option " + strq(pnam[m]) + ".");
-            return;
-          }
-          havep[m] = true;
-          havex[ent[m].group] = true;
-          continue;
-        }
-      }
-      cls = 2;
-    }
-    if (cls == 0) {
-      std::string_view nm = std::string_view(wd).substr(0, eq);
-      int m = lookup(nm);
-      if (m == 0) {
-        if (keepnamed) {
-          if (++nkeep != k) words(nkeep) = wd;
-          continue;
-        }
-        errmsg("Unknown parameter name \"" + std::string(nm) + "\".");
-        return;
-      }
-      if (m < 0) {
-        errmsg("Ambiguous parameter name \"" + std::string(nm) + "\".");
-        return;
-      }
-      if (m > npar) {
-        errmsg("Option " + strq(pnam[m]) + " must not have a value.");
-        return;
-      }
-      if (havep[m]) {
-        errmsg("Duplicate parameter " + strq(pnam[m]) + ".");
-        return;
-      }
-      pval[m] = wd.substr(eq + 1);
-      havep[m] = true;
-      continue;
-    }
-    if (k > npos) {
-      if (keep) {
-        if (++nkeep != k) words(nkeep) = wd;
-        continue;
-      }
-      errmsg("Illegal parameter " + strq(wd) + ".");
-      return;
-    }
-    if (havep[k]) {
-      errmsg("Duplicate parameter " + strq(pnam[k]) + ".");
-      return;
-    }
-    havep[k] = true;
-    if (k <= npar) {
-      pval[k] = wd;
-    } else {
-      havex[ent[k].group] = true;
-    }
-  }
-  n = nkeep;
-  // Phase 3: option defaults from variables.
-  std::string vname, vval;
-  if (!rtrim(prefix).empty()) {
-    for (int k = npar + 1; k <= ne; ++k) {
-      if (havep[k] || havex[ent[k].group]) continue;
-      if (!defvar(pnam[k], vname, vval)) continue;
-      int err = 0;
-      bool on = leva(vval, err);
-      if (err != 0) {
-        errmsg("Illegal value " + strq(vval) + " for option " + strq(pnam[k]) + " from variable " +
-               strq(vname) + ".");
-        return;
-      }
-      if (on) {
-        havep[k] = true;
-        havex[ent[k].group] = true;
-      }
-    }
-  }
-  // Phase 4: parameter values.
-  for (int k = 1; k <= npar; ++k) {
-    entry& e = ent[k];
-    e.fromvar = false;
-    if (!havep[k] && defvar(pnam[k], vname, vval)) {
-      pval[k] = vval;
-      havep[k] = true;
-      e.fromvar = true;
-    }
-    if (e.req && !havep[k]) {
-      errmsg("Missing parameter " + strq(pnam[k]) + ".");
-      return;
-    }
-    const std::string& f = e.fmt;
-    std::string orig = pval[k];
-    bool ok = true;
-    // A blank default of a parameter that was not given stays blank.
-    bool blankdef = !havep[k] && rtrim(pval[k]).empty();
-    if (f.empty()) {
-      ok = rtrim(pval[k]).empty();
-    } else if (f == "*") {
-    } else if (f.compare(0, 2, "@f") == 0) {
-      std::string ext = f.substr(2);
-      std::size_t dl = ext.find('$');
-      if (dl != std::string::npos) {
-        int src = findent(ext.substr(dl + 1), 1, k - 1);
-        if (src == 0) {
-          errmsg("Illegal use of \"$\" in format.");
-          return;
-        }
-        ext = ext.substr(0, dl) + std::string(rtrim(pval[src]));
-      }
-      if (!ext.empty()) appext(pval[k], ext);
-    } else if (blankdef) {
-    } else if (std::size_t p = f.find("@i"); p != std::string::npos) {
-      int err = 0;
-      if (f.compare(p, 3, "@ii") == 0) {
-        int lo = -10000000, hi = 10000000;
-        bool bad = false;
-        rangei(pval[k], lo, hi, bad);
-        if (!bad && !rtrim(e.dflt).empty()) {
-          int dlo = -10000000, dhi = 10000000;
-          bool dbad = false;
-          rangei(e.dflt, dlo, dhi, dbad);
-          if (!dbad) {
-            if (lo == -10000000) lo = dlo;
-            if (hi == 10000000) hi = dhi;
-          }
-        }
-        ok = !bad && hi >= lo && inbounds(f, p, true, lo, hi);
-        ipar[k][0] = lo;
-        ipar[k][1] = hi;
-        if (ok) pval[k] = intstr(lo) + "," + intstr(hi);
-      } else {
-        int v = ieva(pval[k], err);
-        ok = err == 0 && inbounds(f, p, true, v, v);
-        ipar[k][0] = v;
-        if (ok) pval[k] = intstr(v);
-      }
-    } else if (std::size_t p = f.find("@r"); p != std::string::npos) {
-      if (f.compare(p, 3, "@rr") == 0) {
-        const double flo = static_cast<double>(-1.0e20f), fhi = static_cast<double>(1.0e20f);
-        double lo = flo, hi = fhi;
-        bool bad = false;
-        ranger(pval[k], lo, hi, bad);
-        if (!bad && !rtrim(e.dflt).empty()) {
-          double dlo = flo, dhi = fhi;
-          bool dbad = false;
-          ranger(e.dflt, dlo, dhi, dbad);
-          if (!dbad) {
-            if (lo == flo) lo = dlo;
-            if (hi == fhi) hi = dhi;
-          }
-        }
-        ok = !bad && lo <= hi && inbounds(f, p, false, lo, hi);
-        rpar[k][0] = lo;
-        rpar[k][1] = hi;
-        if (ok) pval[k] = numstr(lo, 6) + "," + numstr(hi, 6);
-      } else {
-        int err = 0;
-        double v = reva(pval[k], err);
-        ok = err == 0 && inbounds(f, p, false, v, v);
-        rpar[k][0] = v;
-        if (ok) pval[k] = numstr(v, 6);
-      }
-    } else {
-      int it = inlist(pval[k], f + "*");
-      ok = it > 0;
-      ipar[k][0] = it;
-    }
-    if (!ok) {
-      errmsg("Illegal value " + strq(orig) + " for parameter " + strq(pnam[k]) +
-             (e.fromvar ? " from variable " + strq(vname) : std::string()) + ".");
-      return;
-    }
-  }
+  if (!matchwords(words, n, lay)) return;
+  if (!optiondefaults()) return;
+  paramvalues();
 }
 
 std::string getpar(std::string_view name) { return pval[findpar(name)]; }
