@@ -39,216 +39,237 @@ bool place(std::string& stmt, std::string_view line) {
   return true;
 }
 
+// The statement is dropped (or done with) and the cycle ends.
+prep drop(std::string& s) {
+  s.clear();
+  return prep::next;
+}
+
+// Places the next source line of the current level in s: the remainder after a ";", a line
+// typed (or an ask answer), or the next line of the running macro. False when the cycle ends
+// instead (the initialisation macro started, a line too long, the end of a macro level).
+bool readsource(std::string& s, bool& typed) {
+  using namespace vanteldata;
+  int lv = vardata::iunit;
+  if (!rtrim(rest(lv)).empty()) {
+    s = rest(lv);
+    rest(lv).clear();
+    return true;
+  }
+  if (lv == vardata::iuint || askpnd) {
+    if (inipnd) {
+      // The initialisation macro is started by its file name, never prepared as text.
+      inipnd = false;
+      declok = false;
+      s.clear();
+      macinit();
+      return false;
+    }
+    std::string line;
+    getlin(line);
+    typed = true;
+    if (!place(s, line)) return false;
+    if (askpnd) update("prompt");
+    declok = false;
+    return true;
+  }
+  int nl = macbas(lv + 1) - macbas(lv);
+  if (++maclin(lv) > nl) {
+    maceot();
+    return false;
+  }
+  return place(s, mactxt(macbas(lv) + maclin(lv)));
+}
+
+// True when the line continues on the next source line (a final "\", which becomes a
+// blank). An indented "exec " first loses its indent, so that it is ignored like one that is
+// not indented.
+bool continued(std::string& s) {
+  if (s.empty()) return false;
+  std::size_t ex = s.find("exec ");
+  if (ex != std::string::npos && ex > 0 && s.find_first_not_of(' ') == ex) s.erase(0, ex);
+  if (s.back() != '\\') return false;
+  s.back() = ' ';
+  return true;
+}
+
+// Cuts a "#" comment (one not escaped by "\", quotes notwithstanding), blanks control
+// characters and trims the line. True when the whole line is to be ignored: a line that
+// begins with "#" or "exec ", and the lines of a "/* ... */" block.
+bool comments(std::string& s) {
+  using vanteldata::askpnd;
+  using vanteldata::incmt;
+  if (s.empty()) return false;
+  if (s[0] == '#' || s.compare(0, 5, "exec ") == 0) return true;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '#' && (i == 0 || s[i - 1] != '\\')) {
+      s.resize(i);
+      break;
+    }
+    if (static_cast<unsigned char>(s[i]) < 32) s[i] = ' ';
+  }
+  s.assign(rtrim(ltrim(s)));
+  if (incmt) {
+    if (s.size() >= 2 && s.compare(s.size() - 2, 2, "*/") == 0) {
+      incmt = false;
+      return true;
+    }
+    // Inside a block a line is still an ask answer.
+    return !askpnd;
+  }
+  if (s.size() >= 2 && s.compare(0, 2, "/*") == 0) {
+    incmt = true;
+    return true;
+  }
+  return false;
+}
+
+// Takes a leading label "name:" (not ":=") off the line; the label a goto searches for ends
+// the search. False when the cycle ends: an empty label, or nothing after the label.
+bool takelabel(std::string& s) {
+  using namespace vanteldata;
+  std::size_t i = 0;
+  while (i < s.size() && idchar(s[i])) ++i;
+  if (i >= s.size() || s[i] != ':' || (i + 1 < s.size() && s[i + 1] == '=')) return true;
+  if (i == 0) {
+    errmsg("Missing label.");
+    s.clear();
+    return false;
+  }
+  if (lbsrch && subnst < 1 && s.compare(0, i, rtrim(lbname)) == 0 && i == rtrim(lbname).size())
+    lbsrch = false;
+  s.assign(ltrim(std::string_view(s).substr(i + 1)));
+  return !s.empty();
+}
+
+// Rebuilds s without its double quotes and escaping backslashes and marks each character
+// plain, quoted or escaped. Single quotes stay: they delimit the expression language's texts.
+// False after the error of an unbalanced quote.
+bool markquotes(std::string& s) {
+  std::string src;
+  src.swap(s);
+  s.clear();
+  qmark.assign(src.size() + 2, ' ');
+  bool q = false;
+  for (char c : src) {
+    std::size_t k = s.size();
+    char m = qmark[k];
+    if (c == '\\' && m != 'E') {
+      qmark[k] = 'E';
+    } else if (c == '\'' && m == ' ') {
+      s += c;
+      q = !q;
+      if (q) qmark[k + 1] = 'e';
+    } else if (c == '"' && m == ' ') {
+      q = !q;
+      if (q) qmark[k] = 'e';
+    } else {
+      s += c;
+      if (q && qmark[k] != 'E') qmark[k] = 'e';
+    }
+  }
+  qmark.resize(s.size());
+  if (q) {
+    errmsg("Missing ' or \".");
+    s.clear();
+    return false;
+  }
+  return true;
+}
+
+// Splits the line at its first plain ";": the text after it runs next, before any remainder
+// still pending at this level. False when nothing stands before the ";".
+bool splitremainder(std::string& s) {
+  for (std::size_t p = 0; p < s.size(); ++p) {
+    if (s[p] == ';' && qmark[p] == ' ') {
+      std::string& rest = vanteldata::rest(vardata::iunit);
+      std::string after = s.substr(p + 1);
+      std::string_view old = rtrim(rest);
+      rest = old.empty() ? after : after + "; " + std::string(old);
+      s.resize(p);
+      qmark.resize(p);
+      return p > 0;
+    }
+  }
+  return true;
+}
+
+// The command word and the parameter words: runs of characters separated by plain blanks.
+// False after the error of too many words.
+bool splitwords(std::string& s, stmtwords& sw) {
+  std::string& cmd = *sw.command;
+  Array<std::string>& w = *sw.words;
+  cmd.clear();
+  sw.count = -1;
+  sw.cmdqtd = false;
+  std::size_t n = s.size();
+  std::size_t i = 0;
+  auto sep = [&](std::size_t k) {
+    return static_cast<unsigned char>(s[k]) <= ' ' && (k >= qmark.size() || qmark[k] == ' ');
+  };
+  while (i < n) {
+    while (i < n && sep(i)) ++i;
+    if (i >= n) break;
+    std::size_t j = i;
+    while (j < n && !sep(j)) ++j;
+    if (sw.count < 0) {
+      cmd.assign(s, i, j - i);
+      for (std::size_t k = i; k < j; ++k)
+        if (k < qmark.size() && qmark[k] != ' ') sw.cmdqtd = true;
+    } else {
+      if (sw.count + 1 > sw.maximum) {
+        errmsg("Too many parameters.");
+        s.clear();
+        return false;
+      }
+      w(sw.count + 1).assign(rtrim(std::string_view(s).substr(i, j - i)));
+    }
+    ++sw.count;
+    i = j;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string& qmarks() { return qmark; }
 
 prep prepare(int step, stmtwords& sw) {
-  using namespace vanteldata;
-  using namespace msgdata;
-  std::string& s = stmt;
+  using vanteldata::askpnd;
+  std::string& s = vanteldata::stmt;
   // Recall applies to lines typed at the prompt, not to the remainder of a line after ";":
   // a recalled line whose remainder is a recall form would otherwise recall itself for ever.
   bool typed = false;
-  for (;;) {
-    // 1. Source.
-    if (step == 1) {
-      int lv = vardata::iunit;
-      if (!rtrim(rest(lv)).empty()) {
-        s = rest(lv);
-        rest(lv).clear();
-      } else if (lv == vardata::iuint || askpnd) {
-        if (inipnd) {
-          // The initialisation macro is started by its file name, never prepared as text.
-          inipnd = false;
-          declok = false;
-          s.clear();
-          macinit();
-          return prep::next;
-        }
-        std::string line;
-        getlin(line);
-        typed = true;
-        if (!place(s, line)) return prep::next;
-        if (askpnd) update("prompt");
-        declok = false;
-      } else {
-        int nl = macbas(lv + 1) - macbas(lv);
-        if (++maclin(lv) > nl) {
-          maceot();
-          return prep::next;
-        }
-        if (!place(s, mactxt(macbas(lv) + maclin(lv)))) return prep::next;
-      }
-    }
+  // A continued line gets the next source line placed after it.
+  do {
+    if (step == 1 && !readsource(s, typed)) return prep::next;
     step = 1;
-    // 2. The parameter-default prefix is cleared for every statement.
-    setcmd(" ");
+    setcmd(" ");  // the parameter-default prefix is cleared for every statement
     s.assign(rtrim(s));
-    // 3. Lines of an open definition are stored.
-    if (subdef) {
-      loadln(s);
+    if (vanteldata::subdef) {
+      loadln(s);  // a line of an open definition is stored, not run
+      return drop(s);
+    }
+  } while (continued(s));
+  bool ignored = comments(s);
+  // An ask answer passes by labels, skipping and recall; an ignored line answers nothing.
+  if (askpnd) {
+    if (ignored) s.clear();
+  } else {
+    if (ignored || s.empty()) {
       s.clear();
+      ready();
       return prep::next;
     }
-    // 4. Continuations and comments.
-    bool ignored = false;
-    if (!s.empty()) {
-      std::size_t ex = s.find("exec ");
-      if (ex != std::string::npos && ex > 0 && s.find_first_not_of(' ') == ex) s.erase(0, ex);
-      if (s.back() == '\\') {
-        s.back() = ' ';
-        continue;  // the next line of the source is placed after it
-      }
-      if (s[0] == '#' || s.compare(0, 5, "exec ") == 0) {
-        ignored = true;
-      } else {
-        for (std::size_t i = 0; i < s.size(); ++i) {
-          if (s[i] == '#' && (i == 0 || s[i - 1] != '\\')) {
-            s.resize(i);
-            break;
-          }
-          if (static_cast<unsigned char>(s[i]) < 32) s[i] = ' ';
-        }
-        s.assign(rtrim(ltrim(s)));
-        if (incmt) {
-          if (s.size() >= 2 && s.compare(s.size() - 2, 2, "*/") == 0) {
-            incmt = false;
-            ignored = true;
-          } else if (!askpnd) {
-            ignored = true;
-          }
-        } else if (s.size() >= 2 && s.compare(0, 2, "/*") == 0) {
-          incmt = true;
-          ignored = true;
-        }
-      }
-    }
-    // 5. An ask answer skips labels, skipping and recall; an ignored line answers nothing.
-    if (askpnd) {
-      if (ignored) s.clear();
-    } else {
-      if (ignored || s.empty()) {
-        s.clear();
-        ready();
-        return prep::next;
-      }
-      // 6. Label.
-      std::size_t i = 0;
-      while (i < s.size() && idchar(s[i])) ++i;
-      if (i < s.size() && s[i] == ':' && (i + 1 >= s.size() || s[i + 1] != '=')) {
-        if (i == 0) {
-          errmsg("Missing label.");
-          s.clear();
-          return prep::next;
-        }
-        bool found = false;
-        if (lbsrch && subnst < 1 && s.compare(0, i, rtrim(lbname)) == 0 &&
-            i == rtrim(lbname).size()) {
-          lbsrch = false;
-          found = true;
-        }
-        s.assign(ltrim(std::string_view(s).substr(i + 1)));
-        if (s.empty()) return prep::next;
-        (void)found;
-      }
-      // 7. Skipping.
-      if (skipln(s)) {
-        s.clear();
-        return prep::next;
-      }
-      // 8. Recall.
-      if (vardata::iunit == vardata::iuint && typed && !recall(s)) {
-        s.clear();
-        return prep::next;
-      }
-    }
-    // 9. Quotes and escapes.
-    {
-      std::string src;
-      src.swap(s);
-      s.clear();
-      qmark.assign(src.size() + 2, ' ');
-      bool q = false;
-      for (char c : src) {
-        std::size_t k = s.size();
-        char m = qmark[k];
-        if (c == '\\' && m != 'E') {
-          qmark[k] = 'E';
-        } else if (c == '\'' && m == ' ') {
-          s += c;
-          q = !q;
-          if (q) qmark[k + 1] = 'e';
-        } else if (c == '"' && m == ' ') {
-          q = !q;
-          if (q) qmark[k] = 'e';
-        } else {
-          s += c;
-          if (q && qmark[k] != 'E') qmark[k] = 'e';
-        }
-      }
-      qmark.resize(s.size());
-      if (q) {
-        errmsg("Missing ' or \".");
-        s.clear();
-        return prep::next;
-      }
-    }
-    // 10. Split at the first plain ";".
-    for (std::size_t p = 0; p < s.size(); ++p) {
-      if (s[p] == ';' && qmark[p] == ' ') {
-        int lv = vardata::iunit;
-        std::string after = s.substr(p + 1);
-        std::string_view old = rtrim(rest(lv));
-        rest(lv) = old.empty() ? after : after + "; " + std::string(old);
-        s.resize(p);
-        qmark.resize(p);
-        if (p == 0) return prep::next;
-        break;
-      }
-    }
-    // 11. Substitution.
-    if (!repvar(s, qmark)) {
-      s.clear();
-      return prep::next;
-    }
-    if (rtrim(s).empty() && !askpnd) {
-      s.clear();
-      return prep::next;
-    }
-    // 12. Words: runs of characters separated by plain blanks.
-    std::string& cmd = *sw.command;
-    Array<std::string>& w = *sw.words;
-    cmd.clear();
-    sw.count = -1;
-    sw.cmdqtd = false;
-    std::size_t n = s.size();
-    std::size_t i = 0;
-    auto sep = [&](std::size_t k) {
-      return static_cast<unsigned char>(s[k]) <= ' ' && (k >= qmark.size() || qmark[k] == ' ');
-    };
-    while (i < n) {
-      while (i < n && sep(i)) ++i;
-      if (i >= n) break;
-      std::size_t j = i;
-      while (j < n && !sep(j)) ++j;
-      if (sw.count < 0) {
-        cmd.assign(s, i, j - i);
-        for (std::size_t k = i; k < j; ++k)
-          if (k < qmark.size() && qmark[k] != ' ') sw.cmdqtd = true;
-      } else {
-        if (sw.count + 1 > sw.maximum) {
-          errmsg("Too many parameters.");
-          s.clear();
-          return prep::next;
-        }
-        w(sw.count + 1).assign(rtrim(std::string_view(s).substr(i, j - i)));
-      }
-      ++sw.count;
-      i = j;
-    }
-    return prep::ready;
+    if (!takelabel(s)) return prep::next;
+    if (skipln(s)) return drop(s);
+    if (vardata::iunit == vardata::iuint && typed && !recall(s)) return drop(s);
   }
+  if (!markquotes(s) || !splitremainder(s)) return prep::next;
+  if (!repvar(s, qmark)) return drop(s);
+  if (rtrim(s).empty() && !askpnd) return drop(s);
+  if (!splitwords(s, sw)) return prep::next;
+  return prep::ready;
 }
 
 }  // namespace korva
