@@ -183,24 +183,209 @@ bool rdreal(std::string_view s, double& v) {
   return true;
 }
 
-int spltok(std::string_view text, tokstr& ts, opntab& ot, const splmode& md) {
-  ts.n = 0;
-  ts.nfn = 0;
-  ot.n = 0;
-  const int len = static_cast<int>(text.size());
-  int last = len - 1;  // 0-based index of the last non-blank character
-  while (last >= 0 && static_cast<unsigned char>(text[last]) <= 32) --last;
-  auto at = [&](int i) -> unsigned char { return i <= last ? text[i] : 0; };
-  auto newopd = [&](int kind, int ref) -> int {
+namespace {
+
+// One split under way: the text up to its last non-blank character and the tables filled.
+struct splitter {
+  std::string_view text;
+  int last;  // 0-based index of the last non-blank character
+  tokstr& ts;
+  opntab& ot;
+  const splmode& md;
+  // The character at i, 0 beyond the last non-blank one.
+  unsigned char at(int i) const { return i <= last ? text[i] : 0; }
+  void token(unsigned char code) { ts.t[++ts.n] = code; }
+  // A new operand slot of the given origin, with its token; 0 when the slots are used up.
+  int operand(int kind, int ref) {
     if (ot.n >= maxopd) return 0;
     int k = ++ot.n;
     ot.type(k) = 0;
     ot.kind(k) = kind;
     ot.ref(k) = ref;
     ot.elem(k) = false;
-    ts.t[++ts.n] = opdcode(k);
+    token(opdcode(k));
     return k;
-  };
+  }
+};
+
+// Each reader takes the token that starts at p, advances p past it and returns false when
+// the text there is no token.
+
+// A name: a vector variable, a variable of the language, a standard function, or else an
+// intrinsic function (with arguments a token of its own, without them an operand).
+bool readname(splitter& sp, int& p) {
+  int q = p + 1;
+  while (q <= sp.last && isnamec(sp.text[q])) ++q;
+  std::string_view name = sp.text.substr(p, q - p);
+  bool paren = sp.at(q) == '(';
+  p = q;
+  if (sp.md.vecvar) {
+    int j = sp.md.vecvar(sp.md.ctx, name);
+    if (j < 0) return false;
+    if (j > 0) return sp.operand(okvec, j) != 0;
+  }
+  if (int iv = ivar(name, vardata::var, vardata::nvar); iv > 0) {
+    int k = sp.operand(okvar, iv);
+    if (!k) return false;
+    sp.ot.elem(k) = paren;
+    return true;
+  }
+  if (unsigned char f = stdfun(name, sp.md.vec)) {
+    sp.token(f);
+    return true;
+  }
+  tokstr& ts = sp.ts;
+  if (ts.nfn >= maxfn) return false;
+  ts.fnam[++ts.nfn] = name;
+  if (paren) {
+    sp.token(static_cast<unsigned char>(127 + ts.nfn));
+    return true;
+  }
+  return sp.operand(okfun, ts.nfn) != 0;
+}
+
+// A dotted operator such as .and., or the logical constants .true. and .false.
+bool readdotted(splitter& sp, int& p) {
+  std::string_view rest = sp.text.substr(p, sp.last - p + 1);
+  const dotword* hit = nullptr;
+  for (const dotword& d : dotted)
+    if (rest.substr(0, d.len) == d.w) {
+      hit = &d;
+      break;
+    }
+  if (!hit) return false;
+  p += hit->len;
+  if (hit->code > 1) {
+    sp.token(hit->code);
+    return true;
+  }
+  int k = sp.operand(okcon, 0);
+  if (!k) return false;
+  sp.ot.type(k) = 1;
+  sp.ot.ival(k) = hit->code;
+  return true;
+}
+
+// The symbol forms of the relational and logical operators: == != < <= > >= ! && ||.
+bool readrelation(splitter& sp, int& p) {
+  if (p == sp.last) return false;
+  unsigned char c = sp.text[p], nx = sp.at(p + 1);
+  unsigned char code = 0;
+  int w = 2;
+  if (c == '=' && nx == '=') code = '0';
+  else if (c == '!' && nx == '=') code = '1';
+  else if (c == '<') code = nx == '=' ? '3' : (w = 1, '2');
+  else if (c == '>') code = nx == '=' ? '5' : (w = 1, '4');
+  else if (c == '!') code = '6', w = 1;
+  else if (c == '&' && nx == '&') code = '7';
+  else if (c == '|' && nx == '|') code = '8';
+  if (!code) return false;
+  sp.token(code);
+  p += w;
+  return true;
+}
+
+// A number: digits only make an integer, anything else is read as a real. The number ends
+// before a separator, before a sign that follows no exponent letter, and before a dotted
+// operator (1.eq.x).
+bool readnumber(splitter& sp, int& p) {
+  std::string_view text = sp.text;
+  int q = p;
+  while (q < sp.last) {
+    unsigned char nx = text[q + 1];
+    if (numend(nx)) break;
+    if ((nx == '+' || nx == '-') && !isexpl(text[q])) break;
+    if (nx == '.' && q + 3 <= sp.last && islow(text[q + 2]) && islow(text[q + 3])) break;
+    ++q;
+  }
+  std::string_view num = text.substr(p, q - p + 1);
+  p = q + 1;
+  bool digits = true;
+  for (char d : num) digits = digits && isdig(d);
+  int k = sp.operand(okcon, 0);
+  if (!k) return false;
+  opntab& ot = sp.ot;
+  if (digits) {
+    if (!digint(num, ot.ival(k))) return false;
+    ot.type(k) = 1;
+  } else {
+    if (!rdreal(num, ot.rval(k))) return false;
+    ot.type(k) = 2;
+  }
+  return true;
+}
+
+// An arithmetic operator. A sign after an operator folds into it (a - -b is a + b, a * -b
+// multiplies by the negated operand); "**" is the power and "//" the concatenation.
+bool readarith(splitter& sp, int& p) {
+  if (p == sp.last) return false;
+  unsigned char c = sp.text[p], nx = sp.at(p + 1);
+  if (nx != '+' && nx != '-' && nx != '*' && nx != '/') {
+    sp.token(c);
+    ++p;
+    return true;
+  }
+  unsigned char n3 = sp.at(p + 2);
+  unsigned char code = 0;
+  int w = 2;
+  if (c == '+' && nx == '+') code = '+';
+  else if (c == '+' && nx == '-') code = '-';
+  else if (c == '-' && nx == '+') code = '-';
+  else if (c == '-' && nx == '-') code = '+';
+  else if (c == '*' && nx == '+') code = '*';
+  else if (c == '*' && nx == '-') code = '~';
+  else if (c == '/' && nx == '+') code = '/';
+  else if (c == '/' && nx == '-') code = '|';
+  else if (c == '*' && nx == '*' && n3 == '+') code = '^', w = 3;
+  else if (c == '*' && nx == '*' && n3 == '-') code = '#', w = 3;
+  else if (c == '*' && nx == '*') code = '^';
+  else if (c == '/' && nx == '/') code = '&';
+  if (!code) return false;
+  sp.token(code);
+  p += w;
+  return true;
+}
+
+// A text constant in single quotes, a doubled quote standing for one; cut to maxtxt
+// characters.
+bool readtext(splitter& sp, int& p) {
+  int k = sp.operand(okcon, 0);
+  if (!k) return false;
+  std::string& s = sp.ot.tval(k);
+  s.clear();
+  int q = p + 1;
+  bool closed = false;
+  while (q <= sp.last) {
+    char d = sp.text[q];
+    if (d == '\'') {
+      if (sp.at(q + 1) == '\'') {
+        if (s.size() < static_cast<std::size_t>(maxtxt)) s.push_back('\'');
+        q += 2;
+        continue;
+      }
+      closed = true;
+      ++q;
+      break;
+    }
+    if (s.size() < static_cast<std::size_t>(maxtxt)) s.push_back(d);
+    ++q;
+  }
+  if (!closed) return false;
+  sp.ot.type(k) = 4;
+  sp.ot.ival(k) = static_cast<int>(s.size());
+  p = q;
+  return true;
+}
+
+}  // namespace
+
+int spltok(std::string_view text, tokstr& ts, opntab& ot, const splmode& md) {
+  ts.n = 0;
+  ts.nfn = 0;
+  ot.n = 0;
+  int last = static_cast<int>(text.size()) - 1;
+  while (last >= 0 && static_cast<unsigned char>(text[last]) <= 32) --last;
+  splitter sp{text, last, ts, ot, md};
   int p = 0;
   while (p <= last) {
     unsigned char c = text[p];
@@ -210,167 +395,25 @@ int spltok(std::string_view text, tokstr& ts, opntab& ot, const splmode& md) {
     }
     const int fail = -(p + 1);
     if (ts.n >= maxtok) return fail;
-
+    bool ok;
     if (isname1(c)) {
-      int q = p + 1;
-      while (q <= last && isnamec(text[q])) ++q;
-      std::string_view name = text.substr(p, q - p);
-      bool paren = at(q) == '(';
-      if (md.vecvar) {
-        int j = md.vecvar(md.ctx, name);
-        if (j < 0) return fail;
-        if (j > 0) {
-          if (!newopd(okvec, j)) return fail;
-          p = q;
-          continue;
-        }
-      }
-      int iv = ivar(name, vardata::var, vardata::nvar);
-      if (iv > 0) {
-        int k = newopd(okvar, iv);
-        if (!k) return fail;
-        ot.elem(k) = paren;
-      } else if (unsigned char f = stdfun(name, md.vec)) {
-        ts.t[++ts.n] = f;
-      } else {
-        if (ts.nfn >= maxfn) return fail;
-        ts.fnam[++ts.nfn] = name;
-        if (paren) ts.t[++ts.n] = static_cast<unsigned char>(127 + ts.nfn);
-        else if (!newopd(okfun, ts.nfn)) return fail;
-      }
-      p = q;
-      continue;
-    }
-
-    if (c == '.' && islow(at(p + 1))) {
-      std::string_view rest = text.substr(p, last - p + 1);
-      const dotword* hit = nullptr;
-      for (const dotword& d : dotted)
-        if (rest.substr(0, d.len) == d.w) {
-          hit = &d;
-          break;
-        }
-      if (!hit) return fail;
-      if (hit->code > 1) {
-        ts.t[++ts.n] = hit->code;
-      } else {
-        int k = newopd(okcon, 0);
-        if (!k) return fail;
-        ot.type(k) = 1;
-        ot.ival(k) = hit->code;
-      }
-      p += hit->len;
-      continue;
-    }
-
-    if (relchr(c)) {
-      if (p == last) return fail;
-      unsigned char nx = at(p + 1);
-      unsigned char code = 0;
-      int w = 2;
-      if (c == '=' && nx == '=') code = '0';
-      else if (c == '!' && nx == '=') code = '1';
-      else if (c == '<') code = nx == '=' ? '3' : (w = 1, '2');
-      else if (c == '>') code = nx == '=' ? '5' : (w = 1, '4');
-      else if (c == '!') code = '6', w = 1;
-      else if (c == '&' && nx == '&') code = '7';
-      else if (c == '|' && nx == '|') code = '8';
-      if (!code) return fail;
-      ts.t[++ts.n] = code;
-      p += w;
-      continue;
-    }
-
-    if (isdig(c) || c == '.') {
-      int q = p;
-      while (q < last) {
-        unsigned char nx = text[q + 1];
-        if (numend(nx)) break;
-        if ((nx == '+' || nx == '-') && !isexpl(text[q])) break;
-        if (nx == '.' && q + 3 <= last && islow(text[q + 2]) && islow(text[q + 3])) break;
-        ++q;
-      }
-      std::string_view num = text.substr(p, q - p + 1);
-      bool digits = true;
-      for (char d : num) digits = digits && isdig(d);
-      int k = newopd(okcon, 0);
-      if (!k) return fail;
-      if (digits) {
-        if (!digint(num, ot.ival(k))) return fail;
-        ot.type(k) = 1;
-      } else {
-        if (!rdreal(num, ot.rval(k))) return fail;
-        ot.type(k) = 2;
-      }
-      p = q + 1;
-      continue;
-    }
-
-    if (c == '(' || c == ')' || c == ',' || c == ':') {
-      ts.t[++ts.n] = c;
+      ok = readname(sp, p);
+    } else if (c == '.' && islow(sp.at(p + 1))) {
+      ok = readdotted(sp, p);
+    } else if (relchr(c)) {
+      ok = readrelation(sp, p);
+    } else if (isdig(c) || c == '.') {
+      ok = readnumber(sp, p);
+    } else if (c == '(' || c == ')' || c == ',' || c == ':') {
+      sp.token(c);
       ++p;
-      continue;
+      ok = true;
+    } else if (c == '+' || c == '-' || c == '*' || c == '/') {
+      ok = readarith(sp, p);
+    } else {
+      ok = c == '\'' && !md.vec && readtext(sp, p);
     }
-
-    if (c == '+' || c == '-' || c == '*' || c == '/') {
-      if (p == last) return fail;
-      unsigned char nx = at(p + 1);
-      if (nx == '+' || nx == '-' || nx == '*' || nx == '/') {
-        unsigned char n3 = at(p + 2);
-        unsigned char code = 0;
-        int w = 2;
-        if (c == '+' && nx == '+') code = '+';
-        else if (c == '+' && nx == '-') code = '-';
-        else if (c == '-' && nx == '+') code = '-';
-        else if (c == '-' && nx == '-') code = '+';
-        else if (c == '*' && nx == '+') code = '*';
-        else if (c == '*' && nx == '-') code = '~';
-        else if (c == '/' && nx == '+') code = '/';
-        else if (c == '/' && nx == '-') code = '|';
-        else if (c == '*' && nx == '*' && n3 == '+') code = '^', w = 3;
-        else if (c == '*' && nx == '*' && n3 == '-') code = '#', w = 3;
-        else if (c == '*' && nx == '*') code = '^';
-        else if (c == '/' && nx == '/') code = '&';
-        if (!code) return fail;
-        ts.t[++ts.n] = code;
-        p += w;
-      } else {
-        ts.t[++ts.n] = c;
-        ++p;
-      }
-      continue;
-    }
-
-    if (c == '\'' && !md.vec) {
-      int k = newopd(okcon, 0);
-      if (!k) return fail;
-      std::string& s = ot.tval(k);
-      s.clear();
-      int q = p + 1;
-      bool closed = false;
-      while (q <= last) {
-        char d = text[q];
-        if (d == '\'') {
-          if (at(q + 1) == '\'') {
-            if (s.size() < static_cast<std::size_t>(maxtxt)) s.push_back('\'');
-            q += 2;
-            continue;
-          }
-          closed = true;
-          ++q;
-          break;
-        }
-        if (s.size() < static_cast<std::size_t>(maxtxt)) s.push_back(d);
-        ++q;
-      }
-      if (!closed) return fail;
-      ot.type(k) = 4;
-      ot.ival(k) = static_cast<int>(s.size());
-      p = q;
-      continue;
-    }
-
-    return fail;
+    if (!ok) return fail;
   }
   return 0;
 }
