@@ -67,6 +67,177 @@ double restart(int first, int n) {
   return x;
 }
 
+// The arguments of one call. The result slot is the first argument's slot, so the first
+// argument's type is the one remembered before the slot was cleared for a failure.
+struct args {
+  const Array<int>& slots;
+  const Array<int>& iv;
+  const Array<std::string>& tv;
+  const Array<int>& types;
+  int t1;
+  int type(int k) const { return k == 1 ? t1 : types(slots(k)); }
+  int ival(int k) const { return iv(slots(k)); }
+  std::string_view txt(int k) const {
+    const std::string& v = tv(slots(k));
+    return std::string_view(v).substr(0, std::min<std::size_t>(v.size(), iv(slots(k))));
+  }
+};
+
+// Functions without arguments: clocks, the running macro, random numbers with the running
+// seed, the process, the plot's fit and the operating system.
+void noargs(std::string_view name, out& o) {
+  if (name == "cputime") return o.r(timnow());
+  if (name == "walltime") return o.i(iwall());
+  if (name == "time") return o.t(uxtime());
+  if (name == "date") return o.t(uxdate());
+  if (name == "macro" || name == "fullmacro") {
+    if (vardata::iunit <= vardata::iuint) return;
+    std::string f(ltrim(rtrim(vardata::filnam(vardata::iunit))));
+    if (name == "macro") {
+      std::size_t p = f.find_last_of("/]");
+      if (p != std::string::npos) f = f.substr(p + 1);
+      f.assign(ltrim(f));
+    }
+    return o.t(f);
+  }
+  if (name == "rand") {
+    int seed = 1;
+    return o.r(ran1(seed));
+  }
+  if (name == "gauss") {
+    int seed = 1;
+    return o.r(gasdev(seed));
+  }
+  if (name == "getpid") return o.i(vardata::npid > 0 ? vardata::npid : igtpid());
+  if (name == "irank") return o.i(vardata::irank);
+  if (name == "master") return o.i(vardata::irank == 0 ? 1 : 0);
+  if (name == "maxint") return o.i(INT_MAX);
+  if (double v; grfval(name, 0, v)) return o.r(v);
+  if (name == "getcwd") {
+    std::string d;
+    if (ugtcwd(d)) o.t(d);
+    return;
+  }
+  if (name == "gethostid") return o.i(static_cast<int>(igthid()));
+}
+
+// val, external and global: the value of the variable named by the first argument in the
+// function's scope, or the text default of the second argument.
+void varbyname(std::string_view name, int n, const args& a, out& o) {
+  if (n == 2 && a.type(2) != 4) return;
+  int iv = varin(a.txt(1), scope(name));
+  std::string_view v = iv > 0 ? rtrim(vardata::vardef(iv)) : std::string_view();
+  if (iv == 0 || v == "NULL") return o.t(n == 2 ? a.txt(2) : std::string_view());
+  o.t(v);
+}
+
+// Functions of one integer: a restarted random stream, the plot's fitted parameters.
+void intarg(std::string_view name, int k, out& o) {
+  if (name == "rand") return o.r(restart(k, 1));
+  if (name == "fitpar" || name == "fiterr") {
+    if (double v; grfval(name, k, v)) o.r(v);
+  }
+}
+
+// The number of items of a variable's value: commas outside quotes separate them.
+int items(std::string_view name) {
+  int iv = varin(name, vardata::nvar);
+  if (iv == 0) return 0;
+  std::string_view v = rtrim(vardata::vardef(iv));
+  if (v == "NULL" || v.empty()) return 0;
+  int c = 1;
+  bool q = false;
+  for (char ch : v) {
+    if (ch == '\'') q = !q;
+    if (!q && ch == ',') ++c;
+  }
+  return c;
+}
+
+// A named result of any type.
+void namedresult(std::string_view name, std::string_view at, out& o) {
+  int rt = 0, ri = 0;
+  double rr = 0;
+  cplx rc;
+  std::string rs;
+  result(at, ri, rr, rc, rs, rt);
+  if (name == "existresult") return o.i(rt != 0 ? 1 : 0);
+  switch (rt) {
+    case 1: return o.i(ri);
+    case 2: return o.r(rr);
+    case 3: o.ty(o.s) = 3, o.cv(o.s) = rc; return;
+    case 4: return o.t(rs);
+    default: return;
+  }
+}
+
+// Functions of one text: lengths, variables, files, macros and commands, the environment
+// and named results, each asked about the text without trailing blanks.
+void textarg(std::string_view name, std::string_view txt, out& o) {
+  std::string a(txt);
+  std::string_view at = rtrim(a);
+  if (name == "lenstr" || name == "len_trim") return o.i(static_cast<int>(at.size()));
+  if (name == "length") return o.i(items(at));
+  if (name == "exist") return o.i(varin(at, vardata::nvar) > 0 ? 1 : 0);
+  if (name == "def") {
+    int iv = varin(at, vardata::nvar);
+    return o.i(iv > 0 && rtrim(vardata::vardef(iv)) != "NULL" ? 1 : 0);
+  }
+  if (name == "existfile") return o.i(fexist(at) ? 1 : 0);
+  if (name == "opened") return o.i(isopenfile(at) ? 1 : 0);
+  if (name == "mtime") {
+    long long m = istamp(at);
+    if (m < 0 || m > INT_MAX) return;
+    return o.i(static_cast<int>(m));
+  }
+  if (name == "existmacro") return o.i(existmacro(at) ? 1 : 0);
+  if (name == "existcommand") return o.i(isubr(at) > 0 || existmacro(at) ? 1 : 0);
+  if (name == "getenv") {
+    const char* e = std::getenv(std::string(at).c_str());
+    return o.t(e ? std::string_view(rtrim(std::string_view(e).substr(0, 1000)))
+                 : std::string_view());
+  }
+  if (name == "result" || name == "existresult") namedresult(name, at, o);
+}
+
+// Functions of two arguments: pattern matching, the last occurrence of a text, the n-th
+// number of a restarted random stream.
+void twoargs(std::string_view name, const args& a, out& o) {
+  if (name == "match" && a.type(1) == 4 && a.type(2) == 4)
+    return o.i(match(a.txt(1), a.txt(2)) ? 1 : 0);
+  if (name == "indexr" && a.type(1) == 4 && a.type(2) == 4) return o.i(indexr(a.txt(1), a.txt(2)));
+  if (name == "rand" && a.type(1) == 1 && a.type(2) == 1 && a.ival(2) >= 1)
+    return o.r(restart(a.ival(1), a.ival(2)));
+}
+
+// if(condition, a, b): the value of a or of b, of whatever type.
+void choose(const args& a, out& o) {
+  int k = a.slots(a.ival(1) != 0 ? 2 : 3);
+  o.ty(o.s) = o.ty(k);
+  o.iv(o.s) = o.iv(k);
+  o.rv(o.s) = o.rv(k);
+  o.cv(o.s) = o.cv(k);
+  if (k != o.s) o.tv(o.s) = o.tv(k);
+}
+
+// The functions of the data store, then the installed hook, under sysfun's protocol: true
+// when one of them gave a result; otherwise the result slot keeps its type t.
+bool outside(std::string_view name, const Array<int>& slots, int n, Array<int>& ivalues,
+             Array<double>& rvalues, Array<cplx>& cvalues, Array<std::string>& tvalues,
+             Array<int>& types, int t) {
+  const int s = slots(1);
+  auto done = [&] { return types(s) >= 1 && types(s) <= 4; };
+  sysfun(name, slots, n, ivalues, rvalues, cvalues, tvalues, types);
+  if (done()) return true;
+  types(s) = t;
+  if (intrindata::xfun) {
+    intrindata::xfun(name, slots, n, ivalues, rvalues, cvalues, tvalues, types);
+    if (done()) return true;
+    types(s) = t;
+  }
+  return false;
+}
+
 }  // namespace
 
 void intrin(std::string_view name, const Array<int>& slots, int n, Array<int>& ivalues,
@@ -74,158 +245,19 @@ void intrin(std::string_view name, const Array<int>& slots, int n, Array<int>& i
             Array<int>& types) {
   const int s = slots(1);
   const int t = types(s);
-  auto done = [&] { return types(s) >= 1 && types(s) <= 4; };
-  sysfun(name, slots, n, ivalues, rvalues, cvalues, tvalues, types);
-  if (done()) return;
-  types(s) = t;
-  if (intrindata::xfun) {
-    intrindata::xfun(name, slots, n, ivalues, rvalues, cvalues, tvalues, types);
-    if (done()) return;
-    types(s) = t;
-  }
+  if (outside(name, slots, n, ivalues, rvalues, cvalues, tvalues, types, t)) return;
   out o{s, ivalues, rvalues, cvalues, tvalues, types};
+  args a{slots, ivalues, tvalues, types, t};
   name = rtrim(name);
-  // The result slot is the first argument's slot: its type is remembered before it is
-  // cleared for a failure.
   types(s) = 0;
-  auto ty = [&](int k) { return k == 1 ? t : types(slots(k)); };
-  auto txt = [&](int k) -> std::string_view {
-    const std::string& v = tvalues(slots(k));
-    return std::string_view(v).substr(0, std::min<std::size_t>(v.size(), ivalues(slots(k))));
-  };
-  auto ival = [&](int k) { return ivalues(slots(k)); };
-
-  if (n == 0) {
-    if (name == "cputime") return o.r(timnow());
-    if (name == "walltime") return o.i(iwall());
-    if (name == "time") return o.t(uxtime());
-    if (name == "date") return o.t(uxdate());
-    if (name == "macro" || name == "fullmacro") {
-      if (vardata::iunit <= vardata::iuint) return;
-      std::string f(ltrim(rtrim(vardata::filnam(vardata::iunit))));
-      if (name == "macro") {
-        std::size_t p = f.find_last_of("/]");
-        if (p != std::string::npos) f = f.substr(p + 1);
-        f.assign(ltrim(f));
-      }
-      return o.t(f);
-    }
-    if (name == "rand") {
-      int seed = 1;
-      return o.r(ran1(seed));
-    }
-    if (name == "gauss") {
-      int seed = 1;
-      return o.r(gasdev(seed));
-    }
-    if (name == "getpid") return o.i(vardata::npid > 0 ? vardata::npid : igtpid());
-    if (name == "irank") return o.i(vardata::irank);
-    if (name == "master") return o.i(vardata::irank == 0 ? 1 : 0);
-    if (name == "maxint") return o.i(INT_MAX);
-    {
-      double v;
-      if (grfval(name, 0, v)) return o.r(v);
-    }
-    if (name == "getcwd") {
-      std::string d;
-      if (ugtcwd(d)) o.t(d);
-      return;
-    }
-    if (name == "gethostid") return o.i(static_cast<int>(igthid()));
-    return;
-  }
-
-  // Variables by name, with an optional text default.
+  if (n == 0) return noargs(name, o);
   if ((name == "val" || name == "external" || name == "global") && (n == 1 || n == 2) &&
-      ty(1) == 4) {
-    if (n == 2 && ty(2) != 4) return;
-    int iv = varin(txt(1), scope(name));
-    std::string_view v = iv > 0 ? rtrim(vardata::vardef(iv)) : std::string_view();
-    if (iv == 0 || v == "NULL") return o.t(n == 2 ? txt(2) : std::string_view());
-    return o.t(v);
-  }
-
-  if (n == 1 && ty(1) == 1) {
-    int k = ival(1);
-    if (name == "rand") return o.r(restart(k, 1));
-    if (name == "fitpar" || name == "fiterr") {
-      double v;
-      if (grfval(name, k, v)) return o.r(v);
-      return;
-    }
-    return;
-  }
-
-  if (n == 1 && ty(1) == 4) {
-    std::string a(txt(1));
-    std::string_view at = rtrim(a);
-    if (name == "lenstr" || name == "len_trim") return o.i(static_cast<int>(at.size()));
-    if (name == "length") {
-      int iv = varin(at, vardata::nvar);
-      if (iv == 0) return o.i(0);
-      std::string_view v = rtrim(vardata::vardef(iv));
-      if (v == "NULL" || v.empty()) return o.i(0);
-      int c = 1;
-      bool q = false;
-      for (char ch : v) {
-        if (ch == '\'') q = !q;
-        if (!q && ch == ',') ++c;
-      }
-      return o.i(c);
-    }
-    if (name == "exist") return o.i(varin(at, vardata::nvar) > 0 ? 1 : 0);
-    if (name == "def") {
-      int iv = varin(at, vardata::nvar);
-      return o.i(iv > 0 && rtrim(vardata::vardef(iv)) != "NULL" ? 1 : 0);
-    }
-    if (name == "existfile") return o.i(fexist(at) ? 1 : 0);
-    if (name == "opened") return o.i(isopenfile(at) ? 1 : 0);
-    if (name == "mtime") {
-      long long m = istamp(at);
-      if (m < 0 || m > INT_MAX) return;
-      return o.i(static_cast<int>(m));
-    }
-    if (name == "existmacro") return o.i(existmacro(at) ? 1 : 0);
-    if (name == "existcommand") return o.i(isubr(at) > 0 || existmacro(at) ? 1 : 0);
-    if (name == "getenv") {
-      const char* e = std::getenv(std::string(at).c_str());
-      return o.t(e ? std::string_view(rtrim(std::string_view(e).substr(0, 1000)))
-                   : std::string_view());
-    }
-    if (name == "result" || name == "existresult") {
-      int rt = 0, ri = 0;
-      double rr = 0;
-      cplx rc;
-      std::string rs;
-      result(at, ri, rr, rc, rs, rt);
-      if (name == "existresult") return o.i(rt != 0 ? 1 : 0);
-      switch (rt) {
-        case 1: return o.i(ri);
-        case 2: return o.r(rr);
-        case 3: types(s) = 3, cvalues(s) = rc; return;
-        case 4: return o.t(rs);
-        default: return;
-      }
-    }
-    return;
-  }
-
-  if (n == 2) {
-    if (name == "match" && ty(1) == 4 && ty(2) == 4) return o.i(match(txt(1), txt(2)) ? 1 : 0);
-    if (name == "indexr" && ty(1) == 4 && ty(2) == 4) return o.i(indexr(txt(1), txt(2)));
-    if (name == "rand" && ty(1) == 1 && ty(2) == 1 && ival(2) >= 1)
-      return o.r(restart(ival(1), ival(2)));
-    return;
-  }
-
-  if (n == 3 && name == "if" && ty(1) == 1) {
-    int k = slots(ival(1) != 0 ? 2 : 3);
-    types(s) = types(k);
-    ivalues(s) = ivalues(k);
-    rvalues(s) = rvalues(k);
-    cvalues(s) = cvalues(k);
-    if (k != s) tvalues(s) = tvalues(k);
-  }
+      a.type(1) == 4)
+    return varbyname(name, n, a, o);
+  if (n == 1 && a.type(1) == 1) return intarg(name, a.ival(1), o);
+  if (n == 1 && a.type(1) == 4) return textarg(name, a.txt(1), o);
+  if (n == 2) return twoargs(name, a, o);
+  if (n == 3 && name == "if" && a.type(1) == 1) choose(a, o);
 }
 
 }  // namespace korva
