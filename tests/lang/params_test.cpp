@@ -129,6 +129,63 @@ TEST(Params, DefaultsFromVariables) {
   EXPECT_TRUE(option("verbose"));
 }
 
+// The less common forms of a specification, one row each: the words, the specification,
+// what params prints, and the value one entry then has ("" for no check).
+TEST(Params, FormsOfTheSpecification) {
+  setv("hd_temperature", "300.0");
+  setv("t_delete", "1");
+  setv("t_quiet", "0");
+  setv("u_verbose", "abc");
+  struct {
+    std::initializer_list<const char*> words;
+    const char* spec;
+    const char* prefix;
+    const char* out;
+    const char* entry;
+    const char* value;
+  } cases[] = {
+      // An extension taken from an earlier entry, after a text or alone.
+      {{"seq", "x"}, "action=pdb|seq=pdb file=@f.$action", "", "", "file", "x.seq"},
+      {{"file=data"}, "ext=*=.dat file=@f$ext", "", "", "file", "data.dat"},
+      {{"x"}, "file=@f$nope", "", "*** ERROR: Illegal use of \"$\" in format.\n", "", ""},
+      {{"x"}, "file=@f$ext ext=*=.dat", "", "*** ERROR: Illegal use of \"$\" in format.\n", "",
+       ""},
+      {{"al=1"}, "alpha=* alps=*", "", "*** ERROR: Ambiguous parameter name \"al\".\n", "", ""},
+      // A head sets the prefix; a ":" after an "=" is no head.
+      {{}, "hd:temperature=@r=1.0", "", "", "temperature", "300.0"},
+      {{}, "x=*=a:b", "", "", "x", "a:b"},
+      // Entries never matched by name: a name=value word naming one is kept under "**".
+      {{"1", "2", "x=5"}, "*x=@r *y=@r **", "", "", "y", "2.0"},
+      // A blank default stays blank; an empty format takes only an empty value.
+      {{}, "significant=@i=", "", "", "significant", ""},
+      {{"e="}, "e=", "", "", "e", ""},
+      {{"e=x"}, "e=", "", "*** ERROR: Illegal value \"x\" for parameter \"e\".\n", "", ""},
+      // A positional word that falls on an option entry gives the option.
+      {{"a", "b"}, "u=* opt", "", "*** ERROR: Illegal parameter \"b\".\n", "", ""},
+      // Option defaults: a true variable gives its option and closes its group, a false one
+      // changes nothing, one that is no logical expression is an error.
+      {{}, "delete|list quiet", "t", "", "", ""},
+      {{}, "verbose", "u",
+       "*** ERROR: Illegal value \"abc\" for option \"verbose\" from variable \"u_verbose\".\n",
+       "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spec);
+    EXPECT_EQ(parse(c.words, c.spec, nullptr, c.prefix), c.out);
+    if (*c.entry) EXPECT_EQ(getpar(c.entry), c.value);
+  }
+  std::string kept;
+  EXPECT_EQ(parse({"1", "2", "x=5"}, "*x=@r *y=@r **", &kept), "");
+  EXPECT_EQ(getpar("x"), "1.0");
+  EXPECT_EQ(kept, "x=5");
+  EXPECT_EQ(parse({"a", "b"}, "u=* opt *"), "");
+  EXPECT_TRUE(option("opt"));
+  EXPECT_EQ(parse({}, "delete|list quiet", nullptr, "t"), "");
+  EXPECT_TRUE(option("delete"));
+  EXPECT_FALSE(option("list"));
+  EXPECT_FALSE(option("quiet"));
+}
+
 TEST(Params, SetcmdPrefix) {
   setcmd("read seq");
   EXPECT_EQ(paramdata::prefix, "read_seq_");
