@@ -1,8 +1,6 @@
 // The main program: starts the process group, reads the environment on process 0, starts
 // the interpreter and runs the statement loop over the application commands.
 #include <cstdlib>
-#include <cstring>
-#include <mpi.h>
 
 #include "base/msg.h"
 #include "base/text.h"
@@ -10,27 +8,11 @@
 #include "core/korvadata_molecule.h"
 #include "lang/hooks.h"
 #include "lang/vantel.h"
+#include "lang/vardata.h"
 
 using namespace korva;
 
 namespace {
-
-// A singleton run need not probe transports it will never use; the user's settings win.
-void singletondefaults() {
-  if (std::getenv("OMPI_COMM_WORLD_SIZE") || std::getenv("PMIX_RANK")) return;
-  setenv("OMPI_MCA_pml", "ob1", 0);
-  setenv("OMPI_MCA_ess_singleton_isolated", "1", 0);
-  setenv("OMPI_MCA_btl", "self,vader", 0);
-}
-
-// Broadcasts a text of exactly len characters, blank-padded, from process 0.
-bool bcasttext(std::string& s, int len) {
-  std::string buf = s.substr(0, len);
-  buf.resize(len, ' ');
-  if (MPI_Bcast(buf.data(), len, MPI_CHAR, 0, MPI_COMM_WORLD) != MPI_SUCCESS) return false;
-  s.assign(rtrim(buf));
-  return true;
-}
 
 std::string env(const char* name) {
   const char* v = std::getenv(name);
@@ -40,14 +22,9 @@ std::string env(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  singletondefaults();
-  if (MPI_Init(&argc, &argv) != MPI_SUCCESS) fatmsg("Cannot initialize MPI.");
-  MPI_Comm_set_errhandler(MPI_COMM_WORLD, MPI_ERRORS_RETURN);
-  int rank = 0;
-  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
-  MPI_Barrier(MPI_COMM_WORLD);
+  inigrp(argc, argv);
   std::string initmac;
-  if (rank == 0) {
+  if (vardata::irank == 0) {
     korvadata::im = 0;
     korvadata::libdir = env("KORVALIB").substr(0, 200);
     if (rtrim(korvadata::libdir).empty()) korvadata::libdir = "LIBDIR";

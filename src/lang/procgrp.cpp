@@ -1,55 +1,51 @@
-// The process group: ending the run. All MPI calls of the system live in src/lang.
+// The process group: start-up, the process number, the input-line broadcast, the
+// synchronize statement and the end of the run. All MPI calls of the system live in src/lang.
+#include <cstdio>
 #include <cstdlib>
 #include <mpi.h>
-#include <unistd.h>
-
-#include "base/msg.h"
-#include "base/units.h"
-#include "lang/vantel.h"
-
-namespace korva {
-
-void stopit(int code) {
-  flushout();
-  int init = 0, fin = 0;
-  MPI_Initialized(&init);
-  MPI_Finalized(&fin);
-  units::closeall();
-  if (code == 0) {
-    if (init && !fin) {
-      MPI_Barrier(MPI_COMM_WORLD);
-      MPI_Finalize();
-    }
-    std::exit(0);
-  }
-  if (init && !fin) {
-    // A process that printed nothing gives the printing process a moment to write the
-    // message of the same fatal error before the whole group is taken down.
-    if (!prints()) ::usleep(200000);
-    MPI_Abort(MPI_COMM_WORLD, code);
-  }
-  std::_Exit(code);
-}
-
-void uexit(int code) {
-  flushout();
-  units::closeall();
-  std::_Exit(code);
-}
-
-}  // namespace korva
-
-#include <cstdio>
 #include <string>
 #include <unistd.h>
 
+#include "base/msg.h"
 #include "base/text.h"
+#include "base/units.h"
 #include "lang/vantel.h"
 #include "lang/vanteldata.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
 
 namespace korva {
+
+namespace {
+
+// A singleton run need not probe transports it will never use; the user's settings win.
+void singletondefaults() {
+  if (std::getenv("OMPI_COMM_WORLD_SIZE") || std::getenv("PMIX_RANK")) return;
+  setenv("OMPI_MCA_pml", "ob1", 0);
+  setenv("OMPI_MCA_ess_singleton_isolated", "1", 0);
+  setenv("OMPI_MCA_btl", "self,vader", 0);
+}
+
+}  // namespace
+
+void inigrp(int& argc, char**& argv) {
+  singletondefaults();
+  if (MPI_Init(&argc, &argv) != MPI_SUCCESS) fatmsg("Cannot initialize MPI.");
+  MPI_Comm_set_errhandler(MPI_COMM_WORLD, MPI_ERRORS_RETURN);
+  int rank = 0;
+  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+  // Known before the first message, so that only process 0 prints a start-up warning.
+  vardata::irank = rank;
+  MPI_Barrier(MPI_COMM_WORLD);
+}
+
+bool bcasttext(std::string& s, int len) {
+  std::string buf = s.substr(0, len);
+  buf.resize(len, ' ');
+  if (MPI_Bcast(buf.data(), len, MPI_CHAR, 0, MPI_COMM_WORLD) != MPI_SUCCESS) return false;
+  s.assign(rtrim(buf));
+  return true;
+}
 
 bool prints() {
   return msgdata::icrank == 0 || msgdata::iploop != 0 || msgdata::infos == 5;
@@ -96,6 +92,34 @@ bool bcastflag(bool flag) {
   int v = flag ? 1 : 0;
   MPI_Bcast(&v, 1, MPI_INT, 0, MPI_COMM_WORLD);
   return v != 0;
+}
+
+void stopit(int code) {
+  flushout();
+  int init = 0, fin = 0;
+  MPI_Initialized(&init);
+  MPI_Finalized(&fin);
+  units::closeall();
+  if (code == 0) {
+    if (init && !fin) {
+      MPI_Barrier(MPI_COMM_WORLD);
+      MPI_Finalize();
+    }
+    std::exit(0);
+  }
+  if (init && !fin) {
+    // A process that printed nothing gives the printing process a moment to write the
+    // message of the same fatal error before the whole group is taken down.
+    if (!prints()) ::usleep(200000);
+    MPI_Abort(MPI_COMM_WORLD, code);
+  }
+  std::_Exit(code);
+}
+
+void uexit(int code) {
+  flushout();
+  units::closeall();
+  std::_Exit(code);
 }
 
 }  // namespace korva

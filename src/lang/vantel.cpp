@@ -75,7 +75,6 @@ void firstcall(int maximum, std::string_view extension, std::string_view libdir,
   incmt = false;
   ginit();
   inimpi();
-  icrank = vardata::irank;
 }
 
 // The statement goes to the main program.

@@ -19,6 +19,12 @@ void vantel(int& status, std::string& command, Array<std::string>& words, int& c
             std::string_view helpfile);
 
 // Process group and standard input.
+// Starts MPI and learns this process's number (fatal "Cannot initialize MPI."); the main
+// program calls it first, so every message knows which process prints.
+void inigrp(int& argc, char**& argv);
+// Broadcasts a text of exactly len characters, blank-padded, from process 0; false on failure.
+bool bcasttext(std::string& s, int len);
+// The interpreter's first call: the process number and count, the variable "nproc".
 void inimpi();
 // Prompts and reads one line on process 0 and shares it with all processes.
 void getlin(std::string& line);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/array.h"
+#include "base/msgdata.h"
 
 namespace korva::vardata {
 
@@ -27,7 +28,7 @@ inline Array<std::string> alidef{"alidef"};  // their replacement texts
 inline int nalias = 0;
 
 inline std::string extnsn;  // macro file extension
-inline int irank = 0;  // number of this process
+inline int& irank = msgdata::icrank;  // number of this process, held once for all layers
 inline int npid = 0;   // process identifier of process 0
 
 }  // namespace korva::vardata
