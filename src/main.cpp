@@ -4,9 +4,10 @@
 
 #include "base/msg.h"
 #include "base/text.h"
-#include "core/commands.h"
+#include "core/register.h"
 #include "core/korvadata_molecule.h"
 #include "lang/hooks.h"
+#include "lang/stmttab.h"
 #include "lang/vantel.h"
 #include "lang/vardata.h"
 
@@ -23,6 +24,7 @@ std::string env(const char* name) {
 
 int main(int argc, char** argv) {
   inigrp(argc, argv);
+  regcore();
   std::string initmac;
   if (vardata::irank == 0) {
     korvadata::im = 0;
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
   putlin(12, bar + "@/");
   for (;;) {
     vantel(status, command, words, count, maxpar, ".kor", korvadata::libdir, initmac, help);
-    if (!appcmd(command, words, count)) status = 1;
+    if (!runcmd(command, words, count)) status = 1;
     if (command == "quit") stopit(0);
   }
 }

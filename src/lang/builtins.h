@@ -29,6 +29,8 @@ void cmdret(std::string_view command, int n);
 bool inparallel(std::string_view command);
 void leaveparallel();
 void cmdsyn(const words_t& w, int n);
+// The ask statement: the next line of standard input answers it.
+void cmdask(const words_t& w, int n);
 // Small built-ins.
 void cmdpri(std::string_view command, const words_t& w, int n);
 void cmdrln(const words_t& w, int n);

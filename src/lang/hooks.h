@@ -16,6 +16,9 @@ namespace korva {
 void expsys(std::string_view name, std::string& text);
 // Creates the system variables with their defaults.
 void inivar();
+// Whether a sequence is present: the application commands flagged as needing one refuse to
+// run without it.
+bool havseq();
 // Plot state: no plot file open.
 void ginit();
 // The plot statement and the run of a plot-script file it opened.

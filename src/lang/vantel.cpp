@@ -12,6 +12,7 @@
 #include "lang/macro.h"
 #include "lang/params.h"
 #include "lang/special.h"
+#include "lang/stmttab.h"
 #include "lang/vantel_int.h"
 #include "lang/vanteldata.h"
 #include "lang/vardata.h"
@@ -35,6 +36,7 @@ void firstcall(int maximum, std::string_view extension, std::string_view libdir,
   using namespace msgdata;
   trun = timnow();
   iwall();
+  reglang();
   safe = false;
   safdir.assign(ltrim(rtrim(libdir)));
   clrerr();
@@ -127,24 +129,8 @@ void applyalias(int ia, std::string_view cmd) {
 
 enum class disp { done, handover, quit, again };
 
-// The ask statement: the first word is the question, the others the variables to set.
-void cmdask(const Array<std::string>& w, int n) {
-  using namespace vanteldata;
-  using namespace msgdata;
-  if (n < 2) {
-    errmsg("Illegal number of parameters.");
-    return;
-  }
-  prompt = w(1).substr(0, 100);
-  salo(asknam, n - 1, 0);
-  for (int i = 2; i <= n; ++i) asknam(i - 1) = w(i).substr(0, vardata::maxnam);
-  nask = n - 1;
-  askpnd = true;
-}
-
 void askanswer(stmtwords& sw) {
   using namespace vanteldata;
-  using namespace msgdata;
   int n = sw.count < 0 ? 0 : sw.count + 1;
   if (n > nask) {
     errmsg("Too many parameters. Try again.");
@@ -155,135 +141,145 @@ void askanswer(stmtwords& sw) {
   askpnd = false;
 }
 
-// Dispatch of a prepared statement.
-disp dispatch(stmtwords& sw) {
-  using namespace vanteldata;
-  using namespace msgdata;
+// "@" before the command word suppresses the echo at the hand-over; the immediate echo of
+// mode full still happens.
+void atecho(stmtwords& sw) {
   std::string& cmd = *sw.command;
-  Array<std::string>& w = *sw.words;
-  if (sw.count < 0) return disp::done;
-  echodecision();
   if (!cmd.empty() && cmd[0] == '@') {
     cmd.erase(0, 1);
     echpnd = false;
   }
-  if (echnow) doecho(cmd, w, sw.count, maclin, vardata::iunit, vardata::filnam);
-  if (!sw.cmdqtd && vardata::nalias > 0) {
-    int ia = looks(cmd, vardata::alias.data(), vardata::nalias, false);
-    if (ia > 0) {
-      applyalias(ia, cmd);
-      return disp::again;
-    }
-  }
-  if (!stmtopts(sw)) return disp::done;
+  if (echnow) doecho(cmd, *sw.words, sw.count, vanteldata::maclin, vardata::iunit, vardata::filnam);
+}
+
+// True when the command word names an alias: its text then replaces the word in the
+// statement, which is prepared again.
+bool aliased(stmtwords& sw) {
+  if (sw.cmdqtd || vardata::nalias == 0) return false;
+  int ia = looks(*sw.command, vardata::alias.data(), vardata::nalias, false);
+  if (ia <= 0) return false;
+  applyalias(ia, *sw.command);
+  return true;
+}
+
+// The assignment forms: x=1 runs as eval x=1, x = 1 as eval x= 1, y:=a as set y:=a.
+void assignform(stmtwords& sw) {
+  std::string& cmd = *sw.command;
+  Array<std::string>& w = *sw.words;
   int& n = sw.count;
-  // Assignment forms: x=1 runs as eval x=1, y:=a as set y:=a.
   if (n >= 1 && (w(1)[0] == '=' || w(1).compare(0, 2, ":=") == 0)) {
     bool ev = w(1)[0] == '=';
     w(1) = cmd + w(1);
     cmd = ev ? "eval" : "set";
-  } else {
-    std::size_t eq = cmd.find('=');
-    if (eq != std::string::npos && eq > 0) {
-      bool st = cmd[eq - 1] == ':';
-      if (n == 0) {
-        w(1) = cmd;
-        n = 1;
-      } else {
-        w(1) = cmd + " " + w(1);
-      }
-      cmd = st ? "set" : "eval";
-    }
+    return;
   }
+  std::size_t eq = cmd.find('=');
+  if (eq == std::string::npos || eq == 0) return;
+  bool st = cmd[eq - 1] == ':';
+  if (n == 0) {
+    w(1) = cmd;
+    n = 1;
+  } else {
+    w(1) = cmd + " " + w(1);
+  }
+  cmd = st ? "set" : "eval";
+}
+
+// The words of the block structure, which come before the table because their meaning
+// depends on their words and on the skip state. True when nothing more is to be done: the
+// statement ran, or it stands in a branch or loop body being skipped. toif: an else if
+// reopened its level and the statement now runs as an if.
+bool blockword(stmtwords& sw, bool& toif) {
+  using namespace vanteldata;
+  std::string& cmd = *sw.command;
+  Array<std::string>& w = *sw.words;
+  int& n = sw.count;
+  toif = false;
+  if (cmd == "end" && n == 1 && w(1) == "if") {
+    cmdeif();
+    return true;
+  }
+  if (cmd == "else") {
+    cmdels(cmd, w, n, toif);
+    return !toif;
+  }
+  if (cmd == "end" && n == 1 && w(1) == "do") {
+    cmdedo();
+    return true;
+  }
+  if (ifskip > 0 || doskip > 0) return true;
+  if (cmd == "go" && n >= 1 && w(1) == "to") {
+    for (int i = 1; i < n; ++i) w(i) = w(i + 1);
+    --n;
+    cmd = "goto";
+  }
+  return false;
+}
+
+// A statement whose words are final: the declarations, the block structure, the one-line
+// if, the built-ins of the statement table and the stored subroutines; any other word goes
+// to the main program.
+disp runstmt(stmtwords& sw) {
+  std::string& cmd = *sw.command;
+  Array<std::string>& w = *sw.words;
+  int& n = sw.count;
   for (;;) {
-    const std::string& c = cmd;
-    if (c == "parameter") { cmdpar(w, n); return disp::done; }
-    if (c == "var") { cmdvar(w, n); return disp::done; }
-    declok = false;
-    if (c == "end" && n == 1 && w(1) == "if") { cmdeif(); return disp::done; }
+    const stmtent* e = ibuilt(cmd);
+    if (e && (e->flags & stmtflag::decl)) {
+      e->run(cmd, w, n);
+      return disp::done;
+    }
+    vanteldata::declok = false;
     bool toif = false;
-    if (c == "else") {
-      cmdels(cmd, w, n, toif);
-      if (!toif) return disp::done;
-    }
-    if (!toif) {
-      if (c == "end" && n == 1 && w(1) == "do") { cmdedo(); return disp::done; }
-      if (ifskip > 0 || doskip > 0) return disp::done;
-      if (c == "go" && n >= 1 && w(1) == "to") {
-        for (int i = 1; i < n; ++i) w(i) = w(i + 1);
-        --n;
-        cmd = "goto";
-      }
-      if (c == "quit") {
-        if (inparallel(c)) return disp::done;
-        if (n == 0) return disp::quit;
-        errmsg("Illegal number of parameters.");
-        return disp::done;
-      }
-      if (c == "abort") fatmsg("Program aborted.");
-      if (c == "safe") {
-        safe = true;
-        putlin(2, "Running in safe mode. File access restriced.");
-        return disp::done;
-      }
-    }
-    if (c == "if") {
+    if (blockword(sw, toif)) return disp::done;
+    if (cmd == "if") {
       bool run = false;
       cmdif(cmd, w, n, run);
       if (run && !haverr()) continue;  // the statement after the condition runs
       return disp::done;
     }
-    if (c == "do") { cmddo(w, n); return disp::done; }
-    if (c == "goto") { cmdgoto(w, n); return disp::done; }
-    if (c == "break") { cmdbrk(n); return disp::done; }
-    if (c == "return" || c == "exit") { cmdret(c, n); return disp::done; }
-    if (c == "ask") {
-      if (!inparallel(c)) cmdask(w, n);
+    if (!e || e->name != cmd) e = ibuilt(cmd);
+    if (e) {
+      if (!stmtok(*e)) return disp::done;
+      if ((e->flags & stmtflag::quit) && n == 0) return disp::quit;
+      e->run(cmd, w, n);
       return disp::done;
     }
-    if (c == "command" || c == "subroutine") { cmdsub(c, w, n); return disp::done; }
-    if (c == "eval" || c == "set" || c == "show" || c == "unset" || c == "external" ||
-        c == "global") {
-      cmdset(c, w, n);
-      return disp::done;
-    }
-    if (c == "syntax") { cmdsyn(w, n); return disp::done; }
-    if (c == "alias") { cmdali(w, n); return disp::done; }
-    if (c == "print" || c == "error") { cmdpri(c, w, n); return disp::done; }
-    if (c == "plot") {
-      cmdplo(w, n);
-      if (!haverr()) getgrf(w, n);
-      return disp::done;
-    }
-    if (c == "readline") { cmdrln(w, n); return disp::done; }
-    if (c == "type") { cmdtyp(w, n); return disp::done; }
-    if (c == "help") { cmdhlp(w, n, vanteldata::helpfile); return disp::done; }
-    if (c == "remove") { cmdrem(w, n); return disp::done; }
-    if (c == "system") {
-      if (safe) fatmsg("Illegal system call in restriced mode.");
-      cmdsys(w, n);
-      return disp::done;
-    }
-    if (c == "sleep") { cmdslp(w, n); return disp::done; }
-    if (c == "chdir" || c == "cd") {
-      if (safe) fatmsg("Illegal directory change in restriced mode.");
-      cmdcd(w, n);
-      return disp::done;
-    }
-    if (c == "synchronize") {
-      if (!inparallel(c)) cmdsyc();
-      return disp::done;
-    }
-    int k = isubr(c);
+    int k = isubr(cmd);
     if (k > 0) {
-      substart(k, c, w, n);
+      substart(k, cmd, w, n);
       return disp::done;
     }
     return disp::handover;
   }
 }
 
+// Dispatch of a prepared statement.
+disp dispatch(stmtwords& sw) {
+  if (sw.count < 0) return disp::done;
+  echodecision();
+  atecho(sw);
+  if (aliased(sw)) return disp::again;
+  if (!stmtopts(sw)) return disp::done;
+  assignform(sw);
+  return runstmt(sw);
+}
+
 }  // namespace
+
+// The ask statement: the first word is the question, the others the variables to set.
+void cmdask(const Array<std::string>& w, int n) {
+  using namespace vanteldata;
+  if (n < 2) {
+    errmsg("Illegal number of parameters.");
+    return;
+  }
+  prompt = w(1).substr(0, 100);
+  salo(asknam, n - 1, 0);
+  for (int i = 2; i <= n; ++i) asknam(i - 1) = w(i).substr(0, vardata::maxnam);
+  nask = n - 1;
+  askpnd = true;
+}
 
 void vantel(int& status, std::string& command, Array<std::string>& words, int& count, int maximum,
             std::string_view extension, std::string_view libdir, std::string_view initmac,
