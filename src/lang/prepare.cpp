@@ -18,6 +18,8 @@ namespace korva {
 namespace {
 
 std::string qmark;  // marks of the characters of vanteldata::stmt
+Array<int> wend{"wrdend"};    // 0..maximum: end of each prepared word in vanteldata::stmt
+Array<bool> wqtd{"wrdqtd"};   // 0..maximum: the word holds a quoted or escaped character
 
 bool idchar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -207,24 +209,32 @@ bool splitwords(std::string& s, stmtwords& sw) {
   auto sep = [&](std::size_t k) {
     return static_cast<unsigned char>(s[k]) <= ' ' && (k >= qmark.size() || qmark[k] == ' ');
   };
+  if (!wend.allocated() || wend.ubound() < sw.maximum) {
+    alol(wend, 0, sw.maximum, 0);
+    alol(wqtd, 0, sw.maximum, 0);
+  }
   while (i < n) {
     while (i < n && sep(i)) ++i;
     if (i >= n) break;
     std::size_t j = i;
     while (j < n && !sep(j)) ++j;
+    if (sw.count + 1 > sw.maximum) {
+      errmsg("Too many parameters.");
+      s.clear();
+      return false;
+    }
+    bool q = false;
+    for (std::size_t k = i; k < j; ++k)
+      if (k < qmark.size() && qmark[k] != ' ') q = true;
     if (sw.count < 0) {
       cmd.assign(s, i, j - i);
-      for (std::size_t k = i; k < j; ++k)
-        if (k < qmark.size() && qmark[k] != ' ') sw.cmdqtd = true;
+      sw.cmdqtd = q;
     } else {
-      if (sw.count + 1 > sw.maximum) {
-        errmsg("Too many parameters.");
-        s.clear();
-        return false;
-      }
       w(sw.count + 1).assign(rtrim(std::string_view(s).substr(i, j - i)));
     }
     ++sw.count;
+    wend(sw.count) = static_cast<int>(j);
+    wqtd(sw.count) = q;
     i = j;
   }
   return true;
@@ -233,6 +243,10 @@ bool splitwords(std::string& s, stmtwords& sw) {
 }  // namespace
 
 std::string& qmarks() { return qmark; }
+
+std::size_t wordend(int i) { return static_cast<std::size_t>(wend(i)); }
+
+bool wordqtd(int i) { return wqtd(i); }
 
 prep prepare(int step, stmtwords& sw) {
   using vanteldata::askpnd;

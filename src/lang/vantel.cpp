@@ -102,15 +102,13 @@ void echodecision() {
   }
 }
 
-// Replaces the command word of the statement by the alias text: the first "*" not after
-// "\" takes the rest of the statement, otherwise the rest follows the text.
-void applyalias(int ia, std::string_view cmd) {
+// Replaces the statement by the alias text: the first "*" not after "\" takes the text
+// after the command word, otherwise that text follows the alias text. An "@" that stood in
+// front of the alias name stays in front of the replacement. After a one-line if only the
+// statement after the condition is replaced: the condition held and is not evaluated again.
+void applyalias(int ia, bool at, std::size_t end) {
   std::string& s = vanteldata::stmt;
-  std::size_t p = s.find_first_not_of(' ');
-  if (p == std::string::npos) p = 0;
-  std::size_t e = p + cmd.size();
-  std::string before = s.substr(0, p);
-  std::string a(ltrim(std::string_view(s).substr(std::min(e, s.size()))));
+  std::string a(ltrim(std::string_view(s).substr(std::min(end, s.size()))));
   std::string t(rtrim(vardata::alidef(ia)));
   std::size_t star = std::string::npos;
   for (std::size_t i = 0; i < t.size(); ++i)
@@ -118,16 +116,18 @@ void applyalias(int ia, std::string_view cmd) {
       star = i;
       break;
     }
-  std::string r;
+  std::string r = at ? "@" : "";
   if (star != std::string::npos) {
-    r = t.substr(0, star) + a + t.substr(star + 1);
+    r += t.substr(0, star) + a + t.substr(star + 1);
   } else {
-    r = a.empty() ? t : t + " " + a;
+    r += a.empty() ? t : t + " " + a;
   }
-  s = before + r;
+  s = r;
 }
 
-enum class disp { done, handover, quit, again };
+// What became of a dispatched statement. inner: a one-line if held, and the statement after
+// its condition is dispatched from the first step.
+enum class disp { done, handover, quit, again, inner };
 
 void askanswer(stmtwords& sw) {
   using namespace vanteldata;
@@ -142,23 +142,25 @@ void askanswer(stmtwords& sw) {
 }
 
 // "@" before the command word suppresses the echo at the hand-over; the immediate echo of
-// mode full still happens.
-void atecho(stmtwords& sw) {
+// mode full still happens. True when the word began with "@".
+bool atecho(stmtwords& sw) {
   std::string& cmd = *sw.command;
-  if (!cmd.empty() && cmd[0] == '@') {
+  bool at = !cmd.empty() && cmd[0] == '@';
+  if (at) {
     cmd.erase(0, 1);
     echpnd = false;
   }
   if (echnow) doecho(cmd, *sw.words, sw.count, vanteldata::maclin, vardata::iunit, vardata::filnam);
+  return at;
 }
 
 // True when the command word names an alias: its text then replaces the word in the
 // statement, which is prepared again.
-bool aliased(stmtwords& sw) {
+bool aliased(stmtwords& sw, bool at) {
   if (sw.cmdqtd || vardata::nalias == 0) return false;
   int ia = looks(*sw.command, vardata::alias.data(), vardata::nalias, false);
   if (ia <= 0) return false;
-  applyalias(ia, *sw.command);
+  applyalias(ia, at, wordend(sw.cmdidx));
   return true;
 }
 
@@ -223,46 +225,53 @@ disp runstmt(stmtwords& sw) {
   std::string& cmd = *sw.command;
   Array<std::string>& w = *sw.words;
   int& n = sw.count;
-  for (;;) {
-    const stmtent* e = ibuilt(cmd);
-    if (e && (e->flags & stmtflag::decl)) {
-      e->run(cmd, w, n);
-      return disp::done;
-    }
-    vanteldata::declok = false;
-    bool toif = false;
-    if (blockword(sw, toif)) return disp::done;
-    if (cmd == "if") {
-      bool run = false;
-      cmdif(cmd, w, n, run);
-      if (run && !haverr()) continue;  // the statement after the condition runs
-      return disp::done;
-    }
-    if (!e || e->name != cmd) e = ibuilt(cmd);
-    if (e) {
-      if (!stmtok(*e)) return disp::done;
-      if ((e->flags & stmtflag::quit) && n == 0) return disp::quit;
-      e->run(cmd, w, n);
-      return disp::done;
-    }
-    int k = isubr(cmd);
-    if (k > 0) {
-      substart(k, cmd, w, n);
-      return disp::done;
-    }
-    return disp::handover;
+  const stmtent* e = ibuilt(cmd);
+  if (e && (e->flags & stmtflag::decl)) {
+    e->run(cmd, w, n);
+    return disp::done;
   }
+  vanteldata::declok = false;
+  bool toif = false;
+  int n0 = n;
+  if (blockword(sw, toif)) return disp::done;
+  if (toif) sw.cmdidx += n0 - n;  // else if: the word "if" is the command word now
+  if (cmd == "if") {
+    bool run = false;
+    n0 = n;
+    cmdif(cmd, w, n, run);
+    if (haverr()) return disp::done;
+    sw.cmdidx += n0 - n;  // the word after the condition is the command word now
+    return run ? disp::inner : disp::done;
+  }
+  if (!e || e->name != cmd) e = ibuilt(cmd);
+  if (e) {
+    if (!stmtok(*e)) return disp::done;
+    if ((e->flags & stmtflag::quit) && n == 0) return disp::quit;
+    e->run(cmd, w, n);
+    return disp::done;
+  }
+  int k = isubr(cmd);
+  if (k > 0) {
+    substart(k, cmd, w, n);
+    return disp::done;
+  }
+  return disp::handover;
 }
 
 // Dispatch of a prepared statement.
 disp dispatch(stmtwords& sw) {
   if (sw.count < 0) return disp::done;
   echodecision();
-  atecho(sw);
-  if (aliased(sw)) return disp::again;
-  if (!stmtopts(sw)) return disp::done;
-  assignform(sw);
-  return runstmt(sw);
+  sw.cmdidx = 0;
+  for (;;) {
+    sw.cmdqtd = wordqtd(sw.cmdidx);
+    bool at = atecho(sw);
+    if (aliased(sw, at)) return disp::again;
+    if (!stmtopts(sw)) return disp::done;
+    assignform(sw);
+    disp d = runstmt(sw);
+    if (d != disp::inner) return d;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ struct stmtwords {
   int count = 0;
   int maximum = 0;
   bool cmdqtd = false;  // the command word holds a quoted or escaped character
+  int cmdidx = 0;       // which prepared word is the command word: 0, or after a one-line if
 };
 
 enum class prep { ready, next };
@@ -25,6 +26,11 @@ enum class prep { ready, next };
 prep prepare(int step, stmtwords& sw);
 // The marks of the characters of vanteldata::stmt: ' ' plain, 'e' quoted, 'E' escaped.
 std::string& qmarks();
+// Of the prepared word i (0 the command word, then the parameter words): the position in
+// vanteldata::stmt just after its last character, and whether it holds a quoted or escaped
+// character.
+std::size_t wordend(int i);
+bool wordqtd(int i);
 
 // Control flow (if blocks, loops, jumps).
 // Whether the line is skipped by an untaken branch, an unrun loop body or a label search;
