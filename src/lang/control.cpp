@@ -263,6 +263,7 @@ void cmddo(const words_t& w, int n) {
   }
   dolev = k;
   if (!par) return;
+  agree(grpstep::loop);
   iploop = k;
   flushout();
   if (vardata::irank == 0) {
@@ -311,7 +312,7 @@ void cmdedo() {
       }
       iploop = 0;
       --dolev;
-      MPI_Barrier(MPI_COMM_WORLD);
+      agree(grpstep::loopend);
       return;
     }
     int req = 1, val = 0;
@@ -321,7 +322,7 @@ void cmdedo() {
     if (st.MPI_TAG == tagdone) {
       iploop = 0;
       --dolev;
-      MPI_Barrier(MPI_COMM_WORLD);
+      agree(grpstep::loopend);
       return;
     }
     char name[vardata::maxnam];

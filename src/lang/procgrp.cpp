@@ -2,9 +2,11 @@
 // synchronize statement and the end of the run. All MPI calls of the system live in src/lang.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mpi.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "base/msg.h"
 #include "base/text.h"
@@ -17,6 +19,73 @@
 namespace korva {
 
 namespace {
+
+int grpsize = 1;  // processes of the group
+int nstep = 0;    // collective steps of the statement loop taken so far
+
+const char* stepname(grpstep k) {
+  switch (k) {
+    case grpstep::line: return "the next input line";
+    case grpstep::sync: return "synchronize";
+    case grpstep::flag: return "a shared outcome";
+    case grpstep::redir: return "an output redirection";
+    case grpstep::loop: return "the start of a parallel loop";
+    case grpstep::loopend: return "the end of a parallel loop";
+    case grpstep::stop: return "the end of the run";
+  }
+  return "an unknown step";
+}
+
+// "process 3", "processes 0 and 2", "processes 0 to 5, 7 and 9".
+std::string proclist(const std::vector<int>& r) {
+  std::vector<std::string> runs;
+  for (std::size_t i = 0; i < r.size();) {
+    std::size_t j = i;
+    while (j + 1 < r.size() && r[j + 1] == r[j] + 1) ++j;
+    runs.push_back(j > i + 1 ? std::to_string(r[i]) + " to " + std::to_string(r[j])
+                             : std::to_string(r[i]));
+    if (j == i + 1) runs.push_back(std::to_string(r[j]));
+    i = j + 1;
+  }
+  std::string t = r.size() == 1 ? "process " : "processes ";
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i > 0) t += i + 1 == runs.size() ? " and " : ", ";
+    t += runs[i];
+  }
+  return t;
+}
+
+// The processes disagree on the step they are at: every process learns what every other
+// one is doing, and the group stops with a message that says so.
+[[noreturn]] void outofstep(grpstep k) {
+  std::vector<int> all(2 * static_cast<std::size_t>(grpsize));
+  int mine[2] = {static_cast<int>(k), nstep};
+  MPI_Allgather(mine, 2, MPI_INT, all.data(), 2, MPI_INT, MPI_COMM_WORLD);
+  // Groups of processes at the same step, in the order of their first process.
+  std::vector<std::pair<int, int>> steps;
+  std::vector<std::vector<int>> procs;
+  for (int p = 0; p < grpsize; ++p) {
+    std::pair<int, int> st{all[2 * p], all[2 * p + 1]};
+    std::size_t g = 0;
+    while (g < steps.size() && steps[g] != st) ++g;
+    if (g == steps.size()) {
+      steps.push_back(st);
+      procs.emplace_back();
+    }
+    procs[g].push_back(p);
+  }
+  std::string t = "The processes are out of step:";
+  for (std::size_t g = 0; g < steps.size(); ++g) {
+    bool samekind = false;
+    for (std::size_t h = 0; h < steps.size(); ++h)
+      samekind = samekind || (h != g && steps[h].first == steps[g].first);
+    t += g == 0 ? " " : ", ";
+    t += stepname(static_cast<grpstep>(steps[g].first));
+    if (samekind) t += " (step " + std::to_string(steps[g].second) + ")";
+    t += " on " + proclist(procs[g]);
+  }
+  fatmsg(t + ".");
+}
 
 // A singleton run need not probe transports it will never use; the user's settings win.
 void singletondefaults() {
@@ -34,6 +103,7 @@ void inigrp(int& argc, char**& argv) {
   MPI_Comm_set_errhandler(MPI_COMM_WORLD, MPI_ERRORS_RETURN);
   int rank = 0;
   MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+  MPI_Comm_size(MPI_COMM_WORLD, &grpsize);
   // Known before the first message, so that only process 0 prints a start-up warning.
   vardata::irank = rank;
   MPI_Barrier(MPI_COMM_WORLD);
@@ -57,15 +127,34 @@ void inimpi() {
   MPI_Comm_rank(MPI_COMM_WORLD, &rank);
   MPI_Comm_size(MPI_COMM_WORLD, &size);
   vardata::irank = rank;
+  grpsize = size;
   int count = std::max(1, size - 1);
   setvar("nproc", intstr(count), 0);
   MPI_Bcast(&vardata::npid, 1, MPI_INT, 0, MPI_COMM_WORLD);
 }
 
+void agree(grpstep k) {
+  ++nstep;
+#ifdef KORVA_NOSTEPCHECK
+  // Only for measuring what the agreement costs (bench/steps.sh): the steps that use it as
+  // their barrier get a plain one.
+  if (grpsize > 1 && (k == grpstep::sync || k == grpstep::loopend || k == grpstep::stop))
+    MPI_Barrier(MPI_COMM_WORLD);
+  return;
+#endif
+  if (grpsize == 1) return;
+  // One reduction gives the least and the greatest kind and number over all processes.
+  int v[4] = {static_cast<int>(k), -static_cast<int>(k), nstep, -nstep};
+  MPI_Allreduce(MPI_IN_PLACE, v, 4, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
+  if (v[0] != -v[1] || v[2] != -v[3]) outofstep(k);
+}
+
 void getlin(std::string& line) {
-  // The line travels as a fixed block of 1000 characters plus its length.
-  static char buf[vardata::maxval + 1];
+  // The line travels as one block: its length, then 1000 characters.
+  static char buf[sizeof(int) + vardata::maxval];
+  agree(grpstep::line);
   int len = 0;
+  char* text = buf + sizeof(int);
   if (vardata::irank == 0) {
     std::string_view p = rtrim(vanteldata::prompt);
     std::fwrite(p.data(), 1, p.size(), stdout);
@@ -76,19 +165,22 @@ void getlin(std::string& line) {
     while ((c = std::getchar()) != EOF) {
       any = true;
       if (c == '\n') break;
-      if (len < vardata::maxval) buf[len++] = static_cast<char>(c);
+      if (len < vardata::maxval) text[len++] = static_cast<char>(c);
     }
     if (!any) fatmsg("Cannot read line from standard input.");
-    if (len > 0 && buf[len - 1] == '\r') --len;
+    if (len > 0 && text[len - 1] == '\r') --len;
+    std::memcpy(buf, &len, sizeof(int));
   }
-  MPI_Bcast(&len, 1, MPI_INT, 0, MPI_COMM_WORLD);
-  MPI_Bcast(buf, vardata::maxval, MPI_CHAR, 0, MPI_COMM_WORLD);
-  line.assign(buf, static_cast<std::size_t>(len));
+  MPI_Bcast(buf, static_cast<int>(sizeof buf), MPI_CHAR, 0, MPI_COMM_WORLD);
+  std::memcpy(&len, buf, sizeof(int));
+  line.assign(text, static_cast<std::size_t>(len));
 }
 
-void cmdsyc() { MPI_Barrier(MPI_COMM_WORLD); }
+// The agreement's reduction meets every process: it is the barrier.
+void cmdsyc() { agree(grpstep::sync); }
 
-bool bcastflag(bool flag) {
+bool bcastflag(bool flag, grpstep k) {
+  agree(k);
   int v = flag ? 1 : 0;
   MPI_Bcast(&v, 1, MPI_INT, 0, MPI_COMM_WORLD);
   return v != 0;
@@ -102,7 +194,7 @@ void stopit(int code) {
   units::closeall();
   if (code == 0) {
     if (init && !fin) {
-      MPI_Barrier(MPI_COMM_WORLD);
+      agree(grpstep::stop);
       MPI_Finalize();
     }
     std::exit(0);

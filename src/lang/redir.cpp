@@ -118,7 +118,7 @@ bool stmtopts(stmtwords& sw) {
       redir(w(n));
       ok = !haverr();
     }
-    if (iploop == 0) ok = bcastflag(ok);
+    if (iploop == 0) ok = bcastflag(ok, grpstep::redir);
     --n;
     if (!ok) {
       seterr();

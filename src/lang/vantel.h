@@ -28,9 +28,16 @@ bool bcasttext(std::string& s, int len);
 void inimpi();
 // Prompts and reads one line on process 0 and shares it with all processes.
 void getlin(std::string& line);
+// The collective steps of the statement loop. Before each, all processes agree on its kind
+// and number; when they differ (one process left a macro after an error while the others
+// went on, say) the group stops with a fatal error that names the step of every process,
+// instead of waiting for ever in mismatched collectives.
+enum class grpstep { line = 1, sync, flag, redir, loop, loopend, stop };
+void agree(grpstep k);
+// The synchronize statement: all processes meet.
 void cmdsyc();
-// Shares process 0's flag with all processes.
-bool bcastflag(bool flag);
+// Shares process 0's flag with all processes, a step of kind k.
+bool bcastflag(bool flag, grpstep k = grpstep::flag);
 // Whether this process prints (process 0, inside a parallel loop, or at debug level).
 bool prints();
 
