@@ -274,6 +274,99 @@ disp dispatch(stmtwords& sw) {
   }
 }
 
+// The times of the application command just finished, when they exceed "timing".
+void showtimes() {
+  double t = timnow();
+  if (t - tcmd > vanteldata::timing)
+    putlin(2, "(Times: CPU " + realf(t - tcmd, 0, 1) + " s, total CPU " + realf(t - trun, 0, 1) +
+                  " s, wallclock " + intp(iwall()) + " s)");
+}
+
+// A word that names no application command starts the macro file of that name. False when
+// the call is to return at once: status 2 and no macro found.
+bool macroword(int& status, const std::string& command, const Array<std::string>& words,
+               int count) {
+  bool two = status == 2;
+  status = two ? 2 : 0;
+  std::string f = macfind(command);
+  if (!f.empty()) {
+    status = 0;
+    macstart(f, words, count);
+    return true;
+  }
+  if (two) {
+    clrerr();
+    putlin(0, " ");
+    tcmd = timnow();
+    return false;
+  }
+  errmsg("Illegal command " + strq(command) + ".");
+  return true;
+}
+
+// The start of a cycle: the info parameter of the previous statement ends, and its
+// redirection target is closed or kept.
+void newcycle() {
+  using namespace vanteldata;
+  stmt.clear();
+  msgdata::infos = infos2;
+  msgdata::infof = infof2;
+  redend();
+}
+
+// The error action of a macro level: the error ends the level's pending statements, and
+// the text of the variable "erract" ("exit" without it, nothing for "NULL") becomes the next
+// statement. Returns the preparation step to begin with: 2 for that text, else 1.
+int erraction() {
+  using namespace vanteldata;
+  int step = 1;
+  if (haverr() && vardata::iunit > vardata::iuint) {
+    clrerr();
+    askpnd = false;
+    subdef = false;
+    rest(vardata::iunit).clear();
+    int ie = ivar("erract", vardata::var, vardata::nvar);
+    std::string act = ie > 0 ? std::string(rtrim(vardata::vardef(ie))) : "exit";
+    if (act != "NULL") {
+      stmt = act;
+      step = 2;
+    }
+  }
+  clrerr();
+  return step;
+}
+
+// A question whose prompt ends in "\" stands on a line of its own.
+void askprompt() {
+  using namespace vanteldata;
+  if (!askpnd) return;
+  std::string_view p = rtrim(prompt);
+  if (p.size() > 1 && p.back() == '\\') {
+    putlin(2, strp(p.substr(0, p.size() - 1)));
+    prompt.clear();
+  }
+}
+
+// One statement from its source to its end: prepared, taken as the answer of an ask, or
+// dispatched. An alias whose text begins with its own name would be replaced for ever, so
+// the replacements of one statement are bounded.
+disp onestmt(int step, stmtwords& sw) {
+  for (int nalias = 0;;) {
+    if (prepare(step, sw) != prep::ready) return disp::done;
+    if (vanteldata::askpnd) {
+      askanswer(sw);
+      return disp::done;
+    }
+    disp d = dispatch(sw);
+    if (d != disp::again) return d;
+    if (++nalias > maxalias) {
+      errmsg("Too many alias replacements in one statement.");
+      return disp::done;
+    }
+    step = 2;
+  }
+}
+
 }  // namespace
 
 // The ask statement: the first word is the question, the others the variables to set.
@@ -293,8 +386,6 @@ void cmdask(const Array<std::string>& w, int n) {
 void vantel(int& status, std::string& command, Array<std::string>& words, int& count, int maximum,
             std::string_view extension, std::string_view libdir, std::string_view initmac,
             std::string_view helpfile) {
-  using namespace vanteldata;
-  using namespace msgdata;
   if (maxsav < 0) {
     firstcall(maximum, extension, libdir, initmac, helpfile);
     status = 0;
@@ -305,87 +396,23 @@ void vantel(int& status, std::string& command, Array<std::string>& words, int& c
   sw.command = &command;
   sw.words = &words;
   sw.maximum = maximum;
-  if (status == 0) {
-    double t = timnow();
-    if (t - tcmd > timing)
-      putlin(2, "(Times: CPU " + realf(t - tcmd, 0, 1) + " s, total CPU " + realf(t - trun, 0, 1) +
-                    " s, wallclock " + intp(iwall()) + " s)");
-  } else {
-    bool two = status == 2;
-    status = two ? 2 : 0;
-    std::string f = macfind(command);
-    if (!f.empty()) {
-      status = 0;
-      macstart(f, words, count);
-    } else if (two) {
-      clrerr();
-      putlin(0, " ");
-      tcmd = timnow();
-      return;
-    } else {
-      errmsg("Illegal command " + strq(command) + ".");
-    }
-  }
+  if (status == 0)
+    showtimes();
+  else if (!macroword(status, command, words, count))
+    return;
   for (;;) {
-    // 1. The info parameter of the previous statement ends.
-    stmt.clear();
-    infos = infos2;
-    infof = infof2;
-    // 2. Redirection after the statement.
-    redend();
-    // 3. Error action.
-    int step = 1;
-    if (haverr() && vardata::iunit > vardata::iuint) {
-      clrerr();
-      askpnd = false;
-      subdef = false;
-      rest(vardata::iunit).clear();
-      int ie = ivar("erract", vardata::var, vardata::nvar);
-      std::string act = ie > 0 ? std::string(rtrim(vardata::vardef(ie))) : "exit";
-      if (act != "NULL") {
-        stmt = act;
-        step = 2;
-      }
+    newcycle();
+    int step = erraction();
+    askprompt();
+    disp d = onestmt(step, sw);
+    if (d == disp::quit) {
+      count = 0;
+      return;
     }
-    // 4.
-    clrerr();
-    // 5. A prompt ending in "\" stands on a line of its own.
-    if (askpnd) {
-      std::string_view p = rtrim(prompt);
-      if (p.size() > 1 && p.back() == '\\') {
-        putlin(2, strp(p.substr(0, p.size() - 1)));
-        prompt.clear();
-      }
-    }
-    // 6. The next statement. An alias whose text begins with its own name would be replaced
-    // for ever: the replacements of one statement are bounded.
-    int nalias = 0;
-    for (;;) {
-      if (prepare(step, sw) != prep::ready) break;
-      step = 1;
-      if (askpnd) {
-        askanswer(sw);
-        break;
-      }
-      disp d = dispatch(sw);
-      if (d == disp::again) {
-        if (++nalias > maxalias) {
-          errmsg("Too many alias replacements in one statement.");
-          break;
-        }
-        step = 2;
-        continue;
-      }
-      if (d == disp::quit) {
-        count = 0;
-        return;
-      }
-      if (d == disp::handover) {
-        count = sw.count;
-        handover(sw);
-        return;
-      }
-      break;
+    if (d == disp::handover) {
+      count = sw.count;
+      handover(sw);
+      return;
     }
   }
 }
