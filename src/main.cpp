@@ -3,9 +3,11 @@
 #include <cstdlib>
 
 #include "base/msg.h"
+#include "base/ossvc.h"
 #include "base/text.h"
 #include "core/register.h"
 #include "core/korvadata_molecule.h"
+#include "core/libdir.h"
 #include "lang/hooks.h"
 #include "lang/stmttab.h"
 #include "lang/vantel.h"
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
   if (vardata::irank == 0) {
     korvadata::im = 0;
     korvadata::libdir = env("KORVALIB").substr(0, 200);
-    if (rtrim(korvadata::libdir).empty()) korvadata::libdir = "LIBDIR";
+    if (rtrim(korvadata::libdir).empty()) korvadata::libdir = deflib(exedir()).substr(0, 200);
     initmac = env("KORVAINIT").substr(0, 1000);
     std::string lib(rtrim(korvadata::libdir));
     if (rtrim(initmac).empty())

@@ -37,6 +37,21 @@ bool fexist(std::string_view file) {
   return ::stat(std::string(rtrim(file)).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool dexist(std::string_view dir) {
+  struct stat st;
+  return ::stat(std::string(rtrim(dir)).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string exedir() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf);
+  if (n <= 0 || n >= static_cast<ssize_t>(sizeof buf)) return {};
+  std::string path(buf, static_cast<std::size_t>(n));
+  std::size_t p = path.rfind('/');
+  if (p == std::string::npos) return {};
+  return p == 0 ? std::string("/") : path.substr(0, p);
+}
+
 void nonull(std::string& text) {
   std::size_t p = text.find('\0');
   if (p != std::string::npos) text.resize(p);

@@ -1,5 +1,5 @@
 // Operating-system services: working directory, sleeping, shell commands, process and host
-// identifiers, file existence and modification times.
+// identifiers, file existence and modification times, the program's own directory.
 #pragma once
 
 #include <string>
@@ -15,6 +15,8 @@ int igtpid();
 long igthid();
 long long istamp(std::string_view file);   // modification time, -1 when it cannot be examined
 bool fexist(std::string_view file);        // an existing file (not a directory)
+bool dexist(std::string_view dir);         // an existing directory
+std::string exedir();                      // directory of the running program, "" if unknown
 void nonull(std::string& text);
 int ifork();
 int iwait(int& status);

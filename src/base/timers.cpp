@@ -1,7 +1,8 @@
 #include "base/timers.h"
 
-#include <cstdio>
 #include <ctime>
+
+#include "base/numfmt.h"
 
 namespace korva {
 
@@ -55,16 +56,13 @@ double timnow() {
 
 std::string uxtime() {
   std::tm tm = localnow();
-  char b[16];
-  std::snprintf(b, sizeof b, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-  return b;
+  return fmti(tm.tm_hour, 2, 2) + ":" + fmti(tm.tm_min, 2, 2) + ":" + fmti(tm.tm_sec, 2, 2);
 }
 
 std::string uxdate() {
   std::tm tm = localnow();
-  char b[16];
-  std::snprintf(b, sizeof b, "%02d-%02d-%04d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
-  return b;
+  return fmti(tm.tm_mday, 2, 2) + "-" + fmti(tm.tm_mon + 1, 2, 2) + "-" +
+         fmti(tm.tm_year + 1900, 4, 4);
 }
 
 }  // namespace korva

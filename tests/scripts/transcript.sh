@@ -12,7 +12,8 @@
 #                    (written without a line end) joins whichever line comes next: compare
 #                    the non-blank lines, leading blanks removed, as sorted lists
 # The run happens in a fresh directory holding a copy of the test's folder (its fixture
-# files, and macros in subfolders, which are not tests themselves). KORVALIB is the project's data/.
+# files, and macros in subfolders, which are not tests themselves). KORVALIB is the project's data/
+# ("# env: KORVALIB=" blanks it).
 # Normalised before comparing, in both outputs: the figures of the timing line
 # "(Times: CPU ...)" and dates written as dd-mm-yyyy and times as hh:mm:ss.
 set -u
