@@ -2,8 +2,11 @@
 // settings of the data store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
-#include <utility>
+#include <string_view>
+#include <vector>
 
 #include "../support/capture.h"
 #include "../support/store.h"
@@ -21,24 +24,70 @@ namespace {
 
 using testsupport::capture;
 
-// Every system variable with the text of its default, in the order of creation.
-const std::pair<const char*, const char*> defaults[] = {
-    {"weight_upl", "1.0"},   {"weight_lol", "1.0"},    {"weight_vdw", "2.0"},
-    {"weight_aco", "5.0"},   {"weight_cco", "0.05"},   {"weight_rdc", "0.01"},
-    {"weight_csa", "0.0001"}, {"weight_pcs", "0.01"},  {"weight_ide", "0.1"},
-    {"weight_sym", "0.0025"}, {"weight_gyr", "1.0"},   {"weight_acs", "1.0"},
-    {"aco_type", "1"},       {"corr14", "0.1"},        {"level", "0"},
-    {"tf_type", "2"},        {"vdw_power", "2"},       {"tf_asymptote", "1.0"},
-    {"tf_offset", "5.0"},    {"viocap", "1.0E+20"},    {"usesvd", "0"},
-    {"cut_upl", "0.2"},      {"cut_lol", "0.2"},       {"cut_vdw", "0.2"},
-    {"cut_aco", "5.0"},      {"cut_cco", "0.5"},       {"cut_rdc", "5.0"},
-    {"cut_pcs", "0.5"},      {"cut_ide", "30.0"},      {"cut_sym", "0.5"},
-    {"cut_gyr", "0.5"},      {"cut_acs", "0.5"},       {"cut_csa", "5.0"},
-    {"cut_tflocal", "0.2"},  {"seed", "3771"},         {"upl_values", "2.4,5.5"},
-    {"swap", "0"},           {"expand", "1"},          {"pseudo", "0"},
-    {"tolerance", "0.02,0.02,0.4,0.4,0.0,0.0,0.0,0.0"},
-    {"tolpeak", "0.02,0.02,0.4,0.4,0.0,0.0,0.0,0.0"},
+// The system variables in the order of creation, with their defaults as the user sees them
+// (the table of system-variable defaults) and the setting each one mirrors.
+struct sysdef {
+  const char* name;
+  const char* text;
+  double (*field)();  // the setting as a number; nullptr for the lists
 };
+#define KF(expr) [] { return static_cast<double>(expr); }
+const sysdef defaults[] = {
+    {"weight_upl", "1.0", KF(korvadata::wupl)},
+    {"weight_lol", "1.0", KF(korvadata::wlol)},
+    {"weight_vdw", "2.0", KF(korvadata::wvdw)},
+    {"weight_aco", "5.0", KF(korvadata::waco)},
+    {"weight_cco", "0.05", KF(korvadata::wcco)},
+    {"weight_rdc", "0.01", KF(korvadata::wrdc)},
+    {"weight_csa", "0.0001", KF(korvadata::wcsa)},
+    {"weight_pcs", "0.01", KF(korvadata::wpcs)},
+    {"weight_ide", "0.1", KF(korvadata::wide)},
+    {"weight_sym", "0.0025", KF(korvadata::wsyd)},
+    {"weight_gyr", "1.0", KF(korvadata::wgyr)},
+    {"weight_acs", "1.0", KF(korvadata::wacs)},
+    {"aco_type", "1", KF(korvadata::nactyp)},
+    {"corr14", "0.1", KF(korvadata::corr14)},
+    {"level", "0", KF(korvadata::level)},
+    {"tf_type", "2", KF(korvadata::modetf)},
+    {"vdw_power", "2", KF(korvadata::nvpowr)},
+    {"tf_asymptote", "1.0", KF(korvadata::tfasym)},
+    {"tf_offset", "5.0", KF(korvadata::tfoffs)},
+    {"viocap", "1.0E+20", KF(korvadata::viocap)},
+    {"usesvd", "0", KF(korvadata::irsvd)},
+    {"cut_upl", "0.2", KF(korvadata::cut(1))},
+    {"cut_lol", "0.2", KF(korvadata::cut(2))},
+    {"cut_vdw", "0.2", KF(korvadata::cut(3))},
+    {"cut_aco", "5.0", KF(korvadata::cut(4))},
+    {"cut_cco", "0.5", KF(korvadata::cut(5))},
+    {"cut_rdc", "5.0", KF(korvadata::cut(6))},
+    {"cut_pcs", "0.5", KF(korvadata::cut(7))},
+    {"cut_ide", "30.0", KF(korvadata::cut(8))},
+    {"cut_sym", "0.5", KF(korvadata::cut(9))},
+    {"cut_gyr", "0.5", KF(korvadata::cut(10))},
+    {"cut_acs", "0.5", KF(korvadata::cut(11))},
+    {"cut_csa", "5.0", KF(korvadata::cut(12))},
+    {"cut_tflocal", "0.2", KF(korvadata::cutloc)},
+    {"seed", "3771", KF(korvadata::iseed)},
+    {"upl_values", "2.4,5.5", nullptr},
+    {"swap", "0", KF(korvadata::iswap)},
+    {"expand", "1", KF(korvadata::iexpnd)},
+    {"pseudo", "0", KF(korvadata::ipseud)},
+    {"tolerance", "0.02,0.02,0.4,0.4,0.0,0.0,0.0,0.0", nullptr},
+    {"tolpeak", "0.02,0.02,0.4,0.4,0.0,0.0,0.0,0.0", nullptr},
+};
+#undef KF
+
+// The numbers of a text list, read as exact decimals.
+std::vector<double> numbers(std::string_view text) {
+  std::vector<double> v;
+  std::string t(text);
+  for (std::size_t p = 0; p <= t.size();) {
+    std::size_t q = std::min(t.find(',', p), t.size());
+    v.push_back(std::strtod(t.substr(p, q - p).c_str(), nullptr));
+    p = q + 1;
+  }
+  return v;
+}
 
 class SysVars : public ::testing::Test {
  protected:
@@ -73,10 +122,10 @@ TEST_F(SysVars, ShowListsEveryVariableWithItsDefault) {
   EXPECT_FALSE(haverr());
   EXPECT_EQ(vardata::nvar, static_cast<int>(std::size(defaults)));
   std::string want;
-  for (auto& [n, t] : defaults) {
-    std::string name(n);
+  for (auto& d : defaults) {
+    std::string name(d.name);
     name.resize(12, ' ');  // the longest name, tf_asymptote
-    want += "    " + name + " = " + t + "\n";
+    want += "    " + name + " = " + d.text + "\n";
   }
   capture c;
   Array<std::string> w{"w"};
@@ -85,46 +134,29 @@ TEST_F(SysVars, ShowListsEveryVariableWithItsDefault) {
   EXPECT_EQ(c.stop(), want);
 }
 
-TEST_F(SysVars, FieldsHoldTheExactDefaults) {
+// Each setting holds the exact decimal that its variable shows, and the lists hold their
+// values in their slots: the fixed-length lists in all eight.
+TEST_F(SysVars, SettingsHoldTheValuesTheirVariablesShow) {
   using namespace korvadata;
-  EXPECT_EQ(wupl, 1.0);
-  EXPECT_EQ(wlol, 1.0);
-  EXPECT_EQ(wvdw, 2.0);
-  EXPECT_EQ(waco, 5.0);
-  EXPECT_EQ(wcco, 0.05);
-  EXPECT_EQ(wrdc, 0.01);
-  EXPECT_EQ(wcsa, 0.0001);
-  EXPECT_EQ(wpcs, 0.01);
-  EXPECT_EQ(wide, 0.1);
-  EXPECT_EQ(wsyd, 0.0025);
-  EXPECT_EQ(wgyr, 1.0);
-  EXPECT_EQ(wacs, 1.0);
-  EXPECT_EQ(nactyp, 1);
-  EXPECT_EQ(corr14, 0.1);
-  EXPECT_EQ(level, 0);
-  EXPECT_EQ(modetf, 2);
-  EXPECT_EQ(nvpowr, 2);
-  EXPECT_EQ(tfasym, 1.0);
-  EXPECT_EQ(tfoffs, 5.0);
-  EXPECT_EQ(viocap, 1.0e20);
-  EXPECT_EQ(irsvd, 0);
-  const double cuts[] = {0.2, 0.2, 0.2, 5.0, 0.5, 5.0, 0.5, 30.0, 0.5, 0.5, 0.5, 5.0};
+  for (auto& d : defaults) {
+    EXPECT_EQ(val(d.name), d.text) << d.name;
+    if (d.field) {
+      EXPECT_EQ(d.field(), std::strtod(d.text, nullptr)) << d.name;
+    }
+  }
+  auto list = [](const Array<double>& a, int n) {
+    std::vector<double> v;
+    for (int i = 1; i <= n; ++i) v.push_back(a(i));
+    return v;
+  };
   ASSERT_EQ(cut.size(), ncut);
-  for (int i = 1; i <= ncut; ++i) EXPECT_EQ(cut(i), cuts[i - 1]) << i;
-  EXPECT_EQ(cutloc, 0.2);
-  EXPECT_EQ(iseed, 3771);
   ASSERT_EQ(nuv, 2);
   ASSERT_EQ(uplval.size(), 2);
-  EXPECT_EQ(uplval(1), 2.4);
-  EXPECT_EQ(uplval(2), 5.5);
-  EXPECT_EQ(iswap, 0);
-  EXPECT_EQ(iexpnd, 1);
-  EXPECT_EQ(ipseud, 0);
-  const double tols[] = {0.02, 0.02, 0.4, 0.4, 0, 0, 0, 0};
-  for (int i = 1; i <= ntol; ++i) {
-    EXPECT_EQ(tolppm(i), tols[i - 1]) << i;
-    EXPECT_EQ(tolpik(i), tols[i - 1]) << i;
-  }
+  EXPECT_EQ(list(uplval, nuv), numbers(val("upl_values")));
+  ASSERT_EQ(tolppm.size(), ntol);
+  ASSERT_EQ(tolpik.size(), ntol);
+  EXPECT_EQ(list(tolppm, ntol), numbers(val("tolerance")));
+  EXPECT_EQ(list(tolpik, ntol), numbers(val("tolpeak")));
 }
 
 TEST_F(SysVars, IntegersAreReadAndTfTypeKeepsToItsForms) {
@@ -178,6 +210,16 @@ TEST_F(SysVars, RealsAreRewrittenWithSixDigits) {
   // An empty text keeps the value and shows it again.
   EXPECT_EQ(set("weight_vdw", ""), "");
   EXPECT_EQ(val("weight_vdw"), "2.0");
+  // eval stores its value as a 6-digit text, and the setting reads that text: 0.666667, not
+  // two thirds.
+  capture c;
+  Array<std::string> w{"w"};
+  salo(w, 1, 0);
+  w(1) = "cut_ide=2.0/3.0";
+  cmdset("eval", w, 1);
+  EXPECT_EQ(c.stop(), "");
+  EXPECT_EQ(val("cut_ide"), "0.666667");
+  EXPECT_EQ(korvadata::cut(8), 0.666667);
 }
 
 TEST_F(SysVars, ToleranceListsKeepEightSlots) {

@@ -106,6 +106,37 @@ TEST_F(Eval, RelationsAndLogic) {
   for (auto& [e, want] : cases) expect_int(e, want);
 }
 
+// Every relation in both spellings, on operands equal, below and above, for each pair of
+// operand types that may be compared: a relation that mixes up < and <= shows only on equal
+// operands.
+TEST_F(Eval, RelationsOnEqualAndUnequalOperands) {
+  struct {
+    const char* a;
+    const char* b;
+    int order;  // -1: a below b, 0: equal, 1: above
+  } pairs[] = {
+      {"2", "2", 0},        {"2", "2.0", 0},        {"2.5", "2.5", 0},    {"-0.0", "0.0", 0},
+      {"1.0E20", "1.0E20", 0}, {"'ab'", "'ab  '", 0}, {"''", "' '", 0},   {"1", "2", -1},
+      {"2.0", "1", 1},      {"-3", "-2.5", -1},     {"'ab'", "'ac'", -1}, {"'b'", "'a  '", 1},
+      {"2147483647", "2147483646", 1},
+  };
+  struct {
+    const char* dot;
+    const char* sym;
+    bool lt, eq, gt;  // whether the relation holds for each order
+  } ops[] = {
+      {".lt.", "<", true, false, false},  {".le.", "<=", true, true, false},
+      {".gt.", ">", false, false, true},  {".ge.", ">=", false, true, true},
+      {".eq.", "==", false, true, false}, {".ne.", "!=", true, false, true},
+  };
+  for (auto& p : pairs)
+    for (auto& o : ops) {
+      int want = p.order < 0 ? o.lt : p.order == 0 ? o.eq : o.gt;
+      for (const char* op : {o.dot, o.sym})
+        expect_int(std::string(p.a) + " " + op + " " + p.b, want);
+    }
+}
+
 TEST_F(Eval, RealsAndNumbers) {
   const std::pair<const char*, double> cases[] = {
       {"2.0**-2", 0.25}, {"7/2.0", 3.5},     {"1.e3", 1000.0},   {"2.5d0", 2.5},

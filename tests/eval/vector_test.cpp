@@ -377,7 +377,8 @@ TEST_F(VectorEval, AgreesWithTheScalarEvaluator) {
       "atan2(x,x)", "sin(1)", "mod(k,3)", "mod(x,1.5)", "mod(k,k)", "mod(k)", "sign(k,-k)",
       "sign(x,-x)", "dim(k,1)", "dim(x,1.0)", "max(k,2,-k)", "min(x,1.0,-x)", "max(k,x)",
       "max(k)", "min(c,c)", "x .gt. 0 .and. k .ne. 0", ".not. k", "!k", "k .eqv. 1",
-      "k .neqv. 0", "x <= k", "x == 2", "k > 0 || x < 0", "x .and. 1", "y*x+k", "v(k+8)*2",
+      "k .neqv. 0", "x <= k", "x == 2", "x .le. 2.0", "x .ge. 2", "k <= 2", "k >= 2",
+      "k .le. k", "x .ge. x", "c .eq. (1.5,0.0)", "k > 0 || x < 0", "x .and. 1", "y*x+k", "v(k+8)*2",
       "v(k+9)", "x - -1", "k 1", "(x)", "((k))+(k)", "+x", "-(-k)",
   };
   for (const char* e : exprs) {

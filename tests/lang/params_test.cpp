@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -79,6 +80,42 @@ TEST(Params, Ranges) {
   rrange("x", a, b);
   EXPECT_DOUBLE_EQ(a, 0.5);
   EXPECT_DOUBLE_EQ(b, 2.0);
+}
+
+// A range of one value is a range; the bounds of the format apply to its two ends.
+TEST(Params, RangesOfOneValueAndBounds) {
+  struct {
+    const char* word;
+    const char* spec;
+    bool ok;
+    const char* text;  // the normalised value when ok
+  } cases[] = {
+      {"r=5..5", "r=@ii=1..10", true, "5,5"},
+      {"r=5", "r=@ii=1..10", true, "5,5"},
+      {"r=5-5", "r=@ii=1..10", true, "5,5"},
+      {"r=5..5", "r=5<=@ii<=5", true, "5,5"},
+      {"r=4..5", "r=5<=@ii<=5", false, ""},
+      {"r=5..6", "r=5<=@ii<=5", false, ""},
+      {"r=5..5", "r=5<@ii<=9", false, ""},
+      {"r=9..9", "r=5<@ii<9", false, ""},
+      {"r=-7..-7", "r=@ii=-99999..99999", true, "-7,-7"},
+      {"x=2.5..2.5", "x=@rr=0.0..10.0", true, "2.5,2.5"},
+      {"x=2.5..2.5", "x=2.5<=@rr<=2.5", true, "2.5,2.5"},
+  };
+  for (auto& c : cases) {
+    std::string want =
+        c.ok ? "" : std::string("*** ERROR: Illegal value \"") + (std::strchr(c.word, '=') + 1) +
+                        "\" for parameter \"" + std::string(c.word, std::strchr(c.word, '=')) + "\".\n";
+    EXPECT_EQ(parse({c.word}, c.spec), want) << c.word << " " << c.spec;
+    if (c.ok) {
+      EXPECT_EQ(getpar(std::string(c.word, std::strchr(c.word, '='))), c.text) << c.word;
+    }
+  }
+  EXPECT_EQ(parse({"r=5..5"}, "r=@ii=1..10"), "");
+  int lo = 0, hi = 0;
+  irange("r", lo, hi);
+  EXPECT_EQ(lo, 5);
+  EXPECT_EQ(hi, 5);
 }
 
 TEST(Params, PositionalWordsFillEntriesByPositionAmongAllWords) {

@@ -396,6 +396,15 @@ TEST_F(VarsEval, EvalStoresTextForms) {
       {"c=(1,2)", "(1.0,2.0)"},
       {"s='ab'", "'ab'"},
       {"s='it''s'", "'it''s'"},
+      // Six significant digits: the stored text is rounded, also up to the next decade.
+      {"r=2.0/3.0", "0.666667"},
+      {"r=-1.0/3.0", "-0.333333"},
+      {"r=9.9999996", "10.0"},
+      {"r=0.99999996", "1.0"},
+      {"r=2.0/3.0*1.0E-5", "6.666667E-6"},
+      {"r=2.0E10/3.0", "6666666666.7"},
+      {"r=2.0E11/3.0", "6.666667E+10"},
+      {"r=1.0E20", "1.0E+20"},
   };
   for (auto& c : cases) {
     reset();
@@ -403,6 +412,11 @@ TEST_F(VarsEval, EvalStoresTextForms) {
     std::string name(1, c.line[0]);
     EXPECT_EQ(val(name), c.stored) << c.line;
   }
+  // The stored text is the value: what is read back is 0.666667, not two thirds.
+  reset();
+  stmt("eval", "r=2.0/3.0");
+  stmt("eval", "y=r*3000000");
+  EXPECT_EQ(val("y"), "2000001.0");
   reset();
   EXPECT_EQ(out("eval", "b=1+"), "*** ERROR: Illegal expression \"1+\".\n");
   EXPECT_EQ(vardata::nvar, 0);

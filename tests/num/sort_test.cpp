@@ -231,49 +231,79 @@ TEST(Random, Iran1HasItsOwnStream) {
   EXPECT_EQ(ran1(s), u[2]);
 }
 
+// Deviates come in pairs: the second of a pair is returned without drawing from the stream,
+// and a negative seed in between discards it and restarts the stream.
 TEST(Random, GasdevReturnsBothDeviatesOfAPair) {
-  // The pair worked out from the uniform stream by the polar method.
   int s = -5;
-  double v1, v2, q;
-  do {
-    v1 = 2.0 * ran1(s) - 1.0;
-    v2 = 2.0 * ran1(s) - 1.0;
-    q = v1 * v1 + v2 * v2;
-  } while (q >= 1.0);
-  double f = std::sqrt(-2.0 * std::log(q) / q);
-
-  s = -5;
   double g1 = gasdev(s);
-  double g2 = gasdev(s);
-  EXPECT_DOUBLE_EQ(g1, v2 * f);
-  EXPECT_DOUBLE_EQ(g2, v1 * f);
+  int after1 = s;
+  EXPECT_GT(after1, 0);
+  int t = 12345;  // any seed that is not negative takes the held deviate
+  double g2 = gasdev(t);
+  EXPECT_EQ(t, 12345);
+  EXPECT_NE(g1, g2);
+  // The next call draws again, continuing the stream from where the first call left it.
+  s = after1;
+  double g3 = gasdev(s);
+  EXPECT_NE(s, after1);
 
-  // A negative seed between the two discards the held one.
+  // A restart gives the same pair, and discards a held deviate.
   s = -5;
   EXPECT_EQ(gasdev(s), g1);
   s = -5;
   EXPECT_EQ(gasdev(s), g1);
+  EXPECT_EQ(gasdev(s), g2);
+  EXPECT_EQ(gasdev(s), g3);
+
+  // The stream is that of ran1: after a restart, a pair takes at least two uniform draws.
+  s = -5;
+  gasdev(s);
+  int u = -5;
+  ran1(u);
+  ran1(u);
+  bool reached = false;
+  for (int k = 0; k < 64 && !reached; k += 2) {
+    reached = u == s;
+    ran1(u);
+    ran1(u);
+  }
+  EXPECT_TRUE(reached);
 }
 
-TEST(Random, GasdevMeanAndVarianceOverManyDraws) {
-  const int n = 100000;
+// The deviates follow the standard normal distribution: mean, variance and the distribution
+// function at several points, within five standard errors; the two deviates of a pair are
+// uncorrelated, and so are successive pairs.
+TEST(Random, GasdevFollowsTheStandardNormalDistribution) {
+  const int n = 100000;  // even: n / 2 whole pairs
   int s = -12345;
+  std::vector<double> g(n);
+  for (double& x : g) x = gasdev(s);
   double sum = 0.0, sq = 0.0;
-  int inside = 0;
-  for (int k = 0; k < n; ++k) {
-    double g = gasdev(s);
-    sum += g;
-    sq += g * g;
-    if (std::fabs(g) < 1.0) ++inside;
+  for (double x : g) {
+    sum += x;
+    sq += x * x;
   }
   double mean = sum / n;
   double var = sq / n - mean * mean;
-  // Five standard errors: 1/sqrt(n) for the mean, sqrt(2/n) for the variance.
+  // Standard errors: 1/sqrt(n) for the mean, sqrt(2/n) for the variance.
   EXPECT_LT(std::fabs(mean), 5.0 / std::sqrt(n));
   EXPECT_LT(std::fabs(var - 1.0), 5.0 * std::sqrt(2.0 / n));
-  // 68.27 % within one standard deviation; standard error sqrt(p (1 - p) / n).
-  double p = static_cast<double>(inside) / n;
-  EXPECT_LT(std::fabs(p - 0.682689), 5.0 * std::sqrt(0.682689 * 0.317311 / n));
+  // The distribution function Phi(x) = (1 + erf(x / sqrt 2)) / 2; the standard error of a
+  // fraction p is sqrt(p (1 - p) / n).
+  for (double x : {-2.5, -1.5, -1.0, -0.5, 0.0, 0.5, 1.0, 1.5, 2.5}) {
+    double p = 0.5 * (1.0 + std::erf(x / std::sqrt(2.0)));
+    int below = 0;
+    for (double v : g) below += v < x;
+    EXPECT_LT(std::fabs(static_cast<double>(below) / n - p), 5.0 * std::sqrt(p * (1 - p) / n))
+        << "x = " << x;
+  }
+  // Correlations within a pair (deviates 2k-1, 2k) and between neighbours of successive
+  // pairs (2k, 2k+1): standard error 1/sqrt(n/2) each.
+  double within = 0.0, across = 0.0;
+  for (int k = 0; k + 1 < n; k += 2) within += g[k] * g[k + 1];
+  for (int k = 1; k + 1 < n; k += 2) across += g[k] * g[k + 1];
+  EXPECT_LT(std::fabs(within / (n / 2)), 5.0 / std::sqrt(n / 2));
+  EXPECT_LT(std::fabs(across / (n / 2 - 1)), 5.0 / std::sqrt(n / 2));
 }
 
 }  // namespace
