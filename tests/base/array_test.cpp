@@ -157,9 +157,8 @@ TEST(ArrayRule, LowerBoundVariant) {
     EXPECT_EQ(a.lbound(), c.wantlo);
     EXPECT_EQ(a.ubound(), c.wanthi);
     EXPECT_EQ(a.size(), std::max(0, c.wanthi - c.wantlo + 1));
-    if (c.keeps) {
+    if (c.keeps)
       for (int i = c.lo0; i <= std::min(c.hi0, c.wanthi); ++i) EXPECT_EQ(a(i), 1000 + i);
-    }
   }
 }
 

@@ -201,11 +201,8 @@ TEST_F(Func, Separation) {
       if (s[i - 1]) want.push_back(10 * i);
     std::sort(front.begin(), front.end());
     EXPECT_EQ(front, want);
-    for (int i = 1; i <= nsel; ++i) {
-      if (s[i - 1]) {
-        EXPECT_EQ(v(i), 10 * i);  // those already in front stay
-      }
-    }
+    for (int i = 1; i <= nsel; ++i)
+      if (s[i - 1]) EXPECT_EQ(v(i), 10 * i);  // those already in front stay
     sepi(v, a, 6, nsel);
     EXPECT_EQ(vec(v), (std::vector<int>{10, 20, 30, 40, 50, 60}));
   }

@@ -82,9 +82,7 @@ TEST_F(Intrin, IntegerAndTextResults) {
     value v = ev(c.expr);
     ASSERT_EQ(v.type, c.type) << c.expr;
     EXPECT_EQ(v.i, c.i) << c.expr;
-    if (c.type == 4) {
-      EXPECT_EQ(v.t, c.t) << c.expr;
-    }
+    if (c.type == 4) EXPECT_EQ(v.t, c.t) << c.expr;
   }
 }
 

@@ -398,9 +398,7 @@ TEST_F(VectorEval, AgreesWithTheScalarEvaluator) {
       stype[i] = 0;
       eva(e, si[i], sr[i], sc[i], t, stype[i]);
       fails = fails || stype[i] <= 0;
-      if (i > 0 && !fails) {
-        ASSERT_EQ(stype[i], stype[0]) << e;
-      }
+      if (i > 0 && !fails) ASSERT_EQ(stype[i], stype[0]) << e;
     }
     // All elements at once.
     store({{"x", "1000"}, {"k", "1000"}, {"c", "1000"}, {"y", "1.5"},
@@ -412,9 +410,7 @@ TEST_F(VectorEval, AgreesWithTheScalarEvaluator) {
     int vtype = v.run(e, 0);
     if (fails) {
       EXPECT_LE(vtype, 0) << e;
-      if (stype[0] < 0) {
-        EXPECT_EQ(vtype, stype[0]) << e;  // the same splitting failure
-      }
+      if (stype[0] < 0) EXPECT_EQ(vtype, stype[0]) << e;  // the same splitting failure
       EXPECT_TRUE(v.untouched()) << e;
       continue;
     }

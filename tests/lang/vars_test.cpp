@@ -118,9 +118,7 @@ TEST_F(Vars, NameRules) {
     EXPECT_EQ(o, c.err) << c.name;
     EXPECT_EQ(haverr(), !c.err.empty()) << c.name;
     EXPECT_EQ(vardata::nvar, c.err.empty() ? 1 : 0) << c.name;
-    if (c.err.empty()) {
-      EXPECT_EQ(val(c.name), "1");
-    }
+    if (c.err.empty()) EXPECT_EQ(val(c.name), "1");
   }
   // Two long names that agree in their first 32 characters stay apart: both are refused.
   reset();
@@ -215,9 +213,7 @@ TEST_F(Vars, AliasInsertionKeepsOrderForAnySequence) {
   for (const char* n : names) stmt("alias", std::string(n) + " " + n + "!");
   EXPECT_EQ(vardata::nalias, 10);
   for (int i = 1; i <= vardata::nalias; ++i) {
-    if (i > 1) {
-      EXPECT_LT(vardata::alias(i - 1), vardata::alias(i));
-    }
+    if (i > 1) EXPECT_LT(vardata::alias(i - 1), vardata::alias(i));
     EXPECT_EQ(vardata::alidef(i), vardata::alias(i) + "!");
   }
 }
