@@ -1,13 +1,14 @@
 // Growable arrays of rank 1 to 3 and their resize rule.
 //
-// Array<T> has any lower bound (default 1); Array2<T> and Array3<T> are column-major with
-// lower bound 1 in every dimension. An array is either unallocated or allocated with an
-// extent per dimension (possibly zero elements). Sizes are changed only by the resize
-// routines below (ialo, ralo, ... as thin names over one template per rank), which follow
-// one rule: (array, n, spare) gives n + max(spare, 0) elements when the array must change;
-// a non-zero spare only grows; spare 0 sets exactly n. Storage is over-allocated
-// geometrically underneath, so a list grown one entry at a time is not copied at every
-// spare; the extents a caller sees are exactly the rule's.
+// Array<T> has any lower bound (default 1); Array2<T> and Array3<T> are column-major with a
+// lower bound per dimension (1 unless sized by a lower-bound routine). An array is either
+// unallocated or allocated with an extent per dimension (possibly zero elements); the
+// constructors are constexpr, so a data store of arrays is constant-initialised. Sizes are
+// changed only by the resize routines below (ialo, ralo, ... as thin names over one template
+// per rank), which follow one rule: (array, n, spare) gives n + max(spare, 0) elements when
+// the array must change; a non-zero spare only grows; spare 0 sets exactly n. Storage is
+// over-allocated geometrically underneath, so a list grown one entry at a time is not copied
+// at every spare; the extents a caller sees are exactly the rule's. release() frees an array.
 //
 // Array2View<T> is a column-major view of an Array2 or of a block of one, the form in which
 // the numerical routines take matrices.
@@ -57,7 +58,7 @@ inline long long growcap(long long want, long long cap) {
 template <class T>
 class Array {
  public:
-  explicit Array(const char* name = "array") : name_(name) {}
+  explicit constexpr Array(const char* name = "array") noexcept : name_(name) {}
   Array(const Array& o) : name_(o.name_) { copyfrom(o); }
   Array& operator=(const Array& o) {
     if (this != &o) copyfrom(o);
@@ -88,6 +89,14 @@ class Array {
   T* ptr(int i) { return p_.get() + (static_cast<std::ptrdiff_t>(i) - lo_); }
   const char* name() const { return name_; }
   void fill(const T& v) { std::fill(p_.get(), p_.get() + n_, v); }
+  // Frees the elements; the array is unallocated again.
+  void release() {
+    p_.reset();
+    cap_ = 0;
+    lo_ = 1;
+    n_ = 0;
+    alloc_ = false;
+  }
 
   // Resize to bounds lo..hi (extent >= 0), keeping elements lo..min(hi, old ubound) when
   // keep is true and the lower bound is unchanged. Used by the routines below.
@@ -150,11 +159,13 @@ class Array {
   bool alloc_ = false;
 };
 
-// Rank 2 and 3 share one column-major block with per-dimension extents.
+// Rank 2 and 3 share one column-major block with per-dimension bounds.
 template <class T, int R>
 class ArrayN {
  public:
-  explicit ArrayN(const char* name = "array") : name_(name) {}
+  explicit constexpr ArrayN(const char* name = "array") noexcept : name_(name) {
+    for (int d = 0; d < R; ++d) lo_[d] = 1;
+  }
   ArrayN(const ArrayN& o) : name_(o.name_) { copyfrom(o); }
   ArrayN& operator=(const ArrayN& o) {
     if (this != &o) copyfrom(o);
@@ -169,29 +180,31 @@ class ArrayN {
   T& operator()(int i, int j) requires(R == 2) {
     check(0, i);
     check(1, j);
-    return p_[(i - 1) + static_cast<std::ptrdiff_t>(j - 1) * e_[0]];
+    return p_[(i - lo_[0]) + static_cast<std::ptrdiff_t>(j - lo_[1]) * e_[0]];
   }
   const T& operator()(int i, int j) const requires(R == 2) {
     check(0, i);
     check(1, j);
-    return p_[(i - 1) + static_cast<std::ptrdiff_t>(j - 1) * e_[0]];
+    return p_[(i - lo_[0]) + static_cast<std::ptrdiff_t>(j - lo_[1]) * e_[0]];
   }
   T& operator()(int i, int j, int k) requires(R == 3) {
     check(0, i);
     check(1, j);
     check(2, k);
-    return p_[(i - 1) + (static_cast<std::ptrdiff_t>(j - 1) +
-                         static_cast<std::ptrdiff_t>(k - 1) * e_[1]) * e_[0]];
+    return p_[(i - lo_[0]) + (static_cast<std::ptrdiff_t>(j - lo_[1]) +
+                              static_cast<std::ptrdiff_t>(k - lo_[2]) * e_[1]) * e_[0]];
   }
   const T& operator()(int i, int j, int k) const requires(R == 3) {
     check(0, i);
     check(1, j);
     check(2, k);
-    return p_[(i - 1) + (static_cast<std::ptrdiff_t>(j - 1) +
-                         static_cast<std::ptrdiff_t>(k - 1) * e_[1]) * e_[0]];
+    return p_[(i - lo_[0]) + (static_cast<std::ptrdiff_t>(j - lo_[1]) +
+                              static_cast<std::ptrdiff_t>(k - lo_[2]) * e_[1]) * e_[0]];
   }
   bool allocated() const { return alloc_; }
   int extent(int d) const { return e_[d - 1]; }  // d = 1..R
+  int lbound(int d) const { return lo_[d - 1]; }
+  int ubound(int d) const { return lo_[d - 1] + e_[d - 1] - 1; }
   long long size() const {
     long long s = 1;
     for (int d = 0; d < R; ++d) s *= e_[d];
@@ -200,12 +213,25 @@ class ArrayN {
   T* data() { return p_.get(); }
   const T* data() const { return p_.get(); }
   // Pointer to the start of column j (rank 2), for routines taking a leading dimension.
-  T* col(int j) requires(R == 2) { return p_.get() + static_cast<std::ptrdiff_t>(j - 1) * e_[0]; }
+  T* col(int j) requires(R == 2) {
+    return p_.get() + static_cast<std::ptrdiff_t>(j - lo_[1]) * e_[0];
+  }
   const char* name() const { return name_; }
   void fill(const T& v) { std::fill(p_.get(), p_.get() + size(), v); }
+  // Frees the elements; the array is unallocated again.
+  void release() {
+    p_.reset();
+    cap_ = 0;
+    for (int d = 0; d < R; ++d) {
+      lo_[d] = 1;
+      e_[d] = 0;
+    }
+    alloc_ = false;
+  }
 
-  // Resize to the given extents, keeping the block 1..min(old, new) per dimension.
-  void reshape(const long long* ext, int line) {
+  // Resize to lower bounds lo and extents ext, keeping every element whose indices lie
+  // within both the old and the new bounds.
+  void reshape(const int* lo, const long long* ext, int line) {
     long long total = 1;
     for (int d = 0; d < R; ++d) {
       if (ext[d] > std::numeric_limits<int>::max()) aloerr("vntalo", line);
@@ -213,56 +239,80 @@ class ArrayN {
         aloerr("vntalo", line);
       total *= ext[d];
     }
-    bool samelead = true;
+    bool samelead = alloc_;
+    for (int d = 0; d < R; ++d) samelead = samelead && lo[d] == lo_[d];
     for (int d = 0; d < R - 1; ++d) samelead = samelead && ext[d] == e_[d];
-    if (alloc_ && samelead && total <= cap_ && total >= cap_ / 4) {
+    if (samelead && total <= cap_ && total >= cap_ / 4) {
       // Only the last dimension changes: the layout of the kept columns is unchanged.
       long long old = size();
       if (total > old) std::fill(p_.get() + old, p_.get() + total, T());
     } else {
       long long nc = total;
-      if (alloc_ && samelead && total > cap_) nc = arraydetail::growcap(total, cap_);
+      if (samelead && total > cap_) nc = arraydetail::growcap(total, cap_);
       auto q = arraydetail::allocate<T>(nc, line);
-      if (alloc_) {
-        long long keep[R];
-        for (int d = 0; d < R; ++d) keep[d] = std::min<long long>(ext[d], e_[d]);
-        if (R == 2) {
-          for (long long j = 0; j < keep[1]; ++j)
-            std::move(p_.get() + j * e_[0], p_.get() + j * e_[0] + keep[0],
-                      q.get() + j * ext[0]);
-        } else {
-          for (long long k = 0; k < keep[R - 1]; ++k)
-            for (long long j = 0; j < keep[1]; ++j)
-              std::move(p_.get() + (j + k * e_[1]) * e_[0],
-                        p_.get() + (j + k * e_[1]) * e_[0] + keep[0],
-                        q.get() + (j + k * ext[1]) * ext[0]);
-        }
-      }
+      if (alloc_) movekept(q.get(), lo, ext);
       p_ = std::move(q);
       cap_ = nc;
     }
-    for (int d = 0; d < R; ++d) e_[d] = static_cast<int>(ext[d]);
+    for (int d = 0; d < R; ++d) {
+      lo_[d] = lo[d];
+      e_[d] = static_cast<int>(ext[d]);
+    }
     alloc_ = true;
+  }
+  void reshape(const long long* ext, int line) {
+    int lo[R];
+    for (int d = 0; d < R; ++d) lo[d] = 1;
+    reshape(lo, ext, line);
   }
 
  private:
   void check(int d, int i) const {
 #ifdef KORVA_BOUNDS_CHECK
-    if (!alloc_ || i < 1 || i > e_[d]) arraydetail::outofrange(name_, i, 1, e_[d], d + 1);
+    long long hi = static_cast<long long>(lo_[d]) + e_[d] - 1;
+    if (!alloc_ || i < lo_[d] || i > hi) arraydetail::outofrange(name_, i, lo_[d], hi, d + 1);
 #else
     (void)d;
     (void)i;
 #endif
   }
+  // Moves the elements within both the old and the new bounds into the new block q.
+  void movekept(T* q, const int* lo, const long long* ext) {
+    long long klo[R], khi[R];
+    for (int d = 0; d < R; ++d) {
+      klo[d] = std::max<long long>(lo_[d], lo[d]);
+      khi[d] = std::min<long long>(static_cast<long long>(lo_[d]) + e_[d],
+                                   static_cast<long long>(lo[d]) + ext[d]) - 1;
+      if (klo[d] > khi[d]) return;
+    }
+    long long run = khi[0] - klo[0] + 1;
+    long long k0 = R == 3 ? klo[R - 1] : 0, k1 = R == 3 ? khi[R - 1] : 0;
+    for (long long k = k0; k <= k1; ++k)
+      for (long long j = klo[1]; j <= khi[1]; ++j) {
+        long long from = klo[0] - lo_[0] + (j - lo_[1]) * e_[0];
+        long long to = klo[0] - lo[0] + (j - lo[1]) * ext[0];
+        if (R == 3) {
+          from += (k - lo_[R - 1]) * e_[1] * e_[0];
+          to += (k - lo[R - 1]) * ext[1] * ext[0];
+        }
+        std::move(p_.get() + from, p_.get() + from + run, q + to);
+      }
+  }
   void take(ArrayN& o) {
     p_ = std::move(o.p_);
     cap_ = std::exchange(o.cap_, 0);
-    for (int d = 0; d < R; ++d) e_[d] = std::exchange(o.e_[d], 0);
+    for (int d = 0; d < R; ++d) {
+      lo_[d] = std::exchange(o.lo_[d], 1);
+      e_[d] = std::exchange(o.e_[d], 0);
+    }
     alloc_ = std::exchange(o.alloc_, false);
   }
   void copyfrom(const ArrayN& o) {
     alloc_ = o.alloc_;
-    for (int d = 0; d < R; ++d) e_[d] = o.e_[d];
+    for (int d = 0; d < R; ++d) {
+      lo_[d] = o.lo_[d];
+      e_[d] = o.e_[d];
+    }
     cap_ = o.size();
     p_ = o.alloc_ ? arraydetail::allocate<T>(cap_, __LINE__) : nullptr;
     if (o.alloc_) std::copy(o.p_.get(), o.p_.get() + cap_, p_.get());
@@ -271,6 +321,7 @@ class ArrayN {
   const char* name_;
   std::unique_ptr<T[]> p_;
   long long cap_ = 0;
+  int lo_[R] = {};
   int e_[R] = {};
   bool alloc_ = false;
 };
@@ -282,8 +333,8 @@ using Array3 = ArrayN<T, 3>;
 
 // A column-major view of an Array2, or of the block of one that starts at element (i0, j0):
 // what the numerical routines take for a matrix. Element (i, j) of the view is element
-// (i0 + i - 1, j0 + j - 1) of the array; the column length (leading dimension) is the
-// array's. An Array2 converts to its view implicitly, so a routine taking a view is called
+// (i0 + i - 1, j0 + j - 1) of the array, counted from its first element whatever its lower
+// bounds; the column length (leading dimension) is the array's. An Array2 converts to its view implicitly, so a routine taking a view is called
 // with the array itself. The view owns nothing and is only valid while the array keeps its
 // size. In the checked build its index checks cover the viewed block and name the array.
 template <class T>
@@ -394,11 +445,37 @@ void aloN(ArrayN<T, R>& a, const int* n, const int* spare) {
     bool keep = true;
     for (int d = 0; d < R; ++d) {
       int cur = a.extent(d + 1);
-      keep = keep && (anyspare ? cur >= n[d] : cur == n[d]);
+      keep = keep && a.lbound(d + 1) == 1 && (anyspare ? cur >= n[d] : cur == n[d]);
     }
     if (keep) return;
   }
   a.reshape(ext, __LINE__);
+}
+
+// Rank 2 and 3 with a lower bound in the last dimension: bounds 1..n in the leading
+// dimensions and lo..hi in the last, each grown by its spare as in aloN. Elements keep their
+// indices; an array held with other lower bounds is resized.
+template <class T, int R>
+void alolN(ArrayN<T, R>& a, const int* n, int lo, int hi, const int* spare) {
+  long long ext[R];
+  int lb[R];
+  bool anyspare = false;
+  for (int d = 0; d < R; ++d) {
+    long long nd = d < R - 1 ? n[d] : static_cast<long long>(hi) - lo + 1;
+    ext[d] = std::max<long long>(0, nd + (spare[d] > 0 ? spare[d] : 0));
+    lb[d] = d < R - 1 ? 1 : lo;
+    anyspare = anyspare || spare[d] != 0;
+  }
+  if (a.allocated()) {
+    bool keep = true;
+    for (int d = 0; d < R; ++d) {
+      long long want = d < R - 1 ? n[d] : static_cast<long long>(hi) - lo + 1;
+      int cur = a.extent(d + 1);
+      keep = keep && a.lbound(d + 1) == lb[d] && (anyspare ? cur >= want : cur == want);
+    }
+    if (keep) return;
+  }
+  a.reshape(lb, ext, __LINE__);
 }
 
 template <class T>
@@ -410,6 +487,11 @@ template <class T>
 void alo3(Array3<T>& a, int n1, int n2, int n3, int spare1, int spare2, int spare3) {
   const int n[3] = {n1, n2, n3}, s[3] = {spare1, spare2, spare3};
   aloN(a, n, s);
+}
+template <class T>
+void alo2l(Array2<T>& a, int n1, int lo2, int hi2, int spare1, int spare2) {
+  const int n[2] = {n1, 0}, s[2] = {spare1, spare2};
+  alolN(a, n, lo2, hi2, s);
 }
 
 // The design's names of the typed twins. Logical arrays are Array<bool> over a plain buffer.
@@ -424,6 +506,12 @@ inline void lalo2(Array2<bool>& a, int n1, int n2, int s1, int s2) { alo2(a, n1,
 inline void ralo2(Array2<double>& a, int n1, int n2, int s1, int s2) { alo2(a, n1, n2, s1, s2); }
 inline void salo2(Array2<std::string>& a, int n1, int n2, int s1, int s2) {
   alo2(a, n1, n2, s1, s2);
+}
+inline void ialo2l(Array2<int>& a, int n1, int lo2, int hi2, int s1, int s2) {
+  alo2l(a, n1, lo2, hi2, s1, s2);
+}
+inline void ralo2l(Array2<double>& a, int n1, int lo2, int hi2, int s1, int s2) {
+  alo2l(a, n1, lo2, hi2, s1, s2);
 }
 inline void ialo3(Array3<int>& a, int n1, int n2, int n3, int s1, int s2, int s3) {
   alo3(a, n1, n2, n3, s1, s2, s3);

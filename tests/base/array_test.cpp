@@ -322,6 +322,68 @@ TEST(Array2View, ReachesTheArrayAndBlocksOfIt) {
   EXPECT_EQ(v.block(7, 5).rows(), 0);
 }
 
+// Rank 2 with a lower bound in the second dimension, as the coordinates (1:3, 0:n) and the
+// tree transforms (1:4, -1:n) are held: elements keep their indices.
+TEST(ArrayRule, RankTwoWithALowerBound) {
+  Array2<int> a("ia2l");
+  ialo2l(a, 3, 0, 4, 0, 0);
+  ASSERT_EQ(a.lbound(2), 0);
+  ASSERT_EQ(a.ubound(2), 4);
+  EXPECT_EQ(a.lbound(1), 1);
+  for (int j = 0; j <= 4; ++j)
+    for (int i = 1; i <= 3; ++i) a(i, j) = 10 * i + j;
+  struct {
+    const char* what;
+    int n1, lo2, hi2, s1, s2;
+    int wantlo, wanthi;
+  } cases[] = {
+      {"same bounds, spare 0: unchanged", 3, 0, 4, 0, 0, 0, 4},
+      {"fewer, spare 10: unchanged", 3, 0, 2, 0, 10, 0, 4},
+      {"grown by a spare", 3, 0, 6, 0, 10, 0, 16},
+      {"trimmed exactly", 3, 0, 3, 0, 0, 0, 3},
+      {"lower bound -1: the shared indices kept", 3, -1, 3, 0, 0, -1, 3},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ialo2l(a, c.n1, c.lo2, c.hi2, c.s1, c.s2);
+    ASSERT_EQ(a.lbound(2), c.wantlo);
+    ASSERT_EQ(a.ubound(2), c.wanthi);
+    EXPECT_EQ(a.size(), 3LL * (c.wanthi - c.wantlo + 1));
+    for (int j = 0; j <= std::min(3, c.wanthi); ++j)
+      for (int i = 1; i <= 3; ++i) ASSERT_EQ(a(i, j), 10 * i + j) << i << ", " << j;
+  }
+  // The resize rule without lower bound gives 1-based bounds again, keeping indices 1 on.
+  ialo2(a, 3, 3, 0, 0);
+  ASSERT_EQ(a.lbound(2), 1);
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(a(2, j), 20 + j);
+}
+
+// Arrays can be constant-initialised, so a data store of them depends on no other's
+// initialisation; release() leaves an array as it was constructed.
+constinit Array<double> early{"early"};
+constinit Array3<int> early3{"early3"};
+
+TEST(ArrayRule, ConstantInitialisedAndReleased) {
+  EXPECT_FALSE(early.allocated());
+  EXPECT_EQ(early.lbound(), 1);
+  EXPECT_STREQ(early.name(), "early");
+  ralol(early, -6, 10, 0);
+  early(-6) = 1.5;
+  early.release();
+  EXPECT_FALSE(early.allocated());
+  EXPECT_EQ(early.size(), 0);
+  EXPECT_EQ(early.lbound(), 1);
+  ralo(early, 2, 0);
+  EXPECT_EQ(early(1), 0.0);
+
+  ialo3(early3, 2, 2, 2, 0, 0, 0);
+  early3.release();
+  EXPECT_FALSE(early3.allocated());
+  EXPECT_EQ(early3.size(), 0);
+  ialo3(early3, 1, 1, 1, 0, 0, 0);
+  EXPECT_EQ(early3(1, 1, 1), 0);
+}
+
 TEST(ArrayRuleDeathTest, OverflowingSizeIsFatalThroughAloerr) {
   EXPECT_EXIT(
       {
@@ -356,6 +418,12 @@ TEST(ArrayRuleDeathTest, OutOfRangeIndexAbortsWithNameAndBounds) {
   ralo2(m, 8, 100, 0, 0);
   EXPECT_DEATH(m(1, 101) = 0.0, "peaks: index 101 of dimension 2 outside the bounds 1 to 100");
   EXPECT_DEATH(m(9, 1) = 0.0, "peaks: index 9 of dimension 1 outside the bounds 1 to 8");
+
+  Array2<double> c("coo");
+  ralo2l(c, 3, 0, 4, 0, 0);
+  EXPECT_DEATH(c(1, -1) = 0.0, "coo: index -1 of dimension 2 outside the bounds 0 to 4");
+  c.release();
+  EXPECT_DEATH(c(1, 0) = 0.0, "coo: index 1 of dimension 1");
 
   Array3<int> t("lib3");
   ialo3(t, 2, 3, 4, 0, 0, 0);
