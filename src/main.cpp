@@ -2,6 +2,7 @@
 // the interpreter and runs the statement loop over the application commands.
 #include <cstdlib>
 
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/ossvc.h"
 #include "base/text.h"
@@ -30,17 +31,17 @@ int main(int argc, char** argv) {
   std::string initmac;
   if (vardata::irank == 0) {
     korvadata::im = 0;
-    korvadata::libdir = env("KORVALIB").substr(0, 200);
-    if (rtrim(korvadata::libdir).empty()) korvadata::libdir = deflib(exedir()).substr(0, 200);
-    initmac = env("KORVAINIT").substr(0, 1000);
+    korvadata::libdir = env("KORVALIB").substr(0, maxfil);
+    if (rtrim(korvadata::libdir).empty()) korvadata::libdir = deflib(exedir()).substr(0, maxfil);
+    initmac = env("KORVAINIT").substr(0, maxval);
     std::string lib(rtrim(korvadata::libdir));
     if (rtrim(initmac).empty())
       initmac = lib + "/macro/init";
     else if (initmac.find('/') == std::string::npos)
       initmac = lib + "/macro/" + std::string(rtrim(initmac));
   }
-  if (!bcasttext(korvadata::libdir, 200)) fatmsg("Cannot broadcast KORVALIB.");
-  if (!bcasttext(initmac, 1000)) fatmsg("Cannot broadcast KORVAINIT.");
+  if (!bcasttext(korvadata::libdir, maxfil)) fatmsg("Cannot broadcast KORVALIB.");
+  if (!bcasttext(initmac, maxval)) fatmsg("Cannot broadcast KORVAINIT.");
   std::string help = std::string(rtrim(korvadata::libdir)) + "/help/korva";
 
   std::string command;

@@ -1,5 +1,6 @@
 #include "base/abbrev.h"
 
+#include "base/limits.h"
 #include "base/text.h"
 
 namespace korva {
@@ -33,7 +34,7 @@ int icoman(std::string_view name, const std::string_view* list, int n, int namel
 int inlist(std::string& value, std::string_view list) {
   std::string_view v = rtrim(value);
   std::string_view l = rtrim(list);
-  if (l.size() > 1000) l = l.substr(0, 1000);
+  if (l.size() > maxval) l = l.substr(0, maxval);
   bool back = !l.empty() && l.back() == '*';
   if (back) l.remove_suffix(1);
   std::size_t start;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "base/text.h"
@@ -11,7 +12,7 @@ namespace korva {
 
 namespace {
 
-constexpr std::size_t maxmsg = 1000;
+constexpr std::size_t maxmsg = maxval;
 
 int nextslot() {
   if (printdata::narg >= printdata::maxarg) fatmsg("Too many print arguments.");

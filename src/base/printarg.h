@@ -3,6 +3,7 @@
 // Slots 1 to 26 are named A to Z, slots 27 to 29 by the three characters after Z ("[", "\", "]").
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -10,10 +11,11 @@ namespace korva {
 
 namespace printdata {
 constexpr int maxarg = 29;
-inline int narg = 0;
-inline int iarg[maxarg + 1];
-inline double rarg[maxarg + 1];
-inline std::string sarg[maxarg + 1];
+inline constinit int narg = 0;
+inline constinit int iarg[maxarg + 1];
+inline constinit double rarg[maxarg + 1];
+// A std::array: g++ 12 gives a constinit built-in array of strings null data.
+inline constinit std::array<std::string, maxarg + 1> sarg;
 }  // namespace printdata
 
 std::string intp(int value);

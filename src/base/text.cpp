@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
 #include "base/numfmt.h"
@@ -121,7 +122,7 @@ void chknam(std::string_view name) {
     indir = true;
   }
   if (t < start) fatmsg("Empty restricted filename.");
-  if (t > start + 30 || t > 200) fatmsg("Restricted filename too long.");
+  if (t > start + 30 || t > maxfil) fatmsg("Restricted filename too long.");
   std::string_view rest = nm.substr(start - 1);
   if (rest.find("..") != std::string_view::npos)
     fatmsg("Restricted filename with \"..\" is illegal.");

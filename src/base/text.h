@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "base/array.h"
+#include "base/limits.h"
 
 namespace korva {
 
 // Words of a line (runs of characters above blank), each cut to len characters, stored in
 // words(1..n); the scan stops at max words. words must hold at least max elements.
 void split(std::string_view line, Array<std::string>& words, int& n, int max,
-           std::size_t len = 1000);
+           std::size_t len = maxval);
 // Element k of a text whose elements are separated by sep outside single quotes.
 std::string elemnt(int k, std::string_view text, char sep);
 void notabs(std::string& text);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <climits>
 
+#include "base/limits.h"
 #include "base/ossvc.h"
 #include "base/text.h"
 #include "base/timers.h"
@@ -30,7 +31,7 @@ struct out {
   void r(double v) { ty(s) = 2, rv(s) = v; }
   void t(std::string_view v) {
     ty(s) = 4;
-    tv(s).assign(v.substr(0, 1000));
+    tv(s).assign(v.substr(0, maxval));
     iv(s) = static_cast<int>(tv(s).size());
   }
 };
@@ -194,7 +195,7 @@ void textarg(std::string_view name, std::string_view txt, out& o) {
   if (name == "existcommand") return o.i(isubr(at) > 0 || existmacro(at) ? 1 : 0);
   if (name == "getenv") {
     const char* e = std::getenv(std::string(at).c_str());
-    return o.t(e ? std::string_view(rtrim(std::string_view(e).substr(0, 1000)))
+    return o.t(e ? std::string_view(rtrim(std::string_view(e).substr(0, maxval)))
                  : std::string_view());
   }
   if (name == "result" || name == "existresult") namedresult(name, at, o);

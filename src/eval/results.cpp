@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/array.h"
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/text.h"
 #include "lang/vars.h"
@@ -11,8 +12,8 @@ namespace korva {
 
 namespace {
 
-constexpr std::size_t maxrnm = 32;    // characters of a result name
-constexpr std::size_t maxrtx = 1000;  // characters of a text result
+constexpr std::size_t maxrnm = maxnam;    // characters of a result name
+constexpr std::size_t maxrtx = maxval;  // characters of a text result
 
 // The six arrays share one capacity, the extent of each.
 int rescap() { return resultdata::rnam.allocated() ? resultdata::rnam.size() : 0; }

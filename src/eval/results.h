@@ -10,13 +10,13 @@
 namespace korva {
 
 namespace resultdata {
-inline Array<std::string> rnam{"rnam"};
-inline Array<int> irtyp{"irtyp"};
-inline Array<int> ires{"ires"};
-inline Array<double> rres{"rres"};
-inline Array<cplx> cres{"cres"};
-inline Array<std::string> sres{"sres"};
-inline int nres = 0;
+inline constinit Array<std::string> rnam{"rnam"};
+inline constinit Array<int> irtyp{"irtyp"};
+inline constinit Array<int> ires{"ires"};
+inline constinit Array<double> rres{"rres"};
+inline constinit Array<cplx> cres{"cres"};
+inline constinit Array<std::string> sres{"sres"};
+inline constinit int nres = 0;
 }  // namespace resultdata
 
 void setres(std::string_view name, int ivalue, double rvalue, cplx cvalue, std::string_view svalue,

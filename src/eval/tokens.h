@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "base/array.h"
+#include "base/limits.h"
 #include "eval/eval.h"
 
 namespace korva {
@@ -28,7 +29,7 @@ constexpr int maxtok = 1000;  // tokens of one expression
 constexpr int maxopd = 26;    // operand slots
 constexpr int maxfn = 20;     // intrinsic-function names of one expression
 constexpr int maxarg = 20;    // arguments of one call
-constexpr int maxtxt = 1000;  // characters of a text value
+constexpr int maxtxt = maxval;  // characters of a text value
 
 // Origin of an operand slot, fixed while splitting and used while resolving.
 enum : int {

@@ -1,4 +1,5 @@
 // Macro levels: finding, loading, starting and leaving macro files, and the end-of-text checks.
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/ossvc.h"
 #include "base/printarg.h"
@@ -92,7 +93,7 @@ void macstart(const std::string& file, const Array<std::string>& words, int coun
     int n = macbas(iu);
     std::string line;
     while (units::getline(iu, line)) {
-      if (line.size() > 1000) line.resize(1000);
+      if (line.size() > maxval) line.resize(maxval);
       ++n;
       salo(mactxt, n, 500);
       mactxt(n).assign(rtrim(line));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/abbrev.h"
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "base/printarg.h"
@@ -408,7 +409,7 @@ bool intvalue(int k, std::size_t p) {
 // A real range as intrange; the open ends are single-precision constants by design.
 bool realrange(int k, std::size_t p) {
   const entry& e = ent[k];
-  const double flo = static_cast<double>(-1.0e20f), fhi = static_cast<double>(1.0e20f);
+  const double flo = -nolimf, fhi = nolimf;
   double lo = flo, hi = fhi;
   bool bad = false;
   ranger(pval[k], lo, hi, bad);
@@ -508,7 +509,7 @@ void setcmd(std::string_view command) {
 }
 
 void params(Array<std::string>& words, int& n, std::string_view spec) {
-  if (spec.size() > 1000) spec = spec.substr(0, 1000);
+  if (spec.size() > maxval) spec = spec.substr(0, maxval);
   layout lay;
   if (!readentries(takehead(spec), lay)) return;
   finishentries();

@@ -4,6 +4,7 @@
 // irange, rparam, rrange, havpar and option.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -13,15 +14,16 @@ namespace korva {
 
 namespace paramdata {
 constexpr int maxent = 100;
-inline std::string prefix;                // prefix of the parameter-default variables
-inline std::string pnam[maxent + 1];      // entry names (1-based)
-inline std::string pval[maxent + 1];      // normalised values
-inline int ipar[maxent + 1][2];           // integer value, range ends, choice number
-inline double rpar[maxent + 1][2];        // real value, range ends
-inline bool havep[maxent + 1];            // the entry was given
-inline bool havex[maxent + 1];            // an option of the group was given
-inline int npar = 0;                      // parameter entries are 1..npar
-inline int nopt = 0;                      // options are npar+1..nopt
+inline constinit std::string prefix;                // prefix of the parameter-default variables
+// The texts are std::arrays: g++ 12 gives a constinit built-in array of strings null data.
+inline constinit std::array<std::string, maxent + 1> pnam;  // entry names (1-based)
+inline constinit std::array<std::string, maxent + 1> pval;  // normalised values
+inline constinit int ipar[maxent + 1][2];           // integer value, range ends, choice number
+inline constinit double rpar[maxent + 1][2];        // real value, range ends
+inline constinit bool havep[maxent + 1];            // the entry was given
+inline constinit bool havex[maxent + 1];            // an option of the group was given
+inline constinit int npar = 0;                      // parameter entries are 1..npar
+inline constinit int nopt = 0;                      // options are npar+1..nopt
 }  // namespace paramdata
 
 // Sets the prefix from a command name: read seq gives read_seq_; a name with "=" clears it.

@@ -2,6 +2,7 @@
 // labels, quotes and escapes, ";" remainders, substitution and the split into words.
 #include <cstring>
 
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/printarg.h"
 #include "base/text.h"
@@ -33,7 +34,7 @@ void ready() {
 // Places a source line after the text kept so far; false when the line is too long.
 bool place(std::string& stmt, std::string_view line) {
   line = rtrim(line);
-  if (line.size() + stmt.size() + 1 > 1000) {
+  if (line.size() + stmt.size() + 1 > maxval) {
     errmsg("Command line too long.");
     return false;
   }

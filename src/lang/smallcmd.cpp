@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/ossvc.h"
 #include "base/printarg.h"
@@ -68,7 +69,7 @@ void cmdpri(std::string_view command, const words_t& w, int nin) {
     if (i > 1) t += ' ';
     t += rtrim(w(i));
   }
-  if (t.size() > 1000) t.resize(1000);
+  if (t.size() > maxval) t.resize(maxval);
   if (command == "error")
     errmsg(strp(t));
   else
@@ -111,8 +112,8 @@ void cmdrln(const words_t& w, int n) {
   if (!units::getline(iu, line)) {
     line = "EOF";
     close = true;
-  } else if (line.size() > 1000) {
-    line.resize(1000);
+  } else if (line.size() > maxval) {
+    line.resize(maxval);
   }
   if (n >= 2) {
     std::string_view l = rtrim(line);
@@ -164,8 +165,8 @@ void cmdsys(const words_t& w, int n) {
     c = "exec " + (s.empty() ? std::string("sh") : s);
   } else {
     c = rtrim(w(1));
-    for (int i = 2; i <= n && c.size() < 1000; ++i) c += " " + std::string(rtrim(w(i)));
-    if (c.size() > 1000) c.resize(1000);
+    for (int i = 2; i <= n && c.size() < maxval; ++i) c += " " + std::string(rtrim(w(i)));
+    if (c.size() > maxval) c.resize(maxval);
   }
   flushout();
   isystm(c);

@@ -2,6 +2,7 @@
 #include "lang/special.h"
 
 #include "base/abbrev.h"
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "base/printarg.h"
@@ -94,7 +95,7 @@ void update(std::string_view name) {
     }
   } else if (name == "timing") {
     if (iv == 0) {
-      timing = 1.0e20;
+      timing = nolim;
       return;
     }
     double t;

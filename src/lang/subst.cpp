@@ -2,6 +2,7 @@
 // right to left, braced expressions, calls, and element, substring and format selectors.
 #include <cmath>
 
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "base/printarg.h"
@@ -94,7 +95,7 @@ bool select(std::string_view sel, char sign, std::string& value) {
       }
     }
     std::string r;
-    for (int i = std::max(a, 1); i <= b && i <= 1000; ++i)
+    for (int i = std::max(a, 1); i <= b && i <= maxval; ++i)
       r += i <= static_cast<int>(value.size()) ? value[i - 1] : ' ';
     value = r;
     return true;
@@ -238,7 +239,7 @@ bool repvar(std::string& s, std::string& qm) {
       value = d.empty() ? " " : d;
     }
     // 10. Replacement.
-    if (s.size() - (to - from) + value.size() > 1000) {
+    if (s.size() - (to - from) + value.size() > maxval) {
       errmsg("Command line too long.");
       return false;
     }

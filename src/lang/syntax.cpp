@@ -1,5 +1,6 @@
 // The syntax statement: a macro parses its own arguments against a parameter string,
 // and every entry becomes a local variable holding its value.
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "base/printarg.h"
@@ -24,7 +25,7 @@ void cmdsyn(const words_t& w, int n) {
     if (i > 1) spec += ' ';
     spec += t;
   }
-  if (spec.size() > 1000) {
+  if (spec.size() > maxval) {
     errmsg("Syntax statement too long.");
     return;
   }

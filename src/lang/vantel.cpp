@@ -1,6 +1,7 @@
 // The statement loop and the dispatch of prepared statements.
 #include "lang/vantel.h"
 
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/ossvc.h"
 #include "base/printarg.h"
@@ -52,7 +53,7 @@ void firstcall(int maximum, std::string_view extension, std::string_view libdir,
   vardata::nalias = 0;
   aloali(1, 10);
   iecho = 0;
-  timing = 1.0e20;
+  timing = nolim;
   prompt.clear();
   infos = infof = infos2 = infof2 = 3;
   iured = iured0 = 0;

@@ -7,28 +7,29 @@
 #include <string>
 
 #include "base/array.h"
+#include "base/limits.h"
 #include "base/msgdata.h"
 
 namespace korva::vardata {
 
-constexpr int maxnam = 32;     // length of variable names
-constexpr int maxval = 1000;   // length of values and statement words
+using korva::maxnam;  // length of variable names
+using korva::maxval;  // length of values and statement words
 constexpr int iuint = 10;      // the interactive input level
 constexpr int iumax = 30;      // deepest macro level
 
-inline Array<std::string> var{"var"};        // names
-inline Array<std::string> vardef{"vardef"};  // values
-inline int nvar = 0;
-inline Array<int> nlvar{"nlvar"};            // 10..30: first position of each level's locals
-inline int iunit = iuint;                    // current input level
-inline Array<std::string> filnam{"filnam"};  // 10..30: macro file name of each level
+inline constinit Array<std::string> var{"var"};        // names
+inline constinit Array<std::string> vardef{"vardef"};  // values
+inline constinit int nvar = 0;
+inline constinit Array<int> nlvar{"nlvar"};  // 10..30: first position of each level's locals
+inline constinit int iunit = iuint;                    // current input level
+inline constinit Array<std::string> filnam{"filnam"};  // 10..30: macro file name of each level
 
-inline Array<std::string> alias{"alias"};    // alias names, ascending
-inline Array<std::string> alidef{"alidef"};  // their replacement texts
-inline int nalias = 0;
+inline constinit Array<std::string> alias{"alias"};    // alias names, ascending
+inline constinit Array<std::string> alidef{"alidef"};  // their replacement texts
+inline constinit int nalias = 0;
 
-inline std::string extnsn;  // macro file extension
-inline int& irank = msgdata::icrank;  // number of this process, held once for all layers
-inline int npid = 0;   // process identifier of process 0
+inline constinit std::string extnsn;  // macro file extension
+inline constinit int& irank = msgdata::icrank;  // number of this process, held once for all layers
+inline constinit int npid = 0;   // process identifier of process 0
 
 }  // namespace korva::vardata
