@@ -1,55 +1,68 @@
 // The central data store: the settings that the system variables mirror (weights, form and
 // cut-offs of the target function, seed, tolerances, upper-limit values). Commands read these
-// fields; users change them only through the variables (sysvar.cpp keeps both in step).
+// fields; users change them only through the variables (sysvar.cpp keeps both in step). Each
+// default is written here once: the variables are created from these values.
 #pragma once
 
 #include "base/array.h"
+#include "base/limits.h"
 
 namespace korva::korvadata {
 
 // Weights of the target-function terms.
-inline double wupl = 1.0;     // upper distance limits
-inline double wlol = 1.0;     // lower distance limits
-inline double wvdw = 2.0;     // steric overlap
-inline double waco = 5.0;     // torsion-angle restraints
-inline double wcco = 0.05;    // scalar couplings
-inline double wrdc = 0.01;    // residual dipolar couplings
-inline double wcsa = 0.0001;  // chemical shift anisotropy
-inline double wpcs = 0.01;    // pseudocontact shifts
-inline double wide = 0.1;     // identity
-inline double wsyd = 0.0025;  // distance symmetry
-inline double wgyr = 1.0;     // radius of gyration
-inline double wacs = 1.0;     // accessibility
+inline constinit double wupl = 1.0;     // upper distance limits
+inline constinit double wlol = 1.0;     // lower distance limits
+inline constinit double wvdw = 2.0;     // steric overlap
+inline constinit double waco = 5.0;     // torsion-angle restraints
+inline constinit double wcco = 0.05;    // scalar couplings
+inline constinit double wrdc = 0.01;    // residual dipolar couplings
+inline constinit double wcsa = 0.0001;  // chemical shift anisotropy
+inline constinit double wpcs = 0.01;    // pseudocontact shifts
+inline constinit double wide = 0.1;     // identity
+inline constinit double wsyd = 0.0025;  // distance symmetry
+inline constinit double wgyr = 1.0;     // radius of gyration
+inline constinit double wacs = 1.0;     // accessibility
 
-inline int nactyp = 1;          // highest torsion-angle restraint type in the target function
-inline double corr14 = 0.1;     // reduction of van der Waals radii for 1-4 pairs
-inline int level = 0;           // largest residue-level difference (variable target function)
-inline int modetf = 2;          // form of the distance and steric terms, 1 to 5
-inline int nvpowr = 2;          // exponent of steric violations
-inline double tfasym = 1.0;     // asymptote of the target-function forms 3 to 5
-inline double tfoffs = 5.0;     // offset of the asymptotic forms
-inline double viocap = 1.0e20;  // cap per distance restraint; 1.0E20 means none
-inline int irsvd = 0;           // dipolar couplings: 0 from the tensor frames, else fitted by SVD
+inline constinit int nactyp = 1;       // highest torsion-angle restraint type counted
+inline constinit double corr14 = 0.1;  // reduction of van der Waals radii for 1-4 pairs
+inline constinit int level = 0;        // largest residue-level difference in the target function
+inline constinit int modetf = 2;       // form of the distance and steric terms, 1 to 5
+inline constinit int nvpowr = 2;       // exponent of steric violations
+inline constinit double tfasym = 1.0;  // asymptote of the target-function forms 3 to 5
+inline constinit double tfoffs = 5.0;  // offset of the asymptotic forms
+inline constinit double viocap = nolim;  // cap per distance restraint; nolim means none
+inline constinit int irsvd = 0;  // dipolar couplings: 0 from the tensor frames, else by SVD
 
 // Violation cut-offs per restraint class, slots 1..12 in the order upl, lol, vdw, aco, cco,
 // rdc, pcs, ide, sym, gyr, acs, csa.
 constexpr int ncut = 12;
-inline Array<double> cut{"cut"};
-inline double cutloc = 0.2;  // cut-off of local target-function values
+constexpr double cutdef[ncut] = {0.2, 0.2, 0.2, 5.0, 0.5, 5.0, 0.5, 30.0, 0.5, 0.5, 0.5, 5.0};
+inline constinit Array<double> cut{"cut"};
+inline constinit double cutloc = 0.2;  // cut-off of local target-function values
 
-inline int iseed = 3771;  // seed of the random numbers
+inline constinit int iseed = 3771;  // seed of the random numbers
 
 // Upper-limit values of calibration and restraint splitting: uplval(1..nuv).
-inline int nuv = 0;
-inline Array<double> uplval{"uplval"};
+constexpr double upldef[] = {2.4, 5.5};
+inline constinit int nuv = sizeof upldef / sizeof upldef[0];
+inline constinit Array<double> uplval{"uplval"};
 
-inline int iswap = 0;   // stereospecific swapping in minimisation and dynamics, 0 off
-inline int iexpnd = 1;  // pseudo-atom restraint expansion; 2 or more adds stereo partners
-inline int ipseud = 0;  // pseudo-atom names in foreign formats, 0 the system's own
+inline constinit int iswap = 0;   // stereospecific swapping in minimisation and dynamics
+inline constinit int iexpnd = 1;  // pseudo-atom restraint expansion; 2 or more adds partners
+inline constinit int ipseud = 0;  // pseudo-atom names in foreign formats, 0 the system's own
 
 // Tolerances per peak dimension 1..8: chemical shifts (ppm) and peaks.
 constexpr int ntol = 8;
-inline Array<double> tolppm{"tolppm"};
-inline Array<double> tolpik{"tolpik"};
+constexpr double toldef[ntol] = {0.02, 0.02, 0.4, 0.4, 0.0, 0.0, 0.0, 0.0};
+inline constinit Array<double> tolppm{"tolppm"};
+inline constinit Array<double> tolpik{"tolpik"};
 
 }  // namespace korva::korvadata
+
+namespace korva {
+
+// The arrays among the settings hold their defaults (cutdef, upldef, toldef) from the first
+// call on; later calls change nothing. Called before any of them is read or set.
+void aloset();
+
+}  // namespace korva

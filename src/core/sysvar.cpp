@@ -1,6 +1,7 @@
 // The system variables: command-language variables that mirror the settings of the data
-// store. inivar creates them with their defaults; expsys reads every assignment to one of
-// them into its setting and rewrites the text in normal form.
+// store. inivar creates each of them from its setting, whose initial value is the default;
+// expsys reads every assignment to one of them into its setting and rewrites the text in
+// normal form.
 #include <algorithm>
 #include <climits>
 
@@ -24,83 +25,61 @@ struct sysvar {
   int* ifield = nullptr;
   double* rfield = nullptr;
   int slot = 0;  // slot of korvadata::cut
-  int idef = 0;
-  double rdef = 0;
   int lo = INT_MIN, hi = INT_MAX;  // accepted integers
 };
 
-constexpr sysvar ivr(const char* n, int* f, int d, int lo = INT_MIN, int hi = INT_MAX) {
-  return {n, kind::integer, f, nullptr, 0, d, 0, lo, hi};
+constexpr sysvar ivr(const char* n, int* f, int lo = INT_MIN, int hi = INT_MAX) {
+  return {n, kind::integer, f, nullptr, 0, lo, hi};
 }
-constexpr sysvar rvr(const char* n, double* f, double d) {
-  return {n, kind::real, nullptr, f, 0, 0, d};
-}
-constexpr sysvar cvr(const char* n, int slot, double d) {
-  return {n, kind::cutoff, nullptr, nullptr, slot, 0, d};
-}
+constexpr sysvar rvr(const char* n, double* f) { return {n, kind::real, nullptr, f}; }
+constexpr sysvar cvr(const char* n, int slot) { return {n, kind::cutoff, nullptr, nullptr, slot}; }
 constexpr sysvar lvr(const char* n, kind k) { return {n, k}; }
 
 // In the order of creation.
 constexpr sysvar table[] = {
-    rvr("weight_upl", &korvadata::wupl, 1.0),
-    rvr("weight_lol", &korvadata::wlol, 1.0),
-    rvr("weight_vdw", &korvadata::wvdw, 2.0),
-    rvr("weight_aco", &korvadata::waco, 5.0),
-    rvr("weight_cco", &korvadata::wcco, 0.05),
-    rvr("weight_rdc", &korvadata::wrdc, 0.01),
-    rvr("weight_csa", &korvadata::wcsa, 0.0001),
-    rvr("weight_pcs", &korvadata::wpcs, 0.01),
-    rvr("weight_ide", &korvadata::wide, 0.1),
-    rvr("weight_sym", &korvadata::wsyd, 0.0025),
-    rvr("weight_gyr", &korvadata::wgyr, 1.0),
-    rvr("weight_acs", &korvadata::wacs, 1.0),
-    ivr("aco_type", &korvadata::nactyp, 1),
-    rvr("corr14", &korvadata::corr14, 0.1),
-    ivr("level", &korvadata::level, 0),
+    rvr("weight_upl", &korvadata::wupl),
+    rvr("weight_lol", &korvadata::wlol),
+    rvr("weight_vdw", &korvadata::wvdw),
+    rvr("weight_aco", &korvadata::waco),
+    rvr("weight_cco", &korvadata::wcco),
+    rvr("weight_rdc", &korvadata::wrdc),
+    rvr("weight_csa", &korvadata::wcsa),
+    rvr("weight_pcs", &korvadata::wpcs),
+    rvr("weight_ide", &korvadata::wide),
+    rvr("weight_sym", &korvadata::wsyd),
+    rvr("weight_gyr", &korvadata::wgyr),
+    rvr("weight_acs", &korvadata::wacs),
+    ivr("aco_type", &korvadata::nactyp),
+    rvr("corr14", &korvadata::corr14),
+    ivr("level", &korvadata::level),
     // The target function knows the forms 1 to 5 only.
-    ivr("tf_type", &korvadata::modetf, 2, 1, 5),
-    ivr("vdw_power", &korvadata::nvpowr, 2),
-    rvr("tf_asymptote", &korvadata::tfasym, 1.0),
-    rvr("tf_offset", &korvadata::tfoffs, 5.0),
-    rvr("viocap", &korvadata::viocap, 1.0e20),
-    ivr("usesvd", &korvadata::irsvd, 0),
-    cvr("cut_upl", 1, 0.2),
-    cvr("cut_lol", 2, 0.2),
-    cvr("cut_vdw", 3, 0.2),
-    cvr("cut_aco", 4, 5.0),
-    cvr("cut_cco", 5, 0.5),
-    cvr("cut_rdc", 6, 5.0),
-    cvr("cut_pcs", 7, 0.5),
-    cvr("cut_ide", 8, 30.0),
-    cvr("cut_sym", 9, 0.5),
-    cvr("cut_gyr", 10, 0.5),
-    cvr("cut_acs", 11, 0.5),
-    cvr("cut_csa", 12, 5.0),
-    rvr("cut_tflocal", &korvadata::cutloc, 0.2),
-    ivr("seed", &korvadata::iseed, 3771),
+    ivr("tf_type", &korvadata::modetf, 1, 5),
+    ivr("vdw_power", &korvadata::nvpowr),
+    rvr("tf_asymptote", &korvadata::tfasym),
+    rvr("tf_offset", &korvadata::tfoffs),
+    rvr("viocap", &korvadata::viocap),
+    ivr("usesvd", &korvadata::irsvd),
+    cvr("cut_upl", 1),
+    cvr("cut_lol", 2),
+    cvr("cut_vdw", 3),
+    cvr("cut_aco", 4),
+    cvr("cut_cco", 5),
+    cvr("cut_rdc", 6),
+    cvr("cut_pcs", 7),
+    cvr("cut_ide", 8),
+    cvr("cut_sym", 9),
+    cvr("cut_gyr", 10),
+    cvr("cut_acs", 11),
+    cvr("cut_csa", 12),
+    rvr("cut_tflocal", &korvadata::cutloc),
+    ivr("seed", &korvadata::iseed),
     lvr("upl_values", kind::uplvals),
-    ivr("swap", &korvadata::iswap, 0),
-    ivr("expand", &korvadata::iexpnd, 1),
-    ivr("pseudo", &korvadata::ipseud, 0),
+    ivr("swap", &korvadata::iswap),
+    ivr("expand", &korvadata::iexpnd),
+    ivr("pseudo", &korvadata::ipseud),
     lvr("tolerance", kind::tolppm),
     lvr("tolpeak", kind::tolpik),
 };
-
-// Default of the tolerance lists: slots 1 to 4, the others 0.
-constexpr double toldef[] = {0.02, 0.02, 0.4, 0.4};
-
-// The fixed-size settings exist before any of them is read or set.
-void alofix() {
-  using namespace korvadata;
-  auto fix = [](Array<double>& a, int n) {
-    if (a.allocated() && a.size() == n) return;
-    ralo(a, n, 0);
-    a.fill(0.0);
-  };
-  fix(cut, ncut);
-  fix(tolppm, ntol);
-  fix(tolpik, ntol);
-}
 
 // Every assignment asks for its name: a bisection over the names in sorted order.
 const sysvar* find(std::string_view name) {
@@ -126,7 +105,7 @@ void expsys(std::string_view name, std::string& text) {
   std::string_view nm = rtrim(name);
   const sysvar* v = find(nm);
   if (v == nullptr) return;
-  alofix();
+  aloset();
   std::string given(rtrim(text));
   bool ok = false;
   switch (v->k) {
@@ -165,39 +144,44 @@ void expsys(std::string_view name, std::string& text) {
 
 void inivar() {
   using namespace korvadata;
-  alofix();
+  aloset();
   for (const sysvar& v : table) {
     switch (v.k) {
       case kind::integer:
-        *v.ifield = v.idef;
         impi(v.name, *v.ifield);
         break;
       case kind::real:
-        *v.rfield = v.rdef;
         impr(v.name, *v.rfield);
         break;
       case kind::cutoff:
-        cut(v.slot) = v.rdef;
         impr(v.name, cut(v.slot));
         break;
       case kind::uplvals:
-        ralo(uplval, 2, 0);
-        uplval(1) = 2.4;
-        uplval(2) = 5.5;
-        nuv = 2;
         imprm(v.name, uplval, nuv);
         break;
       case kind::tolppm:
-      case kind::tolpik: {
-        Array<double>& t = v.k == kind::tolppm ? tolppm : tolpik;
-        t.fill(0.0);
-        for (int i = 1; i <= 4; ++i) t(i) = toldef[i - 1];
-        imprm(v.name, t, 4);
+        imprm(v.name, tolppm, ntol);
         break;
-      }
+      case kind::tolpik:
+        imprm(v.name, tolpik, ntol);
+        break;
     }
   }
   nr = 0;
+}
+
+// The settings' arrays get their defaults when first allocated.
+void aloset() {
+  using namespace korvadata;
+  auto fix = [](Array<double>& a, const double* def, int n) {
+    if (a.allocated()) return;
+    ralo(a, n, 0);
+    for (int i = 1; i <= n; ++i) a(i) = def[i - 1];
+  };
+  fix(cut, cutdef, ncut);
+  fix(uplval, upldef, nuv);
+  fix(tolppm, toldef, ntol);
+  fix(tolpik, toldef, ntol);
 }
 
 }  // namespace korva
