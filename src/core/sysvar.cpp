@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_settings.h"
+#include "core/korvadata_structures.h"
 #include "lang/hooks.h"
 #include "lang/values.h"
 
@@ -168,6 +169,7 @@ void inivar() {
     }
   }
   nr = 0;
+  nsstr = 0;
 }
 
 // The settings' arrays get their defaults when first allocated.

@@ -1,0 +1,68 @@
+// The central data store: the term lists of the target function built from the molecule and
+// its restraints. The steric atoms and pairs, the distance-type interaction list, the
+// violation lists of the evaluation and the stereospecific swap lists. The target-function
+// code fills them; the reset (dstroy) releases them with the molecule.
+#pragma once
+
+#include "base/array.h"
+
+namespace korva::korvadata {
+
+// Steric atoms 1..navdw and the static steric pairs 1..nsvw (1..nsvw0 inside one residue).
+inline constinit int navdw = 0;
+inline constinit Array<int> iavdw{"iavdw"};    // steric atoms by residue and rigid unit
+inline constinit Array<int> javdw{"javdw"};    // 1..na: position in iavdw; 0 none
+inline constinit Array<int> ifirav{"ifirav"};  // 1..nr+1: first position of each residue
+inline constinit double vdwcut = -1.0;         // 1 + twice the largest steric radius
+// Packed strict upper triangle of the pair lower limits over the steric positions (Angstrom).
+inline constinit Array<double> vdwlol{"vdwlol"};
+inline constinit int nsvw0 = 0;
+inline constinit int nsvw = 0;
+inline constinit Array2<int> isvwa{"isvwa"};  // (1:2, p): the atoms, in sorta order
+inline constinit Array<double> svw{"svw"};    // lower limit (Angstrom)
+
+// The distance-type interaction list: 1..nupl pairs of upper limits, ..nlol of lower limits,
+// ..nvdws static and ..nvdw dynamic steric pairs. Groups 1..mupl are upper limits (1..mupl1
+// of one pair), mupl+1..mlol lower limits (..mlol1 of one pair).
+inline constinit int nupl = 0, nlol = 0, nvdws = 0, nvdw = 0;
+inline constinit int mupl1 = 0, mupl = 0, mlol1 = 0, mlol = 0;
+inline constinit Array<int> ia1{"ia1"};
+inline constinit Array<int> ia2{"ia2"};
+inline constinit Array<double> bound{"bound"};    // bound (Angstrom) at a group's first pair
+inline constinit Array<double> bound2{"bound2"};  // its square
+inline constinit Array<double> weight{"weight"};  // weight of the restraint
+inline constinit Array<int> inbd{"inbd"};         // grouping counter over the pairs
+inline constinit Array<int> idco{"idco"};         // distance restraint of the pair
+inline constinit Array<int> iac{"iac"};           // first entry of each group
+
+// Violations of the distance-type terms: 1..jupl1 single-pair upper groups, ..jupl other
+// upper groups, ..jlol1 and ..jlol lower groups, ..jvdw steric pairs.
+inline constinit int jupl1 = 0, jupl = 0, jlol1 = 0, jlol = 0, jvdw = 0;
+inline constinit Array<double> dsq{"dsq"};    // squared (effective) distance per entry
+inline constinit Array<double> dsq0{"dsq0"};  // a group's first pair's own squared distance
+inline constinit Array<int> iviol{"iviol"};
+inline constinit Array<double> viol{"viol"};
+inline constinit Array<double> sviol{"sviol"};
+inline constinit Array<double> qviol{"qviol"};
+inline constinit Array<double> tviol{"tviol"};
+// Violated terms of the other classes; their lists lie with the classes.
+inline constinit int jaco = 0, jcco = 0, jrdc = 0, jcsa = 0, jpcs = 0, jide = 0, jsyd = 0;
+inline constinit int jgyr = 0, jgyra = 0, jacs = 0, jacsa = 0;
+
+// Stereospecific swapping: pairs 1..naswap; entries of pair k in iacsw are
+// niacsw(k)..niacsw(k+1)-1. jaswap is the pair under trial, 0 none.
+inline constinit int naswap = 0;
+inline constinit int jaswap = 0;
+inline constinit Array<int> iaswap{"iaswap"};    // identifier (iap1) of each pair, ascending
+inline constinit Array<int> niacsw{"niacsw"};    // 1..naswap+1
+inline constinit Array<double> tfdiff{"tfdiff"};  // target-function gap; nolim not evaluated
+inline constinit Array<int> iacsw{"iacsw"};      // first list entries of the groups involved
+
+}  // namespace korva::korvadata
+
+namespace korva {
+
+// Releases the term lists, the violation lists and the swap lists, and zeroes their counts.
+void deltrm();
+
+}  // namespace korva
