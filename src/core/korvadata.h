@@ -10,7 +10,7 @@
 #include "core/korvadata_settings.h"
 #include "core/korvadata_structures.h"
 #include "core/korvadata_terms.h"
-#include "core/spectypes.h"
+#include "core/spectradata.h"
 
 namespace korva {
 

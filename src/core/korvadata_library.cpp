@@ -1,7 +1,7 @@
 // The residue library: sizing the group and copying one residue type.
 #include "core/korvadata_library.h"
 
-#include "core/spectypes.h"
+#include "core/spectradata.h"
 
 namespace korva {
 

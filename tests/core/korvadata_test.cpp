@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/array.h"
 #include "base/limits.h"
@@ -950,6 +951,67 @@ const groupcase resetcases[] = {
 };
 
 TEST(DataStore, Reset) { runall(resetcases, std::size(resetcases)); }
+
+template <class T>
+void give(Array<T>& a) {
+  alo(a, 1, 0);
+}
+template <class T, int R>
+void give(ArrayN<T, R>& a) {
+  int n[R], s[R];
+  for (int d = 0; d < R; ++d) n[d] = 1, s[d] = 0;
+  aloN(a, n, s);
+}
+
+// The arrays among the given ones that are still allocated after the reset.
+template <class... A>
+std::vector<std::string> keptby(const char* const* names, A&... arrays) {
+  (give(arrays), ...);
+  dstroy();
+  const bool alloc[] = {arrays.allocated()...};
+  std::vector<std::string> kept;
+  for (std::size_t k = 0; k < sizeof...(A); ++k)
+    if (alloc[k]) kept.push_back(names[k]);
+  return kept;
+}
+
+// Every array the reset releases outright, by name: molecule, tree, steric and interaction
+// lists, orientation tensors and work arrays, multimer, gyration and accessibility
+// restraints, peak lists and their shifts, swap lists and the angle statistics.
+TEST(DataStore, ResetReleasesEveryArrayOfTheMolecule) {
+  fresh(4, 3);
+  const char* const names[] = {
+      "adisp", "amass", "anam", "anaml", "anamo", "arad0", "arad", "asel", "com", "coo0",
+      "cstat", "dinvbl", "dnam", "dnaml", "drigid", "dsel", "dval0", "g1", "g2", "g3", "iasym",
+      "idsym", "ipp", "iael", "iah", "iap", "iap1", "iapg", "iaq", "iarb", "iar", "iatyp",
+      "iaunit", "ibond", "icntct", "ida", "idgen", "idord", "idr", "ihbond", "iprev", "iqa",
+      "ichain", "irlev", "irmol", "iamol", "isbond", "joffst", "lda", "nalik", "nbond", "ncstat",
+      "ndgen", "nqa", "nqa1", "numpro", "pacorr", "r0", "rnaml", "tinert", "isvwa", "svw",
+      "iavdw", "ifirav", "iavgrp", "javdw", "vdwlol", "ia1", "ia2", "bound", "bound2", "weight",
+      "inbd", "idco", "iac", "dsq", "dsq0", "iviol", "viol", "sviol", "qviol", "tviol", "iaviol",
+      "aviol", "csae", "csaf", "csamag", "csarho", "tenatoms", "tennormals", "irviol", "rviol",
+      "rdce", "rdcf", "irten", "rdcmag", "rdcrho", "irtena", "rtene", "ipviol", "pviol", "pcsd",
+      "pcse", "pcsf", "ipgrp", "pcsmag", "pcsrho", "iptena", "ptene", "ided", "diviol", "isyda",
+      "dsyd", "syviol", "nagyr", "iagyr", "ngyra", "igyra", "gyr", "dgyr", "igviol", "gyviol",
+      "iaacs", "nacsa", "iacsa", "acs", "dacs", "isviol", "acviol", "ndim", "ipspec", "iperm",
+      "ipel", "tolpkl", "aobs", "acal", "iprot", "shift", "dshift", "iprotr", "shiftr", "pklnam",
+      "cslnam", "sw", "sf", "specnam", "lab", "iaswap", "niacsw", "tfdiff", "iacsw", "iallow"};
+  std::vector<std::string> kept = keptby(
+      names, adisp, amass, anam, anaml, anamo, arad0, arad, asel, com, coo0, cstat, dinvbl, dnam,
+      dnaml, drigid, dsel, dval0, g1, g2, g3, iasym, idsym, ipp, iael, iah, iap, iap1, iapg, iaq,
+      iarb, iar, iatyp, iaunit, ibond, icntct, ida, idgen, idord, idr, ihbond, iprev, iqa,
+      ichain, irlev, irmol, iamol, isbond, joffst, lda, nalik, nbond, ncstat, ndgen, nqa, nqa1,
+      numpro, pacorr, r0, rnaml, tinert, isvwa, svw, iavdw, ifirav, iavgrp, javdw, vdwlol, ia1,
+      ia2, bound, bound2, weight, inbd, idco, iac, dsq, dsq0, iviol, viol, sviol, qviol, tviol,
+      iaviol, aviol, csae, csaf, csamag, csarho, tenatoms, tennormals, irviol, rviol, rdce, rdcf,
+      irten, rdcmag, rdcrho, irtena, rtene, ipviol, pviol, pcsd, pcse, pcsf, ipgrp, pcsmag,
+      pcsrho, iptena, ptene, ided, diviol, isyda, dsyd, syviol, nagyr, iagyr, ngyra, igyra, gyr,
+      dgyr, igviol, gyviol, iaacs, nacsa, iacsa, acs, dacs, isviol, acviol, ndim, ipspec, iperm,
+      ipel, tolpkl, aobs, acal, iprot, shift, dshift, iprotr, shiftr, pklnam, cslnam, sw, sf,
+      specnam, lab, iaswap, niacsw, tfdiff, iacsw, iallow);
+  EXPECT_EQ(std::size(names), 152u);
+  EXPECT_EQ(kept, std::vector<std::string>{});
+}
 
 }  // namespace
 }  // namespace korva

@@ -1,6 +1,7 @@
-// The spectrum types of the residue library: the part of spectradata that belongs with the
-// library, since the library allocator sizes it and it survives the reset of the data store.
-// The spectrum-type code fills the records; a record owns its transfer paths, so resizing or
+// The part of spectradata that lies below its users: the spectrum types of the residue
+// library, which the library allocator sizes and which survive the reset of the data store,
+// and the per-atom data of expected peaks, which the molecule set-up makes. The
+// spectrum-type code fills the records; a record owns its transfer paths, so resizing or
 // clearing the array frees the paths of the records it drops.
 #pragma once
 
@@ -34,5 +35,10 @@ struct spectype {
 
 inline constinit int nspec = 0;
 inline constinit Array<spectype> spec{"spec"};
+
+// Per atom 1..na: probability that the atom is observed, and the atoms that expected peaks
+// replace by their pseudo atom.
+inline constinit Array<double> pobs{"pobs"};
+inline constinit Array<bool> qasel{"qasel"};
 
 }  // namespace korva::spectradata
