@@ -29,7 +29,7 @@ namespace intrindata {
 // Asked after sysfun and before intrin's own functions when set, under sysfun's protocol.
 // The program leaves it unset; tests install functions here, for instance one that starts a
 // nested evaluation as a system function evaluating a selection does.
-inline fnhook xfun = nullptr;
+inline constinit fnhook xfun = nullptr;
 }  // namespace intrindata
 
 }  // namespace korva

@@ -2,6 +2,7 @@
 // and exit. Control flow works on the text of the current macro level: a jump or a new
 // iteration sets the level's line counter back, and untaken branches, unrun loop bodies and
 // the lines passed by a label search are skipped line by line.
+#include <array>
 #include <mpi.h>
 
 #include "base/msg.h"
@@ -20,9 +21,10 @@ namespace korva {
 
 namespace loopdata {
 constexpr int maxdo = 10;
-inline std::string lopvar[maxdo + 1];
-inline int lopcnt[maxdo + 1], lopend[maxdo + 1], lopinc[maxdo + 1], loopnr[maxdo + 1];
-inline int lopnif[maxdo + 1], lopmif[maxdo + 1];
+// A std::array: g++ 12 gives a constinit built-in array of strings null data.
+inline constinit std::array<std::string, maxdo + 1> lopvar;
+inline constinit int lopcnt[maxdo + 1], lopend[maxdo + 1], lopinc[maxdo + 1], loopnr[maxdo + 1];
+inline constinit int lopnif[maxdo + 1], lopmif[maxdo + 1];
 }  // namespace loopdata
 
 namespace {

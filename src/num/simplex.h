@@ -30,8 +30,8 @@ double amotry(Array2View<double> p, double* y, Array<double>& psum, Array<double
 // seed (0 at start: ran1 initialises itself). amebsa runs on its own copy of the term, so an
 // objective that anneals in turn does not change the temperature of the run that called it.
 namespace ambsa {
-inline double tt = 0.0;
-inline int idum = 0;
+inline constinit double tt = 0.0;
+inline constinit int idum = 0;
 }  // namespace ambsa
 
 // Simplex steps at temperature temptr, comparing function values with thermal fluctuations,
