@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "base/limits.h"
 #include "base/ossvc.h"
 
 // Both are set by the build: the library directory of the build, and the installed one
@@ -17,7 +18,7 @@ std::string deflib(std::string_view exedir) {
     std::filesystem::path p = std::filesystem::path(exedir) / KORVA_LIBREL;
     std::string inst = p.lexically_normal().string();
     while (inst.size() > 1 && inst.back() == '/') inst.pop_back();
-    if (inst.size() <= 200 && dexist(inst)) return inst;
+    if (inst.size() <= static_cast<std::size_t>(maxfil) && dexist(inst)) return inst;
   }
   return KORVA_LIBDIR;
 }
