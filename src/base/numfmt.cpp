@@ -279,7 +279,7 @@ bool cleanfield(std::string_view f, std::string& s, bool& hasexp) {
 }
 }  // namespace
 
-bool readnum(std::string_view f, double& v) {
+bool readnum(std::string_view f, double& v, int d) {
   std::string s;
   bool hasexp;
   if (!cleanfield(f, s, hasexp)) return false;
@@ -287,6 +287,9 @@ bool readnum(std::string_view f, double& v) {
   char* end = nullptr;
   double x = std::strtod(s.c_str(), &end);
   if (end == s.c_str() || *end != 0 || (errno == ERANGE && std::isinf(x))) return false;
+  // Implied decimals apply to a mantissa without a decimal point; dividing keeps 6 with
+  // three decimals exactly 0.006.
+  if (d > 0 && s.find('.') == std::string::npos) x /= std::pow(10.0, d);
   v = x;
   return true;
 }

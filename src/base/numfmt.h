@@ -27,7 +27,9 @@ std::string fmtnum(const editdesc& ed, double v);
 
 // Reads a number from a fixed field: blanks are ignored, the exponent letter may be e, E,
 // d or D, or absent before a signed exponent (1.0+100). False on an empty or bad field.
-bool readnum(std::string_view field, double& v);
+// With d implied decimals (an Fw.d field) a mantissa without a decimal point has its last d
+// digits after the point: "6" read with 3 decimals is 0.006, "6.0" is 6.0.
+bool readnum(std::string_view field, double& v, int d = 0);
 bool readint(std::string_view field, long long& v);
 
 }  // namespace korva

@@ -185,6 +185,22 @@ TEST(NumFmt, ReadingNumbers) {
   }
 }
 
+TEST(NumFmt, ReadingImpliedDecimals) {
+  struct {
+    const char* field;
+    int d;
+    double want;
+  } cases[] = {
+      {"6", 3, 0.006}, {"6.0", 3, 6.0}, {"6000", 3, 6.0}, {"-25", 1, -2.5},
+      {"6E1", 3, 0.06}, {"4.5", 0, 4.5}, {"45", 0, 45.0},
+  };
+  for (const auto& c : cases) {
+    double v = -999.0;
+    EXPECT_TRUE(readnum(c.field, v, c.d)) << '"' << c.field << '"';
+    EXPECT_EQ(v, c.want) << '"' << c.field << "\" " << c.d;
+  }
+}
+
 TEST(NumFmt, ReadingIntegers) {
   long long v = 0;
   EXPECT_TRUE(readint(" 4 2 ", v));
