@@ -15,7 +15,7 @@ constexpr int nfirst = 5;  // slots a list gets at its first add
 // Fresh storage of n slots with empty counters.
 void newslots(peaklist& list, int n, int threshold) {
   if (n < 0) n = 0;
-  list.ids = Array<int>("ids");
+  list.ids.release();
   ialo(list.ids, n, 0);
   list.capacity = n;
   list.threshold = threshold;
@@ -88,7 +88,7 @@ void init_peaklistlength(peaklist& list, int n) {
 }
 
 void del_peaklist(peaklist& list) {
-  list.ids = Array<int>("ids");
+  list.ids.release();
   list.capacity = nfirst;
   list.end = 1;
   list.head = 0;
@@ -107,7 +107,7 @@ void clone(peaklist& dest, const peaklist& src) {
   if (exist_list(src)) {
     dest.ids = src.ids;
   } else {
-    dest.ids = Array<int>("ids");
+    dest.ids.release();
   }
   dest.end = src.end;
   dest.head = src.head;

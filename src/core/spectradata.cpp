@@ -6,51 +6,49 @@ namespace korva::spectradata {
 
 void new_path(specpath& path, int n, int ndim) {
   if (n < 0) n = 0;
+  // Released first, so that nothing of an earlier use survives the resize.
+  del_path(path);
   path.npa = n;
-  path.atype = Array<std::string>("atype");
   salo(path.atype, n, 0);
-  path.next = Array<peaklist_class::peaklist>("next");
   alo(path.next, n, 0);
-  path.paren = Array2<int>("paren");
   ialo2(path.paren, 2, n, 0, 0);
-  path.dimpos = Array<int>("dimpos");
   ialo(path.dimpos, ndim, 0);
   path.noefrom = 0;
   path.noeto = 0;
 }
 
 void del_path(specpath& path) {
-  path.atype = Array<std::string>("atype");
-  path.next = Array<peaklist_class::peaklist>("next");
-  path.paren = Array2<int>("paren");
-  path.dimpos = Array<int>("dimpos");
+  path.atype.release();
+  path.next.release();
+  path.paren.release();
+  path.dimpos.release();
   path.npa = 0;
 }
 
 void del_spec(int k) {
   spectype& s = spec(k);
-  s.path = Array<specpath>("path");
+  s.path.release();
   s.npath = 0;
 }
 
 void del_exppeaks() {
-  expik = Array<expikrec>("expik");
-  explists = Array<explistrec>("explists");
+  expik.release();
+  explists.release();
   nexp = 0;
   nplists = 0;
 }
 
 void del_exppeakdata() {
-  pobs = Array<double>("pobs");
-  qasel = Array<bool>("qasel");
+  pobs.release();
+  qasel.release();
   del_exppeaks();
 }
 
-void del_noes() { noes = Array<peaklist_class::peaklist>("noes"); }
+void del_noes() { noes.release(); }
 
 void make_cohlist(Array<bool>& mask) {
   const int na = korvadata::na;
-  mask = Array<bool>(mask.name());
+  mask.release();
   lalo(mask, na, 0);
   mask.fill(false);
   for (int i = 1; i <= nexp; ++i) {
