@@ -11,7 +11,7 @@ void dstroy() {
   // After the molecule's arrays: the bundle is sized for the na and nd set by the caller.
   delstr();
   if (dshook.griini) dshook.griini();
-  if (dshook.exppik) dshook.exppik();
+  spectradata::del_exppeakdata();
   if (dshook.asncln) dshook.asncln();
   korvadata::im = 0;
 }

@@ -16,21 +16,22 @@ namespace korva {
 
 // Resets of the molecule-dependent state that modules above the data store own, run by
 // dstroy at their places: the CSA restraints with the other restraint classes, the rest
-// last. Each owner installs its routine when it registers; an empty slot is skipped. Each
-// routine empties its state and zeroes its counts.
+// last (the expected peaks, which lie in core, between the grid search and the assignment
+// problem). Each owner installs its routine when it registers; an empty slot is skipped.
+// Each routine empties its state and zeroes its counts.
 struct dstroyhooks {
   void (*alocsa)() = nullptr;    // the CSA restraint arrays, emptied to size 0
   void (*griini)() = nullptr;    // the grid search
-  void (*exppik)() = nullptr;    // the expected peaks and their lists
   void (*asncln)() = nullptr;    // the chemical-shift assignment problem
 };
 inline constinit dstroyhooks dshook;
 
 // Deletes the molecular data: the molecule's arrays, term lists, restraints, peaks and peak
 // lists with their shifts, the structure bundle (rebuilt with the current structure only,
-// for the current na and nd), and through the hooks the state of the modules above. Every
-// count whose arrays it empties becomes 0 with them. The library, the sequence (nr, na and
-// nd included), the settings and the named selections survive.
+// for the current na and nd), the expected peaks with the per-atom data they are made
+// with, and through the hooks the state of the modules above. Every count whose arrays it
+// empties becomes 0 with them. The library (spectrum types included), the sequence (nr, na
+// and nd included), the settings and the named selections survive.
 void dstroy();
 
 }  // namespace korva

@@ -936,17 +936,35 @@ const groupcase resetcases[] = {
        EXPECT_EQ(ndco, 0);
        EXPECT_EQ(aanam(1), "R1");
      }},
-    {"dstroy runs the resets of the modules above, the CSA one with the restraints",
+    {"dstroy runs the resets of the modules above, the CSA one with the restraints, and "
+     "releases the expected peaks between the grid search and the assignment problem",
      [] {
        static std::string order;
        order.clear();
        dshook.alocsa = [] { order += npeaks != 0 && target.ubound() == 20 ? "csa " : "csa? "; };
-       dshook.griini = [] { order += target.ubound() == 0 ? "grid " : "grid? "; };
-       dshook.exppik = [] { order += "exppeaks "; };
-       dshook.asncln = [] { order += "assigncs"; };
+       dshook.griini = [] {
+         order += target.ubound() == 0 && spectradata::expik.allocated() ? "grid " : "grid? ";
+       };
+       dshook.asncln = [] {
+         order += spectradata::expik.allocated() ? "exppeaks? " : "exppeaks ";
+         order += "assigncs";
+       };
        everything();
+       alo(spectradata::expik, 2, 0);
+       alo(spectradata::explists, 1, 0);
+       spectradata::nexp = 2;
+       spectradata::nplists = 1;
+       ralo(spectradata::pobs, 4, 0);
+       lalo(spectradata::qasel, 4, 0);
        dstroy();
        EXPECT_EQ(order, "csa grid exppeaks assigncs");
+       EXPECT_EQ(spectradata::nexp, 0);
+       EXPECT_EQ(spectradata::nplists, 0);
+       EXPECT_FALSE(spectradata::explists.allocated());
+       EXPECT_FALSE(spectradata::pobs.allocated());
+       EXPECT_FALSE(spectradata::qasel.allocated());
+       EXPECT_EQ(spectradata::nspec, 2);  // the spectrum types belong to the library
+       dshook = dstroyhooks{};
      }},
 };
 
