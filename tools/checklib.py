@@ -209,6 +209,23 @@ def check_spectrum(sp, typenames, fault):
             fault("line %d: too few path atoms" % ln)
 
 
+def ring_atom(r, k):
+    """Whether atom k lies on a ring of the entry's bonds."""
+    for m in r.atoms[k - 1]["nb"]:
+        if not m:
+            continue
+        seen, todo = {k, m}, [m]
+        while todo:
+            x = todo.pop()
+            for y in r.atoms[x - 1]["nb"]:
+                if y and y == k and x != m:
+                    return True
+                if y and y not in seen:
+                    seen.add(y)
+                    todo.append(y)
+    return False
+
+
 def far_side(r, a2, a3):
     """Positions reached from a3 without crossing the bond a3-a2 (covalent bonds of the
     entry), pseudo atoms with them when their members are."""
@@ -244,6 +261,17 @@ def check(path, data):
         sys.stderr.write("checklib: dictionary not found under %s\n" % data)
         return 77
     ccd = mklib.read_ccd(os.path.join(data, "ccd", "ccd_std.cif"))
+    global COMMON_CARBONYL, CARBONYL_EXCEPTIONS
+    carb = mklib.Carbonyl(ccd)
+    COMMON_CARBONYL = (carb.cca, carb.co, carb.caco)
+    # Amino acids whose dictionary carboxyl differs from the common carbonyl beyond the
+    # tolerances: their C, O and OXT are checked against the common geometry only.
+    CARBONYL_EXCEPTIONS = set()
+    for r in mklib.AMINO:
+        q = {a["name"]: a["xyz"] for a in ccd[r]["atoms"]}
+        if abs(dist(q["CA"], q["C"]) - carb.cca) > BOND_TOL or abs(dist(q["C"], q["O"]) - carb.co) > BOND_TOL \
+                or abs(angle(q["CA"], q["C"], q["O"]) - carb.caco) > ANGLE_TOL:
+            CARBONYL_EXCEPTIONS.add(r)
     types, residues, shifts, spectra = parse(path, fault)
     tnames = [t[0] for t in types]
     tel = {t[0]: t[3] for t in types}
@@ -352,6 +380,23 @@ def check(path, data):
             if norm(cross(sub(r.atoms[a3 - 1]["xyz"], r.atoms[a2 - 1]["xyz"]),
                           sub(r.atoms[a4 - 1]["xyz"], r.atoms[a3 - 1]["xyz"]))) < 0.05:
                 fault("%s: angle %s: last three atoms collinear" % (where, t["name"]))
+        # Every single bond that turns a group of heavy atoms is the axis of a torsion angle
+        # (not bonds in rings, nor the partly double C-N bonds of amides and guanidinium).
+        heavy = lambda k: r.atoms[k - 1]["el"] > 1 and r.atoms[k - 1]["el"] < 900
+        axes = {frozenset(t["at"][1:3]) for t in r.tors}
+        ring = {k for k in range(1, r.nat + 1) if ring_atom(r, k)}
+        for k in own:
+            for m in r.atoms[k - 1]["nb"]:
+                if not m or m < k or not (heavy(k) and heavy(m)) or (k in ring and m in ring):
+                    continue
+                ends = [[x for x in r.atoms[y - 1]["nb"] if x and x not in (k, m) and heavy(x)] for y in (k, m)]
+                if not all(ends):
+                    continue
+                ty = {r.atoms[k - 1]["type"], r.atoms[m - 1]["type"]}
+                if ty == {"C_BYL", "N_AMI"} or ty == {"C_ARO", "N_AMI"}:
+                    continue
+                if frozenset((k, m)) not in axes:
+                    fault("%s: no torsion angle turns the bond %s-%s" % (where, r.atoms[k - 1]["name"], r.atoms[m - 1]["name"]))
         nb_, na_ = check_geometry(r, ccd, fault, where)
         nbonds += nb_
         nangles += na_
@@ -375,13 +420,26 @@ def check(path, data):
         seen_res.add(s["res"])
     for sp in spectra:
         check_spectrum(sp, tnames, fault)
+    built = []
+    for seqtext in SEQUENCES:
+        res = simulate(byname, tel, seqtext, fault)
+        if res:
+            built.append(res)
 
     if fault.items:
         return report(fault)
+    if CARBONYL_EXCEPTIONS:
+        print("carbonyl group of %s set to the common geometry (dictionary CA-C-O %s)"
+              % (", ".join(sorted(CARBONYL_EXCEPTIONS)), ", ".join(
+                  "%.1f" % angle(*[{a["name"]: a["xyz"] for a in ccd[r]["atoms"]}[n] for n in ("CA", "C", "O")])
+                  for r in sorted(CARBONYL_EXCEPTIONS))))
     print("%s: %d atom types, %d residue types, %d chemical-shift lines, %d spectrum types; "
           "%d bonds and %d angles agree with the dictionary; %d residue pairs join correctly"
           % (os.path.basename(path), len(types), len(residues), len(shifts), len(spectra),
              nbonds, nangles, pairs))
+    for seqtext, (nang, nat, warned) in zip(SEQUENCES, built):
+        print("  built %s: %d atoms, %d torsion angles%s" % (seqtext, nat, nang,
+              "".join("; %s-%s joined through dummy atoms" % w for w in warned)))
     return 0
 
 
@@ -423,8 +481,11 @@ def check_geometry(r, ccd, fault, where):
             fault("%s: atom %s not in the dictionary" % (where, nm))
     bonds = [(a, b) for a, b in comp["bonds"] if a in own and b in own]
     nb = na = 0
+    regular = set()
+    if amino and comp_id in CARBONYL_EXCEPTIONS:
+        regular = {"C", "O", "OXT"}
     for a, b in bonds:
-        if a in placed or b in placed:
+        if a in placed or b in placed or regular & {a, b}:
             continue
         d0, d = dist(ideal[a], ideal[b]), dist(xyz(own[a]), xyz(own[b]))
         nb += 1
@@ -437,12 +498,43 @@ def check_geometry(r, ccd, fault, where):
                 continue
             m = shared.pop()
             p, q = ({a, b} - {m}).pop(), ({c, d} - {m}).pop()
-            if placed & {p, q, m}:
+            if placed & {p, q, m} or (regular & {p, q, m} and m in regular):
                 continue
             v0, v = angle(ideal[p], ideal[m], ideal[q]), angle(xyz(own[p]), xyz(own[m]), xyz(own[q]))
             na += 1
             if abs(v - v0) > ANGLE_TOL:
                 fault("%s: angle %s-%s-%s %.2f, dictionary %.2f" % (where, p, m, q, v, v0))
+    # Congruence with the dictionary: all distances between atoms at dictionary positions,
+    # and the handedness at every atom with three or more bonds.
+    name_in_dict = {nm: nm for nm in own}
+    if not amino and mklib.leaving_oxygen(ideal) == "OP2":
+        name_in_dict["OP2"] = "OP3"
+    fixed = [nm for nm in own if nm not in placed and not (comp_id in CARBONYL_EXCEPTIONS and nm in ("C", "O", "OXT"))]
+    for i, a in enumerate(fixed):
+        for b in fixed[i + 1:]:
+            d0 = dist(ideal[name_in_dict[a]], ideal[name_in_dict[b]])
+            if abs(dist(xyz(own[a]), xyz(own[b])) - d0) > 0.005:
+                fault("%s: distance %s-%s differs from the dictionary" % (where, a, b))
+    nbrs = {}
+    for a, b in bonds:
+        nbrs.setdefault(a, []).append(b)
+        nbrs.setdefault(b, []).append(a)
+    for m, ns in nbrs.items():
+        if len(ns) < 3:
+            continue
+        p, q, u = ns[:3]
+        vol = lambda f: dot(sub(f(p), f(m)), cross(sub(f(q), f(m)), sub(f(u), f(m))))
+        v0 = vol(lambda n: ideal[name_in_dict.get(n, n)])
+        v = vol(lambda n: xyz(own[n]))
+        if abs(v0) > 0.1 and (v > 0) != (v0 > 0):
+            fault("%s: handedness at %s differs from the dictionary" % (where, m))
+    # The carbonyl group of an amino acid takes the common geometry.
+    if amino:
+        cc = COMMON_CARBONYL
+        if abs(dist(xyz(own["CA"]), xyz(own["C"])) - cc[0]) > 1e-3 or \
+                abs(dist(xyz(own["C"]), xyz(own["O"])) - cc[1]) > 1e-3 or \
+                abs(angle(xyz(own["CA"]), xyz(own["C"]), xyz(own["O"])) - cc[2]) > 0.05:
+            fault("%s: carbonyl group off the common geometry" % where)
     # The hydrogens placed by the link rules.
     if amino and "N" in own:
         n = xyz(own["N"])
@@ -520,6 +612,225 @@ def check_assembly(residues, fault):
                     fault("%s followed by %s: angle %s differs by %.2f degrees" % (p.name, q.name, t["name"], dv))
             count += 1
     return count
+
+
+# ---------------------------------------------------------------------------------------------
+# The molecule built from test sequences as the build and the coordinate generation do it.
+
+SEQUENCES = [
+    "ALAN ARG ASN ASP CYS GLN GLU GLY HIS ILE LEU LYS MET PHE cPRO SER THR TRP TYR VAL CYSS PRO GLYC",
+    "PRON GLY CYSSC",
+    "GLY",
+    "METN LYS ILEC LL LL LL SERN ALA LYSC LL TENS",
+    "ADE CYT GUA THY ADE",
+    "RGUA URA RADE RCYT",
+    "VAL TENS TENS",
+]
+
+
+def simulate(byname, tel, seqtext, fault):
+    """Builds the sequence: atom map (overlap rules), bonds, torsion angles; generates the
+    coordinates with every torsion angle at a value of its own, and checks bond lengths, the
+    measured torsion angles, the moved atom ranges and close contacts."""
+    seq = []
+    for w in seqtext.split():
+        cis = w[0] == "c" and w[1:2].isupper()
+        seq.append((byname[w[1:] if cis else w], cis))
+    nr = len(seq)
+    el = lambda t, a: tel[t.atoms[a - 1]["type"]]
+    # Count pass and angle filter.
+    ifira, na, kept = [], 0, []
+    for r, (t, cis) in enumerate(seq):
+        ifira.append(na + 1)
+        na += t.lasat - t.ifirat + 1
+        keep = []
+        for j, ang in enumerate(t.tors):
+            i = ang["at"]
+            if r == 0 and i[1] < t.ifirat:
+                continue
+            if r == nr - 1 and i[2] >= t.lasat:
+                continue
+            keep.append(j)
+        kept.append(keep)
+    joff = []
+    warned = []
+    for r, (t, cis) in enumerate(seq):
+        if r == 0:
+            joff.append([max(0, ifira[0] - t.ifirat + a) for a in range(1, t.nat + 1)])
+            continue
+        tp = seq[r - 1][0]
+        P = ifira[r - 1] - tp.ifirat
+        Q = ifira[r] - t.ifirat
+        L = max([x["last"] for x in tp.tors], default=-2 ** 31)
+        nm = lambda u, a: u.atoms[a - 1]["name"]
+        found, rule = None, 0
+        for rule in (1, 2, 3, 4):
+            got = []
+            for m in (1, 2, 3):
+                a = None
+                if rule == 1:
+                    a = next((a for a in range(tp.nat, 3, -1) if nm(tp, a) == nm(t, m)), None)
+                elif rule == 2:
+                    sp = [a for a in range(tp.nat, 3, -1) if el(tp, a) >= 900]
+                    a = sp[3 - m] if len(sp) >= 3 else None
+                elif rule == 3:
+                    a = next((a for a in range(tp.nat, 3, -1) if nm(tp, a) == nm(tp, m)), None)
+                else:
+                    a = tp.nat - 3 + m
+                    a = a if a > L else None
+                got.append(a)
+            if None not in got:
+                found = got
+                break
+        if found is None:
+            fault("%s: overlap atoms of %s not found" % (seqtext, t.name))
+            return
+        if rule != 1:
+            warned.append((tp.name, t.name))
+        joff.append([P + a for a in found] + [Q + a for a in range(4, t.nat + 1)])
+    # Atoms, bonds.
+    atoms = {}
+    prev = 0
+    for r, (t, cis) in enumerate(seq):
+        for a in range(t.ifirat, t.lasat + 1):
+            n = joff[r][a - 1]
+            if n != prev + 1:
+                fault("%s: mismatch between residue %s and its predecessor" % (seqtext, t.name))
+                return
+            prev = n
+            atoms[n] = (r, a)
+    bonds = set()
+    for n, (r, a) in atoms.items():
+        t = seq[r][0]
+        for c in t.atoms[a - 1]["nb"]:
+            if c and 1 <= joff[r][c - 1] <= na:
+                bonds.add((min(n, joff[r][c - 1]), max(n, joff[r][c - 1])))
+    def mel(n):
+        r, a = atoms[n]
+        return el(seq[r][0], a)
+
+    # Torsion angles in residue order.
+    angles = []
+    mdihat = 1
+    for r, (t, cis) in enumerate(seq):
+        o = ifira[r] - t.ifirat
+        for j in kept[r]:
+            ang = t.tors[j]
+            i1, i2, i3, i4 = ang["at"]
+            if r == 0 and i1 < t.ifirat:
+                mdihat = i1
+            ida = [min(joff[r][i - 1], na + 1) for i in ang["at"]]
+            lda = na + 1 if ang["last"] < 1 else min(joff[r][ang["last"] - 1], na + 1)
+            c = [t.atoms[i - 1]["xyz"] for i in ang["at"]]
+            peptide = lda > na and ida[1] in atoms and ida[2] in atoms \
+                and mel(ida[1]) == 6 and mel(ida[2]) == 7 and atoms[ida[2]][0] == atoms[ida[1]][0] + 1
+            angles.append({"r": r, "name": ang["name"], "ida": ida, "lda": lda,
+                           "dval0": math.radians(torsion(*c)), "peptide": peptide, "cis": cis})
+    for d, ang in enumerate(angles):
+        prev_amino = ang["r"] > 0 and base_of(seq[ang["r"] - 1][0].name)[0] in mklib.AMINO
+        if ang["peptide"] != (ang["name"] == "OMEGA" and prev_amino):
+            fault("%s: angle %s of residue %d taken as peptide bond: %s" % (seqtext, ang["name"], ang["r"] + 1, ang["peptide"]))
+        # Moved range: the bonds that leave it all start at the third defining atom.
+        lo, hi = ang["ida"][2] + 1, min(ang["lda"], na)
+        for i, j in bonds:
+            if (lo <= i <= hi) != (lo <= j <= hi):
+                out = j if lo <= i <= hi else i
+                if out != ang["ida"][2]:
+                    fault("%s: angle %s of residue %d: bond %d-%d leaves its moved atoms" % (seqtext, ang["name"], ang["r"] + 1, i, j))
+        for n, (r, a) in atoms.items():
+            t = seq[r][0]
+            if t.atoms[a - 1]["el"] == 0:
+                mem = [joff[r][m - 1] for m in t.atoms[a - 1]["members"]]
+                if any((lo <= m <= hi) != (lo <= n <= hi) for m in mem):
+                    fault("%s: angle %s moves pseudo atom %d apart from its members" % (seqtext, ang["name"], n))
+    # Coordinates with every angle at a value of its own (peptide bonds trans or cis), and in a
+    # regular conformation for the contact test.
+    target = []
+    for d, ang in enumerate(angles):
+        if ang["peptide"]:
+            target.append(0.0 if ang["cis"] else math.pi)
+        else:
+            target.append(math.radians(-170.0 + 37.0 * (d % 9)))
+    x = generate(seq, ifira, joff, angles, mdihat, na, target)
+    for d, ang in enumerate(angles):
+        ida = ang["ida"]
+        if all(i in x for i in ida):
+            v = math.radians(torsion(*[x[i] for i in ida]))
+            dv = (v - target[d] + math.pi) % (2 * math.pi) - math.pi
+            if abs(dv) > math.radians(0.2):
+                fault("%s: angle %s of residue %d measures %.4f, set %.4f" % (seqtext, ang["name"], ang["r"] + 1, v, target[d]))
+    # Bond lengths against the library: within a residue its own, between residues those of
+    # the later residue's overlap copy.
+    for i, j in bonds:
+        rj, aj = atoms[j]
+        u = seq[rj][0]
+        posj = {joff[rj][k - 1]: k for k in range(1, u.nat + 1)}
+        d0 = dist(u.atoms[aj - 1]["xyz"], u.atoms[posj[i] - 1]["xyz"])
+        if abs(dist(x[i], x[j]) - d0) > 1e-3:
+            fault("%s: bond %d-%d stretched by %.6f" % (seqtext, i, j, dist(x[i], x[j]) - d0))
+    regular = {"PHI": -120.0, "PSI": 130.0, "ALPHA": -60.0, "BETA": 180.0, "GAMMA": 60.0,
+               "CHI": -120.0, "EPSIL": 180.0, "ZETA": -90.0}
+    target = [0.0 if a["peptide"] and a["cis"] else math.pi if a["peptide"]
+              else math.radians(regular.get(a["name"], 180.0)) for a in angles]
+    x = generate(seq, ifira, joff, angles, mdihat, na, target)
+    # Close contacts between real atoms more than two bonds apart.
+    nb = {n: set() for n in atoms}
+    for i, j in bonds:
+        nb[i].add(j)
+        nb[j].add(i)
+    # Only pairs inside an amino acid and pairs of backbone atoms of neighbouring amino acids
+    # joined by a trans peptide: other contacts depend on the conformation chosen here (and the
+    # sugar pucker of a nucleotide is the dictionary's).
+    backbone = {"N", "H", "CA", "HA", "HA2", "HA3", "C", "O", "CB", "CD"}
+    real = [n for n in atoms if 0 < tel[seq[atoms[n][0]][0].atoms[atoms[n][1] - 1]["type"]] < 900]
+    aname = lambda n: seq[atoms[n][0]][0].atoms[atoms[n][1] - 1]["name"]
+    for ii, i in enumerate(real):
+        near = nb[i] | {k for j in nb[i] for k in nb[j]}
+        for j in real[ii + 1:]:
+            ri, rj = atoms[i][0], atoms[j][0]
+            if j in near or base_of(seq[ri][0].name)[0] not in mklib.AMINO:
+                continue
+            if not (ri == rj or (rj == ri + 1 and not seq[rj][1] and aname(i) in backbone and aname(j) in backbone)):
+                continue
+            if dist(x[i], x[j]) < 1.6:
+                fault("%s: atoms %s %d and %s %d %.2f apart" % (seqtext, aname(i), ri + 1, aname(j), rj + 1, dist(x[i], x[j])))
+    return len(angles), na, warned
+
+
+def generate(seq, ifira, joff, angles, mdihat, na, target):
+    """Coordinates of atoms 0 to na+1 as the coordinate generation places the residues from
+    the library and turns every torsion angle from its library value to its target."""
+    x = {}
+    for r, (t, cis) in enumerate(seq):
+        o = ifira[r] - t.ifirat
+        if r == 0:
+            x[0] = list(t.atoms[mdihat - 1]["xyz"])
+            for k in range(t.ifirat, t.nat + 1):
+                if o + k <= na + 1:
+                    x[o + k] = list(t.atoms[k - 1]["xyz"])
+        else:
+            a1, a2, a3 = (x[joff[r][m]] for m in range(3))
+            e = unit(sub(a3, a1))
+            nn = unit(cross(e, sub(a2, a1)))
+            mm = cross(e, nn)
+            for k in range(1, t.nat + 1):
+                if joff[r][k - 1] <= na + 1:
+                    c = t.atoms[k - 1]["xyz"]
+                    x[joff[r][k - 1]] = add(a1, add(mul(c[0], e), add(mul(c[1], nn), mul(c[2], mm))))
+        mine = [d for d, ang in enumerate(angles) if ang["r"] == r]
+        rots = []
+        for d in mine:
+            ang = angles[d]
+            b, c = x[ang["ida"][1]], x[ang["ida"][2]]
+            rots.append((d, b, c, target[d] - ang["dval0"]))
+        for d, b, c, alpha in reversed(rots):
+            ang = angles[d]
+            w = unit(sub(c, b))
+            for a in range(ang["ida"][2] + 1, min(ang["lda"], o + t.nat, na + 1) + 1):
+                if a in x:
+                    x[a] = add(mklib.rotate(sub(x[a], c), w, math.degrees(alpha)), c)
+    return x
+
 
 
 def main(argv):

@@ -12,7 +12,10 @@ tools/checklib.py; the exit status is 0 when both agree, 77 when the input data 
 
 Where every number comes from:
 - Covalent geometry of each residue's own atoms: the dictionary's ideal coordinates
-  (pdbx_model_Cartn_*_ideal), used unchanged as a rigid body.
+  (pdbx_model_Cartn_*_ideal), used unchanged as a rigid body; only the carbonyl group of the
+  amino acids takes one common geometry, the median over the dictionary's amino acids, so
+  that every pair of residue types joins alike (this changes ARG and HIS, whose dictionary
+  carboxyl has CA-C-O 125.5 and 123.0 degrees against 120.0 in the others).
 - Atoms that the dictionary does not place for a residue inside a chain (the bond to the
   neighbouring residue, the overlap copies of its atoms, hydrogens whose bonding changes when
   the residue is linked): the public tables named at the constants below.
@@ -157,9 +160,7 @@ def angle(a, b, c):
 def torsion(a, b, c, d):
     """Torsion angle a-b-c-d in degrees, IUPAC sign."""
     b1, b2, b3 = sub(b, a), sub(c, b), sub(d, c)
-    n1, n2 = cross(b1, b2), cross(b2, b3)
-    m = cross(n1, unit(b2))
-    return math.degrees(math.atan2(dot(m, n2), dot(n1, n2)))
+    return math.degrees(math.atan2(norm(b2) * dot(b1, cross(b2, b3)), dot(cross(b1, b2), cross(b2, b3))))
 
 
 def place(a, b, c, bond, ang, tor):
@@ -304,7 +305,6 @@ class Entry:
         self.tors = []          # (name, [four atom keys], moves-to-end flag)
         self.root = None
         self.terminal = None    # own atom through which the chain continues
-        self.links = []         # geometry not from the dictionary: ("bond"|"angle", keys, value)
         self.anchor = {}        # pseudo atom -> heavy atom after whose group it is listed
 
     def key(self, k):
@@ -369,6 +369,19 @@ def amino_entry(ccd, carb, res, kind):
     o = e.own
     pro = base == "PRO"
     nh = dist(*[a["xyz"] for a in comp["atoms"] if a["name"] in ("N", "H")])
+    # The carbonyl group takes one geometry in every residue type: inside a chain the
+    # coordinate generation lays the following residue's copies of C, O and CA over this
+    # residue's atoms, so they must agree for every pair of types. C moves along CA-C and O
+    # (and the C-terminal OXT) stay in the dictionary's carbonyl plane.
+    ca, c, ox = o["CA"].xyz, o["C"].xyz, o["O"].xyz
+    n_ca_c_o = torsion(o["N"].xyz, ca, c, ox)
+    if kind == "C":
+        o_c_oxt = angle(ox, c, o["OXT"].xyz)
+        c_oxt = dist(c, o["OXT"].xyz)
+    o["C"].xyz = add(ca, mul(carb.cca, unit(sub(c, ca))))
+    o["O"].xyz = place(o["N"].xyz, ca, o["C"].xyz, carb.co, carb.caco, n_ca_c_o)
+    if kind == "C":
+        o["OXT"].xyz = place(o["N"].xyz, ca, o["C"].xyz, c_oxt, 360.0 - carb.caco - o_c_oxt, n_ca_c_o + 180.0)
     # The preceding residue's C on the planar nitrogen.
     if pro:
         cnca = (360.0 - angle(o["CA"].xyz, o["N"].xyz, o["CD"].xyz)) / 2.0
@@ -403,81 +416,86 @@ def amino_entry(ccd, carb, res, kind):
             e.bond("N", nm)
     else:
         e.bond("-C", "N")
-        e.links.append(("bond", ["-C", "N"], PEP_CN))
-        e.links.append(("angle", ["-C", "N", "CA"], cnca))
-        e.links.append(("angle", ["-CA", "-C", "N"], PEP_CACN))
-        if pro:
-            e.links.append(("angle", ["-C", "N", "CD"], cnca))
-        else:
+        if not pro:
             # Amide hydrogen in the peptide plane, on the outer bisector of C-N-CA.
             o["H"].xyz = bisector(o["N"].xyz, pc, o["CA"].xyz, nh)
             o["H"].src = None
-            e.links.append(("bond", ["N", "H"], nh))
-            e.links.append(("angle", ["-C", "N", "H"], (360.0 - cnca) / 2.0))
-            e.links.append(("angle", ["CA", "N", "H"], (360.0 - cnca) / 2.0))
     # Trailing overlap atom: the following residue's N, in the plane of CA, C and O.
     pn = place(o["O"].xyz, o["CA"].xyz, o["C"].xyz, PEP_CN, PEP_CACN, 180.0)
     e.trail = [Atom("N", "N", pn)]
     e.bond("C", "+N")
-    if kind != "C":
-        e.links.append(("bond", ["C", "+N"], PEP_CN))
-        e.links.append(("angle", ["CA", "C", "+N"], PEP_CACN))
     e.root, e.terminal = "N", "C"
     e.tors.append(("OMEGA", ["-CA", "-C", "N", "CA"], True))
     if not pro:
         e.tors.append(("PHI", ["-C", "N", "CA", "C"], True))
-    for nm, atoms in CHI.get(res if res != "CYSS" else "CYSS", []):
+    for nm, atoms in CHI.get(base, []):
         if all(a in o for a in atoms.split()):
             e.tors.append((nm, atoms.split(), False))
     e.tors.append(("PSI", ["N", "CA", "C", "OXT" if kind == "C" else "+N"], True))
     return e
 
 
-def nucleotide_entry(ccd, comp_id):
+class Phosphate:
+    """Where the preceding nucleotide's O3' binds the phosphorus: the angle O3'-P-O5' and the
+    torsion C5'-O5'-P-O3' of the leaving OP3 in the dictionary's nucleotides, medians over
+    the eight (the thymidine of the dictionary has a distorted phosphate; see below), and
+    the median P-O5' bond."""
+
+    def __init__(self, ccd):
+        angs, tors, lens = [], [], []
+        for c in NUCLEO:
+            src = {a["name"]: a["xyz"] for a in ccd[c]["atoms"]}
+            lo = leaving_oxygen(src)
+            angs.append(angle(src[lo], src["P"], src["O5'"]))
+            tors.append(torsion(src["C5'"], src["O5'"], src["P"], src[lo]) % 360.0)
+            lens.append(dist(src["P"], src["O5'"]))
+        self.ang, self.tor, self.po5 = median(angs), median(tors), median(lens)
+
+
+def leaving_oxygen(src):
+    """The phosphate oxygen that the link replaces: OP3, or OP2 where OP3 stands in OP2's
+    place (the dictionary's thymidine lists its two singly bound oxygens the other way round
+    from the other nucleotides)."""
+    p = src["P"]
+    return "OP2" if dot(cross(sub(src["O5'"], p), sub(src["OP1"], p)), sub(src["OP3"], p)) > 0.0 else "OP3"
+
+
+def nucleotide_entry(ccd, phos, comp_id):
     comp = ccd[comp_id]
+    src = {a["name"]: a["xyz"] for a in comp["atoms"]}
     purine = any(a["name"] == "N9" for a in comp["atoms"])
     # Leaving atoms, and the proton of the phosphate, which is charged inside a chain.
     drop = {a["name"] for a in comp["atoms"] if a["leave"]} | {"HOP2", "HOP3"}
     keep = {a["name"] for a in comp["atoms"]} - drop
-    src = {a["name"]: a["xyz"] for a in comp["atoms"]}
-    # The preceding residue's O3' takes the place of the leaving OP3. The dictionary's
-    # thymidine lists its two singly bound phosphate oxygens the other way round; there the
-    # link takes OP2's place and OP2 OP3's, so that OP1 and OP2 have the configuration they
-    # have in the other nucleotides.
-    p = src["P"]
-    if dot(cross(sub(src["O5'"], p), sub(src["OP1"], p)), sub(src["OP3"], p)) > 0.0:
-        src["OP2"], src["OP3"] = src["OP3"], src["OP2"]
     e = Entry(NUCLEO[comp_id], comp_id)
     e.own = from_dictionary(comp, keep)
     o = e.own
-    o["OP2"].xyz = list(src["OP2"])
-    std_c3o3 = dist(src["C3'"], src["O3'"])
-    std_c4c3 = dist(src["C4'"], src["C3'"])
-    std_c4c3o3 = angle(src["C4'"], src["C3'"], src["O3'"])
-    po3 = add(o["P"].xyz, mul(NUC_O3P, unit(sub(src["OP3"], src["P"]))))
-    pc3 = place(o["O5'"].xyz, o["P"].xyz, po3, std_c3o3, NUC_C3O3P, ZETA0)
-    pc4 = place(o["P"].xyz, po3, pc3, std_c4c3, std_c4c3o3, EPS0)
-    e.lead = [Atom("O3'", "O", po3), Atom("C4'", "C", pc4), Atom("C3'", "C", pc3)]
-    e.bond("-O3'", "-C3'")
-    e.bond("-C4'", "-C3'")
+    if leaving_oxygen(src) == "OP2":
+        o["OP2"].xyz = list(src["OP3"])
+    # Leading overlap atoms: the preceding residue's O3' and, as the frame that carries the
+    # rotations of that residue's EPSIL and ZETA, this residue's own P and O5' as the
+    # preceding residue's trailing overlap atoms place them.
+    po3 = place(o["C5'"].xyz, o["O5'"].xyz, o["P"].xyz, NUC_O3P, phos.ang, phos.tor)
+    e.lead = [Atom("O3'", "O", po3), Atom("P", "P", o["P"].xyz), Atom("O5'", "O", o["O5'"].xyz)]
+    e.bond("-O3'", "-P")
+    e.bond("-P", "-O5'")
     e.bond("-O3'", "P")
-    e.links.append(("bond", ["-O3'", "P"], NUC_O3P))
-    e.links.append(("angle", ["-C3'", "-O3'", "P"], NUC_C3O3P))
-    # Trailing overlap atoms: the following residue's P, OP1, OP2 and O5' (in its own order),
-    # its phosphate placed as this residue's own one with O3' along the leaving direction.
+    # Trailing overlap atoms: the following residue's P, OP1, OP2 and O5' (in its own order);
+    # OP1 and OP2 only as this residue's own phosphate shape carries them.
     tp = place(o["C4'"].xyz, o["C3'"].xyz, o["O3'"].xyz, NUC_O3P, NUC_C3O3P, EPS0)
-    u1 = unit(sub(src["OP3"], src["P"]))
+    t5 = place(o["C3'"].xyz, o["O3'"].xyz, tp, phos.po5, phos.ang, ZETA0)
+    lo = src[leaving_oxygen(src)]
+    u1 = unit(sub(lo, src["P"]))
     w = sub(src["O5'"], src["P"])
     u2 = unit(sub(w, mul(dot(w, u1), u1)))
     u3 = cross(u1, u2)
-    t5 = place(o["C3'"].xyz, o["O3'"].xyz, tp, norm(w), angle(src["OP3"], src["P"], src["O5'"]), ZETA0)
     v1 = unit(sub(o["O3'"].xyz, tp))
     ww = sub(t5, tp)
     v2 = unit(sub(ww, mul(dot(ww, v1), v1)))
     v3 = cross(v1, v2)
 
     def carry(p):
-        d = sub(src[p], src["P"])
+        d = sub(o[p].xyz, src["P"])
         return add(tp, add(mul(dot(d, u1), v1), add(mul(dot(d, u2), v2), mul(dot(d, u3), v3))))
     e.trail = [Atom("P", "P", tp), Atom("OP1", "O", carry("OP1")), Atom("OP2", "O", carry("OP2")),
                Atom("O5'", "O", t5)]
@@ -485,8 +503,6 @@ def nucleotide_entry(ccd, comp_id):
     e.bond("+P", "+OP1")
     e.bond("+P", "+OP2")
     e.bond("+P", "+O5'")
-    e.links.append(("bond", ["O3'", "+P"], NUC_O3P))
-    e.links.append(("angle", ["C3'", "O3'", "+P"], NUC_C3O3P))
     e.root, e.terminal = "P", "O3'"
     e.tors = [("ALPHA", ["-O3'", "P", "O5'", "C5'"], True),
               ("BETA", ["P", "O5'", "C5'", "C4'"], True),
@@ -547,11 +563,20 @@ def tensor_entry(carb):
     e.own = {"TA": Atom("TA", "X", ta), "TB": Atom("TB", "X", tb), "A0": Atom("A0", "X", a0),
              "AX": Atom("AX", "X", add(a0, w)), "AY": Atom("AY", "X", add(a0, cross(v, w))),
              "AZ": Atom("AZ", "X", add(a0, v))}
+    # TC, TO and TCA, a copy of the C, O and CA frame rigid with the axes, are the atoms that a
+    # following residue lays its overlap copies over, so that AX, AY and AZ keep their places.
+    tc = add(a0, mul(2.0 * TENS_BOND, v))
+    e.own["TC"] = Atom("TC", "X", tc)
+    e.own["TO"] = Atom("TO", "X", add(tc, o))
+    e.own["TCA"] = Atom("TCA", "X", add(tc, ca))
     e.bond("-C", "TA")
     e.bond("TA", "TB")
     e.bond("TB", "A0")
     for a in ("AX", "AY", "AZ"):
         e.bond("A0", a)
+    e.bond("AZ", "TC")
+    e.bond("TC", "TO")
+    e.bond("TC", "TCA")
     e.root = e.terminal = "TA"
     e.tors = [("EUL1", ["-CA", "-C", "TA", "TB"], True),
               ("EUL2", ["-C", "TA", "TB", "A0"], True),
@@ -672,7 +697,7 @@ def atom_types(e):
 
 
 OVERLAP_TYPE = {"C": "C_BYL", "O": "O_BYL", "CA": "C_ALI", "N": "N_AMI",
-                "O3'": "O_HYD", "C3'": "C_ALI", "C4'": "C_ALI", "P": "P_PHO",
+                "O3'": "O_HYD", "P": "P_PHO",
                 "OP1": "O_BYL", "OP2": "O_BYL", "O5'": "O_HYD"}
 
 
@@ -752,7 +777,6 @@ class Final:
         self.pos = {k: i + 1 for i, k in enumerate(self.keys)}
         self.ifirat = len(e.lead) + 1
         self.lasat = len(e.lead) + len(order)
-        self.links = e.links
         self.entry = e
 
         self.nb = []
@@ -911,16 +935,19 @@ def write_library(finals, shifts):
     out.append("# Chemical-shift statistics: BMRB (filtered statistics, Apache-2.0).")
     out.append("")
     out.append("COMMENT")
-    out.append("Atom types: steric radius (Angstrom), hydrogen-bond class, element.")
+    out.append("Atom types (radius, hydrogen-bond class and element under ATOMTYPES):")
     for name, el, hb, desc in ATOMTYPES:
         out.append("  %-5s  %s" % (name, desc))
     out.append("Masses for the atoms command (IUPAC standard atomic weights):")
     out.append("  " + "  ".join("%s %.3f" % (k, MASS[k]) for k in ["H", "C", "N", "O", "P", "S"]))
-    out.append("Residue types: the 20 amino acids and CYSS (disulfide cysteine); suffix N: N-terminal")
-    out.append("(ammonium), suffix C: C-terminal (carboxylate); a cis peptide bond before a residue")
-    out.append("is marked in the sequence (cPRO). Nucleotides ADE CYT GUA THY (DNA), RADE RCYT")
-    out.append("RGUA URA (RNA). LL: linker unit of dummy atoms between chains. TENS: alignment")
-    out.append("tensor axes AX, AY, AZ about the origin A0.")
+    out.append("Residue types: the 20 amino acids and CYSS (cysteine of a disulfide bridge, linked")
+    out.append("by a link record of the sequence); suffix N: N-terminal (ammonium), suffix C:")
+    out.append("C-terminal (carboxylate). A cis peptide bond before a residue is marked in the")
+    out.append("sequence (cPRO). Nucleotides ADE CYT GUA THY (DNA), RADE RCYT RGUA URA (RNA), sugars")
+    out.append("rigid in the dictionary's pucker. LL: linker unit of dummy atoms between chains, a")
+    out.append("3.8 Angstrom virtual bond each. TENS: the alignment-tensor axes AX, AY, AZ about A0,")
+    out.append("free to turn, placed after a chain. A residue that follows LL or TENS is joined")
+    out.append("through their dummy atoms (with the warning on differently named overlap atoms).")
     out.append("")
     out.append("ATOMTYPES %5d%10.2f" % (len(ATOMTYPES), 0.10))
     for i, (name, el, hb, desc) in enumerate(ATOMTYPES, 1):
@@ -969,8 +996,9 @@ def build(data):
     for kind in ("", "N", "C"):
         for r in AMINO + ["CYSS"]:
             entries.append(amino_entry(ccd, carb, r, kind))
+    phos = Phosphate(ccd)
     for c in ["DA", "DC", "DG", "DT", "A", "C", "G", "U"]:
-        entries.append(nucleotide_entry(ccd, c))
+        entries.append(nucleotide_entry(ccd, phos, c))
     entries.append(linker_entry(carb))
     entries.append(tensor_entry(carb))
     finals = []
