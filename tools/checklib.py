@@ -18,6 +18,7 @@ sys.path.insert(0, HERE)
 import mklib  # noqa: E402  (geometry helpers, the dictionary reader and the link constants)
 from mklib import add, sub, mul, dot, cross, norm, unit, dist, angle, torsion  # noqa: E402
 
+WORST = [0.0, 0.0]   # largest bond and angle deviation from the dictionary
 KEYWORDS = ("ATOMTYPES", "RESIDUE", "CSTABLE", "SPECTRUM", "COMMENT", "KARPLUS")
 BOND_TOL = 0.01
 ANGLE_TOL = 1.0
@@ -434,9 +435,10 @@ def check(path, data):
                   "%.1f" % angle(*[{a["name"]: a["xyz"] for a in ccd[r]["atoms"]}[n] for n in ("CA", "C", "O")])
                   for r in sorted(CARBONYL_EXCEPTIONS))))
     print("%s: %d atom types, %d residue types, %d chemical-shift lines, %d spectrum types; "
-          "%d bonds and %d angles agree with the dictionary; %d residue pairs join correctly"
+          "%d bonds and %d angles agree with the dictionary (largest deviations %.4f Angstrom, "
+          "%.2f degrees); %d residue pairs join correctly"
           % (os.path.basename(path), len(types), len(residues), len(shifts), len(spectra),
-             nbonds, nangles, pairs))
+             nbonds, nangles, WORST[0], WORST[1], pairs))
     for seqtext, (nang, nat, warned) in zip(SEQUENCES, built):
         print("  built %s: %d atoms, %d torsion angles%s" % (seqtext, nat, nang,
               "".join("; %s-%s joined through dummy atoms" % w for w in warned)))
@@ -489,6 +491,7 @@ def check_geometry(r, ccd, fault, where):
             continue
         d0, d = dist(ideal[a], ideal[b]), dist(xyz(own[a]), xyz(own[b]))
         nb += 1
+        WORST[0] = max(WORST[0], abs(d - d0))
         if abs(d - d0) > BOND_TOL:
             fault("%s: bond %s-%s %.3f, dictionary %.3f" % (where, a, b, d, d0))
     for i, (a, b) in enumerate(bonds):
@@ -502,6 +505,7 @@ def check_geometry(r, ccd, fault, where):
                 continue
             v0, v = angle(ideal[p], ideal[m], ideal[q]), angle(xyz(own[p]), xyz(own[m]), xyz(own[q]))
             na += 1
+            WORST[1] = max(WORST[1], abs(v - v0))
             if abs(v - v0) > ANGLE_TOL:
                 fault("%s: angle %s-%s-%s %.2f, dictionary %.2f" % (where, p, m, q, v, v0))
     # Congruence with the dictionary: all distances between atoms at dictionary positions,
