@@ -51,6 +51,9 @@ TETRA = math.degrees(math.acos(-1.0 / 3.0))
 # bond (omega) is trans.
 PHI0 = -60.0
 OMEGA0 = 180.0
+# Proline has no rotatable phi (its ring would open): phi stays at the mean of prolines in
+# proteins, -65 degrees (MacArthur & Thornton, J. Mol. Biol. 218 (1991) 397-412).
+PRO_PHI = -65.0
 EPS0 = -160.0
 ZETA0 = -90.0
 
@@ -384,8 +387,11 @@ def amino_entry(ccd, carb, res, kind):
         o["OXT"].xyz = place(o["N"].xyz, ca, o["C"].xyz, c_oxt, 360.0 - carb.caco - o_c_oxt, n_ca_c_o + 180.0)
     # The preceding residue's C on the planar nitrogen.
     if pro:
-        cnca = (360.0 - angle(o["CA"].xyz, o["N"].xyz, o["CD"].xyz)) / 2.0
-        pc = place(o["CD"].xyz, o["CA"].xyz, o["N"].xyz, PEP_CN, cnca, 180.0)
+        # The peptide C-N-CA angle at that phi. The dictionary's ring (of the free imino acid,
+        # CA-N-CD 104 degrees) does not let the nitrogen be planar there as well: the three
+        # angles at it add up to about 345 degrees instead of 360.
+        cnca = PEP_CNCA
+        pc = place(o["C"].xyz, o["CA"].xyz, o["N"].xyz, PEP_CN, cnca, PRO_PHI)
     else:
         cnca = PEP_CNCA
         pc = place(o["C"].xyz, o["CA"].xyz, o["N"].xyz, PEP_CN, cnca, PHI0)
