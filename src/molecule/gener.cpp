@@ -191,7 +191,9 @@ void gencor(int mode) {
 
 void gener() {
   using namespace korvadata;
-  if (i0styp > 1) return;
+  // A rigid structure's coordinates are data; without a tree (its set-up failed) there are
+  // no units to place.
+  if (i0styp > 1 || !iaunit.allocated()) return;
   renorm(-9999);
   const double w = dval(0), qx = dval(-1), qy = dval(-2), qz = dval(-3);
   const double base[3][4] = {

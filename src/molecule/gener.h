@@ -18,7 +18,8 @@ namespace korva {
 void gencor(int mode);
 // The current structure's coordinates of atoms 0..na and the unit transforms g1, g2, g3
 // from its torsion angles and rigid-body parameters, the quaternion renormalised first. A
-// rigid current structure (i0styp 2) is left alone. Allocates nothing.
+// rigid current structure (i0styp 2), or a molecule without tree, is left alone. Allocates
+// nothing.
 void gener();
 // Masses and inertia of the rigid units (tinert, com and totmas) from amass, iaunit and
 // coo0: full inertia data with masmod 1, else unit masses of at least 1.0 and moment ten

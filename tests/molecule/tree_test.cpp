@@ -142,6 +142,10 @@ TEST_F(Tree, NoRotatableAngleIsAnErrorThatChangesNothing) {
   EXPECT_EQ(ndfree, 0);
   EXPECT_FALSE(iaunit.allocated());
   for (int p = 0; p <= nd; ++p) EXPECT_EQ(idord(p), p);
+  // A caller that goes on to generate coordinates finds nothing to place.
+  coo(1, na) = 5.0;
+  gener();
+  EXPECT_EQ(coo(1, na), 5.0);
   clrerr();
 
   // A molecule with a tree keeps it.
