@@ -9,6 +9,7 @@
 #include "core/register.h"
 #include "core/korvadata_molecule.h"
 #include "core/libdir.h"
+#include "io/register.h"
 #include "lang/hooks.h"
 #include "lang/stmttab.h"
 #include "lang/vantel.h"
@@ -28,6 +29,7 @@ std::string env(const char* name) {
 int main(int argc, char** argv) {
   inigrp(argc, argv);
   regcore();
+  regio();
   std::string initmac;
   if (vardata::irank == 0) {
     korvadata::im = 0;
