@@ -11,8 +11,9 @@
 #include "base/text.h"
 #include "base/units.h"
 #include "core/korvadata.h"
-#include "io/spcseam.h"
+#include "io/libspec.h"
 #include "lang/values.h"
+#include "molecule/geom.h"
 #include "num/sort.h"
 
 namespace korva {
@@ -85,7 +86,7 @@ void pass1(int iu, counts& c) {
   salo(w, maxwrd, 0);
   int line = 0, nw = 0;
   sect cur = sect::none;
-  while (libget(iu, text, line)) {
+  while (liblin(iu, text, line)) {
     if (text.empty()) continue;
     split(text, w, nw, 4, lenwrd);
     if (sect k = keywd(w(1)); k != sect::none) {
@@ -141,12 +142,11 @@ struct reader {
   // names of its atoms.
   Array<std::string> dihlin{"dihlin"}, atlin{"atlin"}, names{"names"};
   Array<int> dihno{"dihno"}, atno{"atno"};
-  bool warned = false;  // the spectrum types were reported as skipped
 };
 
 // The next line that is not blank; false at the end of the file.
 bool nextnb(reader& r) {
-  while (libget(r.iu, r.text, r.line))
+  while (liblin(r.iu, r.text, r.line))
     if (!r.text.empty()) return true;
   return false;
 }
@@ -399,7 +399,7 @@ bool cstable(reader& r, int n) {
 // The second pass: reads every section with its counts. False after a failure.
 bool pass2(reader& r, const counts& c) {
   int iat = 0, ires = 0, ics = 0, ispc = 0;
-  while (libget(r.iu, r.text, r.line)) {
+  while (liblin(r.iu, r.text, r.line)) {
     if (r.text.empty()) continue;
     split(r.text, r.w, r.nw, 6, lenwrd);
     const sect k = keywd(r.w(1));
@@ -416,7 +416,7 @@ bool pass2(reader& r, const counts& c) {
       case sect::atomtypes: ok = atomtypes(r, c.natty(i)); break;
       case sect::residue: ok = residue(r, c.ndihr(i), c.natr(i)); break;
       case sect::cstable: ok = cstable(r, c.ncsl(i)); break;
-      default: ok = rdspc(r.iu, r.text, c.npth(i), r.line, r.warned); break;
+      default: ok = getspc(r.iu, r.text, r.line); break;
     }
     if (!ok) return false;
   }
@@ -424,12 +424,6 @@ bool pass2(reader& r, const counts& c) {
 }
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross(const double* a, const double* b, double* c) {
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
 
 // The axes of the standard frame of residue type t; false when it has none.
 bool frame(int t, double* e1, double* e2, double* e3) {
@@ -442,25 +436,15 @@ bool frame(int t, double* e1, double* e2, double* e3) {
   const double l2 = std::sqrt(dot(v2, v2)), l3 = std::sqrt(dot(v3, v3));
   if (!(l3 > 0.0) || !(l2 > 0.0)) return false;
   for (int m = 0; m < 3; ++m) e1[m] = v3[m] / l3;
-  cross(e1, v2, e2);
+  crossp(e1, v2, e2);
   const double s = std::sqrt(dot(e2, e2));
   if (!(s > minsin * l2)) return false;
   for (int m = 0; m < 3; ++m) e2[m] /= s;
-  cross(e1, e2, e3);
+  crossp(e1, e2, e3);
   return true;
 }
 
 }  // namespace
-
-bool libget(int iu, std::string& text, int& line) {
-  if (!units::getline(iu, text)) return false;
-  ++line;
-  if (text.size() > static_cast<std::size_t>(liblen)) text.resize(liblen);
-  notabs(text);
-  if (std::size_t h = text.find('#'); h != std::string::npos) text.resize(h);
-  text.resize(rtrim(text).size());
-  return true;
-}
 
 void getlib(int iu, int mode) {
   const int n0 = naa, nat0 = nattyp, mdih0 = maxdih, mat0 = maxat, nspc0 = spectradata::nspec;

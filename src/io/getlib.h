@@ -1,7 +1,7 @@
 // The residue library file: the reader getlib, the atom pointers of its entries (libat) and
 // the standard frame of a residue type (librot).
 //
-// A library file is read line by line: a line is cut to 200 characters, control characters
+// A library file is read line by line (liblin): a line is cut to 200 characters, control characters
 // count as blanks, everything from the first "#" on is a comment, and a line that is then
 // blank is skipped. A line whose first word is "ATOMTYPES", "RESIDUE", "CSTABLE",
 // "SPECTRUM", "COMMENT" or "KARPLUS" opens a section, which holds the lines up to the next
@@ -10,8 +10,8 @@
 // The reader makes two passes. The first counts the lines of every section (an entry's
 // torsion-angle lines apart from its atom lines: a torsion-angle line has a third word that
 // begins with a sign or a digit), the library arrays are sized once for the whole file, and
-// the second reads each section with the counts of that very section. Both passes skip the
-// same lines, so every line of a section is read.
+// the second reads each section with the counts of that very section (the SPECTRUM sections
+// through getspc). Both passes skip the same lines, so every line of a section is read.
 #pragma once
 
 #include <string>
@@ -21,7 +21,6 @@
 
 namespace korva {
 
-constexpr int liblen = 200;  // characters of a library line that count
 constexpr int entlen = 100;  // characters of a torsion-angle or atom line that count
 
 // Reads the library file open on unit iu from its first line and adds its contents to the
@@ -35,11 +34,6 @@ constexpr int entlen = 100;  // characters of a torsion-angle or atom line that 
 // standard frame. The unit is read again from its start between the passes (it is closed
 // and opened again by its name).
 void getlib(int iu, int mode);
-
-// The next line of the library file on unit iu, counted in line: cut to liblen characters,
-// control characters blanked, the comment removed, without trailing blanks. False at the
-// end of the file.
-bool libget(int iu, std::string& text, int& line);
 
 // The position in residue type t of the atom that the pointer name denotes: "-" alone is no
 // atom (0); digits are the position itself, which must lie within 0..nat(t); "-" followed by

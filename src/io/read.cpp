@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "base/units.h"
 #include "core/korvadata.h"
+#include "core/names.h"
 #include "io/getlib.h"
 #include "io/readers.h"
 #include "lang/params.h"
@@ -448,6 +449,8 @@ void readf(const Array<std::string>& words, int n) {
     errmsg("No sequence present.");
     return;
   }
+  // The first unknown residue of this file is reported even when the last file ended with it.
+  if (nr > 0) clrres();
   chknam(s.file);
   if (haverr()) return;
   unitguard guard;

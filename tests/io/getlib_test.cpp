@@ -462,7 +462,7 @@ TEST_F(Library, AppendKeepsWhatIsPresent) {
   EXPECT_EQ(maxat, 10);
 }
 
-TEST_F(Library, SectionsThatAreIgnored) {
+TEST_F(Library, SectionsOfFreeTextAndSpectrumTypes) {
   const std::string text = "text before the first section\n"
                            "COMMENT\n"
                            "RESIDUES are described below.\n"
@@ -476,12 +476,21 @@ TEST_F(Library, SectionsThatAreIgnored) {
                            "1.0  H1:H_AMI ~6.0 H2:H_AMI\n"
                            "0.5  H1:H_AMI ~6.0 H2:H_AMI\n" +
                            ala();
-  EXPECT_EQ(read(text),
-            "*** WARNING: Spectrum types are not available: SPECTRUM sections are skipped.\n");
+  EXPECT_EQ(read(text), "");
   EXPECT_FALSE(msgdata::erflag);
   EXPECT_EQ(naa, 2);
-  EXPECT_EQ(spectradata::nspec, 0);
   EXPECT_EQ(nat(2), 10);
+  // The spectrum types with the path lines counted for each, the blank line skipped.
+  ASSERT_EQ(spectradata::nspec, 2);
+  EXPECT_EQ(spectradata::spec(1).name, "HSQC");
+  EXPECT_EQ(spectradata::spec(1).npath, 1);
+  EXPECT_EQ(spectradata::spec(2).npath, 2);
+  EXPECT_EQ(spectradata::spec(2).path(2).weight, 0.5);
+  // A failure after them drops them again.
+  SetUp();
+  read(text + "CSTABLE\n   1 XYZ   CB    200   19.00    1.50    5.00   23.00\n");
+  EXPECT_EQ(spectradata::nspec, 0);
+  EXPECT_EQ(naa, 0);
 }
 
 TEST_F(Library, AtomPointers) {
