@@ -1,0 +1,267 @@
+// The sequence file: residue numbers given, provisional and with prefixes and suffixes,
+// cis markers, unknown names by mode, duplicate numbers, link records, and the state after
+// a failed read; the sequence taken from conformer, DG coordinate and PDB files; the file
+// written and read back.
+#include "io/getseq.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "../support/capture.h"
+#include "../support/library.h"
+#include "base/msg.h"
+#include "base/msgdata.h"
+#include "base/printarg.h"
+#include "base/units.h"
+#include "core/korvadata.h"
+
+namespace korva {
+namespace {
+
+using namespace korvadata;
+using testsupport::bbtype;
+using testsupport::capture;
+
+constexpr int iu = 10;
+
+class Seqfile : public testing::Test {
+ protected:
+  void SetUp() override {
+    msgdata::infos = msgdata::infof = 3;
+    msgdata::erflag = false;
+    msgdata::icrank = 0;
+    printdata::narg = 0;
+    testsupport::ltype tns = bbtype("TNS");
+    tns.key = "OTHER";
+    testsupport::library(
+        {bbtype("ALA"), bbtype("GLY"), bbtype("SER"), bbtype("PRO"), bbtype("RADE"), tns});
+    testsupport::nomol();
+  }
+  void TearDown() override {
+    units::close(iu);
+    msgdata::erflag = false;
+  }
+  std::string write(const std::string& text, const char* name = "t.seq") {
+    std::string path = dir.file(name);
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    return path;
+  }
+  // Reads the text as a sequence file with the unknown mode; returns what was printed.
+  std::string read(const std::string& text, int mode = 0) {
+    EXPECT_TRUE(units::open(iu, write(text), units::mode::read));
+    msgdata::erflag = false;
+    capture cap;
+    getseq(iu, mode);
+    std::string out = cap.stop();
+    units::close(iu);
+    return out;
+  }
+  std::string extract(const std::string& text, int form, const char* chains = "*",
+                      int mode = 0) {
+    EXPECT_TRUE(units::open(iu, write(text, "t.str"), units::mode::read));
+    msgdata::erflag = false;
+    capture cap;
+    extseq(iu, form, chains, mode);
+    std::string out = cap.stop();
+    units::close(iu);
+    return out;
+  }
+  // The sequence as "name number" items, a cis residue with a leading "c".
+  static std::string seq() {
+    std::string s;
+    for (int r = 1; r <= nr; ++r)
+      s += (r > 1 ? ", " : "") + std::string(cis(r) ? "c" : "") + rnam(r) + " " + rnum(r);
+    return s;
+  }
+  testsupport::tempdir dir;
+};
+
+TEST_F(Seqfile, NumbersNamesAndMessages) {
+  const std::string dup5 = "*** ERROR: Duplicate residue number 5.\n";
+  struct {
+    const char* text;
+    int mode;
+    const char* out;  // what the read printed
+    const char* seq;  // the sequence afterwards; empty: none
+  } cases[] = {
+      {"ALA GLY SER\n", 0, "", "ALA 1, GLY 2, SER 3"},
+      {"ALA 5 GLY SER\n", 0, "", "ALA 5, GLY 6, SER 7"},
+      {"ALA\n5\nGLY\nSER 20\nALA\n", 0, "", "ALA 5, GLY 6, SER 20, ALA 21"},
+      {"ALA A12 GLY\n", 0, "", "ALA A12, GLY A13"},
+      {"ALA 12B GLY\n", 0, "", "ALA 12B, GLY 13B"},
+      {"ALA GLY 10\n", 0, "", "ALA 1, GLY 10"},
+      {"ALA :A5 GLY :A6\n", 0, "", "ALA A5, GLY A6"},
+      {"ALA -2 GLY GLY +7\n", 0, "", "ALA -2, GLY -1, GLY +7"},
+      {"ALA 1234567\n", 0, "", "ALA 123456"},
+      // Numbers need not follow each other.
+      {"ALA 1\nGLY 5\nSER\n", 0, "", "ALA 1, GLY 5, SER 6"},
+      // A second word that is no library name is a number, compared as written.
+      {"ala gly\n", 0, "", "ALA gly"},
+      {"cPRO ALA cGLY\n", 0, "", "cPRO 1, ALA 2, cGLY 3"},
+      // Comments, tabs, blank lines and long words.
+      {"# seq\n\nALA\t12 # twelve\n  GLY   SERINEANDMORELETTERS\n", 0, "",
+       "ALA 12, GLY SERINE"},
+      {"ALA 5 GLY 5\n", 0, "*** ERROR: Duplicate residue number 5.\n"
+                           "*** ERROR: Cannot read line 1:\n"
+                           "           ALA 5 GLY 5\n", ""},
+      // A provisional number is tested too, once the residue is complete.
+      {"ALA 5 GLY 4 SER\n", 0, "*** ERROR: Duplicate residue number 5.\n"
+                               "*** ERROR: Cannot read line 1:\n"
+                               "           ALA 5 GLY 4 SER\n", ""},
+      {"ALA 2\nGLY 1\nSER\nALA 9\n", 0, "*** ERROR: Duplicate residue number 2.\n"
+                                        "*** ERROR: Cannot read line 3:\n"
+                                        "           SER\n", ""},
+      // A provisional number replaced before the residue is complete is no duplicate.
+      {"ALA 6 GLY 5 SER 10\n", 0, "", "ALA 6, GLY 5, SER 10"},
+      {"cpro\n", 0, "*** ERROR: Illegal residue name \"CPRO\".\n"
+                    "*** ERROR: Cannot read line 1:\n"
+                    "           cpro\n", ""},
+      {"ALA TNS\n", 0, "*** ERROR: Illegal residue name \"TNS\".\n"
+                       "*** ERROR: Cannot read line 1:\n"
+                       "           ALA TNS\n", ""},
+      // Unknown names left out with a warning or silently; their numbers go with them.
+      {"ALA 1\nXYZ 2\nGLY\n", 1, "*** WARNING: Illegal residue name \"XYZ\".\n",
+       "ALA 1, GLY 2"},
+      {"XYZ 7\nALA 1\nXYZ 2\nGLY\n", 2, "", "ALA 1, GLY 2"},
+      {"5 ALA\n", 0, "*** ERROR: Cannot read line 1:\n           5 ALA\n", ""},
+      {"ALA link\n", 0, "*** ERROR: Cannot read line 1:\n           ALA link\n", ""},
+      {"", 0, "*** ERROR: No residues in sequence.\n", ""},
+      {"# nothing\n", 1, "*** ERROR: No residues in sequence.\n", ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(read(c.text, c.mode), c.out);
+    EXPECT_EQ(seq(), c.seq);
+    EXPECT_EQ(haverr(), *c.seq == '\0');
+    if (*c.seq) {
+      EXPECT_EQ(rnam.size(), nr);
+      EXPECT_GT(na, 0);
+    } else {
+      EXPECT_EQ(nr, 0);
+      EXPECT_FALSE(rnam.allocated());
+      EXPECT_EQ(na, 0);
+    }
+  }
+}
+
+TEST_F(Seqfile, LinkRecords) {
+  ASSERT_EQ(read("ALA 1\nGLY 2\nSER 3\n\nlink CB 1 CB 3\nlink O 2 N 1\n"), "");
+  ASSERT_EQ(nr, 3);
+  ASSERT_EQ(nlink, 2);
+  EXPECT_EQ(nlink0, 2);
+  EXPECT_EQ(ialink(1, 1), 4);   // CB of residue 1
+  EXPECT_EQ(ialink(2, 1), 22);  // CB of residue 3
+  EXPECT_EQ(ialink(1, 2), 18);
+  EXPECT_EQ(ialink(2, 2), 1);
+
+  struct {
+    const char* text;
+    const char* out;
+  } bad[] = {
+      {"ALA 1\nlink CB 1 CB\n", "*** ERROR: Cannot read line 2:\n           link CB 1 CB\n"},
+      {"ALA 1\nlink CB 1 CX 1\n", "*** ERROR: Cannot read line 2:\n           link CB 1 CX 1\n"},
+      {"ALA 1\nlink CB 1 CB 2\n", "*** ERROR: Cannot read line 2:\n           link CB 1 CB 2\n"},
+      // No residue after a link line.
+      {"ALA 1\nGLY 2\nlink CB 1 CB 2\nSER 3\n",
+       "*** ERROR: Cannot read line 4:\n           SER 3\n"},
+      {"ALA 1\nlink CB 1 CB 1\n2\n", "*** ERROR: Cannot read line 3:\n           2\n"},
+      {"link CB 1 CB 1\n", "*** ERROR: No residues in sequence.\n"},
+  };
+  for (auto& c : bad) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(read(c.text), c.out);
+    EXPECT_EQ(nr, 0);
+    EXPECT_EQ(nlink, 0);
+    EXPECT_EQ(na, 0);
+  }
+}
+
+TEST_F(Seqfile, WrittenAndReadBack) {
+  ASSERT_EQ(read("ALA A12\ncPRO\nGLY 20B\nSER 12345\n\nlink CB A12 CB 12345\n"), "");
+  std::string path = dir.file("o.seq");
+  ASSERT_TRUE(units::open(iu + 1, path, units::mode::write));
+  putseq(iu + 1, false);
+  units::close(iu + 1);
+  EXPECT_EQ(testsupport::slurp(path),
+            "ALA    A12\ncPRO   A13\nGLY    20B\nSER  12345\n\nlink CB A12 CB 12345\n");
+  std::string before = seq();
+  int l1 = ialink(1, 1), l2 = ialink(2, 1);
+  ASSERT_TRUE(units::open(iu, path, units::mode::read));
+  getseq(iu, 0);
+  EXPECT_FALSE(haverr());
+  EXPECT_EQ(seq(), before);
+  ASSERT_EQ(nlink, 1);
+  EXPECT_EQ(ialink(1, 1), l1);
+  EXPECT_EQ(ialink(2, 1), l2);
+
+  ASSERT_TRUE(units::open(iu + 1, path, units::mode::write));
+  putseq(iu + 1, true);
+  units::close(iu + 1);
+  EXPECT_EQ(testsupport::slurp(path), "ALA    A12\nPRO    A13\nGLY    20B\nSER  12345\n");
+}
+
+TEST_F(Seqfile, FromConformerAndCoordinateFiles) {
+  struct {
+    const char* text;
+    int form;
+    const char* chains;
+    int mode;
+    const char* out;
+    const char* seq;
+  } cases[] = {
+      // Conformers: residue lines, continuation lines, the next conformer's header.
+      {"# f = 1.0\n 1 ALA  PHI -60.0 PSI 150.0\n      CHI1 60.0\n 2 GLY PHI 80.0 # a comment\n"
+       "A3 SER\n# f = 2.0\n 1 ALA PHI 10.0\n",
+       0, "*", 0, "", "ALA 1, GLY 2, SER A3"},
+      {" 1 ALA\n 2 GLY\n", 0, "*", 0, "", "ALA 1, GLY 2"},
+      // DG coordinates: three header lines, then atoms; residue 1 again begins structure 2.
+      {"h\nh\nh\n1 N 1 ALA 0.0 0.0 0.0\n2 CA 1 ALA 1.0 0.0 0.0\n3 N 2 GLY 2.0 0.0 0.0\n"
+       "4 N 1 ALA 0.0 0.0 0.0\n5 N 3 SER 0.0 0.0 0.0\n",
+       1, "*", 0, "", "ALA 1, GLY 2"},
+      // PDB: chain letters, the chain A removed when every residue has it.
+      {"ATOM      1  N   ALA A   1      0.0 0.0 0.0\nATOM      2  CA  ALA A   1\n"
+       "HETATM    3  O   HOH A   2\nATOM      4  N   GLY A   2\nATOM      5  N   SER     3\n"
+       "ENDMDL\nATOM      6  N   PRO A   4\n",
+       2, "*", 0, "", "ALA 1, GLY 2, SER 3"},
+      {"ATOM      1  N   ALA A   1\nATOM      2  N   GLY B   1\nATOM      3  N   SER B   2\n",
+       3, "*", 0, "", "ALA A1, GLY B1, SER B2"},
+      {"ATOM      1  N   ALA A   1\nATOM      2  N   GLY B   1\nATOM      3  N   SER A   2\n",
+       3, "first", 0, "", "ALA 1"},
+      {"ATOM      1  N   ALA A   1\nATOM      2  N   GLY B   1\nATOM      3  N   SER B   2\n",
+       3, "B", 0, "", "GLY B1, SER B2"},
+      {"ATOM      1  N   ALA a   1\nATOM      2  N   GLY A   2\n", 3, "all", 0, "", "GLY 2"},
+      // A second model without MODEL records begins with the first residue again.
+      {"ATOM      1  N   ALA A   1\nATOM      2  N   GLY A   2\nATOM      3  N   ALA A   1\n"
+       "ATOM      4  N   SER A   3\n",
+       3, "*", 0, "", "ALA 1, GLY 2"},
+      // Four-letter names from columns 18 to 21; unknown names by mode.
+      {"ATOM      1  N   RADEA   1\n", 3, "*", 0, "", "RADE 1"},
+      {"ATOM      1  N   ALA A   1\nATOM      2  N   HOH A   2\nATOM      3  O   HOH A   2\n"
+       "ATOM      4  N   GLY A   3\n",
+       3, "*", 1,
+       "*** WARNING: Illegal residue name \"HOH\".\n*** WARNING: Illegal residue name \"HOH\".\n",
+       "ALA 1, GLY 3"},
+      {"ATOM      1  N   ALA A   1\nATOM      2  N   HOH A   2\n", 3, "*", 0,
+       "*** ERROR: Illegal residue name \"HOH\".\n*** ERROR: Cannot read line 2:\n"
+       "           ATOM      2  N   HOH A   2\n",
+       ""},
+      {"ATOM      1  N   ALA A   1\nATOM      2  N   GLY A  2x\n", 3, "*", 0,
+       "*** ERROR: Cannot read line 2:\n           ATOM      2  N   GLY A  2x\n", ""},
+      {"REMARK nothing\n", 3, "*", 0, "*** ERROR: No residues in sequence.\n", ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(extract(c.text, c.form, c.chains, c.mode), c.out);
+    EXPECT_EQ(seq(), c.seq);
+    EXPECT_EQ(haverr(), *c.seq == '\0');
+    EXPECT_EQ(nlink, 0);
+    for (int r = 1; r <= nr; ++r) EXPECT_FALSE(cis(r));
+  }
+}
+
+}  // namespace
+}  // namespace korva
