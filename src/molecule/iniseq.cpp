@@ -1,0 +1,130 @@
+#include "molecule/iniseq.h"
+
+#include <cmath>
+
+#include "base/array.h"
+#include "base/limits.h"
+#include "core/korvadata.h"
+
+namespace korva {
+
+namespace {
+
+using namespace korvadata;
+
+constexpr double pi = 3.141592653589793;
+constexpr int maxmem = 8;  // members of a pseudo atom as first allocated
+
+// The set-up group of a previous molecule, released before it is made again.
+void relset() {
+  for (auto* a : {&iah, &iap, &iapg, &nqa, &nqa1, &numpro, &ncstat, &iap1, &iamol, &iavdw,
+                  &iavgrp, &irmol, &ichain, &irlev, &ifirav})
+    a->release();
+  for (auto* a : {&pacorr, &adisp, &spectradata::pobs}) a->release();
+  for (auto* a : {&dsel, &asel, &drigid, &spectradata::qasel}) a->release();
+  for (auto* a : {&coo0, &cstat, &shift, &dshift}) a->release();
+  for (auto* a : {&iqa, &iasym, &idsym, &ipp, &iprot}) a->release();
+}
+
+void alosup() {
+  nmol = 1;
+  ralo2l(coo0, 3, 0, na, 0, 0);
+  for (auto* a : {&iah, &iap, &iapg, &nqa, &nqa1, &numpro, &ncstat, &iap1, &iamol, &iavdw,
+                  &iavgrp})
+    alo(*a, na, 0);
+  for (auto* a : {&pacorr, &adisp, &spectradata::pobs}) alo(*a, na, 0);
+  for (auto* a : {&asel, &spectradata::qasel}) alo(*a, na, 0);
+  alo2(iqa, maxmem, na, 0, 0);
+  alo2(cstat, 6, na, 0, 0);
+  alo(dsel, nd, 0);
+  alo(drigid, nd, 0);
+  for (auto* a : {&irmol, &ichain, &irlev}) alo(*a, nr, 0);
+  alo(ifirav, nr + 1, 0);
+  alo2(iasym, na, nmol, 0, 0);
+  alo2(idsym, nd, nmol, 0, 0);
+  alo2(ipp, nmol, nmol, 0, 0);
+  alo2(iprot, na, 1, 0, 0);
+  alo2(shift, na, 1, 0, 0);
+  alo2(dshift, na, 1, 0, 0);
+  im = 0;
+}
+
+// Starting values: a peptide bond (an angle that moves the rest of the chain about a bond
+// from a carbon to the nitrogen of the next residue) is fixed at pi, or 0 before a residue
+// marked cis; every other angle may rotate and starts at 0. rot(d) tells which.
+void start(Array<bool>& rot) {
+  alo(rot, nd, 0);
+  for (int d = 1; d <= nd; ++d) {
+    int a2 = ida(2, d), a3 = ida(3, d);
+    bool pep = lda(d) > na && a2 >= 1 && a2 <= na && a3 >= 1 && a3 <= na && iael(a2) == 6 &&
+               iael(a3) == 7 && iar(a3) - 1 == iar(a2);
+    double v = pep ? (cis(idr(d)) ? 0.0 : pi) : undefx;
+    rot(d) = !pep;
+    dval(d) = std::abs(v) <= undefmin ? v : 0.0;
+  }
+}
+
+// Shift statistics from the library where at least 5 shifts stand behind them; an atom
+// without takes those of its pseudo atom, over two levels of pseudo atoms.
+void cstats() {
+  for (int a = 1; a <= na; ++a) {
+    int r = iar(a), k = irlib(r), p = ifirat(k) - ifira(r) + a;
+    int n = ncstab(p, k);
+    ncstat(a) = n >= 5 ? n : 0;
+    for (int i = 1; i <= 4; ++i) cstat(i, a) = n >= 5 ? cstab(i, p, k) : 0.0;
+  }
+  for (int pass = 1; pass <= 2; ++pass)
+    for (int a = 1; a <= na; ++a) {
+      int q = iaq(a);
+      if (ncstat(a) >= 1 || q < 1 || q > na || ncstat(q) <= 0) continue;
+      ncstat(a) = ncstat(q);
+      for (int i = 1; i <= 4; ++i) cstat(i, a) = cstat(i, q);
+    }
+}
+
+// The counts of restraints, peaks, structures and selections of the previous molecule.
+void clrcnt() {
+  ndco = naco = ncco = nrdc = nrten = npcs = npten = nide = nsyd = ngyr = nacs = 0;
+  npeaks = npkl = 0;
+  jaswap = indcap = 0;
+  nsstr = nsel = 0;
+  refcsl = false;
+}
+
+}  // namespace
+
+void iniseq() {
+  if (iap.allocated()) relset();
+  alosup();
+  Array<bool> rot{"rot"};
+  start(rot);
+
+  for (int d = -6; d <= ndfree; ++d) dval(d) = 0.0;
+  dval(0) = 1.0;
+  i0styp = 1;
+  drigid.fill(false);
+
+  for (int a = 1; a <= na; ++a) {
+    arad(a) = arad0(a);
+    iavgrp(a) = 1;
+  }
+  dsel.fill(true);
+  asel.fill(true);
+  clrcnt();
+  cstats();
+  irmol.fill(0);
+  iamol.fill(0);
+  iasym.fill(0);
+  idsym.fill(0);
+  ipp.fill(0);
+  ippmax = 0;
+  for (int a = 1; a <= na; ++a) {
+    iprot(a, 1) = noprot;
+    shift(a, 1) = noshft;
+    dshift(a, 1) = 0.0;
+  }
+  spectradata::pobs.fill(1.0);
+  spectradata::qasel.fill(false);
+}
+
+}  // namespace korva
