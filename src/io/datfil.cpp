@@ -22,8 +22,8 @@ void uncomm(std::string& line) {
   if (p != std::string::npos) line.resize(p);
 }
 
-void cantrd(int nline, std::string_view line) {
-  errmsg("Cannot read line " + intp(nline) + ":@/" + strp(line));
+void cantrd(int nline, std::string_view line, std::string_view detail) {
+  errmsg("Cannot read line " + intp(nline) + strp(detail) + ":@/" + strp(line));
 }
 
 }  // namespace korva

@@ -18,7 +18,8 @@ constexpr std::size_t lenwrd = 20;   // width of a word of a data line
 bool rdlin(int iu, std::string& line, int& nline, std::size_t cap = lenlin, bool nocomm = false);
 // Removes the text from the first "#" on.
 void uncomm(std::string& line);
-// The error for a line that cannot be read or used: "Cannot read line N:" and the line.
-void cantrd(int nline, std::string_view line);
+// The error for a line that cannot be read or used: "Cannot read line N:" and the line, with
+// a detail text between the number and the colon where a reader gives one.
+void cantrd(int nline, std::string_view line, std::string_view detail = {});
 
 }  // namespace korva

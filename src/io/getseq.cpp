@@ -9,6 +9,7 @@
 #include "base/printarg.h"
 #include "base/text.h"
 #include "base/units.h"
+#include "core/descr.h"
 #include "core/korvadata.h"
 #include "eval/tokens.h"
 #include "io/datfil.h"
@@ -64,14 +65,10 @@ bool finish(bool built) {
 
 // The number that follows num: its prefix, integer + 1 and suffix (A12 gives A13, 12B 13B).
 std::string nxtnum(std::string_view num) {
-  std::size_t i = 0;
-  while (i < num.size() && !isdigsg(num[i])) ++i;
-  std::size_t j = i;
-  while (j < num.size() && isdigsg(num[j])) ++j;
+  std::string pre, suf;
   int n = 0;
-  if (!rdint(num.substr(i, std::min<std::size_t>(j - i, 10)), n)) n = 0;
-  return std::string(num.substr(0, i)) + std::to_string(static_cast<long long>(n) + 1) +
-         std::string(num.substr(j));
+  rsplit(num, pre, n, suf, 0);
+  return pre + std::to_string(static_cast<long long>(n) + 1) + suf;
 }
 
 // Whether word i of a line is a residue number: it begins with a digit, a sign or ":", or

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "base/units.h"
 #include "core/spectradata.h"
+#include "io/datfil.h"
 
 namespace korva {
 
@@ -19,10 +20,9 @@ using namespace spectradata;
 namespace pl = peaklist_class;
 
 constexpr int maxwrd = 20;  // words looked at on a SPECTRUM or path line
-constexpr int lenwrd = 20;  // characters of a word
 
 void badlin(int line, std::string_view detail, std::string_view text) {
-  errmsg("Cannot read line " + intp(line) + strp(detail) + ":@/" + strp(text));
+  cantrd(line, text, detail);
 }
 
 // A word for the through-space step: "~" first, or "~" second (refused, as inside "(").
@@ -141,16 +141,7 @@ bool rdpath(spectype& st, specpath& pa, const std::string& text, int line,
 
 }  // namespace
 
-bool liblin(int iu, std::string& text, int& line) {
-  if (!units::getline(iu, text)) return false;
-  ++line;
-  if (text.size() > static_cast<std::size_t>(liblen)) text.resize(liblen);
-  notabs(text);
-  const std::size_t c = text.find('#');
-  if (c != std::string::npos) text.resize(c);
-  text.resize(rtrim(text).size());
-  return true;
-}
+bool liblin(int iu, std::string& text, int& line) { return rdlin(iu, text, line, liblen); }
 
 bool getspc(int iu, std::string_view spcline, int& line) {
   Array<std::string> w("words");
