@@ -76,8 +76,11 @@ std::string nxtnum(std::string_view num) {
 bool isnum(const std::string& w, int i) {
   if (w[0] == ':' || isdigsg(w[0])) return true;
   if (i != 2) return false;
-  for (int k = 1; k <= naa; ++k)
-    if (w == aanam(k) || w == "c" + aanam(k)) return false;
+  for (int k = 1; k <= naa; ++k) {
+    const std::string& n = aanam(k);
+    if (w == n || (w.size() == n.size() + 1 && w[0] == 'c' && w.compare(1, n.size(), n) == 0))
+      return false;
+  }
   return true;
 }
 
