@@ -4,7 +4,12 @@
 
 #include "base/array.h"
 #include "base/limits.h"
+#include "base/msg.h"
+#include "base/printarg.h"
 #include "core/korvadata.h"
+#include "molecule/gener.h"
+#include "molecule/geom.h"
+#include "molecule/tree.h"
 
 namespace korva {
 
@@ -51,15 +56,16 @@ void alosup() {
 
 // Starting values: a peptide bond (an angle that moves the rest of the chain about a bond
 // from a carbon to the nitrogen of the next residue) is fixed at pi, or 0 before a residue
-// marked cis; every other angle may rotate and starts at 0. rot(d) tells which.
+// marked cis; every other angle may rotate and starts at 0. rot(p) tells which, by the
+// angle's residue-order position p, as the tree takes it.
 void start(Array<bool>& rot) {
   alo(rot, nd, 0);
-  for (int d = 1; d <= nd; ++d) {
-    int a2 = ida(2, d), a3 = ida(3, d);
+  for (int p = 1; p <= nd; ++p) {
+    int d = idord(p), a2 = ida(2, d), a3 = ida(3, d);
     bool pep = lda(d) > na && a2 >= 1 && a2 <= na && a3 >= 1 && a3 <= na && iael(a2) == 6 &&
                iael(a3) == 7 && iar(a3) - 1 == iar(a2);
     double v = pep ? (cis(idr(d)) ? 0.0 : pi) : undefx;
-    rot(d) = !pep;
+    rot(p) = !pep;
     dval(d) = std::abs(v) <= undefmin ? v : 0.0;
   }
 }
@@ -82,6 +88,25 @@ void cstats() {
     }
 }
 
+// Substitutes for the chain-end atoms that angle 1 and the last angle lack, so that both
+// can be measured from coordinates, with the torsion each substitute adds.
+void ends() {
+  if (ida(1, 1) != 0 && ida(4, ndfree) <= na) return;
+  if (ida(1, 1) == 0) {
+    ida1 = 0;
+    for (int a = 1; a < ifira(2) && ida1 == 0; ++a)
+      if (iaunit(a) == 0 && a != ida(2, 1) && a != ida(3, 1)) ida1 = a;
+    if (ida1 == 0) fatmsg(strp(dnam(1)) + " of the first residue " + "cannot be calculated.");
+    dcorr1 = tor(&coo(1, ida1), &coo(1, ida(2, 1)), &coo(1, ida(3, 1)), &coo(1, ida(4, 1)));
+  }
+  int d = idord(nd);
+  if (ida(4, d) > na) {
+    if (ida(3, d) >= na) fatmsg(strp(dnam(d)) + " of the last residue cannot be calculated.");
+    ida4 = ida(3, d) + 1;
+    dcorr4 = tor(&coo(1, ida(1, d)), &coo(1, ida(2, d)), &coo(1, ida(3, d)), &coo(1, ida4));
+  }
+}
+
 // The counts of restraints, peaks, structures and selections of the previous molecule.
 void clrcnt() {
   ndco = naco = ncco = nrdc = nrten = npcs = npten = nide = nsyd = ngyr = nacs = 0;
@@ -98,11 +123,15 @@ void iniseq() {
   alosup();
   Array<bool> rot{"rot"};
   start(rot);
+  tree(rot);
+  if (haverr()) return;
 
   for (int d = -6; d <= ndfree; ++d) dval(d) = 0.0;
   dval(0) = 1.0;
   i0styp = 1;
   drigid.fill(false);
+  gener();
+  ends();
 
   for (int a = 1; a <= na; ++a) {
     arad(a) = arad0(a);

@@ -5,15 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "../support/capture.h"
 #include "../support/library.h"
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
+#include "core/names.h"
 #include "core/korvadata.h"
 #include "molecule/build.h"
+#include "molecule/gener.h"
+#include "molecule/geom.h"
 
 namespace korva {
 namespace {
@@ -60,15 +65,25 @@ TEST_F(Iniseq, StartingAnglesStatisticsAndClearedCounts) {
   refcsl = true;
   iniseq();
   ASSERT_FALSE(haverr());
-  // The OMEGA angles are the peptide bonds: 0 before the cis residue 2, pi before residue 3.
+  // The OMEGA angles are the peptide bonds, fixed and so numbered after the nine rotatable
+  // ones: 0 before the cis residue 2, pi before residue 3.
+  ASSERT_EQ(ndfree, 9);
   for (int d = 1; d <= nd; ++d) {
     SCOPED_TRACE(d);
-    double want = d == 4 ? 0.0 : d == 8 ? pi : 0.0;
-    EXPECT_EQ(dnam(d) == "OMEGA", d == 4 || d == 8);
-    EXPECT_DOUBLE_EQ(dval(d), want);
+    EXPECT_EQ(dnam(d) == "OMEGA", d > ndfree);
+    EXPECT_DOUBLE_EQ(dval(d), d == 10 ? 0.0 : d == 11 ? pi : 0.0);
     EXPECT_FALSE(drigid(d));
     EXPECT_TRUE(dsel(d));
   }
+  EXPECT_EQ(idr(10), 2);
+  EXPECT_EQ(idr(11), 3);
+  // The coordinates follow the angles: the peptide bonds measured over their atoms, the
+  // rotatable angles at 0, bond lengths as in the library.
+  // Within the rounding of library coordinates given to 0.0001 Angstrom.
+  EXPECT_NEAR(calang(10, 0), 0.0, 1e-4);
+  EXPECT_NEAR(std::abs(calang(11, 0)), pi, 1e-4);
+  for (int d = 2; d <= ndfree; ++d) EXPECT_NEAR(calang(d, 0), 0.0, 1e-4) << d;
+  EXPECT_NEAR(cdist(10, 12, 0), 1.0 / dinvbl(iangle("PHI", 2, 0)), 1e-4);
   for (int d = -6; d <= -1; ++d) EXPECT_EQ(dval(d), 0.0);
   EXPECT_EQ(dval(0), 1.0);
   EXPECT_EQ(i0styp, 1);
@@ -99,6 +114,45 @@ TEST_F(Iniseq, StartingAnglesStatisticsAndClearedCounts) {
   }
 }
 
+TEST_F(Iniseq, ChainEndAnglesMeasuredThroughSubstitutes) {
+  iniseq();
+  ASSERT_FALSE(haverr());
+  // PHI of residue 1 lacks the carbon before the chain: its hydrogen H stands in; PSI of the
+  // last residue lacks the nitrogen after it: the oxygen O stands in.
+  int phi = iangle("PHI", 1, 0), psi = iangle("PSI", 3, 0);
+  ASSERT_EQ(phi, 1);
+  EXPECT_EQ(ida(1, phi), 0);
+  EXPECT_EQ(ida1, 2);
+  EXPECT_EQ(idord(nd), psi);
+  EXPECT_EQ(ida(4, psi), na + 1);
+  EXPECT_EQ(ida4, 27);
+  // Turned, both are measured through their substitutes as the angle value.
+  dval(phi) = 1.0;
+  dval(psi) = -0.5;
+  gener();
+  EXPECT_NEAR(std::remainder(calang(phi, 0) - 1.0, 2 * pi), 0.0, 1e-9);
+  EXPECT_NEAR(std::remainder(calang(psi, 0) + 0.5, 2 * pi), 0.0, 1e-9);
+}
+
+TEST_F(Iniseq, WithoutRotatableAngleTheSetUpStopsWithTheError) {
+  // Two residues whose only angle is the peptide bond between them.
+  testsupport::ltype t = testsupport::bbtype("ALA");
+  t.ang = {t.ang[0]};
+  testsupport::library({t});
+  testsupport::nomol();
+  nr = 2;
+  cis(2) = false;
+  build();
+  ASSERT_FALSE(haverr());
+  ASSERT_EQ(nd, 1);
+  testsupport::capture cap;
+  iniseq();
+  EXPECT_EQ(cap.stop(), "*** ERROR: No rotatable dihedral angles.\n");
+  EXPECT_TRUE(haverr());
+  EXPECT_EQ(ndfree, 0);
+  EXPECT_DOUBLE_EQ(dval(1), pi);
+}
+
 TEST_F(Iniseq, RepeatedSetUpGivesTheSameArrays) {
   iniseq();
   std::vector<double> v1, s1;
@@ -106,6 +160,8 @@ TEST_F(Iniseq, RepeatedSetUpGivesTheSameArrays) {
   for (int a = 1; a <= na; ++a) s1.push_back(cstat(1, a));
   asel(3) = false;
   dval(5) = 2.0;
+  // As the reinitialize command does it: the molecule built again, then set up.
+  build();
   iniseq();
   std::vector<double> v2, s2;
   for (int d = -6; d <= nd; ++d) v2.push_back(dval(d));
