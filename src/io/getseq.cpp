@@ -257,7 +257,7 @@ std::string cols(const std::string& line, std::size_t from, std::size_t width) {
 
 // From a PDB file: the ATOM records of the first model, residue by residue, numbered by the
 // chain letter and the residue sequence number. False when the read fails (reported).
-bool frompdb(int iu, std::string_view chains, int mode) {
+bool frompdb(int iu, const std::string& chains, int mode) {
   std::string line;
   int nline = 0;
   char first = 0;
@@ -311,7 +311,7 @@ void getseq(int iu, int mode) {
   if (!rd.run()) noseq();
 }
 
-void extseq(int iu, int form, std::string_view chains, int mode) {
+void extseq(int iu, int form, const std::string& chains, int mode) {
   if (form < conform || form > 3) fatmsg("Illegal file format.");
   nr = 0;
   nlink = 0;

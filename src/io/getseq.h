@@ -4,7 +4,7 @@
 // and no molecule.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 namespace korva {
 
@@ -15,7 +15,7 @@ void getseq(int iu, int mode);
 // Takes the sequence from the structure file open on unit iu and builds the molecule. form:
 // 0 conformer file, 1 DG coordinate file, 2 or 3 PDB file; chains: "first", "*" or "all",
 // or one chain letter (PDB files only); mode as for getseq (PDB files only).
-void extseq(int iu, int form, std::string_view chains, int mode);
+void extseq(int iu, int form, const std::string& chains, int mode);
 // Writes the sequence to the file open on unit iu: one residue a line with its number,
 // then the links read with the sequence. With pure only names and numbers (no cis markers,
 // no links).

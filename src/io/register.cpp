@@ -2,8 +2,12 @@
 
 #include <string_view>
 
+#include "io/getseq.h"
 #include "io/read.h"
+#include "io/readers.h"
 #include "lang/stmttab.h"
+#include "molecule/build.h"
+#include "molecule/iniseq.h"
 
 namespace korva {
 
@@ -17,6 +21,10 @@ void cmdrein(std::string_view, const Array<std::string>& words, int n) { reinit(
 void regio() {
   addcmd({"read", cmdread});
   addcmd({"reinitialize", cmdrein});
+  rdhook.getseq = getseq;
+  rdhook.extseq = extseq;
+  rdhook.build = build;
+  rdhook.iniseq = iniseq;
 }
 
 }  // namespace korva
