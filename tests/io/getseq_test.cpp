@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +18,11 @@
 #include "base/printarg.h"
 #include "base/units.h"
 #include "core/korvadata.h"
+#include "core/libdir.h"
+#include "io/getlib.h"
+#include "molecule/gener.h"
+#include "molecule/geom.h"
+#include "molecule/iniseq.h"
 
 namespace korva {
 namespace {
@@ -261,6 +268,103 @@ TEST_F(Seqfile, FromConformerAndCoordinateFiles) {
     EXPECT_EQ(nlink, 0);
     for (int r = 1; r <= nr; ++r) EXPECT_FALSE(cis(r));
   }
+}
+
+// The standard residue library of the data directory.
+class Standard : public Seqfile {
+ protected:
+  void SetUp() override {
+    Seqfile::SetUp();
+    naa = nattyp = maxdih = maxat = 0;
+    spectradata::nspec = 0;
+    ASSERT_TRUE(units::open(iu, deflib("") + "/lib/standard.lib", units::mode::read));
+    capture cap;
+    getlib(iu, 0);
+    cap.stop();
+    units::close(iu);
+    ASSERT_FALSE(haverr());
+  }
+};
+
+TEST_F(Standard, TwentyAminoAcidsNumbered) {
+  EXPECT_EQ(read("ALA A10 ARG ASN ASP CYS GLN GLU GLY HIS ILE\n"
+                 "LEU 30 LYS MET PHE PRO SER THR TRP TYR VAL\n"),
+            "");
+  ASSERT_EQ(nr, 20);
+  EXPECT_EQ(seq(),
+            "ALA A10, ARG A11, ASN A12, ASP A13, CYS A14, GLN A15, GLU A16, GLY A17, "
+            "HIS A18, ILE A19, LEU 30, LYS 31, MET 32, PHE 33, PRO 34, SER 35, THR 36, "
+            "TRP 37, TYR 38, VAL 39");
+}
+
+// Ubiquitin (the sequence of PDB entry 1D3Z) with its terminal residue types.
+constexpr const char* ubiquitin =
+    "METN GLN ILE PHE VAL LYS THR LEU THR GLY LYS THR ILE\n"
+    "THR LEU GLU VAL GLU PRO SER ASP THR ILE GLU ASN VAL\n"
+    "LYS ALA LYS ILE GLN ASP LYS GLU GLY ILE PRO PRO ASP\n"
+    "GLN GLN ARG LEU ILE PHE ALA GLY LYS GLN LEU GLU ASP\n"
+    "GLY ARG THR LEU SER ASP TYR ASN ILE GLN LYS GLU SER\n"
+    "THR LEU HIS LEU VAL LEU ARG LEU ARG GLY GLYC\n";
+
+// Distance and angle of library positions of residue type k.
+double libdis(int p, int q, int k) {
+  double s = 0.0;
+  for (int c = 1; c <= 3; ++c) {
+    double x = coord(c, p, k) - coord(c, q, k);
+    s += x * x;
+  }
+  return std::sqrt(s);
+}
+double libang(int p, int b, int q, int k) {
+  double u[3], v[3], uv = 0.0, uu = 0.0, vv = 0.0;
+  for (int c = 0; c < 3; ++c) {
+    u[c] = coord(c + 1, p, k) - coord(c + 1, b, k);
+    v[c] = coord(c + 1, q, k) - coord(c + 1, b, k);
+    uv += u[c] * v[c];
+    uu += u[c] * u[c];
+    vv += v[c] * v[c];
+  }
+  return std::acos(uv / std::sqrt(uu * vv));
+}
+
+TEST_F(Standard, UbiquitinBondLengthsAndAnglesAreTheLibrarys) {
+  ASSERT_EQ(read(ubiquitin), "");
+  ASSERT_EQ(nr, 76);
+  iniseq();
+  ASSERT_FALSE(haverr());
+  // The angles measured over their atoms are those the coordinates were made from.
+  const double twopi = 2 * 3.141592653589793;
+  for (int d = 1; d <= nd; ++d)
+    EXPECT_NEAR(std::remainder(calang(d, 0) - dval(d), twopi), 0.0, 5e-4) << dnam(d) << idr(d);
+  // In the conformation of the library the built chain has the library's bonds and bond
+  // angles everywhere, across the peptide bonds and around the rings too.
+  for (int d = 1; d <= ndfree; ++d) dval(d) = dval0(d);
+  gener();
+  int nbonds = 0, nangs = 0;
+  double dmax = 0.0, amax = 0.0;
+  for (int r = 1; r <= nr; ++r) {
+    int k = irlib(r);
+    for (int p = ifirat(k); p <= lasat(k); ++p) {
+      int a = joffst(p, r);
+      for (int i = 1; i <= 4; ++i) {
+        int ci = icon(i, p, k), b = ci >= 1 ? joffst(ci, r) : 0;
+        if (b < 1 || b > na) continue;
+        ++nbonds;
+        dmax = std::max(dmax, std::abs(cdist(a, b, 0) - libdis(p, ci, k)));
+        for (int j = i + 1; j <= 4; ++j) {
+          int cj = icon(j, p, k), c = cj >= 1 ? joffst(cj, r) : 0;
+          if (c < 1 || c > na) continue;
+          ++nangs;
+          amax = std::max(amax, std::abs(bang(b, a, c, 0) - libang(ci, p, cj, k)));
+        }
+      }
+    }
+  }
+  EXPECT_GT(nbonds, 2 * 1200);
+  EXPECT_GT(nangs, 1200);
+  // Library coordinates carry four decimals (Angstrom; radians for the angles).
+  EXPECT_LT(dmax, 5e-4);
+  EXPECT_LT(amax, 5e-4);
 }
 
 }  // namespace
