@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "base/units.h"
 #include "core/korvadata.h"
+#include "io/datfil.h"
 #include "io/libspec.h"
 #include "lang/values.h"
 #include "molecule/geom.h"
@@ -45,9 +46,7 @@ bool isdih(const Array<std::string>& w, int nw) {
   return nw >= 3 && std::string_view("-+0123456789").find(w(3)[0]) != std::string_view::npos;
 }
 
-void badlin(int line, std::string_view text) {
-  errmsg("Cannot read line " + intp(line) + ":@/" + strp(text));
-}
+void badlin(int line, std::string_view text) { cantrd(line, text); }
 
 // Integers are read from the first 10 characters of their word.
 bool rdint(std::string_view w, int& v) {

@@ -18,7 +18,6 @@
 #include "base/printarg.h"
 #include "base/units.h"
 #include "core/korvadata.h"
-#include "core/libdir.h"
 #include "io/getlib.h"
 #include "molecule/gener.h"
 #include "molecule/geom.h"
@@ -271,13 +270,13 @@ TEST_F(Seqfile, FromConformerAndCoordinateFiles) {
 }
 
 // The standard residue library of the data directory.
-class Standard : public Seqfile {
+class Stdseq : public Seqfile {
  protected:
   void SetUp() override {
     Seqfile::SetUp();
     naa = nattyp = maxdih = maxat = 0;
     spectradata::nspec = 0;
-    ASSERT_TRUE(units::open(iu, deflib("") + "/lib/standard.lib", units::mode::read));
+    ASSERT_TRUE(units::open(iu, KORVA_SOURCE_DIR "/data/lib/standard.lib", units::mode::read));
     capture cap;
     getlib(iu, 0);
     cap.stop();
@@ -286,7 +285,7 @@ class Standard : public Seqfile {
   }
 };
 
-TEST_F(Standard, TwentyAminoAcidsNumbered) {
+TEST_F(Stdseq, TwentyAminoAcidsNumbered) {
   EXPECT_EQ(read("ALA A10 ARG ASN ASP CYS GLN GLU GLY HIS ILE\n"
                  "LEU 30 LYS MET PHE PRO SER THR TRP TYR VAL\n"),
             "");
@@ -327,7 +326,7 @@ double libang(int p, int b, int q, int k) {
   return std::acos(uv / std::sqrt(uu * vv));
 }
 
-TEST_F(Standard, UbiquitinBondLengthsAndAnglesAreTheLibrarys) {
+TEST_F(Stdseq, UbiquitinBondLengthsAndAnglesAreTheLibrarys) {
   ASSERT_EQ(read(ubiquitin), "");
   ASSERT_EQ(nr, 76);
   iniseq();
