@@ -1,0 +1,227 @@
+// Distance ranges over a hand-made torsion-angle tree, against the extremes found by turning
+// the angles finely; and the ranges over pseudo atoms and swap partners.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "../support/handmol.h"
+#include "../support/handtopo.h"
+#include "core/korvadata_molecule.h"
+#include "core/korvadata_settings.h"
+#include "core/korvadata_structures.h"
+#include "molecule/drange.h"
+#include "molecule/geom.h"
+
+namespace korva {
+namespace {
+
+using namespace korvadata;
+using vec = std::array<double, 3>;
+
+// Units: 1 turns about CA-CB, 2 about CB-CG (below 1), 3 about CA-C (a sibling of 1 sharing
+// CA), 4 about HA-Y (a sibling of 1 sharing no atom), 5 about CG-V (below 2).
+//   residue 1: 1 N, 2 CA, 3 HA, 4 CB, 5 HB2, 6 CG, 7 HG, 8 O, 9 C, 10 HB3, 11 QB (HB2, HB3),
+//              12 Z, 13 Y, 14 W, 15 V
+//   residue 2: 16 H21, 17 H22 (partners, unit 3); residue 3: 18 X (unit 3), 19 QX (no
+//   members), 20 O2 (unit 3)
+void tree() {
+  testsupport::handmol({
+      {"ALA", "1",
+       {{"N", 7, -1}, {"CA", 6, 0}, {"HA", 1, 0}, {"CB", 6, 0}, {"HB2", 1, 1}, {"CG", 6, 1},
+        {"HG", 1, 2}, {"O", 8, 3}, {"C", 6, 0}, {"HB3", 1, 1}, {"QB", 0, 1}, {"Z", 6, 4},
+        {"Y", 6, 0}, {"W", 6, 5}, {"V", 6, 2}},
+       {}},
+      {"GLY", "2", {{"H21", 1, 3}, {"H22", 1, 3}}, {}},
+      {"GLY", "3", {{"X", 6, 3}, {"QX", 0, 3}, {"O2", 8, 3}}, {}},
+  });
+  testsupport::handunits({{-1, 0, 1}, {0, 2, 4}, {1, 4, 6}, {0, 2, 9}, {0, 3, 13}, {2, 6, 15}});
+  testsupport::handcoo({{{0.0, 0.0, 0.0},    {1.46, 0.0, 0.0},   {1.8, 1.0, 0.2},
+                         {2.0, -0.8, -1.2},  {3.1, -0.7, -1.2},  {1.5, -2.2, -1.3},
+                         {0.4, -2.3, -1.1},  {2.3, 1.0, 1.5},    {2.0, -0.3, 1.4},
+                         {1.6, -0.3, -2.1},  {2.35, -0.5, -1.65}, {3.0, 2.8, 1.0},
+                         {2.5, 2.0, 0.5},    {1.9, -3.6, -3.4},  {1.2, -3.0, -2.5},
+                         {3.3, 1.4, 2.3},    {1.9, 2.2, 2.0},    {3.1, 2.2, 3.0},
+                         {2.5, 1.8, 2.5},    {1.7, 1.3, 0.1}}});
+  for (auto* a : {&nqa, &nqa1, &iap, &iapg}) {
+    ialo(*a, na, 0);
+    a->fill(0);
+  }
+  ialo2(iqa, 2, na, 0, 0);
+  nqa(11) = nqa1(11) = 2;
+  iqa(1, 11) = 5;
+  iqa(2, 11) = 10;
+  for (auto [a, b] : {std::pair{5, 10}, std::pair{16, 17}}) {
+    iap(a) = iapg(a) = b;
+    iap(b) = iapg(b) = a;
+  }
+}
+
+vec pos(int a) { return {coo(1, a), coo(2, a), coo(3, a)}; }
+
+// Rotation by t about the axis of unit u (as the coordinates stand).
+struct turn {
+  double m[3][3];
+  vec o;
+  turn(int u, double t) : o(pos(ida(2, u))) {
+    vec e = pos(ida(3, u));
+    double l = std::sqrt((e[0] - o[0]) * (e[0] - o[0]) + (e[1] - o[1]) * (e[1] - o[1]) +
+                         (e[2] - o[2]) * (e[2] - o[2]));
+    double k[3] = {(e[0] - o[0]) / l, (e[1] - o[1]) / l, (e[2] - o[2]) / l};
+    double c = std::cos(t), s = std::sin(t), v = 1.0 - c;
+    double w[3][3] = {{0, -k[2], k[1]}, {k[2], 0, -k[0]}, {-k[1], k[0], 0}};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) m[i][j] = (i == j ? c : 0.0) + s * w[i][j] + v * k[i] * k[j];
+  }
+  vec operator()(const vec& x) const {
+    vec d = {x[0] - o[0], x[1] - o[1], x[2] - o[2]}, r;
+    for (int i = 0; i < 3; ++i) r[i] = o[i] + m[i][0] * d[0] + m[i][1] * d[1] + m[i][2] * d[2];
+    return r;
+  }
+};
+
+// Atom a is moved by unit u: its unit is u or lies below u.
+bool under(int a, int u) {
+  for (int w = iaunit(a); w > 0; w = iprev(w))
+    if (w == u) return true;
+  return false;
+}
+
+double dist(const vec& x, const vec& y) {
+  return std::sqrt((x[0] - y[0]) * (x[0] - y[0]) + (x[1] - y[1]) * (x[1] - y[1]) +
+                   (x[2] - y[2]) * (x[2] - y[2]));
+}
+
+// Smallest and largest distance of a and b over the angles of units ua and ub (0 for one
+// angle; unit ub is turned first): a grid of 1 degree, refined in steps of 0.01 degree within
+// 1.5 degrees of the extremes it finds.
+std::array<double, 2> sample(int a, int b, int ua, int ub) {
+  const double deg = std::numbers::pi / 180.0;
+  std::array<double, 2> ext = {1e30, 0.0};
+  for (int side = 0; side < 2; ++side) {
+    double best = side == 0 ? 1e30 : -1.0, c1 = 0.0, c2 = 0.0;
+    auto scan = [&](double w, double h) {
+      int n = static_cast<int>(std::lround(w / h)), m = ub > 0 ? n : 0;
+      // The positions after the turn of ub, for each of its steps.
+      std::vector<std::array<vec, 2>> xy;
+      for (int j = -m; j <= m; ++j) {
+        vec x = pos(a), y = pos(b);
+        if (ub > 0) {
+          turn r(ub, c2 + j * h);
+          if (under(a, ub)) x = r(x);
+          if (under(b, ub)) y = r(y);
+        }
+        xy.push_back({x, y});
+      }
+      double b1 = c1, b2 = c2;
+      for (int i = -n; i <= n; ++i) {
+        turn r(ua, c1 + i * h);
+        bool ma = under(a, ua), mb = under(b, ua);
+        for (int j = -m; j <= m; ++j) {
+          const auto& p = xy[j + m];
+          double d = dist(ma ? r(p[0]) : p[0], mb ? r(p[1]) : p[1]);
+          if (side == 0 ? d < best : d > best) best = d, b1 = c1 + i * h, b2 = c2 + j * h;
+        }
+      }
+      c1 = b1;
+      c2 = b2;
+    };
+    scan(180.0 * deg, 1.0 * deg);
+    scan(1.5 * deg, 0.01 * deg);
+    ext[side] = best;
+  }
+  return ext;
+}
+
+TEST(Drange, BoundsAgainstSampledExtremes) {
+  tree();
+  // Two torsions give the bounds whose conditions hold: two2 both, twol the lower one only,
+  // twou the upper one only (as the conditions come out for this geometry).
+  enum kind { fixed, one, two2, twol, twou, open };
+  struct c {
+    int a, b;
+    kind k;
+    int ua, ub;  // the units to turn
+  } cases[] = {
+      {2, 3, fixed, 0, 0},  {5, 4, fixed, 0, 0},  {4, 6, fixed, 0, 0},  {9, 3, fixed, 0, 0},
+      {3, 5, one, 1, 0},    {5, 3, one, 1, 0},    {3, 6, one, 1, 0},
+      {2, 7, one, 2, 0},    // CA lies on the axis of the parent unit
+      {4, 14, one, 5, 0},   // so does CB
+      {6, 14, fixed, 0, 0},  // CG on the axis of W's own unit
+      {3, 7, two2, 1, 2},   {7, 3, two2, 1, 2},   {9, 7, two2, 1, 2},
+      {2, 14, twol, 2, 5},  // CA on the axis of the grandparent
+      {5, 8, twol, 1, 3},   {6, 8, twol, 1, 3},   {10, 8, twol, 1, 3},  // siblings sharing CA
+      {5, 20, twou, 1, 3},
+      {5, 12, open, 0, 0},  // siblings without a shared axis atom
+      {3, 14, open, 0, 0},  {7, 8, open, 0, 0},   // three torsions apart
+  };
+  for (const c& t : cases) {
+    double lo = -1.0, hi = -1.0;
+    drange(t.a, t.b, lo, hi);
+    SCOPED_TRACE(::testing::Message() << "atoms " << t.a << ", " << t.b);
+    EXPECT_EQ(vardis(t.a, t.b), t.k != fixed);
+    if (t.k == fixed) {
+      EXPECT_EQ(lo, cdist(t.a, t.b, 0));
+      EXPECT_EQ(hi, lo);
+      continue;
+    }
+    if (t.k == open) {
+      EXPECT_EQ(lo, 0.0);
+      EXPECT_EQ(hi, 1000.0);
+      continue;
+    }
+    auto s = sample(t.a, t.b, t.ua, t.ub);
+    // A bound never cuts into the range the angles reach; one that is taken is its extreme.
+    EXPECT_LE(lo, s[0] + 1e-9);
+    EXPECT_GE(hi, s[1] - 1e-9);
+    if (t.k == twou)
+      EXPECT_EQ(lo, 0.0);
+    else
+      EXPECT_NEAR(lo, s[0], 1e-4);
+    if (t.k == twol)
+      EXPECT_EQ(hi, 1000.0);
+    else
+      EXPECT_NEAR(hi, s[1], 1e-4);
+  }
+}
+
+TEST(Drange, RangesOverPseudoAtomsAndSwapPartners) {
+  tree();
+  iexpnd = 1;
+  auto env = [](std::vector<std::array<int, 2>> pairs) {
+    std::array<double, 2> e = {1000.0, 0.0};
+    for (auto [a, b] : pairs) {
+      double lo, hi;
+      drange(a, b, lo, hi);
+      e = {std::min(e[0], lo), std::max(e[1], hi)};
+    }
+    return e;
+  };
+  struct c {
+    int a, b;
+    std::array<double, 2> want;
+  } cases[] = {
+      {3, 3, {0.0, 0.0}},
+      {1, 18, {0.0, 1000.0}},                      // residues 1 and 3
+      {3, 11, env({{3, 5}, {3, 10}})},             // HA and QB
+      {3, 5, env({{3, 5}, {3, 10}})},              // HB2 also as its swap partner HB3
+      {5, 16, env({{5, 16}, {10, 16}, {5, 17}, {10, 17}})},
+      {18, 19, {1000.0, 0.0}},                     // a pseudo atom without members
+  };
+  for (const c& t : cases) {
+    double lo = -1.0, hi = -1.0;
+    prange(t.a, t.b, lo, hi);
+    EXPECT_EQ(lo, t.want[0]) << "atoms " << t.a << ", " << t.b;
+    EXPECT_EQ(hi, t.want[1]) << "atoms " << t.a << ", " << t.b;
+  }
+  // The swapped variants widen the range of the plain pair.
+  double lo, hi;
+  drange(3, 5, lo, hi);
+  EXPECT_TRUE(env({{3, 5}, {3, 10}})[0] < lo || env({{3, 5}, {3, 10}})[1] > hi);
+}
+
+}  // namespace
+}  // namespace korva
