@@ -8,12 +8,15 @@
 #include <numbers>
 #include <vector>
 
+#include "../support/chain.h"
 #include "../support/handmol.h"
 #include "../support/handtopo.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_settings.h"
 #include "core/korvadata_structures.h"
+#include "core/names.h"
 #include "molecule/drange.h"
+#include "molecule/gener.h"
 #include "molecule/geom.h"
 
 namespace korva {
@@ -221,6 +224,96 @@ TEST(Drange, RangesOverPseudoAtomsAndSwapPartners) {
   double lo, hi;
   drange(3, 5, lo, hi);
   EXPECT_TRUE(env({{3, 5}, {3, 10}})[0] < lo || env({{3, 5}, {3, 10}})[1] > hi);
+}
+
+// The distance of atoms a and b generated with angle da at t1 and angle db (0: none) at t2.
+double gendist(int a, int b, int da, double t1, int db, double t2) {
+  dval(da) = t1;
+  if (db > 0) dval(db) = t2;
+  gener();
+  return cdist(a, b, 0);
+}
+
+// Smallest and largest generated distance: one angle in steps of 0.1 degree; two on a grid of
+// 3 degrees refined in steps of 0.1 degree within 3 degrees of its extremes.
+std::array<double, 2> gensample(int a, int b, int da, int db) {
+  const double deg = std::numbers::pi / 180.0;
+  std::array<double, 2> ext{};
+  for (int side = 0; side < 2; ++side) {
+    double best = side == 0 ? 1e30 : -1.0, c1 = 0.0, c2 = 0.0;
+    auto scan = [&](double w, double h) {
+      int n = static_cast<int>(std::lround(w / h)), m = db > 0 ? n : 0;
+      double b1 = c1, b2 = c2;
+      for (int i = -n; i <= n; ++i)
+        for (int j = -m; j <= m; ++j) {
+          double d = gendist(a, b, da, c1 + i * h, db, c2 + j * h);
+          if (side == 0 ? d < best : d > best) best = d, b1 = c1 + i * h, b2 = c2 + j * h;
+        }
+      c1 = b1;
+      c2 = b2;
+    };
+    if (db > 0) {
+      scan(180.0 * deg, 3.0 * deg);
+      scan(3.0 * deg, 0.1 * deg);
+    } else {
+      scan(180.0 * deg, 0.1 * deg);
+    }
+    ext[side] = best;
+  }
+  gendist(a, b, da, 0.0, db, 0.0);
+  return ext;
+}
+
+// The same over a chain that the tree and the coordinate generation make, the extremes found
+// by generating the coordinates for the angle values.
+TEST(Drange, BoundsOverGeneratedChain) {
+  dshook = {};
+  testsupport::testmol(2);
+  for (int d = 1; d <= ndfree; ++d) dval(d) = 0.0;
+  gener();
+  // The conditions of both two-torsion bounds hold for these pairs.
+  enum kind { fixed, one, two, open };
+  struct c {
+    int ra;
+    const char* a;
+    int rb;
+    const char* b;
+    kind k;
+    const char* angs[2];  // the angles of residue ra to turn
+  } cases[] = {
+      {1, "HA", 1, "CB", fixed, {}},        {1, "CA", 1, "HB", fixed, {}},
+      {1, "HA", 1, "HB", one, {"CHI1"}},    {1, "CG", 1, "HA", one, {"CHI1"}},
+      {1, "CB", 1, "HG1", fixed, {}},       // CB lies on the axis of CHI2
+      {1, "CA", 1, "HG1", one, {"CHI2"}},   // CA on the axis of CHI1
+      {1, "HA", 1, "HG1", two, {"CHI1", "CHI2"}},
+      {1, "N", 1, "HG2", two, {"CHI1", "CHI2"}},
+      {1, "HB", 1, "O", two, {"CHI1", "PSI"}},  // siblings sharing CA
+      {1, "HG1", 2, "H", open, {}},
+  };
+  for (const c& t : cases) {
+    int a = iatom(t.a, t.ra, 0), b = iatom(t.b, t.rb, 0);
+    SCOPED_TRACE(::testing::Message() << t.a << " " << t.ra << ", " << t.b << " " << t.rb);
+    ASSERT_TRUE(a > 0 && b > 0);
+    double lo = -1.0, hi = -1.0;
+    drange(a, b, lo, hi);
+    EXPECT_EQ(vardis(a, b), t.k != fixed);
+    if (t.k == fixed) {
+      EXPECT_NEAR(lo, cdist(a, b, 0), 1e-12);
+      EXPECT_EQ(hi, lo);
+      continue;
+    }
+    if (t.k == open) {
+      EXPECT_EQ(lo, 0.0);
+      EXPECT_EQ(hi, 1000.0);
+      continue;
+    }
+    int da = iangle(t.angs[0], t.ra, 0), db = t.angs[1] ? iangle(t.angs[1], t.ra, 0) : 0;
+    auto s = gensample(a, b, da, db);
+    EXPECT_LE(lo, s[0] + 1e-9);
+    EXPECT_GE(hi, s[1] - 1e-9);
+    EXPECT_NEAR(lo, s[0], 1e-4);
+    EXPECT_NEAR(hi, s[1], 1e-4);
+  }
 }
 
 }  // namespace
