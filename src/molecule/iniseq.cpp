@@ -9,6 +9,7 @@
 #include "core/korvadata.h"
 #include "molecule/gener.h"
 #include "molecule/geom.h"
+#include "molecule/pseudo.h"
 #include "molecule/tree.h"
 
 namespace korva {
@@ -131,6 +132,7 @@ void iniseq() {
   i0styp = 1;
   drigid.fill(false);
   gener();
+  pseudo();
   ends();
 
   for (int a = 1; a <= na; ++a) {
