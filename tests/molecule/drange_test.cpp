@@ -18,12 +18,17 @@
 #include "molecule/drange.h"
 #include "molecule/gener.h"
 #include "molecule/geom.h"
+#include "turns.h"
 
 namespace korva {
 namespace {
 
 using namespace korvadata;
-using vec = std::array<double, 3>;
+using testsupport::dist;
+using testsupport::pos;
+using testsupport::turn;
+using testsupport::under;
+using testsupport::vec;
 
 // Units: 1 turns about CA-CB, 2 about CB-CG (below 1), 3 about CA-C (a sibling of 1 sharing
 // CA), 4 about HA-Y (a sibling of 1 sharing no atom), 5 about CG-V (below 2).
@@ -61,41 +66,6 @@ void tree() {
     iap(a) = iapg(a) = b;
     iap(b) = iapg(b) = a;
   }
-}
-
-vec pos(int a) { return {coo(1, a), coo(2, a), coo(3, a)}; }
-
-// Rotation by t about the axis of unit u (as the coordinates stand).
-struct turn {
-  double m[3][3];
-  vec o;
-  turn(int u, double t) : o(pos(ida(2, u))) {
-    vec e = pos(ida(3, u));
-    double l = std::sqrt((e[0] - o[0]) * (e[0] - o[0]) + (e[1] - o[1]) * (e[1] - o[1]) +
-                         (e[2] - o[2]) * (e[2] - o[2]));
-    double k[3] = {(e[0] - o[0]) / l, (e[1] - o[1]) / l, (e[2] - o[2]) / l};
-    double c = std::cos(t), s = std::sin(t), v = 1.0 - c;
-    double w[3][3] = {{0, -k[2], k[1]}, {k[2], 0, -k[0]}, {-k[1], k[0], 0}};
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) m[i][j] = (i == j ? c : 0.0) + s * w[i][j] + v * k[i] * k[j];
-  }
-  vec operator()(const vec& x) const {
-    vec d = {x[0] - o[0], x[1] - o[1], x[2] - o[2]}, r;
-    for (int i = 0; i < 3; ++i) r[i] = o[i] + m[i][0] * d[0] + m[i][1] * d[1] + m[i][2] * d[2];
-    return r;
-  }
-};
-
-// Atom a is moved by unit u: its unit is u or lies below u.
-bool under(int a, int u) {
-  for (int w = iaunit(a); w > 0; w = iprev(w))
-    if (w == u) return true;
-  return false;
-}
-
-double dist(const vec& x, const vec& y) {
-  return std::sqrt((x[0] - y[0]) * (x[0] - y[0]) + (x[1] - y[1]) * (x[1] - y[1]) +
-                   (x[2] - y[2]) * (x[2] - y[2]));
 }
 
 // Smallest and largest distance of a and b over the angles of units ua and ub (0 for one
