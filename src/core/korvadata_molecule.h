@@ -75,7 +75,9 @@ inline constinit Array<int> iap{"iap"};
 inline constinit Array<int> iapg{"iapg"};
 inline constinit Array<int> iap1{"iap1"};
 
-// Bonds, links and hydrogen-bond labels. A label of 100000 + atom number is the atom's own.
+// Bonds, links and hydrogen-bond labels. A label of ownlab + atom number is the atom's own,
+// which no other atom carries.
+constexpr int ownlab = 100000;
 inline constinit Array<int> nbond{"nbond"};    // covalent partners, at most 4
 inline constinit Array2<int> ibond{"ibond"};   // (1:4, a): partners; slots after nbond 0
 inline constinit Array<int> nalik{"nalik"};    // highest link layer near the atom; 0 none
