@@ -6,6 +6,7 @@
 #include "base/msg.h"
 #include "base/ossvc.h"
 #include "base/text.h"
+#include "calc/register.h"
 #include "core/register.h"
 #include "core/korvadata_molecule.h"
 #include "core/libdir.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   inigrp(argc, argv);
   regcore();
   regio();
+  regcalc();
   std::string initmac;
   if (vardata::irank == 0) {
     korvadata::im = 0;

@@ -65,4 +65,12 @@ namespace korva {
 // Releases the term lists, the violation lists and the swap lists, and zeroes their counts.
 void deltrm();
 
+// The routines of the target function that the molecule set-up, the atoms command and the
+// system variables call, though the target function lies above them: its registration
+// installs them here. An empty slot is skipped.
+struct termhooks {
+  void (*vdwatm)() = nullptr;  // the steric atoms and their lists from radii and groups
+};
+inline constinit termhooks tmhook;
+
 }  // namespace korva
