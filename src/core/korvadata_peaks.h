@@ -67,6 +67,13 @@ inline constinit Array2<int> iprotr{"iprotr"};    // as iprot, for the reference
 inline constinit Array2<double> shiftr{"shiftr"};  // reference shift (ppm); noshft none
 inline constinit bool refcsl = false;              // a reference shift list was read
 
+// The shift-entry list 1..ncu: every entry of a shift list read with several values per
+// atom, in file order. It survives the reset; the molecule set-up empties it.
+inline constinit int ncu = 0;
+inline constinit Array<int> iacu{"iacu"};    // atom
+inline constinit Array<double> cu{"cu"};     // shift (ppm)
+inline constinit Array<double> dcu{"dcu"};   // deviation (ppm)
+
 }  // namespace korva::korvadata
 
 namespace korva {

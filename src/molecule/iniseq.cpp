@@ -1,3 +1,4 @@
+// The molecule set-up.
 #include "molecule/iniseq.h"
 
 #include <cmath>
@@ -7,8 +8,11 @@
 #include "base/msg.h"
 #include "base/printarg.h"
 #include "core/korvadata.h"
+#include "core/selectdata.h"
+#include "molecule/chains.h"
 #include "molecule/gener.h"
 #include "molecule/geom.h"
+#include "molecule/links.h"
 #include "molecule/pseudo.h"
 #include "molecule/tree.h"
 
@@ -20,6 +24,18 @@ using namespace korvadata;
 
 constexpr double pi = 3.141592653589793;
 constexpr int maxmem = 8;  // members of a pseudo atom as first allocated
+
+// What referred to the previous molecule: restraints, term lists, peaks and peak lists,
+// the shift-entry list, stored and selected structures, named selections.
+void forget() {
+  delrst();
+  deltrm();
+  delpik();
+  delstr();
+  ncu = 0;
+  nsel = 0;
+  delsel("*", 0);
+}
 
 // The set-up group of a previous molecule, released before it is made again.
 void relset() {
@@ -71,6 +87,27 @@ void start(Array<bool>& rot) {
   }
 }
 
+// Substitutes for the chain-end atoms that angle 1 and the last angle lack, so that both
+// can be measured from coordinates, with the torsion each substitute adds. A molecule that
+// needs none keeps none from an earlier one.
+void ends() {
+  ida1 = ida4 = 0;
+  dcorr1 = dcorr4 = 0.0;
+  if (ida(1, 1) != 0 && ida(4, ndfree) <= na) return;
+  if (ida(1, 1) == 0) {
+    for (int a = 1; a < ifira(2) && ida1 == 0; ++a)
+      if (iaunit(a) == 0 && a != ida(2, 1) && a != ida(3, 1)) ida1 = a;
+    if (ida1 == 0) fatmsg(strp(dnam(1)) + " of the first residue cannot be calculated.");
+    dcorr1 = tor(&coo(1, ida1), &coo(1, ida(2, 1)), &coo(1, ida(3, 1)), &coo(1, ida(4, 1)));
+  }
+  const int d = idord(nd);
+  if (ida(4, d) > na) {
+    if (ida(3, d) >= na) fatmsg(strp(dnam(d)) + " of the last residue cannot be calculated.");
+    ida4 = ida(3, d) + 1;
+    dcorr4 = tor(&coo(1, ida(1, d)), &coo(1, ida(2, d)), &coo(1, ida(3, d)), &coo(1, ida4));
+  }
+}
+
 // Shift statistics from the library where at least 5 shifts stand behind them; an atom
 // without takes those of its pseudo atom, over two levels of pseudo atoms.
 void cstats() {
@@ -89,43 +126,27 @@ void cstats() {
     }
 }
 
-// Substitutes for the chain-end atoms that angle 1 and the last angle lack, so that both
-// can be measured from coordinates, with the torsion each substitute adds.
-void ends() {
-  if (ida(1, 1) != 0 && ida(4, ndfree) <= na) return;
-  if (ida(1, 1) == 0) {
-    ida1 = 0;
-    for (int a = 1; a < ifira(2) && ida1 == 0; ++a)
-      if (iaunit(a) == 0 && a != ida(2, 1) && a != ida(3, 1)) ida1 = a;
-    if (ida1 == 0) fatmsg(strp(dnam(1)) + " of the first residue " + "cannot be calculated.");
-    dcorr1 = tor(&coo(1, ida1), &coo(1, ida(2, 1)), &coo(1, ida(3, 1)), &coo(1, ida(4, 1)));
-  }
-  int d = idord(nd);
-  if (ida(4, d) > na) {
-    if (ida(3, d) >= na) fatmsg(strp(dnam(d)) + " of the last residue cannot be calculated.");
-    ida4 = ida(3, d) + 1;
-    dcorr4 = tor(&coo(1, ida(1, d)), &coo(1, ida(2, d)), &coo(1, ida(3, d)), &coo(1, ida4));
-  }
-}
-
-// The counts of restraints, peaks, structures and selections of the previous molecule.
-void clrcnt() {
-  ndco = naco = ncco = nrdc = nrten = npcs = npten = nide = nsyd = ngyr = nacs = 0;
-  npeaks = npkl = 0;
-  jaswap = indcap = 0;
-  nsstr = nsel = 0;
-  refcsl = false;
+// A set-up that cannot be completed leaves neither molecule nor sequence.
+void fail() {
+  na = nd = 0;
+  dstroy();
+  nr = 0;
+  nlink = nlink0 = 0;
 }
 
 }  // namespace
 
 void iniseq() {
+  forget();
   if (iap.allocated()) relset();
   alosup();
   Array<bool> rot{"rot"};
   start(rot);
+
   tree(rot);
-  if (haverr()) return;
+  if (haverr()) return fail();
+  links();
+  if (haverr()) return fail();
 
   for (int d = -6; d <= ndfree; ++d) dval(d) = 0.0;
   dval(0) = 1.0;
@@ -139,9 +160,10 @@ void iniseq() {
     arad(a) = arad0(a);
     iavgrp(a) = 1;
   }
+  if (tmhook.vdwatm) tmhook.vdwatm();
   dsel.fill(true);
   asel.fill(true);
-  clrcnt();
+  setcha();
   cstats();
   irmol.fill(0);
   iamol.fill(0);

@@ -1,6 +1,7 @@
 // The molecule set-up: starting torsion angles with the peptide bonds fixed (cis where the
 // sequence says so), the rigid-body parameters, shift statistics from the library and from
-// pseudo atoms, and the clearing of what referred to the previous molecule.
+// pseudo atoms, steric atoms and levels, the clearing of what referred to the previous
+// molecule, a repeated set-up, and set-ups that the tree or the links refuse.
 #include "molecule/iniseq.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,16 @@
 
 #include "../support/capture.h"
 #include "../support/library.h"
+#include "../support/store.h"
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
+#include "calc/register.h"
 #include "core/names.h"
 #include "core/korvadata.h"
+#include "core/selectdata.h"
+#include "lang/hooks.h"
+#include "lang/vars.h"
 #include "molecule/build.h"
 #include "molecule/gener.h"
 #include "molecule/geom.h"
@@ -31,6 +37,8 @@ class Iniseq : public testing::Test {
  protected:
   void SetUp() override {
     msgdata::erflag = false;
+    testsupport::store();
+    regcalc();
     testsupport::library({testsupport::bbtype("ALA")});
     // Statistics of CB (position 7) and of the pseudo atom QB (position 10); HB1 and HB2
     // have too few entries of their own.
@@ -112,6 +120,13 @@ TEST_F(Iniseq, StartingAnglesStatisticsAndClearedCounts) {
     EXPECT_EQ(spectradata::pobs(a), 1.0);
     EXPECT_FALSE(spectradata::qasel(a));
   }
+  // Every atom but the pseudo atoms QB (radius 0) repels; one chain of three residues.
+  EXPECT_EQ(navdw, na - 3);
+  EXPECT_EQ(javdw(7), 0);
+  EXPECT_EQ(ifirav(nr + 1), navdw + 1);
+  EXPECT_EQ(leveli, 2);
+  EXPECT_EQ(level, 2);
+  EXPECT_EQ(getval("level"), "2");
 }
 
 TEST_F(Iniseq, ChainEndAnglesMeasuredThroughSubstitutes) {
@@ -149,25 +164,123 @@ TEST_F(Iniseq, WithoutRotatableAngleTheSetUpStopsWithTheError) {
   iniseq();
   EXPECT_EQ(cap.stop(), "*** ERROR: No rotatable dihedral angles.\n");
   EXPECT_TRUE(haverr());
+  // Neither molecule nor sequence is left, so commands that need one refuse.
   EXPECT_EQ(ndfree, 0);
-  EXPECT_DOUBLE_EQ(dval(1), pi);
+  EXPECT_EQ(nr, 0);
+  EXPECT_EQ(na, 0);
+  EXPECT_EQ(nd, 0);
+  EXPECT_FALSE(havseq());
+}
+
+// CA of residue 1 (atom 3) has the partners N, CB and C; the first link gives it a fourth,
+// the second would give it a fifth.
+TEST_F(Iniseq, RefusedLinkLeavesNoSequence) {
+  nlink = nlink0 = 2;
+  ialo2(ialink, 2, 2, 0, 0);
+  ialink(1, 1) = 3;
+  ialink(2, 1) = 12;
+  ialink(1, 2) = 21;
+  ialink(2, 2) = 3;
+  ndco = 2;
+  testsupport::capture cap;
+  iniseq();
+  EXPECT_EQ(cap.stop(), "*** ERROR: Too many connectivities for CA\n");
+  EXPECT_TRUE(haverr());
+  EXPECT_EQ(nr, 0);
+  EXPECT_EQ(na, 0);
+  EXPECT_EQ(nd, 0);
+  EXPECT_EQ(nlink, 0);
+  EXPECT_EQ(nlink0, 0);
+  EXPECT_EQ(ndco, 0);
+  EXPECT_FALSE(havseq());
+  EXPECT_FALSE(iap.allocated());
+  EXPECT_FALSE(coo0.allocated());
+  EXPECT_EQ(dval.ubound(), 0);  // the bundle of an empty molecule
+}
+
+TEST_F(Iniseq, ClearsWhatReferredToThePreviousMolecule) {
+  iniseq();
+  ASSERT_FALSE(haverr());
+  alodco(3, 0);
+  ndco = 3;
+  alopik(2, 0);
+  npeaks = 2;
+  npkl = 1;
+  alopkl();
+  ncu = 4;
+  nsstr = 1;
+  nsel = 7;
+  refcsl = true;
+  Array<bool> m("m");
+  lalo(m, na, 0);
+  m.fill(true);
+  savsel("core", m, 1);
+  ASSERT_EQ(selectdata::nasl, 1);
+  // Without a build in between the set-up still clears them.
+  iniseq();
+  ASSERT_FALSE(haverr());
+  EXPECT_EQ(ndco, 0);
+  EXPECT_EQ(npeaks, 0);
+  EXPECT_EQ(npkl, 0);
+  EXPECT_EQ(ncu, 0);
+  EXPECT_EQ(nsstr, 0);
+  EXPECT_EQ(nsel, 0);
+  EXPECT_FALSE(refcsl);
+  EXPECT_EQ(selectdata::nasl, 0);
+  EXPECT_EQ(selectdata::ndsl, 0);
+  EXPECT_FALSE(selectdata::slinit);
+  EXPECT_EQ(iprot.extent(2), 1);
+  EXPECT_EQ(iprot(1, 1), noprot);
+}
+
+// What a repeated set-up must reproduce.
+struct snapshot {
+  std::vector<double> val, xyz, stat;
+  std::vector<int> at, unit, lev, bnd, lab;
+  bool operator==(const snapshot&) const = default;
+};
+
+snapshot snap() {
+  snapshot s;
+  for (int d = -6; d <= nd; ++d) s.val.push_back(dval(d));
+  for (int a = 0; a <= na; ++a)
+    for (int c = 1; c <= 3; ++c) s.xyz.push_back(coo(c, a));
+  s.xyz.insert(s.xyz.end(), {dcorr1, dcorr4});
+  for (int a = 1; a <= na; ++a) s.stat.push_back(cstat(1, a));
+  for (int d = 1; d <= nd; ++d)
+    for (int c = 1; c <= 4; ++c) s.at.push_back(ida(c, d));
+  s.at.insert(s.at.end(), {ida1, ida4, ndfree, nlink, malik});
+  for (int a = 0; a <= na; ++a) s.unit.push_back(iaunit(a));
+  for (int r = 1; r <= nr; ++r) s.lev.insert(s.lev.end(), {ichain(r), irlev(r)});
+  for (int a = 1; a <= na; ++a)
+    for (int c = 1; c <= 4; ++c) s.bnd.push_back(ibond(c, a));
+  for (int l = 1; l <= malik; ++l)
+    for (int a = 1; a <= na; ++a) s.lab.insert(s.lab.end(), {isbond(l, a), icntct(l, a)});
+  for (int p = 1; p <= navdw; ++p) s.lab.push_back(iavdw(p));
+  return s;
 }
 
 TEST_F(Iniseq, RepeatedSetUpGivesTheSameArrays) {
+  // A link between the alpha carbons of residues 1 and 3, as read with the sequence.
+  nlink = nlink0 = 1;
+  ialo2(ialink, 2, 1, 0, 0);
+  ialink(1, 1) = 3;
+  ialink(2, 1) = 21;
   iniseq();
-  std::vector<double> v1, s1;
-  for (int d = -6; d <= nd; ++d) v1.push_back(dval(d));
-  for (int a = 1; a <= na; ++a) s1.push_back(cstat(1, a));
+  ASSERT_FALSE(haverr());
+  EXPECT_EQ(nbond(3), 4);
+  EXPECT_EQ(malik, 1);
+  const snapshot first = snap();
   asel(3) = false;
   dval(5) = 2.0;
-  // As the reinitialize command does it: the molecule built again, then set up.
+  // As the reinitialize command does it: the link count back to the file's before the
+  // build and the set-up.
+  nlink = nlink0;
   build();
+  nlink = nlink0;
   iniseq();
-  std::vector<double> v2, s2;
-  for (int d = -6; d <= nd; ++d) v2.push_back(dval(d));
-  for (int a = 1; a <= na; ++a) s2.push_back(cstat(1, a));
-  EXPECT_EQ(v1, v2);
-  EXPECT_EQ(s1, s2);
+  ASSERT_FALSE(haverr());
+  EXPECT_EQ(snap(), first);
   EXPECT_TRUE(asel(3));
   EXPECT_EQ(coo0.lbound(2), 0);
   EXPECT_EQ(coo0.ubound(2), na);
