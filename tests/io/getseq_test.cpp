@@ -18,6 +18,7 @@
 #include "base/printarg.h"
 #include "base/units.h"
 #include "core/korvadata.h"
+#include "core/names.h"
 #include "io/getlib.h"
 #include "molecule/gener.h"
 #include "molecule/geom.h"
@@ -364,6 +365,48 @@ TEST_F(Stdseq, UbiquitinBondLengthsAndAnglesAreTheLibrarys) {
   // Library coordinates carry four decimals (Angstrom; radians for the angles).
   EXPECT_LT(dmax, 5e-4);
   EXPECT_LT(amax, 5e-4);
+}
+
+// A disulfide link record: the two sulfurs become each other's partners and carry label 1 in
+// layer 1, their carbons -1. The sulfur of the free cysteine carries its hydrogen, so it is
+// no free thiol of one partner: every other atom keeps its own label.
+TEST_F(Stdseq, DisulfideJoinsTheSulfursInLayerOne) {
+  ASSERT_EQ(read("ALA CYSS ALA GLY CYSS CYS\nlink SG 2 SG 5\n"), "");
+  iniseq();
+  ASSERT_FALSE(haverr());
+  const int s2 = iatom("SG", 2, 0), s5 = iatom("SG", 5, 0), s6 = iatom("SG", 6, 0);
+  const int c2 = iatom("CB", 2, 0), c5 = iatom("CB", 5, 0);
+  ASSERT_EQ(nlink, 1);
+  ASSERT_EQ(malik, 1);
+  EXPECT_EQ(nbond(s2), 2);
+  EXPECT_EQ(ibond(1, s2), c2);
+  EXPECT_EQ(ibond(2, s2), s5);
+  EXPECT_EQ(nbond(s5), 2);
+  EXPECT_EQ(ibond(1, s5), s2);
+  EXPECT_EQ(ibond(2, s5), c5);
+  EXPECT_EQ(isbond(1, s2), 1);
+  EXPECT_EQ(isbond(1, s5), 1);
+  EXPECT_EQ(icntct(1, s2), 1);
+  EXPECT_EQ(icntct(1, c2), -1);
+  EXPECT_EQ(icntct(1, c5), -1);
+  EXPECT_EQ(nbond(s6), 2);
+  EXPECT_EQ(nalik(s6), 0);
+  for (int a = 1; a <= na; ++a)
+    if (a != s2 && a != s5) EXPECT_EQ(isbond(1, a), ownlab + a) << a;
+}
+
+// A link that would give CA of residue 2 a fifth partner: the set-up fails and no sequence
+// remains.
+TEST_F(Stdseq, FifthPartnerLeavesNoSequence) {
+  ASSERT_EQ(read("ALA CYSS ALA GLY CYSS ALA\nlink CA 2 SG 5\n"), "");
+  ASSERT_EQ(nbond(iatom("CA", 2, 0)), 4);
+  capture cap;
+  iniseq();
+  EXPECT_EQ(cap.stop(), "*** ERROR: Too many connectivities for CA\n");
+  EXPECT_TRUE(haverr());
+  EXPECT_EQ(nr, 0);
+  EXPECT_EQ(na, 0);
+  EXPECT_EQ(nlink, 0);
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+// Speed of reading a sequence and setting the molecule up: a 500-residue protein (the
+// twenty amino acids in turn, with two disulfide bridges) is read from a sequence file with
+// the standard library, which builds the molecule, and set up (tree, links, coordinates,
+// steric atoms, chains). Milliseconds for the read with the build and for the set-up, each
+// the best of five runs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "base/msg.h"
+#include "base/numfmt.h"
+#include "base/ossvc.h"
+#include "base/units.h"
+#include "calc/register.h"
+#include "core/korvadata.h"
+#include "core/libdir.h"
+#include "io/getlib.h"
+#include "io/getseq.h"
+#include "molecule/iniseq.h"
+
+using namespace korva;
+
+namespace {
+
+constexpr int iu = 10;
+constexpr const char* aa[] = {"ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU",
+                              "GLY", "HIS", "ILE", "LEU", "LYS", "MET", "PHE",
+                              "PRO", "SER", "THR", "TRP", "TYR", "VAL"};
+
+double secs(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+int main() {
+  const std::string lib = deflib(exedir()) + "/lib/standard.lib";
+  if (!units::open(iu, lib, units::mode::read)) fatmsg("Cannot open " + lib + ".");
+  getlib(iu, 0);
+  units::close(iu);
+  if (haverr()) return 1;
+  regcalc();
+
+  const std::string seq = "/tmp/korva-setup-bench.seq";
+  std::FILE* f = std::fopen(seq.c_str(), "w");
+  if (!f) return 1;
+  const int nres = 500;
+  for (int r = 1; r <= nres; ++r) {
+    const bool ss = r == 5 || r == 105 || r == 245 || r == 485;
+    std::fprintf(f, "%s\n", ss ? "CYSS" : aa[(r - 1) % 20]);
+  }
+  std::fputs("link SG 5 SG 105\nlink SG 245 SG 485\n", f);
+  std::fclose(f);
+
+  double tread = 1e30, tset = 1e30;
+  for (int k = 0; k < 5; ++k) {
+    if (!units::open(iu, seq, units::mode::read)) return 1;
+    auto t0 = std::chrono::steady_clock::now();
+    getseq(iu, 0);
+    tread = std::min(tread, secs(t0));
+    units::close(iu);
+    if (haverr()) return 1;
+    t0 = std::chrono::steady_clock::now();
+    iniseq();
+    tset = std::min(tset, secs(t0));
+    if (haverr()) return 1;
+  }
+  std::remove(seq.c_str());
+  using namespace korvadata;
+  putlin(11, fmtf(tread * 1e3, 8, 2) + " ms read and build, " + fmtf(tset * 1e3, 8, 2) +
+                 " ms set-up: " + fmti(nr, 0) + " residues, " + fmti(na, 0) + " atoms, " +
+                 fmti(nd, 0) + " angles, " + fmti(ndfree, 0) + " rotatable, " +
+                 fmti(nlink, 0) + " links, " + fmti(navdw, 0) + " steric atoms");
+  return 0;
+}
