@@ -22,7 +22,8 @@ std::string_view field(const std::string& s) { return std::string_view(s).substr
 
 std::string cutto(std::string_view s, std::size_t n) { return std::string(rtrim(s.substr(0, n))); }
 
-// The message of a name not found, by mode.
+// The message of a name not found, by mode. Callers build the text only for modes 0 and 1:
+// its print arguments are released when a line is printed, and a skipped name prints none.
 void report(int mode, const std::string& text) {
   if (mode == 0) errmsg(text);
   if (mode == 1) wrnmsg(text);
@@ -59,7 +60,7 @@ int iatom(std::string_view name, int ires, int mode) {
     for (int a = a0; a <= a1; ++a)
       for (int k = 0; k < nalt; ++k)
         if (same(field(anam(a)), alt[k])) return a;
-  report(mode, "Illegal atom name " + strq(name) + forres(ires));
+  if (mode < 2) report(mode, "Illegal atom name " + strq(name) + forres(ires));
   return 0;
 }
 
@@ -67,7 +68,7 @@ int iangle(std::string_view name, int ires, int mode) {
   using namespace korvadata;
   for (int p = ifird(ires); p < ifird(ires + 1); ++p)
     if (same(field(dnam(idord(p))), name)) return idord(p);
-  report(mode, "Illegal angle name " + strq(name) + forres(ires));
+  if (mode < 2) report(mode, "Illegal angle name " + strq(name) + forres(ires));
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "io/getseq.h"
+#include "io/prot.h"
 #include "io/read.h"
 #include "io/readers.h"
 #include "lang/stmttab.h"
@@ -23,6 +24,7 @@ void regio() {
   addcmd({"reinitialize", cmdrein});
   rdhook.getseq = getseq;
   rdhook.extseq = extseq;
+  rdhook.getpro = getpro;
   rdhook.build = build;
   rdhook.iniseq = iniseq;
 }
