@@ -174,11 +174,8 @@ TEST_F(Spectra, GuessFromOnePeak) {
   }
   units::close(iu);
   ASSERT_FALSE(haverr());
-  // The heavy atom of each proton and pseudo atom, where the set-up leaves it open.
-  for (int a = 1; a <= na; ++a)
-    if (iah(a) == 0 && iael(a) == 1 && nbond(a) >= 1) iah(a) = ibond(1, a);
   const int qb = iatom("QB", 1, 2);
-  if (iah(qb) == 0) iah(qb) = iatom("CB", 1, 2);
+  ASSERT_EQ(iah(qb), iatom("CB", 1, 2));
   npkl = 1;
   alopkl();
   auto at = [](const char* name, int r) { return iatom(name, r, 2); };

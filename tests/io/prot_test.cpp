@@ -232,19 +232,20 @@ TEST_F(Shifts, MethylProtonsToThePseudoAtom) {
   const int hb1 = atm("HB1", "1"), hb2 = atm("HB2", "1"), hb3 = atm("HB3", "1"),
             qb = atm("QB", "1");
   ASSERT_TRUE(hb1 && hb2 && hb3 && qb);
-  if (nqa(qb) == 0) {
-    // The molecule set-up does not give pseudo atoms their members yet.
-    nqa(qb) = 3;
-    iqa(1, qb) = hb1;
-    iqa(2, qb) = hb2;
-    iqa(3, qb) = hb3;
-  }
+  ASSERT_EQ(nqa(qb), 3);
   EXPECT_EQ(read("7 1.356 0.245 HB1 1\n7 1.356 0.245 HB2 1\n7 1.356 0.245 HB3 1\n"), "");
   EXPECT_EQ(list(), "QB 1:7:1.356:0.245");
   EXPECT_EQ(read("7 1.356 0.0 QB 1\n8 1.3 0.0 HB2 1\n"),
             "*** WARNING: Inconsistency in chemical shift list 1 for ALA 1: QB 1.356, HB2 "
             "1.300\n");
   EXPECT_FALSE(haverr());
+  // The larger pseudo atom of two methyl groups names each methyl pseudo atom once; the
+  // pseudo atoms are examined in atom order.
+  EXPECT_EQ(read("1 0.75 0 QQD 3\n2 0.754 0 QD1 3\n3 0.735 0 QD2 3\n4 0.7 0 HD21 3\n"),
+            "*** WARNING: Inconsistency in chemical shift list 1 for LEU 3: QD2 0.735, HD21 "
+            "0.700\n"
+            "*** WARNING: Inconsistency in chemical shift list 1 for LEU 3: QQD 0.750, QD1 "
+            "0.754, HD21 0.700, QD2 0.735\n");
 }
 
 TEST_F(Shifts, MultipleEntriesPerAtom) {
