@@ -522,6 +522,30 @@ void params(Array<std::string>& words, int& n, std::string_view spec) {
   paramvalues();
 }
 
+void savpar(parstate& s) {
+  s.pnam = pnam;
+  s.pval = pval;
+  std::memcpy(s.ipar, ipar, sizeof ipar);
+  std::memcpy(s.rpar, rpar, sizeof rpar);
+  std::memcpy(s.havep, havep, sizeof havep);
+  std::memcpy(s.havex, havex, sizeof havex);
+  s.npar = npar;
+  s.nopt = nopt;
+  s.prefix = prefix;
+}
+
+void respar(const parstate& s) {
+  pnam = s.pnam;
+  pval = s.pval;
+  std::memcpy(ipar, s.ipar, sizeof ipar);
+  std::memcpy(rpar, s.rpar, sizeof rpar);
+  std::memcpy(havep, s.havep, sizeof havep);
+  std::memcpy(havex, s.havex, sizeof havex);
+  npar = s.npar;
+  nopt = s.nopt;
+  prefix = s.prefix;
+}
+
 std::string getpar(std::string_view name) { return pval[findpar(name)]; }
 
 int iparam(std::string_view name) { return ipar[findpar(name)][0]; }

@@ -31,6 +31,21 @@ void setcmd(std::string_view command);
 // Parses words(1..n) against spec; on return words(1..n) hold the words kept by "*" and "**".
 void params(Array<std::string>& words, int& n, std::string_view spec);
 
+// The parameters of the last params call, saved and put back around a parse of other words
+// (a selection of restraints parses its own criteria while its command's parameters are
+// still to be read).
+struct parstate {
+  std::array<std::string, paramdata::maxent + 1> pnam, pval;
+  int ipar[paramdata::maxent + 1][2];
+  double rpar[paramdata::maxent + 1][2];
+  bool havep[paramdata::maxent + 1];
+  bool havex[paramdata::maxent + 1];
+  int npar = 0, nopt = 0;
+  std::string prefix;
+};
+void savpar(parstate& s);
+void respar(const parstate& s);
+
 std::string getpar(std::string_view name);
 int iparam(std::string_view name);
 void irange(std::string_view name, int& lo, int& hi);
