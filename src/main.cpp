@@ -15,6 +15,7 @@
 #include "lang/stmttab.h"
 #include "lang/vantel.h"
 #include "lang/vardata.h"
+#include "molecule/register.h"
 
 using namespace korva;
 
@@ -30,6 +31,7 @@ std::string env(const char* name) {
 int main(int argc, char** argv) {
   inigrp(argc, argv);
   regcore();
+  regmol();
   regio();
   regcalc();
   std::string initmac;

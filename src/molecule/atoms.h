@@ -1,0 +1,15 @@
+// The atoms command.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/array.h"
+
+namespace korva {
+
+// The application command "atoms": the first word is the action (default select), the
+// action's own parameters follow.
+void atoms(std::string_view command, const Array<std::string>& words, int n);
+
+}  // namespace korva
