@@ -94,10 +94,11 @@ void list(const Array<bool>& mask) {
     if (!mask(i)) continue;
     std::string line = adescr(i);
     if (rtrim(anaml(i)) != rtrim(anam(i))) put(line, 17, name5(anaml(i)));
-    if (iap(i) >= 1)
-      put(line, 24, name5(anam(iap(i))));
-    else if (atomok(iapg(i)))
+    if (iap(i) >= 1) {
+      if (atomok(iap(i))) put(line, 24, name5(anam(iap(i))));
+    } else if (atomok(iapg(i))) {
       put(line, 23, "(" + std::string(rtrim(anam(iapg(i)))) + ")");
+    }
     if (atomok(iaq(i))) put(line, 31, name5(anam(iaq(i))));
     if (atomok(iah(i))) put(line, 38, name5(anam(iah(i))));
     if (arad(i) > 0.0) put(line, 45, fmtf(arad(i), 6, 2));
@@ -114,7 +115,7 @@ void stereolist(const Array<bool>& mask) {
   int groups = 0, assigned = 0;
   for (int i = 1; i <= na; ++i) {
     const int p = std::abs(iap(i));
-    if (!mask(i) || p == 0 || i >= p) continue;
+    if (!mask(i) || !atomok(p) || i >= p) continue;
     ++groups;
     const int r = iar(i);
     std::string line = std::string(rtrim(rnum(r))) + "  " + name5(rnam(r)) + "  " +
