@@ -74,6 +74,8 @@ inline constinit Array<int> iacu{"iacu"};    // atom
 inline constinit Array<double> cu{"cu"};     // shift (ppm)
 inline constinit Array<double> dcu{"dcu"};   // deviation (ppm)
 
+inline constinit double calcon = 0.0;  // calibration constant of the last calibration
+
 }  // namespace korva::korvadata
 
 namespace korva {

@@ -21,6 +21,14 @@ inline constinit int nsstr = 0;                // selected structures
 inline constinit double tf = 0.0;              // target value of the current structure
 inline constinit int i0styp = 1;               // type of the current structure
 
+// The last dynamics run: step length, kinetic energy, mean and rms deviation of the total
+// and of the kinetic energy, rms of the energy change between steps, and the rms and largest
+// torsion-angle change per step (radians). They live as long as the program.
+inline constinit double dt = 0.0;
+inline constinit double ek = 0.0;
+inline constinit double emean = 0.0, erms = 0.0, ekmean = 0.0, ekrms = 0.0, derms = 0.0;
+inline constinit double stprms = 0.0, stpmax = 0.0;
+
 }  // namespace korva::korvadata
 
 namespace korva {

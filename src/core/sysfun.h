@@ -3,4 +3,34 @@
 // (lang/hooks.h), so that the evaluator reaches it without knowing the application.
 #pragma once
 
+#include <string>
+
+#include "base/array.h"
 #include "lang/hooks.h"
+
+namespace korva {
+
+// The geometry routines of the molecule that system functions measure the current structure
+// with (the molecule lies above the data store); the molecule installs them when it
+// registers. Angles in radians, structures as for korvadata::coo.
+struct sfhooks {
+  double (*cdist)(int a, int b, int s) = nullptr;
+  double (*bang)(int a, int b, int c, int s) = nullptr;
+  double (*tor)(const double* p1, const double* p2, const double* p3, const double* p4) = nullptr;
+  void (*angave)(double* values, int n, double& mean, double& sd, double& mean1, double& mean2,
+                 double& sd2, int* cluster, bool fold) = nullptr;
+};
+inline constinit sfhooks sfhook;
+
+// Atom of an atom specification "name residue" or "name.residue" (the residue-number text
+// exactly as the sequence has it), 0 when the residue or the atom is not found. The first
+// full stop of text becomes a blank. Tries no other spellings and prints nothing.
+int iatm(std::string& text);
+// The same for a torsion-angle specification ("PHI 12"): the angle, or 0.
+int iangl(std::string& text);
+
+// The residue-range text of the residues marked in mask(1..nr): runs of consecutive residue
+// indices as "first..last", joined by ", " ("1..5, 8, 10..12"); empty without a mark.
+void rrstr(const Array<bool>& mask, std::string& text);
+
+}  // namespace korva

@@ -1,11 +1,20 @@
-// The application commands built in the molecule's folder.
+// The application commands built in the molecule's folder, and its geometry for the system
+// functions.
 #include "molecule/register.h"
 
+#include "core/sysfun.h"
 #include "lang/stmttab.h"
 #include "molecule/atoms.h"
+#include "molecule/geom.h"
 
 namespace korva {
 
-void regmol() { addcmd({"atoms", atoms, stmtflag::seq}); }
+void regmol() {
+  addcmd({"atoms", atoms, stmtflag::seq});
+  sfhook.cdist = cdist;
+  sfhook.bang = bang;
+  sfhook.tor = tor;
+  sfhook.angave = angave;
+}
 
 }  // namespace korva
