@@ -297,6 +297,15 @@ TEST_F(Sysfun, VectorEvaluationCallsThemPerElement) {
   x(1) = 1, x(2) = 99;
   funci("iar(x)", "x", x, 2, err);
   EXPECT_EQ(err, -1);  // atom 99 does not exist
+  // Three and four arguments reach the system functions in the vector evaluator too.
+  x(1) = 1, x(2) = 4;
+  funci("nint(bondangle(x,2,3))", "x", x, 1, err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(x(1), 90);
+  x(1) = 4;
+  funci("nint(abs(tor(1,2,3,x)))", "x", x, 1, err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(x(1), 90);
 }
 
 }  // namespace
