@@ -262,6 +262,40 @@ TEST_F(Sysfun, GeometryOfTheCurrentStructure) {
     EXPECT_EQ(ev(e).type, 0) << e;
 }
 
+TEST_F(Sysfun, ShiftsAndPeaks) {
+  // Before any peak list the shift columns of list 1 exist.
+  ialo2(iprot, na, 1, 0, 0);
+  ralo2(shift, na, 1, 0, 0);
+  ralo2(dshift, na, 1, 0, 0);
+  ialo2(iprotr, na, 1, 0, 0);
+  ralo2(shiftr, na, 1, 0, 0);
+  iprot.fill(0), iprotr.fill(0);
+  iprot(2, 1) = 1, shift(2, 1) = 4.25, dshift(2, 1) = 0.02;
+  EXPECT_DOUBLE_EQ(ev("shift('HA 1',1)").r, 4.25);
+  EXPECT_DOUBLE_EQ(ev("dshift(2,1)").r, 0.02);
+  EXPECT_DOUBLE_EQ(ev("shift(3,1)").r, 999.0);
+  EXPECT_DOUBLE_EQ(ev("refshift(2,1)").r, 999.0);
+  EXPECT_EQ(ev("nshifts").i, 1);
+  EXPECT_EQ(ev("shift(2,2)").type, 0);
+  // Two peak rows of list 1 (two dimensions); ppm takes (row, dimension), ipa (dimension, row).
+  npkl = 1;
+  alopkl();
+  ndim(1) = 2;
+  ipspec(1) = 0;
+  alopik(2, 0);
+  npeaks = 2;
+  for (int p = 1; p <= 2; ++p) inipik(p);
+  ipkl(1) = 1, ppm(1, 1) = 8.5, ppm(2, 1) = 4.25, ipa(1, 1) = 1, ipa(2, 1) = 2;
+  ipkl(2) = 0, ipa(1, 2) = 3;
+  EXPECT_DOUBLE_EQ(ev("ppm(1,2)").r, 4.25);
+  EXPECT_EQ(ev("ipa(2,1)").i, 2);
+  EXPECT_EQ(ev("nassign").i, 1);
+  EXPECT_EQ(ev("ndim").i, 2);
+  for (const char* e : {"ppm(1,3)", "ppm(2,1)", "ipa(9,1)", "specnam(1)", "dimnam(1,1)"})
+    EXPECT_EQ(ev(e).type, 0) << e;  // row 2 has no list; list 1 no spectrum type
+  delpik();
+}
+
 TEST_F(Sysfun, MissingSubsystemsReportAndDecline) {
   alordc(1, 0);
   nrdc = 1;
