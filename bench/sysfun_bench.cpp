@@ -1,16 +1,19 @@
 // Speed of the system functions: one million scalar evaluations of an expression holding a
 // system function (a count, a coordinate, an atom given as a specification), next to the
 // same expression over a plain variable and over an intrinsic function that the system
-// functions decline first; and one vector evaluation over a million atom numbers. Each
+// functions decline first; one vector evaluation over a million atom numbers; and sysfun
+// called alone a million times with a name it declines and one it serves. Each
 // figure is the best of five runs, as other work on the machine only ever makes a run slower.
 #include <algorithm>
 #include <chrono>
+#include <complex>
 #include <string>
 
 #include "base/array.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "core/korvadata.h"
+#include "core/sysfun.h"
 #include "eval/eval.h"
 #include "eval/func.h"
 #include "lang/vardata.h"
@@ -107,6 +110,26 @@ int main() {
     best = std::min(best, secs(t0));
   }
   putlin(11, fmtf(best * 1e9 / n, 8, 1) + " ns per element of funci x+1 over 10^6 values");
+
+  // sysfun alone over one slot: a name it declines and one it serves.
+  Array<int> slots{"slots"}, iv{"iv"}, ty{"ty"};
+  Array<double> rv{"rv"};
+  Array<std::complex<float>> cv{"cv"};
+  Array<std::string> tv{"tv"};
+  ialo(slots, 1, 0), ialo(iv, 1, 0), ialo(ty, 1, 0), ralo(rv, 1, 0), alo(cv, 1, 0), salo(tv, 1, 0);
+  slots(1) = 1;
+  for (const char* name : {"maxint", "na"}) {
+    best = 1e30;
+    for (int r = 0; r < 5; ++r) {
+      auto t0 = clk::now();
+      for (int k = 0; k < n; ++k) {
+        sysfun(name, slots, 0, iv, rv, cv, tv, ty);
+        sink += ty(1);
+      }
+      best = std::min(best, secs(t0));
+    }
+    putlin(11, fmtf(best * 1e9 / n, 8, 1) + " ns per sysfun call of " + name);
+  }
   if (sink == 12345.678) putlin(11, "-");
   return 0;
 }

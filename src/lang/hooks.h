@@ -32,8 +32,8 @@ bool grfval(std::string_view name, int k, double& v);
 // the columns of the evaluator's operand table: name with n arguments in the slots
 // slots(1..n) (for n = 0, slots(1) is the operand's own slot). A call it recognises writes
 // the value into slot slots(1) and sets that slot's type to 1 to 4 (a text with its length
-// in ivalues); any other call sets that type to 0. Prints nothing; may start a nested
-// evaluation.
+// in ivalues); any other call sets that type to 0, printing nothing, except that a function
+// whose routines are not built reports that through errmsg. May start a nested evaluation.
 void sysfun(std::string_view name, const Array<int>& slots, int n, Array<int>& ivalues,
             Array<double>& rvalues, Array<std::complex<float>>& cvalues,
             Array<std::string>& tvalues, Array<int>& types);
