@@ -538,7 +538,8 @@ bool intarg(fn id, int k, out& o) {
       }
       return true;
     case f_atom:
-      if (atom(anam) && atom(iar) && in(rnum, iar(k), 1, nr)) joined(o, str(anam(k)), str(rnum(iar(k))));
+      if (atom(anam) && atom(iar) && in(rnum, iar(k), 1, nr))
+        joined(o, str(anam(k)), str(rnum(iar(k))));
       return true;
     case f_atomlong:
       if (atom(anam) && atom(iar) && in(rnum, iar(k), 1, nr) && in(rnam, iar(k), 1, nr))
@@ -561,7 +562,8 @@ bool intarg(fn id, int k, out& o) {
     case f_dnam: if (ang(dnam)) o.t(dnam(k)); return true;
     case f_dnamlib: if (ang(dnaml)) o.t(dnaml(k)); return true;
     case f_angle:
-      if (ang(dnam) && ang(idr) && in(rnum, idr(k), 1, nr)) joined(o, str(dnam(k)), str(rnum(idr(k))));
+      if (ang(dnam) && ang(idr) && in(rnum, idr(k), 1, nr))
+        joined(o, str(dnam(k)), str(rnum(idr(k))));
       return true;
     case f_anglelong:
       if (ang(dnam) && ang(idr) && in(rnum, idr(k), 1, nr) && in(rnam, idr(k), 1, nr))
@@ -598,7 +600,7 @@ bool intarg(fn id, int k, out& o) {
       if (in(specnam, k, 1, npkl) && in(ipspec, k, 1, npkl) && ipspec(k) != 0) o.t(specnam(k));
       return true;
     case f_istruct: if (anystr() && k >= 1 && k <= nsstr) o.i(isstr(k)); return true;
-    case f_tf: if (target.allocated() && k >= 0 && k <= target.ubound() && k >= target.lbound()) o.r(target(k)); return true;
+    case f_tf: if (in(target, k, 0, target.ubound())) o.r(target(k)); return true;
     case f_displacement: if (atom(adisp) && nsstr >= 1) o.r(adisp(k)); return true;
     // Derived functions.
     case f_dmean:
@@ -648,7 +650,8 @@ void twoargs(fn id, const args& a, out& o) {
     return;
   }
   if (id == f_matchatom || id == f_matchangle) {
-    if (t2 == 4 && i >= 1 && i <= (id == f_matchatom ? na : nd)) notavl("The selection of atoms and angles");
+    if (t2 == 4 && i >= 1 && i <= (id == f_matchatom ? na : nd))
+      notavl("The selection of atoms and angles");
     return;
   }
   if (t2 != 1) return;
@@ -699,7 +702,8 @@ void twoargs(fn id, const args& a, out& o) {
       if (t < 1 || t > spectradata::nspec || !in(spectradata::spec, t, 1, spectradata::nspec) ||
           j > spectradata::maxdim)
         return;
-      return o.t(std::string_view(spectradata::spec(t).label[j - 1]).substr(0, spectradata::lenlab));
+      std::string_view lab = spectradata::spec(t).label[j - 1];
+      return o.t(lab.substr(0, spectradata::lenlab));
     }
     case f_idcoa:
       if (i >= 1 && i <= 2 && j >= 1 && j <= ndco && in2(idcoa, i, j)) o.i(idcoa(i, j));
