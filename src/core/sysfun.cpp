@@ -211,7 +211,7 @@ int spec(std::string_view text, bool angle) {
   std::size_t dot = text[b] == '.' ? std::string_view::npos : rest.find('.');
   char buf[lenres];
   std::size_t n = 0, p = 0;
-  while (p < rest.size() && rest[p] == ' ' && p != dot) ++p;
+  while (p < rest.size() && (rest[p] == ' ' || p == dot)) ++p;
   for (; p < rest.size() && n < lenres; ++p) buf[n++] = p == dot ? ' ' : rest[p];
   std::string_view res = rtrim(std::string_view(buf, n));
   if (!rnum.allocated()) return 0;

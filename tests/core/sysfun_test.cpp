@@ -88,6 +88,8 @@ TEST_F(Sysfun, AtomAndAngleSpecifications) {
   EXPECT_EQ(ev("iatom('HA.3')").i, 4);
   EXPECT_EQ(ev("iatom('HA B105C')").i, 9);
   EXPECT_EQ(ev("iangle('PSI.1')").i, 2);
+  EXPECT_EQ(ev("iatom('HA  .3')").i, 4);  // the full stop is a blank of the residue part
+  EXPECT_EQ(ev("iatom('HA 3.')").i, 4);
   value absent = ev("iatom('HA 99')");
   EXPECT_EQ(absent.type, 1);
   EXPECT_EQ(absent.i, 0);
