@@ -10,7 +10,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "base/limits.h"
 #include "base/msg.h"
@@ -18,6 +20,7 @@
 #include "core/descr.h"
 #include "core/korvadata.h"
 #include "core/names.h"
+#include "core/select.h"
 
 namespace korva {
 
@@ -625,6 +628,22 @@ bool intarg(fn id, int k, out& o) {
   }
 }
 
+// Whether item i lies in the selection sel (mode 1 atoms, 2 torsion angles); the call is
+// declined when the selection fails. A selection may hold an expression that calls this
+// again, so each nesting depth has its own mask, kept for reuse.
+void match(std::string_view sel, int mode, int i, out& o) {
+  static std::vector<std::unique_ptr<Array<bool>>> masks;
+  static int depth = 0;
+  if (static_cast<std::size_t>(depth) == masks.size())
+    masks.push_back(std::make_unique<Array<bool>>("selmask"));
+  Array<bool>& mask = *masks[depth];
+  bool err = false;
+  ++depth;
+  select(sel, mask, mode, err);
+  --depth;
+  if (!err && in(mask, i, 1, mask.ubound())) o.i(mask(i) ? 1 : 0);
+}
+
 // Two arguments, the first an integer (except for dist).
 void twoargs(fn id, const args& a, out& o) {
   if (id == f_dist) {
@@ -650,8 +669,8 @@ void twoargs(fn id, const args& a, out& o) {
     return;
   }
   if (id == f_matchatom || id == f_matchangle) {
-    if (t2 == 4 && i >= 1 && i <= (id == f_matchatom ? na : nd))
-      notavl("The selection of atoms and angles");
+    const int mode = id == f_matchatom ? 1 : 2;
+    if (t2 == 4 && i >= 1 && i <= (mode == 1 ? na : nd)) match(a.txt(2), mode, i, o);
     return;
   }
   if (t2 != 1) return;

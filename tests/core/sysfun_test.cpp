@@ -264,6 +264,20 @@ TEST_F(Sysfun, GeometryOfTheCurrentStructure) {
     EXPECT_EQ(ev(e).type, 0) << e;
 }
 
+TEST_F(Sysfun, SelectionTests) {
+  EXPECT_EQ(ev("matchatom('HA 3','HA')").i, 1);
+  EXPECT_EQ(ev("matchatom(1,'HA')").i, 0);
+  EXPECT_EQ(ev("matchatom(4,'2..3')").i, 1);
+  EXPECT_EQ(ev("matchangle('PSI.1','PSI')").i, 1);
+  EXPECT_EQ(ev("matchangle(1,'PSI')").i, 0);
+  // The current selections stay as they were.
+  EXPECT_EQ(ev("asel(4)").i, 0);
+  for (const char* e : {"matchatom(10,'HA')", "matchatom(1,2)", "matchangle(3,'PSI')",
+                        "matchatom(1,'HA random=x')"})
+    EXPECT_EQ(ev(e).type, 0) << e;
+  clrerr();
+}
+
 TEST_F(Sysfun, ShiftsAndPeaks) {
   // Before any peak list the shift columns of list 1 exist.
   ialo2(iprot, na, 1, 0, 0);
