@@ -37,9 +37,10 @@ std::vector<point> cloud(int n, unsigned seed, double scale = 5.0) {
 // Rotation about a unit axis by an angle, then a shift.
 std::vector<point> moved(const std::vector<point>& p, point ax, double ang, point t) {
   double c = std::cos(ang), s = std::sin(ang), v = 1.0 - c;
-  double r[3][3] = {{c + ax[0] * ax[0] * v, ax[0] * ax[1] * v - ax[2] * s, ax[0] * ax[2] * v + ax[1] * s},
-                    {ax[1] * ax[0] * v + ax[2] * s, c + ax[1] * ax[1] * v, ax[1] * ax[2] * v - ax[0] * s},
-                    {ax[2] * ax[0] * v - ax[1] * s, ax[2] * ax[1] * v + ax[0] * s, c + ax[2] * ax[2] * v}};
+  const double x = ax[0], y = ax[1], z = ax[2];
+  double r[3][3] = {{c + x * x * v, x * y * v - z * s, x * z * v + y * s},
+                    {y * x * v + z * s, c + y * y * v, y * z * v - x * s},
+                    {z * x * v - y * s, z * y * v + x * s, c + z * z * v}};
   std::vector<point> q(p.size());
   for (std::size_t i = 0; i < p.size(); ++i)
     for (int k = 0; k < 3; ++k)
