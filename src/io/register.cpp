@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/register.h"
+#include "io/getcor.h"
 #include "io/getseq.h"
 #include "io/prot.h"
 #include "io/read.h"
@@ -32,6 +33,7 @@ void regio() {
   addcmd({"write", cmdwrite});
   rdhook.getseq = getseq;
   rdhook.extseq = extseq;
+  rdhook.getcor = getcor;
   rdhook.getpro = getpro;
   rdhook.build = build;
   rdhook.iniseq = iniseq;
