@@ -19,6 +19,7 @@
 #include "base/msgdata.h"
 #include "base/text.h"
 #include "core/korvadata.h"
+#include "core/names.h"
 #include "io/read.h"
 #include "io/register.h"
 #include "io/write.h"
@@ -54,11 +55,10 @@ class GetCor : public testing::Test {
     ASSERT_EQ(run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib").find("ERROR"),
               std::string::npos);
     ASSERT_EQ(run("read seq pep"), "    Sequence file \"pep.seq\" read, 5 residues.\n");
-    ipseud = 1;  // pseudo atoms are written and read like the others
+    ipseud = 0;
   }
   void TearDown() override {
     std::filesystem::current_path(cwd);
-    ipseud = 0;
     msgdata::erflag = false;
   }
   // Runs a read or write statement; returns what it printed.
@@ -153,19 +153,19 @@ TEST_F(GetCor, StructuresWithoutModelRecordsAndTheirTargetValues) {
   l.insert(l.begin() + 1, "REMARK Structure 1, f = 2.5");
   save("b.pdb", l);
   msgdata::infos = 4;
-  EXPECT_EQ(run("read pdb b rigid"),
-            "    Rigid structure 1 read, f = 2.5.\n"
-            "    Rigid structure 2 read, f = 0.0.\n"
-            "    Rigid structure 3 read, f = 12.5.\n"
-            "    PDB coordinate file \"b.pdb\" read, 3 rigid conformers.\n");
+  EXPECT_EQ(run("read pdb b"),
+            "    Flexible structure 1 read, f = 2.5.\n"
+            "    Flexible structure 2 read, f = 0.0.\n"
+            "    Flexible structure 3 read, f = 12.5.\n"
+            "    PDB coordinate file \"b.pdb\" read, 3 flexible conformers.\n");
   EXPECT_EQ(nsstr, 3);
   // A later file without such lines gives 0 again.
   run("write cor c all");
-  EXPECT_EQ(run("read cor c rigid"),
-            "    Rigid structure 1 read, f = 0.0.\n"
-            "    Rigid structure 2 read, f = 0.0.\n"
-            "    Rigid structure 3 read, f = 0.0.\n"
-            "    DG coordinate file \"c.cor\" read, 3 rigid conformers.\n");
+  EXPECT_EQ(run("read cor c"),
+            "    Flexible structure 1 read, f = 0.0.\n"
+            "    Flexible structure 2 read, f = 0.0.\n"
+            "    Flexible structure 3 read, f = 0.0.\n"
+            "    DG coordinate file \"c.cor\" read, 3 flexible conformers.\n");
   // A DG file of one structure carries its target value in its first line.
   tf = 12.5;
   i0styp = 1;
@@ -192,9 +192,9 @@ TEST_F(GetCor, ChainSelections) {
   }
   save("two.pdb", two);
   save("blank.pdb", blank);
-  EXPECT_EQ(run("read pdb two new chains=first rigid"),
+  EXPECT_EQ(run("read pdb two new chains=first"),
             "    Sequence read from file \"two.pdb\", 3 residues.\n"
-            "    PDB coordinate file \"two.pdb\" read, 1 rigid conformer.\n");
+            "    PDB coordinate file \"two.pdb\" read, 1 flexible conformer.\n");
   EXPECT_EQ(rnum(1), "1");
   EXPECT_EQ(run("read pdb two new"),
             "    Sequence read from file \"two.pdb\", 5 residues.\n"
@@ -212,19 +212,24 @@ TEST_F(GetCor, DistortedStructureIsRigidAndKeepsItsPositions) {
   shape(4);
   run("write pdb x");
   auto l = lines(testsupport::slurp("x.pdb"));
-  // Shift the x of one atom by 0.5.
-  std::string& a = l[3 + 40];
-  double x = std::stod(a.substr(30, 8)) + 0.5;
-  char f[16];
-  std::snprintf(f, sizeof f, "%8.3f", x);
-  a.replace(30, 8, f);
+  // Shift the x of CZ of PHE 3 by 0.5.
+  double x = 0.0;
+  for (auto& a : l)
+    if (a.rfind("ATOM", 0) == 0 && a.substr(12, 9) == " CZ  PHE ") {
+      x = std::stod(a.substr(30, 8)) + 0.5;
+      char f[16];
+      std::snprintf(f, sizeof f, "%8.3f", x);
+      a.replace(30, 8, f);
+    }
   save("x.pdb", l);
+  const int cz = iatom("CZ", 3, 0);
+  ASSERT_GT(cz, 0);
   EXPECT_EQ(run("read pdb x"), "    PDB coordinate file \"x.pdb\" read, 1 rigid conformer.\n");
-  EXPECT_NEAR(coo(1, 41), x, 0.0006);
+  EXPECT_NEAR(coo(1, cz), x, 0.0006);
   EXPECT_EQ(i0styp, 2);
   // Forced flexible, it is regenerated from its angles.
   run("read pdb x flexible");
-  EXPECT_GT(std::fabs(coo(1, 41) - x), 0.1);
+  EXPECT_GT(std::fabs(coo(1, cz) - x), 0.1);
 }
 
 TEST_F(GetCor, MissingSideChainAtomReportedOncePerFile) {
@@ -256,6 +261,31 @@ TEST_F(GetCor, MissingSideChainAtomReportedOncePerFile) {
   EXPECT_EQ(run("read pdb m unknown=skip"),
             "    PDB coordinate file \"m.pdb\" read, 2 rigid conformers.\n");
   EXPECT_EQ(run("read pdb m"), "*** ERROR: Illegal atom name \"CX\" for residue SER 4.\n");
+}
+
+// Pseudo atoms are placed at the mean of their members; one that a file puts elsewhere is
+// corrected with a warning.
+TEST_F(GetCor, PseudoAtomsAtTheMeanOfTheirMembers) {
+  shape(6);
+  ipseud = 1;
+  run("write pdb q");
+  ipseud = 0;
+  auto l = lines(testsupport::slurp("q.pdb"));
+  int nq = 0;
+  for (auto& a : l)
+    if (a.rfind("ATOM", 0) == 0 && a.substr(12, 9) == " QB  SER ") {
+      a.replace(30, 8, "  99.000");
+      ++nq;
+    }
+  ASSERT_EQ(nq, 1);
+  save("q.pdb", l);
+  ipseud = 1;
+  EXPECT_EQ(run("read pdb q rigid"),
+            "*** WARNING: Inaccurate position for QB SER 4 corrected.\n"
+            "    PDB coordinate file \"q.pdb\" read, 1 rigid conformer.\n");
+  ipseud = 0;
+  const int qb = iatom("QB", 4, 0), hb2 = iatom("HB2", 4, 0), hb3 = iatom("HB3", 4, 0);
+  EXPECT_NEAR(coo(1, qb), 0.5 * (coo(1, hb2) + coo(1, hb3)), 1e-9);
 }
 
 TEST_F(GetCor, UnreadableLines) {
