@@ -38,6 +38,7 @@ void regio() {
   rdhook.build = build;
   rdhook.iniseq = iniseq;
   wrhook.putseq = putseq;
+  wrhook.putpro = putpro;
 }
 
 }  // namespace korva

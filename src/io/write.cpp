@@ -188,8 +188,8 @@ bool avail(const wrstmt& s) {
     case act::xpk:
     case act::sparky: have = wrhook.putpik; break;
     case act::assign: have = wrhook.putass; break;
-    case act::prot:
-    case act::bmrb: have = wrhook.putpro; break;
+    case act::prot: have = wrhook.putpro; break;
+    case act::bmrb: have = wrhook.putpro && wrhook.putstar; break;
     case act::nef: have = wrhook.putnef; break;
     default: break;
   }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace korva {
 
@@ -31,9 +32,11 @@ struct wrhooks {
   void (*putpik)(int iu, int form, const std::string& spec, bool reference, bool names,
                  int& npeaks, int& nassign) = nullptr;
   void (*putass)(int iu, int& npeaks, int& nassign) = nullptr;
-  // Chemical shift list `list`: form 1 prot, 2 NMR-STAR, 3 NMR-STAR with details.
-  void (*putpro)(int iu, int list, int form, const std::string& version, bool multiple,
+  // Chemical shift list `list`: form 1 prot, 2 NMR-STAR, 3 NMR-STAR with details (the
+  // NMR-STAR forms only once putstar says the writer has them).
+  void (*putpro)(int iu, int list, int form, std::string_view version, bool multiple,
                  int& count) = nullptr;
+  bool putstar = false;
   void (*putnef)(int iu, const std::string& data, const std::string& version, int list,
                  const std::string& file) = nullptr;
   // The secondary-structure records (HELIX, SHEET, TURN) of nstruct structures. Without
