@@ -2,10 +2,14 @@
 
 #include <string_view>
 
+#include "core/register.h"
+#include "io/getcor.h"
 #include "io/getseq.h"
 #include "io/prot.h"
 #include "io/read.h"
 #include "io/readers.h"
+#include "io/write.h"
+#include "io/writers.h"
 #include "lang/stmttab.h"
 #include "molecule/build.h"
 #include "molecule/iniseq.h"
@@ -16,17 +20,25 @@ namespace {
 
 void cmdread(std::string_view, const Array<std::string>& words, int n) { readf(words, n); }
 void cmdrein(std::string_view, const Array<std::string>& words, int n) { reinit(words, n); }
+void cmdwrite(std::string_view, const Array<std::string>& words, int n) {
+  Array<std::string> w = words;  // the parser consumes the words
+  writef(w, n, version);
+}
 
 }  // namespace
 
 void regio() {
   addcmd({"read", cmdread});
   addcmd({"reinitialize", cmdrein});
+  addcmd({"write", cmdwrite});
   rdhook.getseq = getseq;
   rdhook.extseq = extseq;
+  rdhook.getcor = getcor;
   rdhook.getpro = getpro;
   rdhook.build = build;
   rdhook.iniseq = iniseq;
+  wrhook.putseq = putseq;
+  wrhook.putpro = putpro;
 }
 
 }  // namespace korva

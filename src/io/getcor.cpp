@@ -1,0 +1,312 @@
+#include "io/getcor.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "base/array.h"
+#include "base/limits.h"
+#include "base/msg.h"
+#include "base/numfmt.h"
+#include "base/printarg.h"
+#include "base/text.h"
+#include "core/descr.h"
+#include "core/korvadata_molecule.h"
+#include "core/korvadata_settings.h"
+#include "core/korvadata_structures.h"
+#include "core/names.h"
+#include "io/coorfmt.h"
+#include "io/datfil.h"
+#include "molecule/geom.h"
+#include "molecule/gener.h"
+#include "num/superpos.h"
+
+namespace korva {
+
+namespace {
+
+using namespace korvadata;
+
+constexpr double twopi = 2.0 * std::numbers::pi;
+constexpr const char* xdigtxt = "B-FACTOR COLUMN STORES ADDITIONAL COORDINATE DIGITS";
+
+// Kept for one file, from the call with line 0 on: the line that begins the next structure
+// and its number, the lines read so far, the structure being read and the target values
+// that REMARK lines gave by structure number (-1 none).
+std::string keep;
+int nkeep = 0;
+int nline = 0;
+int nstr = 0;
+constinit Array<double> strtf{"strtf"};
+int nstrtf = 0;
+
+// Work arrays, kept with their capacity: residues met in this structure, the positions as
+// read and the pairs of the flexibility test.
+constinit Array<bool> met{"met"};
+constinit Array2<double> saved{"saved"};
+constinit Array2<double> pgen{"pgen"};
+constinit Array2<double> pread{"pread"};
+constinit Array<double> wk{"getcor_work"};
+
+bool hasxyz(int a) { return std::fabs(coo(1, a)) < undefmin; }
+
+// One structure being read.
+struct reader {
+  int& form;
+  const std::string& chains;
+  int mode;
+  int cur = 0;             // current residue
+  char chain1 = ' ';       // chain of the first atom line of this call
+  bool announced = false;  // a REMARK line announced the extra digits
+  bool endfile = true;     // the structure ends with the file (or the chain selection)
+  double tfline = 0.0;     // the target value of a header line
+
+  // The residue step for one atom line: false when the line begins the next structure or
+  // an error ended the call.
+  bool atom(std::string_view rnum, std::string_view rnam, std::string_view name,
+            const double* c, std::string_view line) {
+    int r = iresid(rnum, rnam, mode);
+    if (haverr()) return false;
+    if (r == 0) return true;
+    if (r != cur && met(r)) {
+      keep = line;
+      nkeep = nline;
+      endfile = false;
+      return false;
+    }
+    met(r) = true;
+    cur = r;
+    int a = iatom(name, r, mode);
+    if (haverr()) return false;
+    if (a > 0 && (iael(a) != 0 || ipseud != 0))
+      for (int k = 1; k <= 3; ++k) coo(k, a) = c[k - 1];
+    return true;
+  }
+
+  // One DG line; false when the structure ends or the call failed.
+  bool dgline(const std::string& line) {
+    if (nline == 1) tfline = gettf(line);
+    if (nline <= 3) return true;
+    dgrec rec;
+    if (!rddga(line, rec)) {
+      cantrd(nline, line);
+      return false;
+    }
+    return atom(rec.rnum, rec.rnam, rec.name, rec.c, line);
+  }
+
+  // One PDB line; false when the structure ends or the call failed.
+  bool pdbline(const std::string& line) {
+    std::string_view l = line;
+    if (l.substr(0, 6) == "HEADER") {
+      tfline = gettf(l);
+      return true;
+    }
+    if (l.substr(0, 6) == "REMARK") {
+      remark(line);
+      return true;
+    }
+    if (l.substr(0, 5) != "ATOM ") return true;
+    if (nstr == 1 && !announced && form == 3) form = 2;
+    pdbrec rec;
+    if (!rdpdba(l, rec) || (form == 3 && !rdxdig(l.size() > 60 ? l.substr(60, 6) : "", rec.c))) {
+      cantrd(nline, line);
+      return false;
+    }
+    // A file without chain letters is chain A, as its sequence is.
+    const char ch = rec.chain == ' ' ? 'A' : rec.chain;
+    if (chain1 == ' ') chain1 = ch;
+    std::string_view sel = rtrim(chains);
+    if (sel == "first") {
+      if (ch != chain1) return false;
+    } else if (sel != "*" && sel != "all") {
+      if (!match(sel, std::string_view(&ch, 1))) return true;
+    }
+    char alt = rec.namfld[4];
+    if (alt >= 'B' && alt <= 'Z') return true;
+    if (alt == 'A') rec.namfld[4] = ' ';
+    std::string rnum = rec.chain == ' ' ? intstr(rec.resno) : rec.chain + intstr(rec.resno);
+    return atom(rnum, rec.rnam, rdname(rec.namfld), rec.c, line);
+  }
+
+  void remark(std::string line) {
+    if (line.find(xdigtxt) != std::string::npos) announced = true;
+    double v = gettf(line);
+    std::size_t p = line.find("Structure");
+    if (p == std::string::npos) return;
+    std::size_t comma = line.find(',');
+    if (comma != std::string::npos && comma > p) line.resize(comma);
+    std::string_view num = std::string_view(line).substr(std::min(line.size(), p + 9), 10);
+    if (rtrim(num).empty()) return;
+    long long n;
+    if (!readint(num, n) || n <= 0 || n > 1000000) return;
+    const int k = static_cast<int>(n);
+    if (k > nstrtf) {
+      ralo(strtf, k, 0);
+      for (int s = nstrtf + 1; s <= k; ++s) strtf(s) = -1.0;
+      nstrtf = k;
+    }
+    strtf(k) = v;
+  }
+};
+
+// Places pseudo atoms at the mean of their members when all of them have positions.
+void placeq() {
+  for (int a = 1; a <= na; ++a) {
+    const int m = nqa1(a);
+    if (m <= 0) continue;
+    double c[3] = {0.0, 0.0, 0.0};
+    bool all = true;
+    for (int k = 1; k <= m && all; ++k) {
+      const int b = iqa(k, a);
+      all = hasxyz(b);
+      for (int x = 0; x < 3 && all; ++x) c[x] += coo(x + 1, b);
+    }
+    if (!all) continue;
+    bool off = false;
+    for (int x = 0; x < 3; ++x) {
+      c[x] /= m;
+      off = off || std::fabs(coo(x + 1, a) - c[x]) > 0.001;
+    }
+    if (hasxyz(a) && off) wrnmsg("@_Inaccurate position for " + strp(adescr(a)) + " corrected.");
+    for (int x = 0; x < 3; ++x) coo(x + 1, a) = c[x];
+  }
+}
+
+// Reports the atoms without position.
+void missing(int mode, int& nmiss) {
+  if (mode != 0 && mode != 1) return;
+  int n = 0;
+  for (int a = 1; a <= na; ++a)
+    if (!hasxyz(a)) ++n;
+  if ((n <= 10 && n != nmiss) || inflev() > 3)
+    for (int a = 1; a <= na; ++a)
+      if (!hasxyz(a)) wrnmsg("@_Coordinates of " + strp(adescr(a)) + " missing.");
+  if (n > 0 && n != nmiss) wrnmsg("Coordinates of " + plural(n, "atom") + " missing.");
+  if (nmiss < 0) nmiss = n;
+}
+
+// The torsion angles from the positions; the number of free angles defined.
+int angles() {
+  int ndef = 0;
+  for (int k = 1; k <= nd; ++k) {
+    const double a = calang(k, 0);
+    // Collinear atoms give no angle either.
+    if (!(std::fabs(a) <= twopi)) {
+      if (k <= ndfree) dval(k) = 0.0;
+    } else if (k <= ndfree) {
+      dval(k) = a;
+      ++ndef;
+    } else if (std::fabs(a - dval(k)) > 0.0001) {
+      dval(k) = a;
+    }
+  }
+  return ndef;
+}
+
+// The flexibility test of a structure whose type is to be decided: flexible when the
+// positions regenerated from the angles lie within the tolerance of those read.
+void decide(int form) {
+  ralo2(saved, 3, na, 0, 0);
+  for (int a = 1; a <= na; ++a)
+    for (int x = 1; x <= 3; ++x) saved(x, a) = coo(x, a);
+  i0styp = 1;
+  gener();
+  int n = 0;
+  for (int a = 1; a <= na; ++a)
+    if (std::fabs(saved(1, a)) < undefmin) ++n;
+  bool rigid = n < 4;
+  if (rigid) {
+    wrnmsg("Too few atoms. Assuming a rigid structure.");
+  } else {
+    ralo2(pgen, 3, n, 0, 0);
+    ralo2(pread, 3, n, 0, 0);
+    int k = 0;
+    for (int a = 1; a <= na; ++a) {
+      if (!(std::fabs(saved(1, a)) < undefmin)) continue;
+      ++k;
+      for (int x = 1; x <= 3; ++x) {
+        pgen(x, k) = coo(x, a);
+        pread(x, k) = saved(x, a);
+      }
+    }
+    // A single-precision constant by design; three decimals only for a PDB file without
+    // extra digits.
+    double tol = static_cast<double>(0.003f) * std::sqrt(static_cast<double>(nr));
+    if (form == 2) tol *= 10.0;
+    rigid = rmsd(pgen, pread, n, 0, pgen, 0, wk) > tol;
+  }
+  if (!rigid) return;
+  for (int a = 1; a <= na; ++a)
+    for (int x = 1; x <= 3; ++x) coo(x, a) = saved(x, a);
+  i0styp = 2;
+}
+
+}  // namespace
+
+double gettf(std::string_view text) {
+  std::size_t p = text.find("f=");
+  std::size_t skip = 2;
+  if (p == std::string_view::npos) {
+    p = text.find("f =");
+    skip = 3;
+  }
+  if (p == std::string_view::npos) return 0.0;
+  std::string_view t = ltrim(text.substr(p + skip).substr(0, 20));
+  std::size_t e = t.find_first_not_of("+-0123456789.eEdD");
+  if (e != std::string_view::npos) t = t.substr(0, e);
+  double v;
+  if (!readnum(t, v)) return 0.0;
+  return v;
+}
+
+void getcor(int iu, int& form, const std::string& chains, double& tf, int& line, int mode,
+            int& nmiss, int& nfree) {
+  for (int a = 1; a <= na; ++a)
+    for (int x = 1; x <= 3; ++x) coo(x, a) = undefx;
+  lalo(met, nr, 0);
+  met.fill(false);
+  if (line == 0) {
+    nstr = 0;
+    nline = 0;
+    nstrtf = 0;
+    keep.clear();
+  }
+  ++nstr;
+  const int line0 = line;
+  line = -1;
+  tf = 0.0;
+  reader rd{form, chains, mode};
+  bool first = true;
+  std::string buf;
+  for (;;) {
+    if (first && line0 > 0) {
+      buf = keep;
+      nline = nkeep;
+    } else if (!rdlin(iu, buf, nline, lenlin, true)) {
+      break;
+    }
+    first = false;
+    if (rtrim(buf).empty()) continue;
+    bool go = form == 1 ? rd.dgline(buf) : rd.pdbline(buf);
+    if (haverr()) return;
+    if (!go) break;
+  }
+  if (!rd.endfile) line = nkeep;
+  tf = rd.tfline;
+
+  if (nstr <= nstrtf && strtf(nstr) >= 0.0) tf = strtf(nstr);
+  placeq();
+  missing(mode, nmiss);
+  const int ndef = angles();
+  if (ndef < ndfree) {
+    i0styp = 2;
+    if ((mode == 0 || mode == 1) && ndef != nfree)
+      wrnmsg(plural(ndfree - ndef, "free angle") + " not defined.");
+    if (nfree < 0) nfree = ndef;
+  }
+  gencor(1);
+  if (i0styp == 0) decide(form);
+  gener();
+}
+
+}  // namespace korva

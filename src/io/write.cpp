@@ -1,0 +1,536 @@
+#include "io/write.h"
+
+#include <cmath>
+
+#include "base/limits.h"
+#include "base/msg.h"
+#include "base/numfmt.h"
+#include "base/printarg.h"
+#include "base/text.h"
+#include "base/timers.h"
+#include "base/units.h"
+#include "core/descr.h"
+#include "core/korvadata.h"
+#include "core/names.h"
+#include "io/putcor.h"
+#include "io/writers.h"
+#include "lang/params.h"
+#include "molecule/gener.h"
+#include "num/superpos.h"
+
+namespace korva {
+
+namespace {
+
+using namespace korvadata;
+
+constexpr int iuwrite = 1;
+
+// The actions, in the order in which they are compared.
+enum class act { lib, seq, rdc, csa, pcs, aco, cco, cor, pdb, ang, upl, lol, peaks, xpk,
+                 sparky, assign, prot, bmrb, nef, none };
+constexpr const char* actnam[] = {"lib", "seq", "rdc", "csa", "pcs", "aco", "cco",
+                                  "cor", "pdb", "ang", "upl", "lol", "peaks", "xpk",
+                                  "sparky", "assign", "prot", "bmrb", "nef"};
+
+act actof(std::string_view a) {
+  for (int k = 0; k < static_cast<int>(act::none); ++k)
+    if (a == actnam[k]) return static_cast<act>(k);
+  return act::none;
+}
+
+// One write statement: what the parse found, everything checked before the file is opened.
+struct wrstmt {
+  act kind = act::none;
+  std::string action, file;
+  std::string_view version;
+  bool append = false;
+  // Options of the actions.
+  bool names = false, pure = false, redac = false, xplor = false, karplus = false;
+  bool all = false, connect = false, selected = false, details = false, old = false;
+  bool ter = false, ssf = false, fixed = false, sorted = false, swapped = false;
+  bool nocomm = false, reference = false, multiple = false;
+  int structures = -1, list = 1, form = 0;
+  double maxwidth = 0.0, bfac = 0.0;
+  std::string spec, nmrstar, data, label;
+};
+
+// Work arrays of the coordinate writer, kept with their capacity: the written atoms, those
+// of one stored structure, the superposition set and its two scratch sets of positions.
+constinit Array<bool> mask{"mask"};
+constinit Array<bool> maskk{"maskk"};
+constinit Array<bool> supset{"supset"};
+constinit Array<bool> undef{"undef"};
+constinit Array2<double> slot1{"slot1"};
+constinit Array2<double> slot2{"slot2"};
+constinit Array2<double> pts1{"pts1"};
+constinit Array<double> wk{"write_work"};
+
+bool defined(int a, int s) { return std::fabs(coo(1, a + na * s)) < undefmin; }
+
+// The options of the action, parsed from the words the general parse left. False after an
+// error.
+bool options(wrstmt& s, Array<std::string>& w, int& n) {
+  auto parse = [&](std::string_view spec) {
+    params(w, n, spec);
+    return !haverr();
+  };
+  switch (s.kind) {
+    case act::lib:
+      if (!parse("names")) return false;
+      s.names = option("names");
+      return true;
+    case act::seq:
+      if (!parse("pure")) return false;
+      s.pure = option("pure");
+      return true;
+    case act::rdc:
+    case act::csa:
+    case act::pcs:
+      return parse("calculated");  // accepted, read by no writer
+    case act::aco:
+      if (!parse("redac xplor **")) return false;
+      s.redac = option("redac");
+      s.xplor = option("xplor");
+      if (!parse(s.redac ? "structures=@i=10 maxwidth=@r=270.0" : " ")) return false;
+      if (s.redac) {
+        s.structures = iparam("structures");
+        s.maxwidth = rparam("maxwidth");
+      }
+      return true;
+    case act::cco:
+      if (!parse("karpluscurves")) return false;
+      s.karplus = option("karpluscurves");
+      return true;
+    case act::cor:
+      if (!parse("all connect selected")) return false;
+      s.label = "DG";
+      s.all = option("all");
+      s.connect = option("connect");
+      s.selected = option("selected");
+      s.form = s.connect ? 2 : 1;
+      return true;
+    case act::pdb:
+      if (!parse("bfactor=@r=0.0 details selected all old ter ssf")) return false;
+      s.label = "PDB";
+      s.form = havpar("bfactor") ? 3 : 4;
+      s.bfac = rparam("bfactor");
+      s.details = option("details");
+      s.selected = option("selected");
+      s.all = option("all");
+      s.old = option("old");
+      s.ter = option("ter");
+      s.ssf = option("ssf");
+      return true;
+    case act::ang:
+      if (!parse("fixed all")) return false;
+      s.fixed = option("fixed");
+      s.all = option("all");
+      return true;
+    case act::upl:
+    case act::lol:
+      if (!parse("sorted swapped xplor nocomments")) return false;
+      s.sorted = option("sorted");
+      s.swapped = option("swapped");
+      s.xplor = option("xplor");
+      s.nocomm = option("nocomments");
+      return true;
+    case act::peaks:
+    case act::xpk:
+    case act::sparky:
+      if (!parse("format=*= reference names")) return false;
+      s.label = s.kind == act::peaks ? "XEASY" : s.kind == act::xpk ? "NMRView" : "Sparky";
+      s.spec = std::string(rtrim(getpar("format"))).substr(0, 20);
+      s.reference = option("reference");
+      s.names = option("names");
+      return true;
+    case act::assign:
+      return parse(" ");
+    case act::prot:
+    case act::bmrb:
+      if (!parse("list=@i=1 nmrstar=*=2.1.1 details multiple")) return false;
+      s.list = iparam("list");
+      s.nmrstar = std::string(rtrim(getpar("nmrstar"))).substr(0, maxfil);
+      s.details = option("details");
+      s.multiple = option("multiple");
+      if (s.list < 1 || s.list > (iprot.allocated() ? iprot.extent(2) : 0)) {
+        errmsg("Illegal chemical shift list number " + intp(s.list) + ".");
+        return false;
+      }
+      return true;
+    case act::nef:
+      if (!parse("data=*=all list=@i=1 version=*=0.5")) return false;
+      s.data = std::string(rtrim(getpar("data"))).substr(0, maxfil);
+      s.list = iparam("list");
+      return true;
+    case act::none:
+      break;
+  }
+  return false;
+}
+
+// Whether the writer of the action is built; otherwise the one error.
+bool avail(const wrstmt& s) {
+  bool have = true;
+  switch (s.kind) {
+    case act::lib: have = wrhook.putlib; break;
+    case act::seq: have = wrhook.putseq; break;
+    case act::rdc: have = wrhook.putrdc; break;
+    case act::csa: have = wrhook.putcsa; break;
+    case act::pcs: have = wrhook.putpcs; break;
+    case act::aco: have = wrhook.putaco; break;
+    case act::cco: have = wrhook.putcco; break;
+    case act::pdb: have = !s.ssf || wrhook.ssrecs; break;
+    case act::ang: have = wrhook.putang; break;
+    case act::upl:
+    case act::lol: have = wrhook.putdco; break;
+    case act::peaks:
+    case act::xpk:
+    case act::sparky: have = wrhook.putpik; break;
+    case act::assign: have = wrhook.putass; break;
+    case act::prot: have = wrhook.putpro; break;
+    case act::bmrb: have = wrhook.putpro && wrhook.putstar; break;
+    case act::nef: have = wrhook.putnef; break;
+    default: break;
+  }
+  if (!have) {
+    if (s.kind == act::pdb)
+      notavl("Secondary structure from the coordinates");
+    else
+      notavl("The file type \"" + s.action + "\"");
+  }
+  return have;
+}
+
+std::string fileq(const wrstmt& s) { return strq(s.file); }
+
+// "# Structure from KORVA, f =" and the target value of the current structure.
+std::string anghed() { return "# Structure from KORVA, f =" + fmtes(tf, 12, 5); }
+
+void wrang(const wrstmt& s) {
+  if (!s.all) {
+    wrhook.putang(iuwrite, anghed(), s.fixed);
+    if (!haverr()) putlin(2, "Angle file " + fileq(s) + " written.");
+    return;
+  }
+  const int nw = nsstr;
+  const double tf0 = tf;
+  const int typ0 = i0styp;
+  stswap();
+  for (int k = 1; k <= nw && !haverr(); ++k) {
+    copstr(isstr(k), 0);
+    wrhook.putang(iuwrite, anghed(), s.fixed);
+  }
+  stswap();
+  tf = tf0;
+  i0styp = typ0;
+  if (!haverr())
+    putlin(2, "Angle file " + fileq(s) + " written, " + plural(nw, "conformer") + ".");
+}
+
+// The atoms written of structure str: a position there, in the selection with selected,
+// and no pseudo atom unless the pseudo setting writes them.
+void wrmask(const wrstmt& s, int str, Array<bool>& m) {
+  lalo(m, na, 0);
+  for (int a = 1; a <= na; ++a)
+    m(a) = defined(a, str) && (!s.selected || asel(a)) && (ipseud != 0 || iael(a) > 0);
+}
+
+// Written atoms and residues of a mask.
+void counts(const Array<bool>& m, int& naw, int& nrw) {
+  naw = nrw = 0;
+  for (int r = 1; r <= nr; ++r) {
+    bool any = false;
+    for (int a = ifira(r); a < ifira(r + 1); ++a)
+      if (m(a)) {
+        ++naw;
+        any = true;
+      }
+    if (any) ++nrw;
+  }
+}
+
+void put(std::string_view line) { units::putline(iuwrite, line, false); }
+
+// The second header line of a DG file: the version text and the date.
+std::string datlin(const wrstmt& s) {
+  return "KORVA " + std::string(s.version) + ", " + std::string(rtrim(uxdate()));
+}
+
+void wrone(const wrstmt& s) {
+  wrmask(s, 0, mask);
+  if (s.kind == act::pdb) {
+    pdbhed(iuwrite, 1, mask, s.version, s.form, s.details);
+  } else {
+    int naw, nrw;
+    counts(mask, naw, nrw);
+    put(i0styp == 2 ? std::string("Rigid structure from KORVA")
+                    : "Structure from KORVA, f =" + fmtes(tf, 12, 5));
+    put(datlin(s));
+    put("Number of residues:" + fmti(nrw, 6) + " Number of atoms:" + fmti(naw, 8));
+  }
+  gener();
+  putcor(iuwrite, s.form, mask, s.bfac, s.old, s.ter);
+  if (s.kind == act::pdb) pdbend(iuwrite, s.details);
+  putlin(2, strp(s.label) + " coordinate file " + fileq(s) + " written.");
+}
+
+// Reports the atoms of the superposition set without position in structure str, which are
+// left out of its fit.
+void lostsup(int str, int nlost) {
+  if (nlost > 10) {
+    wrnmsg("No position for " + plural(nlost, "atom") + " of structure " + intp(str) +
+           ", left out of the superposition.");
+    return;
+  }
+  for (int a = 1; a <= na; ++a)
+    if (supset(a) && !defined(a, 0))
+      wrnmsg("@_No position for " + strp(adescr(a)) + " in structure " + intp(str) +
+             ", left out of the superposition.");
+}
+
+void wrall(const wrstmt& s) {
+  const int nw = nsstr;
+  // Every structure writes the atoms that have a position in it; the header lists what
+  // any of them writes.
+  lalo(mask, na, 0);
+  mask.fill(false);
+  int naw = 0, nrw = 0;
+  for (int k = 1; k <= nw; ++k) {
+    wrmask(s, isstr(k), maskk);
+    int n1, n2;
+    counts(maskk, n1, n2);
+    naw += n1;
+    nrw += n2;
+    for (int a = 1; a <= na; ++a) mask(a) = mask(a) || maskk(a);
+  }
+  lalo(supset, na, 0);
+  int ns = 0;
+  for (int a = 1; a <= na; ++a) {
+    supset(a) = iael(a) > 0 && asel(a) && defined(a, 0);
+    if (supset(a)) ++ns;
+  }
+  if (s.kind == act::pdb) {
+    pdbhed(iuwrite, nw, mask, s.version, s.form, s.details);
+  } else {
+    put("Structures from KORVA");
+    put(datlin(s));
+    put("Number of residues:" + fmti(nrw, 6) + " Number of atoms:" + fmti(naw, 8) +
+        " Number of subunits:" + fmti(nw, 5));
+  }
+  // The bundle is written from copies in the current structure, which is saved with its
+  // target value and type and brought back afterwards.
+  const double tf0 = tf;
+  const int typ0 = i0styp;
+  stswap();
+  ralo2(slot1, 3, std::max(ns, 1), 0, 0);
+  ralo2(slot2, 3, std::max(ns, 1), 0, 0);
+  ralo2(pts1, 3, std::max(ns, 1), 0, 0);
+  lalo(undef, na, 0);
+  double sum = 0.0;
+  for (int k = 1; k <= nw; ++k) {
+    copstr(isstr(k), 0);
+    wrmask(s, 0, maskk);
+    if (ns > 3) {
+      // Slot 1 keeps the first structure's set; an atom without position in either
+      // structure of a pair is left out of that pair's fit.
+      int j = 0, np = 0, nlost = 0;
+      for (int a = 1; a <= na; ++a) {
+        if (!supset(a)) continue;
+        ++j;
+        if (!defined(a, 0)) ++nlost;
+        if (k == 1) {
+          for (int x = 1; x <= 3; ++x) slot1(x, j) = coo(x, a);
+          continue;
+        }
+        if (!defined(a, 0) || !(std::fabs(slot1(1, j)) < undefmin)) continue;
+        ++np;
+        for (int x = 1; x <= 3; ++x) {
+          slot2(x, np) = coo(x, a);
+          pts1(x, np) = slot1(x, j);
+        }
+      }
+      if (nlost > 0) lostsup(isstr(k), nlost);
+      if (k > 1) {
+        if (np < 4)
+          wrnmsg("Structure " + intp(isstr(k)) + " not superimposed: fewer than 4 atoms " +
+                 "with position in both structures.");
+        for (int a = 1; a <= na; ++a) undef(a) = !defined(a, 0);
+        sum += rmsd(slot2, pts1, np, 1, Array2View<double>(coo).block(1, 2), na, wk);
+        for (int a = 1; a <= na; ++a)
+          if (undef(a)) coo(1, a) = undefx;
+      }
+    }
+    if (s.kind == act::pdb) put("MODEL" + fmti(k, 9));
+    putcor(iuwrite, s.form, maskk, s.bfac, s.old, s.ter);
+    if (s.kind == act::pdb) put("ENDMDL");
+  }
+  stswap();
+  tf = tf0;
+  i0styp = typ0;
+  if (s.kind == act::pdb) pdbend(iuwrite, s.details);
+  if (nw > 1 && ns > 3)
+    putlin(4, "Structures superimposed on first, RMSD " + realf(sum / nw, 0, 2) + " A (" +
+                  plural(ns, "atom") + ").");
+  putlin(2, strp(s.label) + " coordinate file " + fileq(s) + " written, " +
+                plural(nw, "conformer") + ".");
+}
+
+void wrcoor(const wrstmt& s) {
+  if (s.kind == act::pdb && s.ssf) {
+    wrhook.ssrecs(iuwrite, 1);
+    return;
+  }
+  if (s.all)
+    wrall(s);
+  else
+    wrone(s);
+}
+
+// Distinct torsion angles restrained by the angle restraints of the store.
+int acoang() {
+  Array<bool> seen("acoang");
+  lalo(seen, nd, 0);
+  seen.fill(false);
+  int m = 0;
+  for (int k = 1; k <= naco; ++k) {
+    const int d = iacod(k);
+    if (d >= 1 && d <= nd && !seen(d)) {
+      seen(d) = true;
+      ++m;
+    }
+  }
+  return m;
+}
+
+void run(const wrstmt& s) {
+  // The file name is put into each message as it is made: a writer that prints reuses the
+  // print arguments.
+  int n = 0, m = 0;
+  switch (s.kind) {
+    case act::lib:
+      wrhook.putlib(iuwrite, s.names ? 0 : 1);
+      putlin(2, "Library file " + fileq(s) + " written, " + plural(naa, "residue type") + ".");
+      break;
+    case act::seq:
+      wrhook.putseq(iuwrite, s.pure);
+      putlin(2, "Sequence file " + fileq(s) + " written, " + plural(nr, "residue") + ".");
+      break;
+    case act::rdc:
+      wrhook.putrdc(iuwrite, n);
+      putlin(2, "Residual dipolar coupling restraint file " + fileq(s) + " written, " +
+                    plural(n, "restraint") + ".");
+      break;
+    case act::csa:
+      wrhook.putcsa(iuwrite, n);
+      putlin(2, "Chemical shift anisotropy restraint file " + fileq(s) + " written, " +
+                    plural(n, "restraint") + ".");
+      break;
+    case act::pcs:
+      wrhook.putpcs(iuwrite, n);
+      putlin(2, "Pseudocontact shift restraint file " + fileq(s) + " written, " +
+                    plural(n, "restraint") + ".");
+      break;
+    case act::aco:
+      wrhook.putaco(iuwrite, s.xplor, s.structures, s.maxwidth, n);
+      if (!haverr())
+        putlin(2, "Angle restraint file " + fileq(s) + " written, " + plural(n, "restraint") +
+                      " for " + plural(acoang(), "angle") + ".");
+      break;
+    case act::cco:
+      wrhook.putcco(iuwrite, s.karplus, n);
+      putlin(2, "Coupling constant file " + fileq(s) + " written, " + plural(n, "coupling") + ".");
+      break;
+    case act::cor:
+    case act::pdb:
+      wrcoor(s);
+      break;
+    case act::ang:
+      wrang(s);
+      break;
+    case act::upl:
+    case act::lol:
+      wrhook.putdco(iuwrite, s.kind == act::upl, 1, s.sorted, s.swapped, s.xplor, s.nocomm,
+                    n, m);
+      if (!haverr())
+        putlin(2, "Distance restraint file " + fileq(s) + " written, " +
+                      plural(n, s.kind == act::upl ? "upper limit" : "lower limit") + ", " +
+                      plural(m, "assignment") + ".");
+      break;
+    case act::peaks:
+    case act::xpk:
+    case act::sparky:
+      wrhook.putpik(iuwrite, s.kind == act::peaks ? 0 : s.kind == act::xpk ? 1 : 2, s.spec,
+                    s.reference, s.names, n, m);
+      if (!haverr())
+        putlin(2, strp(s.label) + " peak list " + fileq(s) + " written, " + plural(n, "peak") +
+                      ", " + plural(m, "assignment") + ".");
+      break;
+    case act::assign:
+      wrhook.putass(iuwrite, n, m);
+      if (!haverr())
+        putlin(2, "Assignment list " + fileq(s) + " written, " + plural(n, "peak") + ", " +
+                      plural(m, "assignment") + ".");
+      break;
+    case act::prot:
+    case act::bmrb:
+      wrhook.putpro(iuwrite, s.list, s.kind == act::prot ? 1 : s.details ? 3 : 2, s.nmrstar,
+                    s.multiple, n);
+      putlin(2, "Chemical shift list " + fileq(s) + " written, " + plural(n, "chemical shift") +
+                    ".");
+      break;
+    case act::nef:
+      wrhook.putnef(iuwrite, s.data, std::string(s.version), s.list, s.file);
+      break;
+    case act::none:
+      break;
+  }
+}
+
+}  // namespace
+
+void writef(Array<std::string>& words, int n, std::string_view version) {
+  if (n < 1) {
+    errmsg("Missing parameter \"file\".");
+    return;
+  }
+  wrstmt s;
+  s.version = version;
+  const std::string w1(rtrim(words(1)));
+  const std::size_t p = w1.rfind('.'), q = w1.rfind('/');
+  const bool ext = p != std::string::npos && (q == std::string::npos || p > q);
+  if (ext) {
+    s.action = std::string(rtrim(w1.substr(p + 1, 20)));
+    params(words, n, "file=* ** append");
+  } else {
+    params(words, n,
+           "action=lib|seq|aco|ang|cor|pcs|pdb|rdc|upl|lol|cco|peaks|xpk|sparky|assign|prot|"
+           "bmrb|csa|nef file=@f.$action ** append");
+  }
+  if (haverr()) return;
+  if (!ext) s.action = std::string(rtrim(getpar("action")));
+  s.file = std::string(rtrim(getpar("file"))).substr(0, maxfil);
+  s.append = option("append");
+  setcmd("write " + s.action);
+  if (nr < 1 && s.action != "lib") {
+    errmsg("No sequence present.");
+    return;
+  }
+  chknam(s.file);
+  // The whole statement is checked before the file is opened, which empties it.
+  s.kind = actof(s.action);
+  if (s.kind == act::none) {
+    errmsg("Unknown file type " + strq(s.action) + ".");
+    return;
+  }
+  if (!options(s, words, n) || !avail(s)) return;
+  if (!units::open(iuwrite, s.file, s.append ? units::mode::append : units::mode::write)) {
+    errmsg("Output file " + strq(s.file) + " cannot be opened.");
+    return;
+  }
+  for (int a = 1; a <= na; ++a) pseutr(a, anamo(a));
+  run(s);
+  units::close(iuwrite);
+}
+
+}  // namespace korva

@@ -1,0 +1,236 @@
+// The coordinate writer on a small hand-filled molecule: PDB records in both forms with
+// their TER records and serial numbers, DG lines with bond partners, the SEQRES lists, and
+// the disulfide bonds of the SSBOND and CONECT records.
+#include "io/putcor.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../support/capture.h"
+#include "../support/coormol.h"
+#include "base/msgdata.h"
+#include "base/units.h"
+#include "core/korvadata_settings.h"
+#include "io/coorfmt.h"
+
+namespace korva {
+namespace {
+
+using testsupport::coormol;
+using testsupport::handres;
+using testsupport::place;
+
+constexpr int iu = 1;
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+class PutCor : public testing::Test {
+ protected:
+  void SetUp() override {
+    msgdata::infos = 3;
+    msgdata::erflag = false;
+  }
+  void TearDown() override { units::close(iu); }
+  // What the calls in f write to a file.
+  template <class F>
+  std::vector<std::string> written(F f) {
+    std::string file = dir.file("out");
+    EXPECT_TRUE(units::open(iu, file, units::mode::write));
+    f();
+    units::close(iu);
+    return lines(testsupport::slurp(file));
+  }
+  Array<bool> all() {
+    Array<bool> m("mask");
+    lalo(m, korvadata::na, 0);
+    m.fill(true);
+    return m;
+  }
+  testsupport::tempdir dir;
+};
+
+// Two residues of chain 1 and one of chain 2: ALA 1 (N, CA, CB, HB2), GLY 2 (N, CA), and
+// SER B3 (N, CA).
+void threeres() {
+  coormol({{"ALA", "1", {{"N", 7}, {"CA", 6}, {"CB", 6}, {"HB2", 1}}, {}},
+           {"GLY", "2", {{"N", 7}, {"CA", 6}}, {}},
+           {"SER", "B3", {{"N", 7}, {"CA", 6}}, {}}},
+          {{1, 2}, {2, 3}, {3, 4}, {2, 5}, {5, 6}, {6, 7}, {7, 8}}, {1, 1, 2});
+  for (int a = 1; a <= korvadata::na; ++a) place(a, 0, a, -a, 0.5 * a);
+}
+
+TEST_F(PutCor, PdbRecordsWithTerAfterEachChain) {
+  threeres();
+  Array<bool> m = all();
+  auto out = written([&] { putcor(iu, 4, m, 0.0, false, true); });
+  ASSERT_EQ(out.size(), 10u);
+  // ATOM, serial I7, blank, name field, residue name in 4, residue field in 6, 3X, 3F8.3,
+  // occupancy F6.2, extra digits.
+  EXPECT_EQ(out[0], "ATOM      1  N   ALA A   1       1.000  -1.000   0.500  1.00  0.00");
+  EXPECT_EQ(out[3].substr(0, 30), "ATOM      4  HB2 ALA A   1    ");
+  EXPECT_EQ(out[5], "ATOM      6  CA  GLY A   2       6.000  -6.000   3.000  1.00  0.00");
+  EXPECT_EQ(out[6], "TER       7      GLY A   2") << "the chain ends";
+  EXPECT_EQ(out[7].substr(0, 27), "ATOM      8  N   SER B   3 ") << "serials run on after TER";
+  EXPECT_EQ(out[9], "TER      10      SER B   3");
+  // Without ter only the last atom is followed by TER.
+  out = written([&] { putcor(iu, 4, m, 0.0, false, false); });
+  ASSERT_EQ(out.size(), 9u);
+  EXPECT_EQ(out[6].substr(0, 11), "ATOM      7");
+  EXPECT_EQ(out[8], "TER       9      SER B   3");
+}
+
+TEST_F(PutCor, BfactorFormAndOldNames) {
+  threeres();
+  Array<bool> m = all();
+  m(1) = false;
+  auto out = written([&] { putcor(iu, 3, m, 20.0, true, false); });
+  ASSERT_EQ(out.size(), 8u);
+  // The first written atom takes serial 1; HB2 bonded to CB is written 2HB.
+  EXPECT_EQ(out[0], "ATOM      1  CA  ALA A   1       2.000  -2.000   1.000  1.00 20.00" +
+                        std::string(10, ' ') + " C");
+  EXPECT_EQ(out[2].substr(12, 5), "2HB  ");
+  EXPECT_EQ(out[2].substr(76, 2), " H");
+  EXPECT_EQ(rdname(out[2].substr(12, 5)), "HB2");
+}
+
+TEST_F(PutCor, DgLinesWithBondPartnersWritten) {
+  threeres();
+  Array<bool> m = all();
+  m(3) = false;  // CB: its partners see 0 for it
+  korvadata::coo(1, 8) = 1.0e7;
+  auto out = written([&] { putcor(iu, 2, m, 0.0, false, false); });
+  ASSERT_EQ(out.size(), 7u);
+  // I5, 1X, A5, A6, 1X, A5, 3F11.4, 4I6.
+  EXPECT_EQ(out[1], std::string("    2") + " " + "CA   " + "     1" + " " + "ALA  " +
+                        "     2.0000" + "    -2.0000" + "     1.0000" + "     1" + "     0" +
+                        "     4" + "     0");
+  EXPECT_EQ(out[2].substr(0, 12), "    3 HB2   ") << "serials count the written atoms";
+  EXPECT_EQ(out[2].substr(56), "     0     0     0     0");
+  EXPECT_EQ(out[6].substr(0, 17), std::string("    7") + " " + "CA   " + "    B3");
+  EXPECT_EQ(out[6].substr(23, 11), "***********") << "an overflowing field is asterisks";
+}
+
+TEST_F(PutCor, HeaderOfOneStructureAndEnd) {
+  threeres();
+  Array<bool> m = all();
+  auto out = written([&] {
+    pdbhed(iu, 1, m, "3.97", 4, false);
+    pdbend(iu, false);
+  });
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0].substr(0, 50), "HEADER    STRUCTURE FROM KORVA 3.97" + std::string(15, ' '));
+  EXPECT_EQ(out[0].size(), 66u);
+  EXPECT_EQ(out[0].substr(52, 1), "-");
+  EXPECT_EQ(out[0].substr(56, 1), "-");
+  EXPECT_EQ(out[0].substr(59), "   1PDB");
+  EXPECT_EQ(out[1], "EXPDTA    NMR, 1 STRUCTURE");
+  EXPECT_EQ(out[2], "REMARK  99 B-FACTOR COLUMN STORES ADDITIONAL COORDINATE DIGITS.");
+  EXPECT_EQ(out[3], "END");
+  out = written([&] { pdbhed(iu, 0, m, "3.97", 3, false); });
+  ASSERT_EQ(out.size(), 2u) << "no REMARK 99 without extra digits";
+  EXPECT_EQ(out[1], "EXPDTA    NMR");
+  out = written([&] { pdbhed(iu, 20, m, "3.97", 4, true); });
+  EXPECT_EQ(out[1], "EXPDTA    NMR, 20 STRUCTURES");
+  int n99 = 0;
+  for (auto& l : out) {
+    if (l.rfind("REMARK  99", 0) == 0) ++n99;
+    if (l.rfind("REMARK 210 CONFORMERS, NUMBER SUBMITTED", 0) == 0)
+      EXPECT_EQ(l, "REMARK 210 CONFORMERS, NUMBER SUBMITTED    : 20");
+  }
+  EXPECT_EQ(n99, 2);
+  EXPECT_EQ(out.back(), "SCALE3      0.000000  0.000000  1.000000        0.00000");
+}
+
+// SEQRES of the residues with a written atom: 14 residues of chain A in records of 13, a
+// residue without written atom restarting the list, a chain of its own.
+TEST_F(PutCor, SeqresRecords) {
+  std::vector<handres> res;
+  for (int r = 1; r <= 14; ++r)
+    res.push_back({r % 2 ? "ALA" : "GLYC", std::to_string(r), {{"CA", 6}}, {}});
+  res.push_back({"SER", "15", {{"CA", 6}}, {}});
+  res.push_back({"THR", "16", {{"CA", 6}}, {}});
+  res.push_back({"VAL", "17", {{"CA", 6}}, {}});
+  res.push_back({"LYS", "B1", {{"CA", 6}}, {}});
+  coormol(res);
+  Array<bool> m = all();
+  auto seqres = [&] {
+    std::vector<std::string> s;
+    for (auto& l : written([&] { pdbhed(iu, 1, m, "3.97", 3, true); }))
+      if (l.rfind("SEQRES", 0) == 0) s.push_back(l);
+    return s;
+  };
+  auto s = seqres();
+  ASSERT_EQ(s.size(), 3u);
+  // (A,I4,1X,A,I5,2X,13(A3,1X)): the first three characters of each name.
+  EXPECT_EQ(s[0], "SEQRES   1 A   17  ALA GLY ALA GLY ALA GLY ALA GLY ALA GLY ALA GLY ALA");
+  EXPECT_EQ(s[1], "SEQRES   2 A   17  GLY SER THR VAL");
+  EXPECT_EQ(s[2], "SEQRES   1 B    1  LYS");
+  m(16) = false;  // THR 16
+  s = seqres();
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0], "SEQRES   1 A    1  VAL") << "the list restarts after THR 16";
+  EXPECT_EQ(s[1], "SEQRES   1 B    1  LYS");
+}
+
+// Three cysteine sulfurs within bonding distance of each other and a fourth far away: the
+// closest pair is bonded, every sulfur in one pair at most.
+TEST_F(PutCor, DisulfidesPairEachSulfurOnce) {
+  std::vector<handres> res;
+  for (int r = 1; r <= 4; ++r)
+    res.push_back({"CYSS", std::to_string(r), {{"CB", 6}, {"SG", 16}}, {}});
+  coormol(res, {{1, 2}, {3, 4}, {5, 6}, {7, 8}});
+  const double sx[4] = {0.0, 2.0, 1.0, 30.0};
+  const double sy[4] = {0.0, 0.0, 1.9, 0.0};
+  for (int r = 0; r < 4; ++r) {
+    place(2 * r + 1, 0, sx[r], sy[r], 1.5);
+    place(2 * r + 2, 0, sx[r], sy[r], 0.0);
+  }
+  Array2<int> pairs("pairs");
+  int np = -1;
+  sspair(pairs, np);  // no structure selected: the current structure
+  ASSERT_EQ(np, 1);
+  EXPECT_EQ(pairs(1, 1), 2);
+  EXPECT_EQ(pairs(2, 1), 4);
+
+  Array<bool> m = all();
+  auto out = written([&] {
+    pdbhed(iu, 1, m, "3.97", 4, true);
+    putcor(iu, 4, m, 0.0, false, false);
+    pdbend(iu, true);
+  });
+  std::vector<std::string> ss, con;
+  for (auto& l : out) {
+    if (l.rfind("SSBOND", 0) == 0) ss.push_back(l);
+    if (l.rfind("CONECT", 0) == 0) con.push_back(l);
+  }
+  // (A,I4,1X,2A,1X,A,4X,2A,1X,A) and (A,2I5) with the serials of the ATOM records.
+  ASSERT_EQ(ss.size(), 1u);
+  EXPECT_EQ(ss[0], "SSBOND   1 CYS A    1    CYS A    2");
+  ASSERT_EQ(con.size(), 2u);
+  EXPECT_EQ(con[0], "CONECT    2    4");
+  EXPECT_EQ(con[1], "CONECT    4    2");
+  EXPECT_EQ(out.back(), "END");
+
+  // Over selected structures, the mean distance decides: in structure 1 sulfur 3 is
+  // nearest to sulfur 1.
+  copstr(0, 1);
+  place(6, 1, 0.0, 1.9, 0.0);
+  korvadata::nsstr = 1;
+  ialo(korvadata::isstr, 1, 0);
+  korvadata::isstr(1) = 1;
+  sspair(pairs, np);
+  korvadata::nsstr = 0;
+  ASSERT_EQ(np, 1);
+  EXPECT_EQ(pairs(2, 1), 6);
+}
+
+}  // namespace
+}  // namespace korva

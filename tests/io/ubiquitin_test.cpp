@@ -1,0 +1,210 @@
+// Ubiquitin (tests/data/pdb/1d3z.pdb, 10 models with all hydrogens) read with the standard
+// library, its bundle written and read back: every atom of the file is placed, the
+// coordinates come back, and the models lie on the first at the RMSD of an independent fit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../support/capture.h"
+#include "../support/kabsch.h"
+#include "base/msg.h"
+#include "base/msgdata.h"
+#include "base/text.h"
+#include "core/korvadata.h"
+#include "io/read.h"
+#include "io/register.h"
+#include "io/write.h"
+#include "lang/params.h"
+
+namespace korva {
+namespace {
+
+using namespace korvadata;
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+class Ubiquitin : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { regio(); }
+  void SetUp() override {
+    msgdata::infos = 3;
+    msgdata::erflag = false;
+    cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    ASSERT_EQ(run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib").find("ERROR"),
+              std::string::npos);
+    ipseud = 0;
+  }
+  void TearDown() override {
+    std::filesystem::current_path(cwd);
+    msgdata::erflag = false;
+    msgdata::infos = 3;
+  }
+  // Runs a read or write statement; returns what it printed.
+  static std::string run(const std::string& stmt) {
+    Array<std::string> w("words");
+    salo(w, 50, 0);
+    int n = 0;
+    split(stmt, w, n, 50);
+    for (int k = 1; k < n; ++k) w(k) = w(k + 1);
+    --n;
+    msgdata::erflag = false;
+    paramdata::prefix.clear();
+    testsupport::capture out;
+    if (stmt.rfind("read", 0) == 0)
+      readf(w, n);
+    else
+      writef(w, n, "3.97");
+    return out.stop();
+  }
+  testsupport::tempdir dir;
+  std::filesystem::path cwd;
+};
+
+using point = testsupport::point;
+using model = std::map<std::string, point>;  // by residue number and atom name, "76 OXT"
+
+// The models of a PDB file as their ATOM records give them to three decimals.
+std::vector<model> models(const std::string& file) {
+  std::vector<model> m(1);
+  for (auto& l : lines(testsupport::slurp(file))) {
+    if (l.rfind("ENDMDL", 0) == 0) m.emplace_back();
+    if (l.rfind("ATOM ", 0) != 0) continue;
+    std::string key = std::to_string(std::stoi(l.substr(22, 4))) + " " +
+                      std::string(rtrim(ltrim(l.substr(12, 4))));
+    m.back()[key] = {std::stod(l.substr(30, 8)), std::stod(l.substr(38, 8)),
+                     std::stod(l.substr(46, 8))};
+  }
+  if (m.back().empty()) m.pop_back();
+  return m;
+}
+
+// Stored structure s: the real atoms that have a position.
+model stored(int s) {
+  model p;
+  for (int a = 1; a <= na; ++a)
+    if (iael(a) > 0 && std::fabs(coo(1, a + na * s)) < 1.0e8)
+      p[rnum(iar(a)) + " " + anam(a)] = {coo(1, a + na * s), coo(2, a + na * s),
+                                         coo(3, a + na * s)};
+  return p;
+}
+
+// The points of two models for the atoms of the first, in one order.
+void paired(const model& a, const model& b, std::vector<point>& x, std::vector<point>& y) {
+  x.clear();
+  y.clear();
+  for (auto& [k, p] : a) {
+    auto it = b.find(k);
+    EXPECT_NE(it, b.end()) << k;
+    if (it == b.end()) continue;
+    x.push_back(p);
+    y.push_back(it->second);
+  }
+}
+
+double rmsd0(const model& a, const model& b) {
+  std::vector<point> x, y;
+  paired(a, b, x, y);
+  double s = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    for (int k = 0; k < 3; ++k) s += (x[i][k] - y[i][k]) * (x[i][k] - y[i][k]);
+  return std::sqrt(s / x.size());
+}
+
+double fitted(const model& a, const model& b) {
+  std::vector<point> x, y;
+  paired(a, b, x, y);
+  return testsupport::kabsch(x, y);
+}
+
+double maxdif(const model& a, const model& b) {
+  std::vector<point> x, y;
+  paired(a, b, x, y);
+  double d = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    for (int k = 0; k < 3; ++k) d = std::fmax(d, std::fabs(x[i][k] - y[i][k]));
+  return d;
+}
+
+// With the terminal residue types in the sequence.
+TEST_F(Ubiquitin, BundleReadWrittenAndReadBack) {
+  const std::string pdb = KORVA_SOURCE_DIR "/tests/data/pdb/1d3z.pdb";
+  auto file = models(pdb);
+  ASSERT_EQ(file.size(), 10u);
+  ASSERT_EQ(file[0].size(), 1231u);
+  {
+    std::ofstream seq("ubq.seq");
+    std::string last;
+    int nres = 0;
+    for (auto& l : lines(testsupport::slurp(pdb))) {
+      if (l.rfind("ENDMDL", 0) == 0) break;
+      if (l.rfind("ATOM ", 0) != 0 || l.substr(22, 4) == last) continue;
+      last = l.substr(22, 4);
+      ++nres;
+      seq << rtrim(l.substr(17, 4)) << (nres == 1 ? "N" : nres == 76 ? "C" : "") << "\n";
+    }
+  }
+  EXPECT_EQ(run("read seq ubq"), "    Sequence file \"ubq.seq\" read, 76 residues.\n");
+  std::string want;
+  for (int s = 1; s <= 10; ++s) {
+    if (s == 1) want += "*** WARNING: Wrong name \"MET\" for residue METN 1.\n";
+    want += "*** WARNING: Wrong name \"GLY\" for residue GLYC 76.\n";
+    // The first line of the next structure is met while this one is read.
+    if (s < 10) want += "*** WARNING: Wrong name \"MET\" for residue METN 1.\n";
+    // The library's histidine carries both ring protons, the file's only HD1.
+    if (s == 1)
+      want += "*** WARNING: Coordinates of HE2 HIS 68 missing.\n"
+              "*** WARNING: Coordinates of 1 atom missing.\n";
+  }
+  want += "    PDB coordinate file \"" + pdb + "\" read, 10 rigid conformers.\n";
+  EXPECT_EQ(run("read pdb " + pdb), want);
+  ASSERT_EQ(nsstr, 10);
+  for (int s = 1; s <= 10; ++s) {
+    auto p = stored(s);
+    ASSERT_EQ(p.size(), 1231u) << "structure " << s << ": every atom of the file is placed";
+    EXPECT_LT(maxdif(p, file[s - 1]), 0.00051) << s;
+  }
+  msgdata::infos = 4;
+  std::string out = run("write pdb all all");
+  auto back = models("all.pdb");
+  ASSERT_EQ(back.size(), 10u);
+  msgdata::infos = 3;
+  EXPECT_EQ(run("read pdb all"),
+            "*** WARNING: Coordinates of HE2 HIS 68 missing.\n"
+            "*** WARNING: Coordinates of 1 atom missing.\n"
+            "    PDB coordinate file \"all.pdb\" read, 10 rigid conformers.\n");
+  double sum = 0.0;
+  for (int s = 1; s <= 10; ++s) {
+    auto p = stored(s);
+    ASSERT_EQ(p.size(), 1231u);
+    EXPECT_LT(maxdif(p, back[s - 1]), 0.001) << "structure " << s << " read back";
+    // Superimposed on the first: the RMSD of the written models as they stand is that of
+    // the file's models after an independent fit.
+    const double fit = fitted(file[s - 1], file[0]);
+    EXPECT_NEAR(rmsd0(p, stored(1)), fit, 0.001) << s;
+    EXPECT_NEAR(fitted(p, file[s - 1]), 0.0, 0.001) << s;
+    sum += fit;
+  }
+  EXPECT_LT(maxdif(stored(1), file[0]), 0.00051) << "the first model is written as it was";
+  char mean[32];
+  std::snprintf(mean, sizeof mean, "%.2f", sum / 10);
+  EXPECT_NE(out.find(std::string("Structures superimposed on first, RMSD ") + mean +
+                     " A (1231 atoms)."),
+            std::string::npos)
+      << out;
+}
+
+}  // namespace
+}  // namespace korva
