@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/register.h"
+#include "io/dcofile.h"
 #include "io/getcor.h"
 #include "io/getseq.h"
 #include "io/prot.h"
@@ -37,6 +38,7 @@ void regio() {
   rdhook.getpro = getpro;
   rdhook.build = build;
   rdhook.iniseq = iniseq;
+  rdhook.getdco = getdco;
   wrhook.putseq = putseq;
   wrhook.putpro = putpro;
 }
