@@ -10,7 +10,6 @@
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
-#include "base/printarg.h"
 #include "base/text.h"
 #include "base/units.h"
 #include "core/dcogroup.h"
@@ -19,6 +18,7 @@
 #include "core/korvadata_restraints.h"
 #include "core/korvadata_structures.h"
 #include "core/names.h"
+#include "io/datfil.h"
 #include "num/sort.h"
 
 namespace korva {
@@ -27,8 +27,6 @@ namespace {
 
 using namespace korvadata;
 
-constexpr std::size_t lenlin = 200;  // characters of a line that count
-constexpr std::size_t lenwrd = 20;   // characters of a word
 // Words of a line; a residue prefix adds two. The restraint line the writer makes with a
 // weight and all four tags has 16.
 constexpr int maxwrd = 16;
@@ -37,10 +35,6 @@ constexpr double capset = 1.0e10;    // a cap below this counts as set
 // The tag words, in the order in which their first occurrences are protected from the
 // comment rule.
 constexpr std::string_view tags[] = {"#peak", "#ASS", "#SUP", "#QF", "#CAP"};
-
-void cantrd(int nline, std::string_view text) {
-  errmsg("Cannot read line " + intp(nline) + ":@/" + strp(text));
-}
 
 // A word that a residue prefix can stand in front of: a bound.
 bool isnum(const std::string& w) {
@@ -71,16 +65,12 @@ void getdco(int iu, int mode, bool ordered) {
   Array<std::string> w("w");
   salo(w, maxwrd + 2, 0);
   std::string line;
-  while (units::getline(iu, line)) {
-    ++nline;
-    if (line.size() > lenlin) line.resize(lenlin);
-    notabs(line);
+  while (rdlin(iu, line, nline, lenlin, true)) {
     for (std::string_view t : tags) {
       std::size_t p = line.find(t);
       if (p != std::string::npos) line[p] = '@';
     }
-    std::size_t h = line.find('#');
-    if (h != std::string::npos) line.resize(h);
+    uncomm(line);
     line.resize(rtrim(line).size());
     if (line.empty()) continue;
 
