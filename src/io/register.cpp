@@ -39,6 +39,7 @@ void regio() {
   rdhook.build = build;
   rdhook.iniseq = iniseq;
   rdhook.getdco = getdco;
+  wrhook.putdco = putdco;
   wrhook.putseq = putseq;
   wrhook.putpro = putpro;
 }
