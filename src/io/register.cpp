@@ -7,6 +7,7 @@
 #include "io/getcor.h"
 #include "io/getseq.h"
 #include "io/prot.h"
+#include "io/putlib.h"
 #include "io/read.h"
 #include "io/readers.h"
 #include "io/write.h"
@@ -40,6 +41,7 @@ void regio() {
   rdhook.iniseq = iniseq;
   rdhook.getdco = getdco;
   wrhook.putdco = putdco;
+  wrhook.putlib = putlib;
   wrhook.putseq = putseq;
   wrhook.putpro = putpro;
 }
