@@ -194,7 +194,11 @@ TEST_F(Writer, NamesFormKeepsPointerPositions) {
   };
   EXPECT_TRUE(has("   1 CHI      0    0    0.0000  H1   C1   C2   H2", "H2"));
   EXPECT_TRUE(has("   2 H1   H_ALI    0    0.0000", "0000  C1   -    -    -    QH"));
-  EXPECT_TRUE(has("   5 QH   PSEUD    0    0.0000", "0000"));
+  // An atom without pointers ends after its coordinates, without trailing blanks.
+  bool bare = false;
+  for (const std::string& g : got)
+    if (g.rfind("   5 QH   PSEUD", 0) == 0) bare = g.size() == 60 && g.back() != ' ';
+  EXPECT_TRUE(bare);
   EXPECT_EQ(read(out), "");
   const libcopy after = snapshot();
   EXPECT_EQ(after.ints, before.ints);
