@@ -95,7 +95,7 @@ TEST_F(Write, FailingStatementsLeaveTheFileAlone) {
       {{"cor", "x", "bfactor=2"}, "x.cor", nullptr},
       {{"prot", "x", "list=0"}, "x.prot", "*** ERROR: Illegal chemical shift list number 0.\n"},
       {{"prot", "x", "list=2"}, "x.prot", "*** ERROR: Illegal chemical shift list number 2.\n"},
-      {{"lib", "x"}, "x.lib", "*** ERROR: The file type \"lib\" is not available.\n"},
+      {{"bmrb", "x"}, "x.bmrb", "*** ERROR: The file type \"bmrb\" is not available.\n"},
       {{"pdb", "x", "ssf"}, "x.pdb",
        "*** ERROR: Secondary structure from the coordinates is not available.\n"},
       {{}, "x.pdb", "*** ERROR: Missing parameter \"file\".\n"},
@@ -105,7 +105,7 @@ TEST_F(Write, FailingStatementsLeaveTheFileAlone) {
     EXPECT_TRUE(haverr()) << c.words.size();
     if (c.error) EXPECT_EQ(out, c.error);
     std::string t = text(c.file);
-    if (std::string(c.file) == "x.lib" || std::string(c.file) == "x.FOO")
+    if (std::string(c.file) == "x.bmrb" || std::string(c.file) == "x.FOO")
       EXPECT_FALSE(std::filesystem::exists(c.file)) << c.file;
     else
       EXPECT_EQ(t, "old\n") << c.file;
