@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "base/array.h"
+#include "molecule/librot.h"  // the standard frame, which the reader puts every type in
 
 namespace korva {
 
@@ -43,12 +44,5 @@ void getlib(int iu, int mode);
 // reporting a pointer it cannot resolve.
 int libat(std::string_view name, const Array<std::string>& names, int t);
 
-// Whether residue type t has a standard frame: three atoms at least, atom 3 apart from atom
-// 1 and atom 2 off the line through them.
-bool hasfrm(int t);
-// Puts residue type t into its standard frame: atom 1 at the origin, atom 3 on the positive
-// x axis, atom 2 in the xz plane with negative z. Coordinates already in the frame stay
-// (up to rounding). False, with the coordinates unchanged, when the type has no frame.
-bool librot(int t);
 
 }  // namespace korva

@@ -6,11 +6,13 @@
 #include "lang/stmttab.h"
 #include "molecule/atoms.h"
 #include "molecule/geom.h"
+#include "molecule/library.h"
 
 namespace korva {
 
 void regmol() {
   addcmd({"atoms", atoms, stmtflag::seq});
+  addcmd({"library", libary});
   sfhook.cdist = cdist;
   sfhook.bang = bang;
   sfhook.tor = tor;

@@ -1,0 +1,14 @@
+// The library command: edits the residue library in place. Actions check, mirror, new,
+// rename and replace; every change lasts until a library is read again.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/array.h"
+
+namespace korva {
+
+void libary(std::string_view cmd, const Array<std::string>& words, int n);
+
+}  // namespace korva
