@@ -1,5 +1,6 @@
 // The library command: edits the residue library in place. Actions check, mirror, new,
-// rename and replace; every change lasts until a library is read again.
+// remove, rename and replace; every change lasts until a library is read again. Removing
+// residue types, atoms or torsion angles discards the molecule, which no longer fits.
 #pragma once
 
 #include <string>
