@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../support/capture.h"
+#include "../support/stdlib.h"
 #include "../support/store.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
@@ -32,19 +33,8 @@ class Spectra : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     testsupport::store();
-    msgdata::infos = msgdata::infof = 3;
-    msgdata::erflag = false;
-    msgdata::icrank = msgdata::iploop = 0;
-    msgdata::iured = msgdata::iured0 = 0;
-    printdata::narg = 0;
-    naa = nattyp = maxdih = maxat = 0;
-    spectradata::nspec = 0;
-    alolib(0, 0, 0, 0, 0);
-    ASSERT_TRUE(units::open(iu, KORVA_SOURCE_DIR "/data/lib/standard.lib", units::mode::read));
-    capture cap;
-    getlib(iu, 0);
-    cap.stop();
-    units::close(iu);
+    testsupport::quiet();
+    ASSERT_EQ(testsupport::stdlib(iu), "");
     ASSERT_FALSE(haverr());
   }
   void SetUp() override { msgdata::erflag = false; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../support/capture.h"
+#include "../support/stdlib.h"
 #include "../support/store.h"
 #include "base/msgdata.h"
 #include "base/printarg.h"
@@ -134,19 +135,8 @@ class Standard : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     testsupport::store();
-    msgdata::infos = msgdata::infof = 3;
-    msgdata::erflag = false;
-    msgdata::icrank = msgdata::iploop = 0;
-    msgdata::iured = msgdata::iured0 = 0;
-    printdata::narg = 0;
-    naa = nattyp = maxdih = maxat = 0;
-    spectradata::nspec = 0;
-    alolib(0, 0, 0, 0, 0);
-    ASSERT_TRUE(units::open(1, KORVA_SOURCE_DIR "/data/lib/standard.lib", units::mode::read));
-    testsupport::capture cap;
-    getlib(1, 0);
-    units::close(1);
-    shown = cap.stop();
+    testsupport::quiet();
+    shown = testsupport::stdlib(1);
     erred = msgdata::erflag;
   }
   static std::string shown;
