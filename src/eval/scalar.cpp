@@ -183,9 +183,13 @@ class scalar {
       if (o_.type(hi) != 1) return false;
       j = o_.ival(hi);
     }
-    // Bounds outside the text fail; an upper bound below the lower gives an empty text.
-    if (i < 1 || j > n) return false;
-    std::string_view s = std::string_view(w_.scr).substr(i - 1, j >= i ? j - i + 1 : 0);
+    // An upper bound below the lower gives an empty text, wherever the bounds lie (so a
+    // start past the end with the default end is empty); other bounds outside the text fail.
+    std::string_view s;
+    if (j >= i) {
+      if (i < 1 || j > n) return false;
+      s = std::string_view(w_.scr).substr(i - 1, j - i + 1);
+    }
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     o_.tval(a).assign(s);
     o_.ival(a) = static_cast<int>(s.size());
