@@ -3,6 +3,7 @@
 // iteration sets the level's line counter back, and untaken branches, unrun loop bodies and
 // the lines passed by a label search are skipped line by line.
 #include <array>
+#include <climits>
 #include <mpi.h>
 
 #include "base/msg.h"
@@ -19,18 +20,22 @@
 
 namespace korva {
 
+// Values and counts are held in 64 bits: a count may exceed the integers (do i 0 2147483647
+// runs 2^31 times) and a value may step past them after the last iteration.
 namespace loopdata {
 constexpr int maxdo = 10;
 // A std::array: g++ 12 gives a constinit built-in array of strings null data.
 inline constinit std::array<std::string, maxdo + 1> lopvar;
-inline constinit int lopcnt[maxdo + 1], lopend[maxdo + 1], lopinc[maxdo + 1], loopnr[maxdo + 1];
+inline constinit long long lopcnt[maxdo + 1], lopend[maxdo + 1];
+inline constinit int lopinc[maxdo + 1], loopnr[maxdo + 1];
 inline constinit int lopnif[maxdo + 1], lopmif[maxdo + 1];
+inline constinit long long lopfin[maxdo + 1];  // the value after the loop
 }  // namespace loopdata
 
 namespace {
 
 using namespace vanteldata;
-  using namespace msgdata;
+using namespace msgdata;
 
 constexpr int parskip = 12345;  // doskip of the skipped body of a parallel loop
 // Work messages of parallel loops: a request (tag 70) carries true; an answer (tag 80) carries the value, the loop variable name and the
@@ -69,7 +74,42 @@ int nprocs() {
   return size;
 }
 
-void setloopvar(int k) { setvar(loopdata::lopvar[k], intstr(loopdata::lopcnt[k]), 0); }
+void setloopvar(int k) {
+  setvar(loopdata::lopvar[k], intstr(static_cast<int>(loopdata::lopcnt[k])), 0);
+}
+
+bool isint(long long v) { return v >= INT_MIN && v <= INT_MAX; }
+
+// One iteration of loop k done: the value steps on, except past the integers after the last
+// iteration, where the variable keeps the last value.
+void advance(int k) {
+  using namespace loopdata;
+  long long nx = lopcnt[k] + lopinc[k];
+  --lopend[k];
+  if (lopend[k] >= 1 || isint(nx)) {
+    lopcnt[k] = nx;
+    setloopvar(k);
+  }
+}
+
+// After the closing barrier of a parallel loop every process holds the value that process 0
+// ends with (first + n * step); a worker would otherwise keep the last value it ran.
+void endparallel(int k) {
+  loopdata::lopcnt[k] = loopdata::lopfin[k];
+  setloopvar(k);
+}
+
+// The if and do levels opened by the current macro level: a block of a calling level is not
+// closed, continued or left from inside the macro.
+bool ownif() { return iflev > ifent(vardata::iunit); }
+bool owndo() { return dolev > doent(vardata::iunit); }
+
+// A label search that would take the loop or if level past its limits ends with an error.
+bool lbfail(std::string_view msg) {
+  lbsrch = false;
+  errmsg(msg);
+  return true;
+}
 
 }  // namespace
 
@@ -102,10 +142,25 @@ bool skipln(std::string_view s) {
     if (!endline(s) || endsin(s, "if")) return true;
   }
   if (lbsrch) {
+    // The levels stay within the tables and within the current macro level.
+    int lv = vardata::iunit;
     if (thenline(s)) ++iflev;
-    if (doline(s)) ++dolev;
-    if (endline(s) && endsin(s, "if")) --iflev;
-    if (endline(s) && endsin(s, "do")) --dolev;
+    if (doline(s)) {
+      if (dolev >= loopdata::maxdo) return lbfail("Too many nested loops.");
+      // A loop entered by the jump has run its do statement never: it ends at its end do.
+      ++dolev;
+      loopdata::lopend[dolev] = 0;
+      loopdata::lopinc[dolev] = 0;
+      loopdata::loopnr[dolev] = maclin(lv);
+    }
+    if (endline(s) && endsin(s, "if")) {
+      if (iflev <= ifent(lv)) return lbfail("\"end if\" out of place.");
+      --iflev;
+    }
+    if (endline(s) && endsin(s, "do")) {
+      if (dolev <= doent(lv)) return lbfail("\"end do\" out of place.");
+      --dolev;
+    }
     if (s == "end") --subnst;
     if (starts(s, "subroutine") || starts(s, "command")) ++subnst;
     return true;
@@ -169,7 +224,7 @@ void cmdif(std::string& cmd, words_t& w, int& n, bool& run) {
 
 void cmdels(std::string& cmd, words_t& w, int& n, bool& toif) {
   toif = false;
-  if (iflev < 1) {
+  if (!ownif()) {
     errmsg("\"else\" out of place.");
     return;
   }
@@ -194,7 +249,7 @@ void cmdels(std::string& cmd, words_t& w, int& n, bool& toif) {
 }
 
 void cmdeif() {
-  if (iflev < 1) {
+  if (!ownif()) {
     errmsg("\"end if\" out of place.");
     return;
   }
@@ -256,8 +311,9 @@ void cmddo(const words_t& w, int n) {
   lopinc[k] = v[2];
   setloopvar(k);
   if (haverr()) return;
-  long long iters = (static_cast<long long>(v[1]) - v[0] + v[2]) / v[2];
-  lopend[k] = static_cast<int>(std::max<long long>(iters, -1));
+  lopend[k] = (static_cast<long long>(v[1]) - v[0] + v[2]) / v[2];
+  long long fin = lopcnt[k] + lopend[k] * lopinc[k];
+  lopfin[k] = isint(fin) || lopend[k] < 1 ? fin : fin - lopinc[k];
   if (par && lopend[k] <= 1) par = false;
   if (!par && lopend[k] < 1) {
     doskip = 1;
@@ -271,20 +327,19 @@ void cmddo(const words_t& w, int n) {
   if (vardata::irank == 0) {
     // Process 0 hands out every iteration now and runs none itself.
     char name[vardata::maxnam];
-    for (int it = 0; it < lopend[k];) {
+    std::string nm = lopvar[k];
+    nm.resize(vardata::maxnam, ' ');
+    std::copy(nm.begin(), nm.end(), name);
+    while (lopend[k] >= 1) {
       int req = 0;
       MPI_Status st;
       MPI_Recv(&req, 1, MPI_INT, MPI_ANY_SOURCE, tagreq, MPI_COMM_WORLD, &st);
-      int val = lopcnt[k], cnt = lopend[k] - it;
-      std::string nm = lopvar[k];
-      nm.resize(vardata::maxnam, ' ');
-      std::copy(nm.begin(), nm.end(), name);
+      int val = static_cast<int>(lopcnt[k]);
+      long long cnt = lopend[k];
       MPI_Ssend(&val, 1, MPI_INT, st.MPI_SOURCE, tagval, MPI_COMM_WORLD);
       MPI_Ssend(name, vardata::maxnam, MPI_CHAR, st.MPI_SOURCE, tagval, MPI_COMM_WORLD);
-      MPI_Ssend(&cnt, 1, MPI_INT, st.MPI_SOURCE, tagval, MPI_COMM_WORLD);
-      ++it;
-      lopcnt[k] += lopinc[k];
-      setloopvar(k);
+      MPI_Ssend(&cnt, 1, MPI_LONG_LONG, st.MPI_SOURCE, tagval, MPI_COMM_WORLD);
+      advance(k);
     }
   }
   doskip = parskip;
@@ -292,7 +347,7 @@ void cmddo(const words_t& w, int n) {
 
 void cmdedo() {
   using namespace loopdata;
-  if (dolev < 1 && doskip < 1) {
+  if (!owndo() && doskip < 1) {
     errmsg("\"end do\" out of place.");
     return;
   }
@@ -315,6 +370,7 @@ void cmdedo() {
       iploop = 0;
       --dolev;
       agree(grpstep::loopend);
+      endparallel(k);
       return;
     }
     int req = 1, val = 0;
@@ -325,12 +381,13 @@ void cmdedo() {
       iploop = 0;
       --dolev;
       agree(grpstep::loopend);
+      endparallel(k);
       return;
     }
     char name[vardata::maxnam];
-    int cnt = 0;
+    long long cnt = 0;
     MPI_Recv(name, vardata::maxnam, MPI_CHAR, 0, tagval, MPI_COMM_WORLD, &st);
-    MPI_Recv(&cnt, 1, MPI_INT, 0, tagval, MPI_COMM_WORLD, &st);
+    MPI_Recv(&cnt, 1, MPI_LONG_LONG, 0, tagval, MPI_COMM_WORLD, &st);
     lopcnt[k] = val;
     lopvar[k].assign(rtrim(std::string_view(name, vardata::maxnam)));
     lopend[k] = cnt;
@@ -338,11 +395,7 @@ void cmdedo() {
     maclin(vardata::iunit) = loopnr[k];
     return;
   }
-  if (lopinc[k] != 0) {
-    lopcnt[k] += lopinc[k];
-    --lopend[k];
-    setloopvar(k);
-  }
+  if (lopinc[k] != 0) advance(k);
   if (lopend[k] < 1) {
     --dolev;
   } else {
@@ -378,7 +431,7 @@ void cmdbrk(int n) {
     errmsg("\"break\" must not have parameters.");
     return;
   }
-  if (dolev < 1) {
+  if (!owndo()) {
     errmsg("\"break\" can only stand within a loop.");
     return;
   }
