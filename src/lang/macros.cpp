@@ -66,6 +66,7 @@ bool macbeg(const Array<std::string>& words, int count) {
   doent(lv) = dolev;
   maclin(lv) = 0;
   rest(lv).clear();
+  alrep(lv) = 0;
   lvtarg(lv) = clsmrk ? -iured : iured;
   vardata::nlvar(lv) = vardata::nvar + 1;
   alovar(vardata::nvar + count + 1, 20);

@@ -71,6 +71,8 @@ bool readsource(std::string& s, bool& typed) {
     std::string line;
     getlin(line);
     typed = true;
+    actlev = 0;  // a new line of the level's own source: no error action runs
+    alrep(lv) = 0;
     if (!place(s, line)) return false;
     if (askpnd) update("prompt");
     declok = false;
@@ -81,6 +83,8 @@ bool readsource(std::string& s, bool& typed) {
     maceot();
     return false;
   }
+  if (lv <= actlev && !lbsrch) actlev = 0;
+  alrep(lv) = 0;
   return place(s, mactxt(macbas(lv) + maclin(lv)));
 }
 
@@ -181,13 +185,22 @@ bool markquotes(std::string& s) {
 }
 
 // Splits the line at its first plain ";": the text after it runs next, before any remainder
-// still pending at this level. False when nothing stands before the ";".
+// still pending at this level. False when nothing stands before the ";", and after the
+// error of a line too long: the statement and the remainders it leaves are held to the line
+// limit together, for an alias whose text holds its own name and a ";" would otherwise grow
+// the remainder without end.
 bool splitremainder(std::string& s) {
   for (std::size_t p = 0; p < s.size(); ++p) {
     if (s[p] == ';' && qmark[p] == ' ') {
       std::string& rest = vanteldata::rest(vardata::iunit);
       std::string after = s.substr(p + 1);
       std::string_view old = rtrim(rest);
+      if (!old.empty() && p + 1 + after.size() + 2 + old.size() + 1 > maxval) {
+        errmsg("Command line too long.");
+        rest.clear();
+        s.clear();
+        return false;
+      }
       rest = old.empty() ? after : after + "; " + std::string(old);
       s.resize(p);
       qmark.resize(p);

@@ -29,7 +29,8 @@ double tcmd = 0;      // CPU time of the last hand-over
 double trun = 0;      // CPU time at the first call
 bool echpnd = false;  // echo the statement at its hand-over
 bool echnow = false;  // echo the statement as soon as it is prepared
-constexpr int maxalias = 100;  // alias replacements of one statement
+constexpr int maxalias = 100;   // alias replacements of one statement
+constexpr int maxaline = 1000;  // of one line with its remainders (at most 500 statements)
 
 void firstcall(int maximum, std::string_view extension, std::string_view libdir,
                std::string_view initmac, std::string_view helpfile) {
@@ -58,6 +59,7 @@ void firstcall(int maximum, std::string_view extension, std::string_view libdir,
   infos = infof = infos2 = infof2 = 3;
   iured = iured0 = 0;
   alol(rest, vardata::iuint, vardata::iumax, 0);
+  alol(alrep, vardata::iuint, vardata::iumax, 0);
   alol(maclin, vardata::iuint, vardata::iumax, 0);
   alol(macbas, vardata::iuint + 1, vardata::iumax + 1, 0);
   alol(lvtarg, vardata::iuint, vardata::iumax, 0);
@@ -107,7 +109,8 @@ void echodecision() {
 // after the command word, otherwise that text follows the alias text. An "@" that stood in
 // front of the alias name stays in front of the replacement. After a one-line if only the
 // statement after the condition is replaced: the condition held and is not evaluated again.
-void applyalias(int ia, bool at, std::size_t end) {
+// False (after the error) when the statement would exceed the line limit.
+bool applyalias(int ia, bool at, std::size_t end) {
   std::string& s = vanteldata::stmt;
   std::string a(ltrim(std::string_view(s).substr(std::min(end, s.size()))));
   std::string t(rtrim(vardata::alidef(ia)));
@@ -123,7 +126,12 @@ void applyalias(int ia, bool at, std::size_t end) {
   } else {
     r += a.empty() ? t : t + " " + a;
   }
+  if (r.size() + 1 > maxval) {
+    errmsg("Command line too long.");
+    return false;
+  }
   s = r;
+  return true;
 }
 
 // What became of a dispatched statement. inner: a one-line if held, and the statement after
@@ -156,7 +164,7 @@ bool atecho(stmtwords& sw) {
 }
 
 // True when the command word names an alias: its text then replaces the word in the
-// statement, which is prepared again.
+// statement, which is prepared again (unless that reported an error).
 bool aliased(stmtwords& sw, bool at) {
   if (sw.cmdqtd || vardata::nalias == 0) return false;
   int ia = looks(*sw.command, vardata::alias.data(), vardata::nalias, false);
@@ -267,7 +275,7 @@ disp dispatch(stmtwords& sw) {
   for (;;) {
     sw.cmdqtd = wordqtd(sw.cmdidx);
     bool at = atecho(sw);
-    if (aliased(sw, at)) return disp::again;
+    if (aliased(sw, at)) return haverr() ? disp::done : disp::again;
     if (!stmtopts(sw)) return disp::done;
     assignform(sw);
     disp d = runstmt(sw);
@@ -317,7 +325,10 @@ void newcycle() {
 
 // The error action of a macro level: the error ends the level's pending statements, and
 // the text of the variable "erract" ("exit" without it, nothing for "NULL") becomes the next
-// statement. Returns the preparation step to begin with: 2 for that text, else 1.
+// statement. Returns the preparation step to begin with: 2 for that text, else 1. An error
+// raised by the action itself (its statements, their remainders and the macros it calls)
+// returns to the interactive level without running the action again, which would otherwise
+// repeat for ever.
 int erraction() {
   using namespace vanteldata;
   int step = 1;
@@ -326,11 +337,17 @@ int erraction() {
     askpnd = false;
     subdef = false;
     rest(vardata::iunit).clear();
-    int ie = ivar("erract", vardata::var, vardata::nvar);
-    std::string act = ie > 0 ? std::string(rtrim(vardata::vardef(ie))) : "exit";
-    if (act != "NULL") {
-      stmt = act;
-      step = 2;
+    if (actlev > 0) {
+      actlev = 0;
+      macend(true);
+    } else {
+      int ie = ivar("erract", vardata::var, vardata::nvar);
+      std::string act = ie > 0 ? std::string(rtrim(vardata::vardef(ie))) : "exit";
+      if (act != "NULL") {
+        stmt = act;
+        step = 2;
+        actlev = vardata::iunit;
+      }
     }
   }
   clrerr();
@@ -350,7 +367,9 @@ void askprompt() {
 
 // One statement from its source to its end: prepared, taken as the answer of an ask, or
 // dispatched. An alias whose text begins with its own name would be replaced for ever, so
-// the replacements of one statement are bounded.
+// the replacements of one statement are bounded; so are those of a line with its
+// remainders, for an alias may call itself through the remainder ("print x;a" for a), which
+// comes back at every statement.
 disp onestmt(int step, stmtwords& sw) {
   for (int nalias = 0;;) {
     if (prepare(step, sw) != prep::ready) return disp::done;
@@ -360,8 +379,11 @@ disp onestmt(int step, stmtwords& sw) {
     }
     disp d = dispatch(sw);
     if (d != disp::again) return d;
-    if (++nalias > maxalias) {
+    int lv = vardata::iunit;
+    if (++nalias > maxalias || ++vanteldata::alrep(lv) > maxaline) {
+      // The remainders the replacements left belong to the same broken line.
       errmsg("Too many alias replacements in one statement.");
+      vanteldata::rest(lv).clear();
       return disp::done;
     }
     step = 2;

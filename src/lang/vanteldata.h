@@ -21,6 +21,7 @@ inline constinit bool clsmrk = false;   // close the redirection target after th
 // 10..30 (macbas 11..31).
 inline constinit std::string stmt;                     // the statement being prepared
 inline constinit Array<std::string> rest{"rest"};      // remainder after ";" per level
+inline constinit Array<int> alrep{"alrep"};  // alias replacements since the level's last line
 inline constinit Array<std::string> mactxt{"mactxt"};  // lines of all open macro levels
 inline constinit Array<int> macbas{"macbas"};  // lines of level L: macbas(L)+1 .. macbas(L+1)
 inline constinit Array<int> maclin{"maclin"};          // lines consumed per level
@@ -32,6 +33,7 @@ inline constinit std::string helpfile;  // the help directory
 inline constinit bool incmt = false;    // inside a comment block
 inline constinit bool declok = false;   // parameter and var statements allowed
 inline constinit bool askpnd = false;   // an ask statement waits for its answer
+inline constinit int actlev = 0;        // the level whose error action runs, 0 when none
 inline constinit Array<std::string> asknam{"asknam"};
 inline constinit int nask = 0;
 
