@@ -16,16 +16,39 @@ void writeout(std::string_view line) {
   std::fputc('\n', stdout);
 }
 
+// Units whose write failed while a line was written, reported once the line is done.
+int failed[2];
+int nfailed = 0;
+
+// Writes a line to a redirection or protocol unit. A unit that failed before drops it (its
+// failure has been reported); a new failure is noted for the report.
+void toit(int iu, std::string_view line) {
+  if (!units::isopen(iu) || units::bad(iu) || units::putline(iu, line, msgdata::flush)) return;
+  if (nfailed < 2) failed[nfailed++] = iu;
+}
+
 // Writes one finished line to the destinations its information level n reaches.
 void emit(int n, std::string_view line) {
   using namespace msgdata;
   if (line.empty()) line = " ";
   if (iured > 0) {
-    if (n <= infos) units::putline(iured, line, flush);
+    if (n <= infos) toit(iured, line);
     if (n >= 0) return;
   }
   if (n <= infos) writeout(line);
-  if (units::isopen(units::iuprot) && n <= infof) units::putline(units::iuprot, line, flush);
+  if (units::isopen(units::iuprot) && n <= infof) toit(units::iuprot, line);
+}
+
+void reportfailed() {
+  while (nfailed > 0) {
+    int iu = failed[--nfailed];
+    errmsg("Cannot write to file " + strq(units::name(iu)) + ".");
+  }
+}
+
+void flushu(int iu) {
+  if (units::isopen(iu) && !units::bad(iu) && !units::flush(iu) && nfailed < 2)
+    failed[nfailed++] = iu;
 }
 
 void writer(int level, std::string_view text) {
@@ -34,8 +57,9 @@ void writer(int level, std::string_view text) {
   if (level == 0) {
     flush = rtrim(text) != "noflush";
     if (flush) {
-      if (iured > 0) units::flush(iured);
-      units::flush(units::iuprot);
+      if (iured > 0) flushu(iured);
+      flushu(units::iuprot);
+      reportfailed();
     }
     return;
   }
@@ -78,6 +102,7 @@ void writer(int level, std::string_view text) {
     if (p == std::string_view::npos) break;
     rest = rest.substr(p + 2);
   }
+  reportfailed();
 }
 
 }  // namespace
@@ -151,5 +176,31 @@ int inflev() { return std::max(msgdata::infos, msgdata::infof); }
 void notavl(std::string_view what) { errmsg(strp(what) + " is not available."); }
 
 void flushout() { std::fflush(stdout); }
+
+bool closeu(int iu) {
+  if (!units::isopen(iu)) return true;
+  bool was = units::bad(iu);
+  std::string nm = units::name(iu);
+  if (units::close(iu) || was) return true;
+  errmsg("Cannot write to file " + strq(nm) + ".");
+  return false;
+}
+
+bool printsto(std::string_view file) {
+  return (msgdata::iured > 0 && units::writes(msgdata::iured, file)) ||
+         units::writes(units::iuprot, file);
+}
+
+bool commitu(int iu) {
+  if (!units::isopen(iu) || units::bad(iu)) return true;
+  if (units::commit(iu)) return true;
+  errmsg("Cannot write to file " + strq(units::name(iu)) + ".");
+  return false;
+}
+
+void closefiles() {
+  msgdata::iured = 0;  // what is reported now goes to the screen
+  for (int iu = 0; iu <= units::maxunit; ++iu) closeu(iu);
+}
 
 }  // namespace korva

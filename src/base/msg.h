@@ -30,6 +30,16 @@ int inflev();
 void notavl(std::string_view what);
 // Writes what standard output holds; before reading input and before the group stops.
 void flushout();
+// Written files: every failure to write, commit or close one is the error "Cannot write to
+// file " with its name, reported once per file. closeu closes a unit, commitu puts a
+// replacing file in its place, closefiles closes every unit; false when they have just
+// reported a failure.
+bool closeu(int iu);
+// Whether the lines printed now would be written into that file (the redirection target or
+// the protocol file).
+bool printsto(std::string_view file);
+bool commitu(int iu);
+void closefiles();
 
 // Ends the run: 0 meets the group at a barrier and finalises; any other code aborts all.
 [[noreturn]] void stopit(int code);

@@ -52,6 +52,33 @@ std::string exedir() {
   return p == 0 ? std::string("/") : path.substr(0, p);
 }
 
+namespace {
+
+std::string real(const std::string& path) {
+  char* r = ::realpath(path.c_str(), nullptr);
+  if (!r) return "";
+  std::string s(r);
+  std::free(r);
+  return s;
+}
+
+}  // namespace
+
+std::string uresolve(std::string_view file, bool& exists) {
+  std::string nm(rtrim(file));
+  struct stat st;
+  exists = !nm.empty() && ::lstat(nm.c_str(), &st) == 0;
+  if (exists) return real(nm);
+  std::size_t p = nm.rfind('/');
+  std::string dir = p == std::string::npos ? "." : p == 0 ? "/" : nm.substr(0, p);
+  std::string r = real(dir);
+  if (r.empty()) return "";
+  if (r.back() != '/') r += '/';
+  return r + nm.substr(p == std::string::npos ? 0 : p + 1);
+}
+
+std::string ucwd() { return real("."); }
+
 void nonull(std::string& text) {
   std::size_t p = text.find('\0');
   if (p != std::string::npos) text.resize(p);

@@ -17,6 +17,11 @@ long long istamp(std::string_view file);   // modification time, -1 when it cann
 bool fexist(std::string_view file);        // an existing file (not a directory)
 bool dexist(std::string_view dir);         // an existing directory
 std::string exedir();                      // directory of the running program, "" if unknown
+// The absolute path a file name stands for, every symbolic link resolved; for a name that
+// does not exist, its resolved directory followed by its last part. Empty when it cannot be
+// resolved; `exists` tells whether anything (also a dangling link) stands under the name.
+std::string uresolve(std::string_view file, bool& exists);
+std::string ucwd();                        // the resolved working directory
 void nonull(std::string& text);
 int ifork();
 int iwait(int& status);

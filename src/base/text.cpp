@@ -6,6 +6,7 @@
 #include "base/msg.h"
 #include "base/msgdata.h"
 #include "base/numfmt.h"
+#include "base/ossvc.h"
 #include "base/printarg.h"
 
 namespace korva {
@@ -106,7 +107,36 @@ void appext(std::string& name, std::string_view ext) {
   name = s;
 }
 
-void chknam(std::string_view name) {
+namespace {
+
+// Whether the resolved path lies inside the resolved directory dir.
+bool under(const std::string& path, const std::string& dir) {
+  if (dir.empty() || path.size() <= dir.size() || path.compare(0, dir.size(), dir) != 0)
+    return false;
+  return dir.back() == '/' || path[dir.size()] == '/';
+}
+
+// The check of the file a name resolves to, after the check of the name itself.
+void chkres(std::string_view nm, fileuse use) {
+  bool exists = false;
+  std::string r = uresolve(nm, exists);
+  if (r.empty()) {
+    // Nothing stands under the name and its directory does not exist: there is no link to
+    // follow and no file to reach. A link that leads nowhere is refused.
+    if (!exists) return;
+    fatmsg("Illegal restricted filename " + strq(nm) + ".");
+  }
+  std::size_t s = r.rfind('/');
+  std::string dir = s == 0 ? "/" : r.substr(0, s);
+  bool here = dir == ucwd();
+  bool inlib = under(r, uresolve(msgdata::safdir, exists));
+  if (use == fileuse::write ? !here || inlib : !here && !inlib)
+    fatmsg("Illegal restricted filename " + strq(nm) + ".");
+}
+
+}  // namespace
+
+void chknam(std::string_view name, fileuse use) {
   if (!msgdata::safe) return;
   std::string_view nm = rtrim(name);
   std::string_view dir = rtrim(msgdata::safdir);
@@ -132,6 +162,7 @@ void chknam(std::string_view name) {
         fatmsg("Illegal restricted filename " + strq(nm) + ".");
     }
   }
+  chkres(nm, use);
 }
 
 void locase(std::string& text) {

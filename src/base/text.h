@@ -20,8 +20,12 @@ void notabs(std::string& text);
 // mode 0: every blank removed; other modes: leading blanks removed, runs reduced to one.
 void squeze(std::string& text, int mode);
 void appext(std::string& name, std::string_view ext);
-// Safe mode only: a file name must be a plain name here or lie under the library directory.
-void chknam(std::string_view name);
+// Safe mode only: a file name must be a plain name here or lie under the library directory,
+// and the file it resolves to (symbolic links followed) must lie there too; a file that is
+// written, created or removed must lie here and not under the library directory. A refused
+// name is fatal.
+enum class fileuse { read, write };
+void chknam(std::string_view name, fileuse use = fileuse::read);
 void locase(std::string& text);
 void upcase(std::string& text);
 std::string upper_case(std::string_view text);

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "base/ossvc.h"
 
 namespace korva::units {
 
@@ -11,9 +14,13 @@ namespace {
 
 struct unit {
   std::string name;
-  int fd = -1;            // written files
+  int fd = -1;              // written files
   std::FILE* in = nullptr;  // read files
-  std::string buf;        // pending output
+  long long left = -1;      // characters a snapshot may still read, -1 no limit
+  std::string buf;          // pending output
+  std::string tmp;          // temporary name until the file takes the place of `dest`
+  std::string dest;         // the file it replaces (links resolved)
+  bool bad = false;         // a write failed
 };
 
 unit tab[maxunit + 1];
@@ -33,38 +40,86 @@ bool writeall(int fd, const char* p, std::size_t n) {
   return true;
 }
 
+// Writes the buffer; false when the unit is bad. A failed write marks the unit bad and
+// takes back what it wrote of the buffer, so an appended file keeps only whole lines.
+bool drain(unit& u) {
+  if (u.buf.empty() || u.bad) {
+    u.buf.clear();
+    return !u.bad;
+  }
+  off_t at = ::lseek(u.fd, 0, SEEK_END);
+  bool ok = writeall(u.fd, u.buf.data(), u.buf.size());
+  u.buf.clear();
+  if (!ok) {
+    u.bad = true;
+    if (at >= 0) (void)::ftruncate(u.fd, at);
+  }
+  return ok;
+}
+
+// Opens a file for writing. A regular file (behind its links) is replaced through a
+// temporary file beside it with the same permissions; anything else (a new file, a device)
+// is opened as it is named.
+bool openw(unit& u, const std::string& name, mode m) {
+  struct stat st;
+  if (m == mode::write && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    bool exists = false;
+    std::string dest = uresolve(name, exists);
+    if (!dest.empty()) {
+      std::string tmp = dest + ".korva" + std::to_string(::getpid()) + "~";
+      int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (fd < 0) return false;
+      (void)::fchmod(fd, st.st_mode & 07777);
+      u.fd = fd;
+      u.tmp = tmp;
+      u.dest = dest;
+      return true;
+    }
+  }
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (m == mode::append ? O_APPEND : O_TRUNC);
+  u.fd = ::open(name.c_str(), flags, 0644);
+  return u.fd >= 0;
+}
+
 }  // namespace
 
 bool open(int iu, const std::string& name, mode m) {
   if (!valid(iu)) return false;
   close(iu);
   unit& u = tab[iu];
-  if (m == mode::read) {
+  if (m == mode::read || m == mode::snapshot) {
     u.in = std::fopen(name.c_str(), "r");
     if (!u.in) return false;
-  } else {
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (m == mode::append ? O_APPEND : O_TRUNC);
-    u.fd = ::open(name.c_str(), flags, 0644);
-    if (u.fd < 0) return false;
+    struct stat st;
+    if (m == mode::snapshot) u.left = ::fstat(::fileno(u.in), &st) == 0 ? st.st_size : 0;
+  } else if (!openw(u, name, m)) {
+    return false;
   }
   u.name = name;
   return true;
 }
 
-void close(int iu) {
-  if (!valid(iu)) return;
+bool close(int iu) {
+  if (!valid(iu)) return true;
   unit& u = tab[iu];
+  bool ok = true;
   if (u.fd >= 0) {
-    flush(iu);
-    ::close(u.fd);
+    ok = commit(iu);
+    if (::close(u.fd) != 0) ok = false;
+    if (!u.tmp.empty()) ::unlink(u.tmp.c_str());  // a replacing file that failed
     u.fd = -1;
   }
   if (u.in) {
     std::fclose(u.in);
     u.in = nullptr;
   }
+  u.left = -1;
   u.name.clear();
   u.buf.clear();
+  u.tmp.clear();
+  u.dest.clear();
+  u.bad = false;
+  return ok;
 }
 
 bool isopen(int iu) { return valid(iu) && (tab[iu].fd >= 0 || tab[iu].in != nullptr); }
@@ -77,35 +132,48 @@ const std::string& name(int iu) {
 bool putline(int iu, std::string_view line, bool flushnow) {
   if (!valid(iu) || tab[iu].fd < 0) return false;
   unit& u = tab[iu];
+  if (u.bad) return false;
   u.buf.append(line);
   u.buf += '\n';
-  if (flushnow || u.buf.size() >= 65536) {
-    bool ok = writeall(u.fd, u.buf.data(), u.buf.size());
-    u.buf.clear();
-    return ok;
-  }
+  if (flushnow || u.buf.size() >= 65536) return drain(u);
   return true;
 }
 
-void flush(int iu) {
-  if (!valid(iu) || tab[iu].fd < 0 || tab[iu].buf.empty()) return;
-  writeall(tab[iu].fd, tab[iu].buf.data(), tab[iu].buf.size());
-  tab[iu].buf.clear();
+bool flush(int iu) {
+  if (!valid(iu) || tab[iu].fd < 0) return true;
+  return drain(tab[iu]);
 }
 
-void rewind(int iu) {
-  if (!valid(iu) || tab[iu].fd < 0) return;
-  tab[iu].buf.clear();
-  if (::ftruncate(tab[iu].fd, 0) == 0) ::lseek(tab[iu].fd, 0, SEEK_SET);
+bool commit(int iu) {
+  if (!valid(iu) || tab[iu].fd < 0) return true;
+  unit& u = tab[iu];
+  if (!drain(u)) return false;
+  if (u.tmp.empty()) return true;
+  if (::fsync(u.fd) != 0 || ::rename(u.tmp.c_str(), u.dest.c_str()) != 0) {
+    u.bad = true;
+    return false;
+  }
+  u.tmp.clear();
+  return true;
+}
+
+bool bad(int iu) { return valid(iu) && tab[iu].bad; }
+
+bool writes(int iu, std::string_view file) {
+  if (!valid(iu) || tab[iu].fd < 0) return false;
+  struct stat a, b;
+  if (::fstat(tab[iu].fd, &a) != 0 || ::stat(std::string(file).c_str(), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool getline(int iu, std::string& line) {
   if (!valid(iu) || !tab[iu].in) return false;
   line.clear();
-  std::FILE* f = tab[iu].in;
+  unit& u = tab[iu];
   int c;
   bool any = false;
-  while ((c = std::getc(f)) != EOF) {
+  while (u.left != 0 && (c = std::getc(u.in)) != EOF) {
+    if (u.left > 0) --u.left;
     any = true;
     if (c == '\n') break;
     line += static_cast<char>(c);

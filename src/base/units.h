@@ -11,19 +11,35 @@ namespace korva::units {
 constexpr int iuprot = 9;      // protocol file
 constexpr int maxunit = 99;
 
-enum class mode { read, write, append };
+// snapshot reads a file only up to the length it had when it was opened: for files whose
+// lines are printed, which may go into the file itself.
+enum class mode { read, snapshot, write, append };
+
+// Written files. A file opened with mode::write that replaces a regular file is written
+// under a temporary name beside it and takes the file's place when it is committed, so a
+// failed write never leaves a truncated file where one existed. A write that fails marks
+// the unit bad: its output is dropped from then on (an appended file is cut back to its
+// length before the failed write, a replacing file is discarded at its close), and every
+// later write, flush, commit and close of it returns false.
 
 // Opens name on unit iu (closing what was open there). False when it cannot be opened.
 bool open(int iu, const std::string& name, mode m);
-void close(int iu);
+// Closes the unit; false when a written file could not be written, committed or closed.
+bool close(int iu);
 bool isopen(int iu);
 const std::string& name(int iu);
 // Writes one line and its line end as one write (append-mode files may be shared by several
-// processes). Buffered while the unit is not flushed per line.
+// processes). Buffered while the unit is not flushed per line. False when the unit is not
+// open for writing or bad.
 bool putline(int iu, std::string_view line, bool flushnow);
-void flush(int iu);
-// Empties a unit opened for writing, so that it is written again from its start.
-void rewind(int iu);
+// Writes what is buffered; false when the unit is bad.
+bool flush(int iu);
+// Flushes a written file and puts it in the place of the file it replaces; false when the
+// unit is bad.
+bool commit(int iu);
+bool bad(int iu);
+// Whether the unit holds open for writing the very file of that name.
+bool writes(int iu, std::string_view file);
 // Reads the next line without its line end; false at the end of the file or on an error.
 bool getline(int iu, std::string& line);
 // First unit from lo to hi that is not open, 0 when none.

@@ -184,9 +184,13 @@ void textarg(std::string_view name, std::string_view txt, out& o) {
     int iv = varin(at, vardata::nvar);
     return o.i(iv > 0 && rtrim(vardata::vardef(iv)) != "NULL" ? 1 : 0);
   }
-  if (name == "existfile") return o.i(fexist(at) ? 1 : 0);
+  if (name == "existfile") {
+    chknam(at);  // in safe mode no probing outside the allowed directories
+    return o.i(fexist(at) ? 1 : 0);
+  }
   if (name == "opened") return o.i(isopenfile(at) ? 1 : 0);
   if (name == "mtime") {
+    chknam(at);
     long long m = istamp(at);
     if (m < 0 || m > INT_MAX) return;
     return o.i(static_cast<int>(m));

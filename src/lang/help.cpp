@@ -47,7 +47,7 @@ bool namesmacro(std::string_view l) {
 // Shows the "## " lines of a macro file; false when it has none or cannot be opened.
 bool macrohelp(const std::string& file, int iu) {
   chknam(file);  // in safe mode the help of a macro is read only where macros may be read
-  if (!units::open(iu, file, units::mode::read)) return false;
+  if (!units::open(iu, file, units::mode::snapshot)) return false;
   std::string line;
   int shown = 0;
   while (units::getline(iu, line)) {
@@ -88,7 +88,7 @@ look showtopic(const std::string& topic, std::string_view dir, int iu) {
   }
   units::close(iu);
   if (found) {
-    if (!units::open(iu, file, units::mode::read)) return look::notfound;
+    if (!units::open(iu, file, units::mode::snapshot)) return look::notfound;
     show(" ");
     bool first = true;
     while (units::getline(iu, line)) {
@@ -145,7 +145,7 @@ void cmdhlp(const words_t& w, int n, std::string_view dir) {
   }
   // The listing: every line of the topics list that holds all the words.
   std::string list = std::string(dir) + "/topics";
-  if (!fexist(list) || !units::open(iu, list, units::mode::read)) {
+  if (!fexist(list) || !units::open(iu, list, units::mode::snapshot)) {
     errmsg("Help topics list cannot be opened.");
     return;
   }

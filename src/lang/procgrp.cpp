@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/text.h"
 #include "base/units.h"
@@ -186,12 +187,20 @@ bool bcastflag(bool flag, grpstep k) {
   return v != 0;
 }
 
+// It follows the shared outcome of the same statement, which was the agreed step.
+void bcastline(std::string& text) {
+  int len = static_cast<int>(std::min<std::size_t>(text.size(), maxval));
+  MPI_Bcast(&len, 1, MPI_INT, 0, MPI_COMM_WORLD);
+  text.resize(static_cast<std::size_t>(len));
+  if (len > 0) MPI_Bcast(text.data(), len, MPI_CHAR, 0, MPI_COMM_WORLD);
+}
+
 void stopit(int code) {
   flushout();
   int init = 0, fin = 0;
   MPI_Initialized(&init);
   MPI_Finalized(&fin);
-  units::closeall();
+  closefiles();
   if (code == 0) {
     if (init && !fin) {
       agree(grpstep::stop);
@@ -209,8 +218,8 @@ void stopit(int code) {
 }
 
 void uexit(int code) {
+  closefiles();
   flushout();
-  units::closeall();
   std::_Exit(code);
 }
 

@@ -40,14 +40,25 @@ void redir(std::string_view w) {
   } else {
     lvname(lv) = name;
   }
-  for (int s = slot0; s <= slot1; ++s) {
+  // In safe mode a file opened before is checked again before it is used.
+  chknam(name, fileuse::write);
+  int slot = 0;
+  for (int s = slot0; s <= slot1 && slot == 0; ++s) {
     if (units::isopen(s) && units::name(s) == name) {
-      iured = s;
-      if (!app) units::rewind(s);
-      return;
+      if (app) {
+        iured = s;
+        return;
+      }
+      // Written again from its start: the file is opened anew, so it keeps its old content
+      // should the new one fail.
+      if (!closeu(s)) {
+        iured = 0;
+        return;
+      }
+      slot = s;
     }
   }
-  int slot = units::freeunit(slot0, slot1);
+  if (slot == 0) slot = units::freeunit(slot0, slot1);
   if (slot == 0) {
     // All slots hold files: take the first that is no level's own target.
     for (int s = slot0; s <= slot1 && slot == 0; ++s) {
@@ -60,9 +71,11 @@ void redir(std::string_view w) {
       errmsg("Too many open files for output redirection.");
       return;
     }
-    units::close(slot);
+    if (!closeu(slot)) {
+      iured = 0;
+      return;
+    }
   }
-  chknam(name);
   if (!units::open(slot, name, app ? units::mode::append : units::mode::write)) {
     iured = 0;
     errmsg("Cannot redirect output to " + strq(name) + ".");
@@ -73,13 +86,27 @@ void redir(std::string_view w) {
 
 }  // namespace
 
+void safeon() {
+  using namespace vanteldata;
+  using namespace msgdata;
+  safe = true;
+  if (units::isopen(units::iuprot)) chknam(units::name(units::iuprot), fileuse::write);
+  for (int l = vardata::iuint; l <= vardata::iunit; ++l) {
+    int t = std::abs(lvtarg(l));
+    if (t > 0 && units::isopen(t)) chknam(units::name(t), fileuse::write);
+  }
+  if (iured > 0 && units::isopen(iured)) chknam(units::name(iured), fileuse::write);
+}
+
 void redend() {
   using namespace vanteldata;
   using namespace msgdata;
   int own = std::abs(lvtarg(vardata::iunit));
   if (iured > 0 && clsmrk && iured != own) {
-    units::close(iured);
+    closeu(iured);
     clsmrk = false;
+  } else if (iured > 0) {
+    commitu(iured);  // what the statement wrote is in place for the next one
   }
   iured = own;
 }

@@ -6,6 +6,7 @@
 #include "lang/hooks.h"
 #include "lang/stmttab.h"
 #include "lang/vantel.h"
+#include "lang/vantel_int.h"
 #include "lang/vanteldata.h"
 #include "lang/vars.h"
 
@@ -21,7 +22,7 @@ void cmdquit(sv, const words_t&, int n) {
 }
 
 void cmdsafe(sv, const words_t&, int) {
-  msgdata::safe = true;
+  safeon();
   putlin(2, "Running in safe mode. File access restriced.");
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/limits.h"
 #include "base/msg.h"
+#include "base/msgdata.h"
 #include "base/ossvc.h"
 #include "base/printarg.h"
 #include "base/text.h"
@@ -12,6 +13,7 @@
 #include "eval/eval.h"
 #include "lang/builtins.h"
 #include "lang/params.h"
+#include "lang/vantel.h"
 #include "lang/values.h"
 #include "lang/vardata.h"
 #include "lang/vars.h"
@@ -22,6 +24,91 @@ namespace {
 
 constexpr int rln0 = 32, rln1 = 39;  // readline units
 int rlnmax = rln0 - 1;               // highest readline unit used so far
+
+// Outside parallel loops process 0 alone acts on the files of remove, readline and print
+// file= and shares the outcome: a file that one process has just written or removed would
+// otherwise part the processes (a slow process removing what process 0 has just written, a
+// readline failing on some processes only). Inside a parallel loop every process acts itself.
+bool acts() { return vardata::irank == 0 || msgdata::iploop != 0; }
+
+// The outcome of acts() shared; false (with the error flag set) after a failure.
+bool shared(bool ok) {
+  if (msgdata::iploop == 0) ok = bcastflag(ok);
+  if (!ok) seterr();
+  return ok;
+}
+
+// Prints the lines of a file; false after an error, which is reported when report is set.
+bool prtfile(const std::string& f, int level, bool report) {
+  chknam(f);
+  if (printsto(f)) {
+    // The file would grow with what it is read for, for ever.
+    if (report) errmsg("Cannot print file " + strq(f) + " into itself.");
+    return false;
+  }
+  int iu = vardata::iunit + 1;
+  if (!units::open(iu, f, units::mode::snapshot)) {
+    if (report) errmsg("Cannot read file " + strq(f) + ".");
+    return false;
+  }
+  std::string line;
+  while (units::getline(iu, line)) {
+    std::string_view l = rtrim(line);
+    putstr(level, strp(l.empty() ? std::string_view(" ") : l));
+  }
+  units::close(iu);
+  return true;
+}
+
+// The next line of the file on this process's own readline units into line; false after
+// an error.
+bool rdline(const std::string& f, bool close, std::string& line) {
+  int iu = 0;
+  for (int u = rln0; u <= rln1 && iu == 0; ++u)
+    if (units::isopen(u) && units::name(u) == f) iu = u;
+  // In safe mode a file opened before is checked again before it is used.
+  chknam(f);
+  if (iu == 0) {
+    for (int u = rln0; u <= rlnmax && iu == 0; ++u)
+      if (!units::isopen(u)) iu = u;
+    if (iu == 0) iu = rlnmax + 1;
+    if (iu > rln1) {
+      errmsg("Too many open files.");
+      return false;
+    }
+    rlnmax = std::max(rlnmax, iu);
+    if (!units::open(iu, f, units::mode::read)) {
+      errmsg("File " + strq(f) + " cannot be opened.");
+      return false;
+    }
+  }
+  if (!units::getline(iu, line)) {
+    line = "EOF";
+    close = true;
+  } else if (line.size() > maxval) {
+    line.resize(maxval);
+  }
+  if (close) {
+    units::close(iu);
+    if (iu == rlnmax) --rlnmax;
+  }
+  return true;
+}
+
+// Removes the files that exist; false after an error.
+bool remfiles(const words_t& w, int n) {
+  for (int i = 1; i <= n; ++i) {
+    std::string f(rtrim(w(i)));
+    if (!fexist(f)) continue;
+    chknam(f, fileuse::write);
+    // In a parallel loop a process may find the file gone already: nothing to do then.
+    if (std::remove(f.c_str()) != 0 && errno != ENOENT) {
+      errmsg("Cannot remove file " + strq(f) + ".");
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -49,18 +136,11 @@ void cmdpri(std::string_view command, const words_t& w, int nin) {
     if (haverr()) return;
     if (havpar("file")) {
       std::string f(rtrim(getpar("file")));
-      chknam(f);
-      int iu = vardata::iunit + 1;
-      if (!units::open(iu, f, units::mode::read)) {
-        errmsg("Cannot read file " + strq(f) + ".");
-        return;
-      }
-      std::string line;
-      while (units::getline(iu, line)) {
-        std::string_view l = rtrim(line);
-        putstr(level, strp(l.empty() ? std::string_view(" ") : l));
-      }
-      units::close(iu);
+      // A process that prints besides (at the debug level) shows its own copy.
+      if (acts())
+        shared(prtfile(f, level, true));
+      else
+        shared(prints() && prtfile(f, level, false));
       return;
     }
   }
@@ -90,38 +170,13 @@ void cmdrln(const words_t& w, int n) {
     close = true;
   }
   const std::string f(rtrim(w(1)));
-  int iu = 0;
-  for (int u = rln0; u <= rln1 && iu == 0; ++u)
-    if (units::isopen(u) && units::name(u) == f) iu = u;
-  if (iu == 0) {
-    for (int u = rln0; u <= rlnmax && iu == 0; ++u)
-      if (!units::isopen(u)) iu = u;
-    if (iu == 0) iu = rlnmax + 1;
-    if (iu > rln1) {
-      errmsg("Too many open files.");
-      return;
-    }
-    rlnmax = std::max(rlnmax, iu);
-    chknam(f);
-    if (!units::open(iu, f, units::mode::read)) {
-      errmsg("File " + strq(f) + " cannot be opened.");
-      return;
-    }
-  }
   std::string line;
-  if (!units::getline(iu, line)) {
-    line = "EOF";
-    close = true;
-  } else if (line.size() > maxval) {
-    line.resize(maxval);
-  }
+  bool ok = !acts() || rdline(f, close, line);
+  if (!shared(ok)) return;
+  if (msgdata::iploop == 0) bcastline(line);
   if (n >= 2) {
     std::string_view l = rtrim(line);
     setvar(w(2), enquot(l.empty() ? std::string_view(" ") : l), 0);
-  }
-  if (close) {
-    units::close(iu);
-    if (iu == rlnmax) --rlnmax;
   }
 }
 
@@ -130,16 +185,7 @@ void cmdrem(const words_t& w, int n) {
     errmsg("Missing parameter.");
     return;
   }
-  for (int i = 1; i <= n; ++i) {
-    std::string f(rtrim(w(i)));
-    if (!fexist(f)) continue;
-    chknam(f);
-    // Every process removes the file; one that finds it gone already has nothing to do.
-    if (std::remove(f.c_str()) != 0 && errno != ENOENT) {
-      errmsg("Cannot remove file " + strq(f) + ".");
-      return;
-    }
-  }
+  shared(!acts() || remfiles(w, n));
 }
 
 void cmdslp(const words_t& w, int n) {

@@ -107,9 +107,9 @@ void update(std::string_view name) {
   } else if (name == "prompt") {
     prompt = iv == 0 ? std::string() : std::string(val.substr(0, 100));
   } else if (name == "protocol") {
-    units::close(units::iuprot);
+    closeu(units::iuprot);
     if (iv == 0 || val.empty()) return;
-    chknam(val);
+    chknam(val, fileuse::write);
     if (!units::open(units::iuprot, std::string(val), units::mode::append)) illegal(val, name);
   } else if (name == "info") {
     if (iv == 0) {

@@ -213,7 +213,8 @@ void cmdtyp(const words_t& w, int n) {
   }
   chknam(f);
   int iu = vardata::iunit + 1;
-  if (!units::open(iu, f, units::mode::read)) {
+  // Read as it was when opened: its lines may be written into the file itself.
+  if (!units::open(iu, f, units::mode::snapshot)) {
     errmsg("Macro file " + strq(f) + " cannot be opened.");
     return;
   }

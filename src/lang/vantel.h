@@ -38,6 +38,8 @@ void agree(grpstep k);
 void cmdsyc();
 // Shares process 0's flag with all processes, a step of kind k.
 bool bcastflag(bool flag, grpstep k = grpstep::flag);
+// Shares process 0's text (at most 1000 characters) with all processes.
+void bcastline(std::string& text);
 // Whether this process prints (process 0, inside a parallel loop, or at debug level).
 bool prints();
 

@@ -43,6 +43,9 @@ bool repvar(std::string& stmt, std::string& qmark);
 
 // The redirection step after each statement, and the redirection word of a statement.
 void redend();
+// Safe mode on. The files that stay in use without being named again (the protocol file,
+// the redirection targets of the open levels) pass the check of safe mode now.
+void safeon();
 // Takes the info parameter and the redirection word off the statement; false on an error.
 bool stmtopts(stmtwords& sw);
 

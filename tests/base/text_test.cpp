@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -177,6 +181,103 @@ TEST_F(SafeNamesDeathTest, SiblingOfADirectoryWrittenWithItsSlash) {
         std::exit(0);
       },
       testing::ExitedWithCode(1), "Illegal restricted filename");
+}
+
+// Safe mode over real files: the library directory lib with macro/init.kor, the working
+// directory work, and a directory outside both. Links are followed before the check; files
+// under the library directory are read but never written.
+class SafeFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* d : {"/lib", "/lib/macro", "/work", "/work/d", "/outside"})
+      ASSERT_EQ(::mkdir((root.path() + d).c_str(), 0755), 0);
+    for (const char* f : {"/lib/macro/init.kor", "/work/x.txt", "/work/d/y.txt", "/outside/s"})
+      std::fclose(std::fopen((root.path() + f).c_str(), "w"));
+    link("/outside/s", "out");
+    link("/work/d/y.txt", "sub");
+    link("/lib/macro/init.kor", "inlib");
+    link("/none", "gone");
+    cwd0 = std::filesystem::current_path();
+    std::filesystem::current_path(root.path() + "/work");
+    safe0 = msgdata::safe;
+    dir0 = msgdata::safdir;
+    msgdata::safe = true;
+    msgdata::safdir = lib();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(cwd0);
+    msgdata::safe = safe0;
+    msgdata::safdir = dir0;
+  }
+  void link(const std::string& to, const std::string& name) {
+    ASSERT_EQ(::symlink((root.path() + to).c_str(), (root.path() + "/work/" + name).c_str()), 0);
+  }
+  std::string lib() const { return root.path() + "/lib"; }
+  testsupport::tempdir root;
+  std::filesystem::path cwd0;
+  bool safe0 = false;
+  std::string dir0;
+};
+
+using SafeFilesDeathTest = SafeFiles;
+
+TEST_F(SafeFiles, AllowedUsesPass) {
+  struct {
+    std::string name;
+    fileuse use;
+  } cases[] = {
+      {"x.txt", fileuse::read},  {"x.txt", fileuse::write},
+      {"new.txt", fileuse::read}, {"new.txt", fileuse::write},
+      {"./x.txt", fileuse::write}, {lib() + "/macro/init.kor", fileuse::read},
+      {"inlib", fileuse::read},  // a link into the library directory is read there
+      {lib() + "/macro/none.kor", fileuse::read},
+  };
+  for (const auto& c : cases) {
+    testsupport::capture cap;
+    chknam(c.name, c.use);
+    EXPECT_EQ(cap.stop(), "") << c.name;
+  }
+}
+
+TEST_F(SafeFilesDeathTest, LinksAndTheLibraryDirectoryAreChecked) {
+  struct {
+    std::string name;
+    fileuse use;
+  } cases[] = {
+      {"out", fileuse::read},    // a link to a file outside
+      {"sub", fileuse::read},    // a link to a file in a subdirectory
+      {"gone", fileuse::read},   // a link that leads nowhere
+      {"gone", fileuse::write},  // which writing would create outside
+      {"out", fileuse::write},
+      {"inlib", fileuse::write},  // writing into the library through a link
+      {lib() + "/macro/init.kor", fileuse::write},
+      {lib() + "/macro/new.kor", fileuse::write},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string shown = c.name.size() > 40 ? ".*" : c.name;
+    EXPECT_EXIT(
+        {
+          testsupport::stdout_to_stderr();
+          chknam(c.name, c.use);
+          std::exit(0);
+        },
+        testing::ExitedWithCode(1), "FATAL ERROR: Illegal restricted filename \"" + shown);
+  }
+}
+
+TEST_F(SafeFilesDeathTest, NothingIsWrittenHereWhenHereIsInTheLibrary) {
+  std::filesystem::current_path(lib() + "/macro");
+  testsupport::capture cap;
+  chknam("init.kor");  // reading stays allowed
+  EXPECT_EQ(cap.stop(), "");
+  EXPECT_EXIT(
+      {
+        testsupport::stdout_to_stderr();
+        chknam("other.txt", fileuse::write);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(1), "Illegal restricted filename \"other.txt\"");
 }
 
 TEST(Text, WildcardMatch) {

@@ -1,0 +1,166 @@
+// The unit table's written files: a file written anew replaces the old one only when it is
+// complete, a failed write is reported and never leaves a truncated file, an appended file
+// keeps whole lines, and a snapshot reads a file as it was when it was opened.
+#include "base/units.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "../support/capture.h"
+
+namespace korva {
+namespace {
+
+using testsupport::slurp;
+
+constexpr int iu = 41;
+
+void put(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+// Files larger than the limit cannot be written (the write fails instead of stopping the
+// process), for the life of the object.
+class sizelimit {
+ public:
+  explicit sizelimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    old_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r = saved_;
+    r.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~sizelimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*old_)(int) = nullptr;
+};
+
+int entries(const std::string& dir) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    (void)e;
+    ++n;
+  }
+  return n;
+}
+
+class Units : public testing::Test {
+ protected:
+  void TearDown() override { units::closeall(); }
+  testsupport::tempdir dir;
+};
+
+TEST_F(Units, RewrittenFileTakesThePlaceOfTheOldOneWhenCommitted) {
+  std::string f = dir.file("out.txt");
+  put(f, "old 1\nold 2\n");
+  ::chmod(f.c_str(), 0640);
+  ASSERT_TRUE(units::open(iu, f, units::mode::write));
+  EXPECT_TRUE(units::putline(iu, "new", true));
+  EXPECT_EQ(slurp(f), "old 1\nold 2\n");  // not in place before it is committed
+  EXPECT_TRUE(units::commit(iu));
+  EXPECT_EQ(slurp(f), "new\n");
+  EXPECT_TRUE(units::putline(iu, "more", true));  // later lines go to the same file
+  EXPECT_TRUE(units::close(iu));
+  EXPECT_EQ(slurp(f), "new\nmore\n");
+  struct stat st;
+  ASSERT_EQ(::stat(f.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(entries(dir.path()), 1);  // no temporary file left
+}
+
+TEST_F(Units, RewritingThroughALinkKeepsTheLink) {
+  std::string f = dir.file("real.txt"), l = dir.file("link.txt");
+  put(f, "old\n");
+  ASSERT_EQ(::symlink(f.c_str(), l.c_str()), 0);
+  ASSERT_TRUE(units::open(iu, l, units::mode::write));
+  units::putline(iu, "new", true);
+  EXPECT_TRUE(units::close(iu));
+  struct stat st;
+  ASSERT_EQ(::lstat(l.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(slurp(f), "new\n");
+}
+
+TEST_F(Units, FailedRewriteLeavesTheOldFile) {
+  std::string f = dir.file("out.txt");
+  put(f, "old content\n");
+  {
+    sizelimit lim(64);
+    ASSERT_TRUE(units::open(iu, f, units::mode::write));
+    EXPECT_TRUE(units::putline(iu, "short", true));
+    EXPECT_FALSE(units::putline(iu, std::string(100, 'x'), true));
+    EXPECT_TRUE(units::bad(iu));
+    EXPECT_FALSE(units::putline(iu, "dropped", true));  // every later write fails too
+    EXPECT_FALSE(units::commit(iu));
+    EXPECT_FALSE(units::close(iu));
+  }
+  EXPECT_EQ(slurp(f), "old content\n");
+  EXPECT_EQ(entries(dir.path()), 1);
+}
+
+TEST_F(Units, FailedAppendKeepsWholeLines) {
+  std::string f = dir.file("log.txt");
+  put(f, "line 1\n");
+  {
+    sizelimit lim(32);
+    ASSERT_TRUE(units::open(iu, f, units::mode::append));
+    EXPECT_TRUE(units::putline(iu, "line 2", true));
+    EXPECT_FALSE(units::putline(iu, "a line too long for what is left", true));
+    EXPECT_FALSE(units::close(iu));
+  }
+  EXPECT_EQ(slurp(f), "line 1\nline 2\n");
+}
+
+TEST_F(Units, BufferedLinesFailAtTheirFlush) {
+  std::string f = dir.file("out.txt");
+  sizelimit lim(16);
+  ASSERT_TRUE(units::open(iu, f, units::mode::write));
+  EXPECT_TRUE(units::putline(iu, "one", false));
+  EXPECT_TRUE(units::putline(iu, std::string(40, 'y'), false));  // held in the buffer
+  EXPECT_FALSE(units::flush(iu));
+  EXPECT_FALSE(units::close(iu));
+}
+
+TEST_F(Units, WritesKnowsTheFileBehindTheName) {
+  std::string f = dir.file("a.txt"), l = dir.file("l.txt"), g = dir.file("b.txt");
+  ASSERT_TRUE(units::open(iu, f, units::mode::append));
+  put(g, "");
+  ASSERT_EQ(::symlink(f.c_str(), l.c_str()), 0);
+  EXPECT_TRUE(units::writes(iu, f));
+  EXPECT_TRUE(units::writes(iu, l));
+  EXPECT_FALSE(units::writes(iu, g));
+  EXPECT_FALSE(units::writes(iu, dir.file("none.txt")));
+  EXPECT_FALSE(units::writes(iu + 1, f));  // a unit that is not open
+}
+
+TEST_F(Units, SnapshotReadsTheLengthAtItsOpening) {
+  std::string f = dir.file("grow.txt");
+  put(f, "one\ntwo\n");
+  ASSERT_TRUE(units::open(iu, f, units::mode::snapshot));
+  ASSERT_TRUE(units::open(iu + 1, f, units::mode::append));
+  std::string line;
+  int n = 0;
+  while (units::getline(iu, line)) {
+    ASSERT_LT(++n, 10);
+    units::putline(iu + 1, line, true);  // the file grows while it is read
+  }
+  EXPECT_EQ(n, 2);
+  units::close(iu + 1);
+  EXPECT_EQ(slurp(f), "one\ntwo\none\ntwo\n");
+}
+
+}  // namespace
+}  // namespace korva
