@@ -53,7 +53,9 @@ bool thenline(std::string_view s) {
 }
 bool elseline(std::string_view s) { return starts(s, "else "); }
 bool endline(std::string_view s) { return starts(s, "end "); }
-bool doline(std::string_view s) { return starts(s, "do "); }
+// The do statement of an endless loop is the word alone: without it, a skipped body or a
+// label search would count its end do but not its do.
+bool doline(std::string_view s) { return starts(s, "do ") || s == "do"; }
 bool endsin(std::string_view s, std::string_view w) {
   s = rtrim(s);
   return s.size() >= 2 && s.substr(s.size() - 2) == w;
@@ -104,9 +106,17 @@ void endparallel(int k) {
 bool ownif() { return iflev > ifent(vardata::iunit); }
 bool owndo() { return dolev > doent(vardata::iunit); }
 
-// A label search that would take the loop or if level past its limits ends with an error.
+// Where the goto of the label search stood, and its levels.
+int lbline = 0, lbif = 0, lbdo = 0;
+
+// A label search that would take the loop or if level past its limits ends with an error,
+// and the macro goes on (when its error action lets it) after the goto, as after any failed
+// statement: resuming where the search stopped could run the goto again for ever.
 bool lbfail(std::string_view msg) {
   lbsrch = false;
+  maclin(vardata::iunit) = lbline;
+  iflev = lbif;
+  dolev = lbdo;
   errmsg(msg);
   return true;
 }
@@ -416,6 +426,9 @@ void cmdgoto(const words_t& w, int n) {
   lbsrch = true;
   subnst = 0;
   lbname = w(1).substr(0, vardata::maxnam);
+  lbline = maclin(lv);
+  lbif = iflev;
+  lbdo = dolev;
   maclin(lv) = 0;
   rest(lv).clear();
   ifskip = 0;
