@@ -25,6 +25,12 @@ struct unit {
 
 unit tab[maxunit + 1];
 
+// A line longer than this is returned in pieces: a device or a file without line ends
+// would otherwise be read without end into one line.
+constexpr std::size_t maxline = 1 << 20;
+// What a snapshot of a file without a length (a device, a pipe) reads at most.
+constexpr long long maxsnap = 1 << 20;
+
 bool valid(int iu) { return iu >= 0 && iu <= maxunit; }
 
 bool writeall(int fd, const char* p, std::size_t n) {
@@ -91,7 +97,10 @@ bool open(int iu, const std::string& name, mode m) {
     u.in = std::fopen(name.c_str(), "r");
     if (!u.in) return false;
     struct stat st;
-    if (m == mode::snapshot) u.left = ::fstat(::fileno(u.in), &st) == 0 ? st.st_size : 0;
+    if (m == mode::snapshot) {
+      bool reg = ::fstat(::fileno(u.in), &st) == 0 && S_ISREG(st.st_mode);
+      u.left = reg ? st.st_size : maxsnap;
+    }
   } else if (!openw(u, name, m)) {
     return false;
   }
@@ -177,6 +186,7 @@ bool getline(int iu, std::string& line) {
     any = true;
     if (c == '\n') break;
     line += static_cast<char>(c);
+    if (line.size() >= maxline) break;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return any;

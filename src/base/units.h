@@ -11,8 +11,9 @@ namespace korva::units {
 constexpr int iuprot = 9;      // protocol file
 constexpr int maxunit = 99;
 
-// snapshot reads a file only up to the length it had when it was opened: for files whose
-// lines are printed, which may go into the file itself.
+// snapshot reads a file only up to the length it had when it was opened (a file without a
+// length, such as a device, up to a million characters): for files whose lines are printed,
+// which may go into the file itself.
 enum class mode { read, snapshot, write, append };
 
 // Written files. A file opened with mode::write that replaces a regular file is written
@@ -41,6 +42,7 @@ bool bad(int iu);
 // Whether the unit holds open for writing the very file of that name.
 bool writes(int iu, std::string_view file);
 // Reads the next line without its line end; false at the end of the file or on an error.
+// A line of more than a million characters comes in pieces.
 bool getline(int iu, std::string& line);
 // First unit from lo to hi that is not open, 0 when none.
 int freeunit(int lo, int hi);
