@@ -64,22 +64,29 @@ bool drain(unit& u) {
 }
 
 // Opens a file for writing. A regular file (behind its links) is replaced through a
-// temporary file beside it with the same permissions; anything else (a new file, a device)
-// is opened as it is named.
+// temporary file beside it with the same permissions; anything else (a new file, a device),
+// and a file in a directory where no temporary file can be made, is opened as it is named.
 bool openw(unit& u, const std::string& name, mode m) {
   struct stat st;
   if (m == mode::write && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     bool exists = false;
     std::string dest = uresolve(name, exists);
     if (!dest.empty()) {
-      std::string tmp = dest + ".korva" + std::to_string(::getpid()) + "~";
-      int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-      if (fd < 0) return false;
-      (void)::fchmod(fd, st.st_mode & 07777);
-      u.fd = fd;
-      u.tmp = tmp;
-      u.dest = dest;
-      return true;
+      // A name of its own, never one that exists.
+      std::string tmp;
+      int fd = -1;
+      for (int k = 0; k < 100 && fd < 0; ++k) {
+        tmp = dest + ".korva" + std::to_string(::getpid()) + "-" + std::to_string(k) + "~";
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+      }
+      if (fd >= 0) {
+        (void)::fchmod(fd, st.st_mode & 07777);
+        u.fd = fd;
+        u.tmp = tmp;
+        u.dest = dest;
+        return true;
+      }
     }
   }
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (m == mode::append ? O_APPEND : O_TRUNC);

@@ -25,10 +25,12 @@ namespace {
 constexpr int rln0 = 32, rln1 = 39;  // readline units
 int rlnmax = rln0 - 1;               // highest readline unit used so far
 
-// Outside parallel loops process 0 alone acts on the files of remove, readline and print
-// file= and shares the outcome: a file that one process has just written or removed would
-// otherwise part the processes (a slow process removing what process 0 has just written, a
-// readline failing on some processes only). Inside a parallel loop every process acts itself.
+// Outside parallel loops process 0 decides remove, readline and print file= and shares the
+// outcome: a file that one process has just written or removed would otherwise part the
+// processes (a slow process removing what process 0 has just written, a readline failing on
+// some processes only). Process 0 alone removes files and prints; readline still reads on
+// every process, so each keeps its own files open, but the line is process 0's. Inside a
+// parallel loop every process acts itself.
 bool acts() { return vardata::irank == 0 || msgdata::iploop != 0; }
 
 // The outcome of acts() shared; false (with the error flag set) after a failure.
@@ -171,9 +173,15 @@ void cmdrln(const words_t& w, int n) {
   }
   const std::string f(rtrim(w(1)));
   std::string line;
-  bool ok = !acts() || rdline(f, close, line);
-  if (!shared(ok)) return;
-  if (msgdata::iploop == 0) bcastline(line);
+  bool ok = rdline(f, close, line);
+  if (msgdata::iploop == 0) {
+    ok = shared(ok);
+    if (!ok) return;
+    clrerr();  // what failed here only does not count
+    bcastline(line);
+  } else if (!ok) {
+    return;
+  }
   if (n >= 2) {
     std::string_view l = rtrim(line);
     setvar(w(2), enquot(l.empty() ? std::string_view(" ") : l), 0);
