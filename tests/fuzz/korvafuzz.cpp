@@ -170,7 +170,7 @@ class gen {
   }
   // Loop bounds: a few iterations at most.
   std::string bound() {
-    static const std::vector<std::string> n = {"1", "2", "3", "0", "-1", "i", "x", "''", "1.5"};
+    static const std::vector<std::string> n = {"1", "2", "3", "0", "-1", "1+1", "q", "''", "1.5"};
     return r_.pick(n);
   }
   std::string expr(int d) {
@@ -305,12 +305,13 @@ class gen {
       add("if (" + expr(2) + ") " + t.substr(std::min(t.find_first_not_of(' '), t.size())));
     } else if (k < 46 && d < 3) {
       if (r_.chance(15)) {
-        // An endless loop left by break, counted with a name of its own.
+        // An endless loop left by break, counted with a name of its own and with quoted
+        // command words, which no alias replaces.
         std::string c = "zq" + std::to_string(++nloop_);
-        add("set " + c + "=0");
+        add("\"set\" " + c + "=0");
         add("do");
-        add("  set " + c + "=${" + c + "+1}");
-        add("  if (" + c + " > 2) break");
+        add("  \"set\" " + c + "=${" + c + "+1}");
+        add("  \"if\" (" + c + " > 2) break");
         block(out, r_.range(0, 3), d + 1);
         add("end do");
       } else {
@@ -386,7 +387,7 @@ class gen {
       out.push_back(words(r_.range(0, 3)));
     } else if (k < 84) {
       // Lines that test the preparation of statements.
-      switch (r_.below(12)) {
+      switch (r_.below(13)) {
         case 0: add("print " + std::string(static_cast<std::size_t>(r_.range(990, 1100)), 'w')); break;
         case 1: {
           std::string l = "print";
@@ -403,6 +404,10 @@ class gen {
         case 8: add(junk() + junk()); break;
         case 9: add("print " + subst() + subst() + subst()); break;
         case 10: add(";;;"); break;
+        case 11:
+          add(r_.pick(std::vector<std::string>{"!!", "!p", "!", "^a^b^", "^^x", "^print^error",
+                                               "!!; !!", "!s", "^x^$x"}));
+          break;
         default: add("print \\"); break;
       }
     } else if (k < 85) {
