@@ -103,6 +103,7 @@ class gen {
     s.files["f1.txt"] = "line one\nline two\n";
     s.files["f2.txt"] = "'quoted'\n\n$x\n";
     s.files["sub/f3.txt"] = "in sub\n";
+    s.files["seq1.seq"] = "ALA 1\nGLY 2\nSER   3\n";
     return s;
   }
 
@@ -306,10 +307,12 @@ class gen {
     } else if (k < 46 && d < 3) {
       if (r_.chance(15)) {
         // An endless loop left by break, counted with a name of its own and with quoted
-        // command words, which no alias replaces.
+        // command words, which no alias replaces; the count starts inside, for a line
+        // before the loop may take the next one as its continuation.
         std::string c = "zq" + std::to_string(++nloop_);
         add("\"set\" " + c + "=0");
         add("do");
+        add("  \"if\" (def('" + c + "') == 0) \"set\" " + c + "=0");
         add("  \"set\" " + c + "=${" + c + "+1}");
         add("  \"if\" (" + c + " > 2) break");
         block(out, r_.range(0, 3), d + 1);
@@ -380,7 +383,10 @@ class gen {
       add(r_.pick(std::vector<std::string>{"sleep 0", "sleep 'a'", "sleep", "synchronize",
                                            "synchronize now", "plot", "read x", "atoms",
                                            "write", "nosuchcommand a", "@print quiet",
-                                           "syntax a b", "syntax"}));
+                                           "syntax a b", "syntax", "read seq seq1",
+                                           "read seq f1.txt", "read lib lib/lib/standard.lib",
+                                           "read lib f2.txt", "read pdb f1.txt", "read cor x",
+                                           "read seq /dev/zero", "reinitialize", "read"}));
     } else if (k < 80) {
       add("ask " + r_.pick(std::vector<std::string>{"q", "'what?'", "q\\"}) + " " + plain() +
           (r_.chance(50) ? " " + plain() : ""));
