@@ -39,10 +39,16 @@ void emit(int n, std::string_view line) {
   if (units::isopen(units::iuprot) && n <= infof) toit(units::iuprot, line);
 }
 
+// The error of a written file that failed, once per file.
+void wrterr(int iu, const std::string& name) {
+  units::settold(iu);
+  errmsg("Cannot write to file " + strq(name) + ".");
+}
+
 void reportfailed() {
   while (nfailed > 0) {
     int iu = failed[--nfailed];
-    errmsg("Cannot write to file " + strq(units::name(iu)) + ".");
+    wrterr(iu, units::name(iu));
   }
 }
 
@@ -179,10 +185,10 @@ void flushout() { std::fflush(stdout); }
 
 bool closeu(int iu) {
   if (!units::isopen(iu)) return true;
-  bool was = units::bad(iu);
+  bool was = units::told(iu);
   std::string nm = units::name(iu);
   if (units::close(iu) || was) return true;
-  errmsg("Cannot write to file " + strq(nm) + ".");
+  wrterr(iu, nm);
   return false;
 }
 
@@ -192,9 +198,9 @@ bool printsto(std::string_view file) {
 }
 
 bool commitu(int iu) {
-  if (!units::isopen(iu) || units::bad(iu)) return true;
+  if (!units::isopen(iu) || units::told(iu)) return true;
   if (units::commit(iu)) return true;
-  errmsg("Cannot write to file " + strq(units::name(iu)) + ".");
+  wrterr(iu, units::name(iu));
   return false;
 }
 

@@ -33,7 +33,8 @@ void flushout();
 // Written files: every failure to write, commit or close one is the error "Cannot write to
 // file " with its name, reported once per file. closeu closes a unit, commitu puts a
 // replacing file in its place, closefiles closes every unit; false when they have just
-// reported a failure.
+// reported a failure. A writer of data files that leaves the results of its lines unchecked
+// learns of a failed line from closeu.
 bool closeu(int iu);
 // Whether the lines printed now would be written into that file (the redirection target or
 // the protocol file).

@@ -21,6 +21,7 @@ struct unit {
   std::string tmp;          // temporary name until the file takes the place of `dest`
   std::string dest;         // the file it replaces (links resolved)
   bool bad = false;         // a write failed
+  bool told = false;        // and that has been reported
 };
 
 unit tab[maxunit + 1];
@@ -135,6 +136,7 @@ bool close(int iu) {
   u.tmp.clear();
   u.dest.clear();
   u.bad = false;
+  u.told = false;
   return ok;
 }
 
@@ -174,6 +176,12 @@ bool commit(int iu) {
 }
 
 bool bad(int iu) { return valid(iu) && tab[iu].bad; }
+
+bool told(int iu) { return valid(iu) && tab[iu].told; }
+
+void settold(int iu) {
+  if (valid(iu)) tab[iu].told = true;
+}
 
 bool writes(int iu, std::string_view file) {
   if (!valid(iu) || tab[iu].fd < 0) return false;

@@ -39,6 +39,9 @@ bool flush(int iu);
 // unit is bad.
 bool commit(int iu);
 bool bad(int iu);
+// Whether the failure of the unit has been reported (by whoever reports it), and marking it so.
+bool told(int iu);
+void settold(int iu);
 // Whether the unit holds open for writing the very file of that name.
 bool writes(int iu, std::string_view file);
 // Reads the next line without its line end; false at the end of the file or on an error.

@@ -516,7 +516,7 @@ void writef(Array<std::string>& words, int n, std::string_view version) {
     errmsg("No sequence present.");
     return;
   }
-  chknam(s.file);
+  chknam(s.file, fileuse::write);
   // The whole statement is checked before the file is opened, which empties it.
   s.kind = actof(s.action);
   if (s.kind == act::none) {
@@ -530,7 +530,7 @@ void writef(Array<std::string>& words, int n, std::string_view version) {
   }
   for (int a = 1; a <= na; ++a) pseutr(a, anamo(a));
   run(s);
-  units::close(iuwrite);
+  closeu(iuwrite);  // a line that could not be written is reported here
 }
 
 }  // namespace korva
