@@ -386,7 +386,10 @@ class gen {
                                            "syntax a b", "syntax", "read seq seq1",
                                            "read seq f1.txt", "read lib lib/lib/standard.lib",
                                            "read lib f2.txt", "read pdb f1.txt", "read cor x",
-                                           "read seq /dev/zero", "reinitialize", "read"}));
+                                           "read seq /dev/zero", "reinitialize", "read",
+                                           "write seq out", "write seq /dev/full|",
+                                           "write pdb lib/macro/init", "write upl o2",
+                                           "write prot out append", "write"}));
     } else if (k < 80) {
       add("ask " + r_.pick(std::vector<std::string>{"q", "'what?'", "q\\"}) + " " + plain() +
           (r_.chance(50) ? " " + plain() : ""));
