@@ -1,5 +1,5 @@
 // Speed of the system functions: one million scalar evaluations of an expression holding a
-// system function (a count, a coordinate, an atom given as a specification), next to the
+// system function (a count, a coordinate, an atom given as text), next to the
 // same expression over a plain variable and over an intrinsic function that the system
 // functions decline first; one vector evaluation over a million atom numbers; and sysfun
 // called alone a million times with a name it declines and one it serves. Each
@@ -79,7 +79,7 @@ int main() {
       "na+1",              // a count
       "maxint+1",          // an intrinsic function: the system functions decline it first
       "coord(30,2)+1",     // a coordinate by number
-      "coord('HA 50',2)+1",  // by atom specification: a residue search
+      "coord('HA 50',2)+1",  // by atom text: a residue search
   };
   double sink = 0;
   scalar(exprs[0], n / 10, sink);  // warm-up

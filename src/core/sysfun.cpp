@@ -32,7 +32,7 @@ constexpr double degrad = 57.29577951308232;  // degrees per radian
 constexpr double pival = 3.141592653589793;
 constexpr double twopi = 2.0 * pival;
 constexpr int lenrng = 200;  // residue-range texts
-constexpr int lenres = 10;   // residue part of an atom or angle specification
+constexpr int lenres = 10;   // residue part of an atom or angle text
 
 enum fn : unsigned char {
   // no argument
@@ -58,7 +58,7 @@ enum fn : unsigned char {
   f_ndcres, f_ppm, f_refshift, f_shift, f_bondangle, f_calscale, f_interval, f_tor,
 };
 
-// How a text first argument is read: as an atom or a torsion-angle specification.
+// How a text first argument is read: as an atom or a torsion-angle text.
 enum cv : unsigned char { cv_none, cv_atom, cv_angle };
 
 struct sfent {
@@ -180,7 +180,7 @@ struct out {
 };
 
 // The arguments as the call gives them, the first possibly replaced by the index its
-// specification names (held here, so that a declined call leaves the slot as it was).
+// text names (held here, so that a declined call leaves the slot as it was).
 struct args {
   const Array<int>& slots;
   const Array<int>& iv;
@@ -204,7 +204,7 @@ struct args {
   }
 };
 
-// The atom (angle false) or torsion angle named by a specification, 0 when none.
+// The atom (angle false) or torsion angle named by a text, 0 when none.
 int spec(std::string_view text, bool angle) {
   std::size_t b = text.find_first_of(" .");
   if (b == std::string_view::npos || b == 0) return 0;

@@ -22,11 +22,11 @@ struct sfhooks {
 };
 inline constinit sfhooks sfhook;
 
-// Atom of an atom specification "name residue" or "name.residue" (the residue-number text
+// Atom of an atom text "name residue" or "name.residue" (the residue-number text
 // exactly as the sequence has it), 0 when the residue or the atom is not found. The first
 // full stop of text becomes a blank. Tries no other spellings and prints nothing.
 int iatm(std::string& text);
-// The same for a torsion-angle specification ("PHI 12"): the angle, or 0.
+// The same for a torsion-angle text ("PHI 12"): the angle, or 0.
 int iangl(std::string& text);
 
 // The residue-range text of the residues marked in mask(1..nr): runs of consecutive residue

@@ -13,7 +13,7 @@ namespace korva {
 
 namespace {
 
-constexpr int maxwrd = 9;    // words of a spectrum specification
+constexpr int maxwrd = 9;    // words of a spectrum description
 constexpr int lenspw = 100;  // characters of each
 
 void illfmt(std::string_view text) { errmsg("Illegal peak list format " + strq(text) + "."); }

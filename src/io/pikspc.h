@@ -1,4 +1,4 @@
-// How a peak list's columns relate to a library spectrum type: the spectrum specification
+// How a peak list's columns relate to a library spectrum type: the spectrum description
 // (type name and dimension names in file-column order), the dimension letter code (one
 // letter per column for the nucleus and its internal dimension) and the guess from the
 // assigned atoms of one peak. Each gives the spectrum type (index into spectradata::spec),
@@ -14,7 +14,7 @@ namespace korva {
 
 using dimset = std::array<int, 8>;
 
-// The spectrum specification text, such as "NOESY H2 H1". After a failure (reported)
+// The spectrum description text, such as "NOESY H2 H1". After a failure (reported)
 // ispec is -1.
 void pikspc(std::string_view text, int& ispec, dimset& iel, dimset& iperm);
 // The letter code, such as "hHN", of mindim to maxdim letters; nd is its length. After a

@@ -97,7 +97,7 @@ int findpar(std::string_view name) {
   return k;
 }
 
-// How the words of a call are matched, as the specification's "*" or "**" sets it.
+// How the words of a call are matched, as the entry table's "*" or "**" sets it.
 struct layout {
   int npos = -1;           // words 1..npos may fill entries by position
   bool keep = false;       // further positional words are handed back
