@@ -104,7 +104,7 @@ struct layout {
   bool keepnamed = false;  // so are name=value words naming no entry
 };
 
-// A specification head "name:" (no "=" before the ":") sets the prefix; returns the rest.
+// A head "name:" of the entry text (no "=" before the ":") sets the prefix; returns the rest.
 std::string_view takehead(std::string_view spec) {
   std::size_t colon = spec.find(':');
   if (colon == std::string_view::npos || spec.substr(0, colon).find('=') != std::string_view::npos)
@@ -169,7 +169,7 @@ bool addoptions(std::string_view wd, int& ne) {
   }
 }
 
-// Builds the table of entries from the words of the specification; sets npar and nopt.
+// Builds the table of entries from the words of the entry text; sets npar and nopt.
 bool readentries(std::string_view spec, layout& lay) {
   int ne = 0;
   npar = 0;

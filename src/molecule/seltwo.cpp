@@ -206,7 +206,7 @@ void seltwo(Array<std::string>& words, int& n, Array<bool>& mask, int mode) {
   for (int i = 1; i <= rc.count; ++i) mask(i) = false;
   params(words, n, "** all");
   if (haverr()) return;
-  // "all" stands alone: any other word is an error of the empty specification.
+  // "all" stands alone: any other word is an error of the empty selection.
   if (option("all") || n == 0) {
     params(words, n, " ");
     if (haverr()) return;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../support/capture.h"
+#include "../support/iocmd.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
 #include "base/text.h"
@@ -28,6 +29,8 @@
 
 namespace korva {
 namespace {
+
+using testsupport::run;
 
 using namespace korvadata;
 
@@ -60,23 +63,6 @@ class GetCor : public testing::Test {
   void TearDown() override {
     std::filesystem::current_path(cwd);
     msgdata::erflag = false;
-  }
-  // Runs a read or write statement; returns what it printed.
-  static std::string run(const std::string& stmt) {
-    Array<std::string> w("words");
-    salo(w, 50, 0);
-    int n = 0;
-    split(stmt, w, n, 50);
-    for (int k = 1; k < n; ++k) w(k) = w(k + 1);
-    --n;
-    msgdata::erflag = false;
-    paramdata::prefix.clear();
-    testsupport::capture out;
-    if (stmt.rfind("read", 0) == 0)
-      readf(w, n);
-    else
-      writef(w, n, "3.97");
-    return out.stop();
   }
   // Free torsion angles at random and their coordinates, as a new current structure.
   static void shape(unsigned seed) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../support/capture.h"
+#include "../support/iocmd.h"
 #include "../support/kabsch.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
@@ -25,6 +26,8 @@
 
 namespace korva {
 namespace {
+
+using testsupport::run;
 
 using namespace korvadata;
 
@@ -51,23 +54,6 @@ class Ubiquitin : public testing::Test {
     std::filesystem::current_path(cwd);
     msgdata::erflag = false;
     msgdata::infos = 3;
-  }
-  // Runs a read or write statement; returns what it printed.
-  static std::string run(const std::string& stmt) {
-    Array<std::string> w("words");
-    salo(w, 50, 0);
-    int n = 0;
-    split(stmt, w, n, 50);
-    for (int k = 1; k < n; ++k) w(k) = w(k + 1);
-    --n;
-    msgdata::erflag = false;
-    paramdata::prefix.clear();
-    testsupport::capture out;
-    if (stmt.rfind("read", 0) == 0)
-      readf(w, n);
-    else
-      writef(w, n, "3.97");
-    return out.stop();
   }
   testsupport::tempdir dir;
   std::filesystem::path cwd;

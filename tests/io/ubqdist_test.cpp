@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/capture.h"
+#include "../support/iocmd.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
 #include "base/text.h"
@@ -29,23 +30,7 @@ namespace {
 
 using namespace korvadata;
 
-// Runs a read or write statement; returns what it printed.
-std::string run(const std::string& stmt) {
-  Array<std::string> w("words");
-  salo(w, 50, 0);
-  int n = 0;
-  split(stmt, w, n, 50);
-  for (int k = 1; k < n; ++k) w(k) = w(k + 1);
-  --n;
-  msgdata::erflag = false;
-  paramdata::prefix.clear();
-  testsupport::capture out;
-  if (stmt.rfind("read", 0) == 0)
-    readf(w, n);
-  else
-    writef(w, n, "3.97");
-  return out.stop();
-}
+using testsupport::run;
 
 // The restraints of a file as sorted texts, one per restraint: the assignments, each pair of
 // atoms (residue number and atom name) in a fixed order, sorted; then the bound.

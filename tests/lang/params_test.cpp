@@ -166,7 +166,7 @@ TEST(Params, DefaultsFromVariables) {
   EXPECT_TRUE(option("verbose"));
 }
 
-// The less common forms of a specification, one row each: the words, the specification,
+// The less common forms of an entry text, one row each: the words, the entry text,
 // what params prints, and the value one entry then has ("" for no check).
 TEST(Params, FormsOfTheSpecification) {
   setv("hd_temperature", "300.0");
