@@ -5,9 +5,11 @@
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/ossvc.h"
+#include "analysis/register.h"
 #include "base/text.h"
 #include "calc/register.h"
 #include "core/register.h"
+#include "distances/register.h"
 #include "core/korvadata_molecule.h"
 #include "core/libdir.h"
 #include "io/register.h"
@@ -16,6 +18,7 @@
 #include "lang/vantel.h"
 #include "lang/vardata.h"
 #include "molecule/register.h"
+#include "orient/register.h"
 
 using namespace korva;
 
@@ -34,6 +37,9 @@ int main(int argc, char** argv) {
   regmol();
   regio();
   regcalc();
+  regdist();
+  regori();
+  regana();
   std::string initmac;
   if (vardata::irank == 0) {
     korvadata::im = 0;

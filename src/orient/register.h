@@ -1,0 +1,12 @@
+// The commands of the angle, coupling and orientation restraints (angles, angstat, couplings,
+// rdc, csa) in the statement table.
+#pragma once
+
+namespace korva {
+
+// Registers the handlers of this folder's commands (after regcore has entered the names) and
+// fills the slots of lower layers that call into it; the main program calls it once at
+// start-up.
+void regori();
+
+}  // namespace korva
