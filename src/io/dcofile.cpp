@@ -175,32 +175,6 @@ void getdco(int iu, int mode, bool ordered) {
 
 namespace {
 
-// Text s in w columns: right-justified (fldr), or left-justified and cut (fldl).
-std::string fldr(std::string_view s, int w) {
-  s = rtrim(s);
-  if (static_cast<int>(s.size()) >= w) return std::string(s.substr(0, static_cast<std::size_t>(w)));
-  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + std::string(s);
-}
-std::string fldl(std::string_view s, int w) {
-  s = rtrim(s);
-  std::string t(s.substr(0, std::min(s.size(), static_cast<std::size_t>(w))));
-  t.resize(static_cast<std::size_t>(w), ' ');
-  return t;
-}
-
-// A value in Fw.d, kept apart from the text before it: a value that fills its field or
-// overflows it is written whole, one blank in front, since the file is read by words.
-std::string fixed(double v, int w, int d) {
-  std::string s = fmtf(v, w, d);
-  if (s[0] != ' ') s = " " + fmtf(v, 0, d);
-  return s;
-}
-std::string intfld(int v, int w) {
-  std::string s = fmti(v, w);
-  if (s[0] != ' ') s = " " + fmti(v, 0);
-  return s;
-}
-
 // A tail of 200 columns: text written from column c (1-based) blanks the rest of it first.
 struct tail {
   std::string t = std::string(lenlin, ' ');
@@ -221,24 +195,6 @@ struct tail {
   }
   std::string_view trimmed() const { return rtrim(t); }
 };
-
-// An atom as an X-PLOR selection.
-std::string xplsel(int a) {
-  std::string pfx, sfx;
-  int num = 0;
-  rsplit(rnum(iar(a)), pfx, num, sfx, 0);
-  // Number and suffix, like the chain prefix, are widened rather than cut to their five
-  // columns, so that a long residue code keeps naming its residue.
-  std::string n = intstr(num) + sfx;
-  if (n.size() < 5) n.resize(5, ' ');
-  std::string s = "(";
-  if (!rtrim(pfx).empty()) {
-    std::string p(rtrim(pfx));
-    if (p.size() < 5) p.resize(5, ' ');
-    s += "segid " + p + " and ";
-  }
-  return s + "resid " + n + " and name " + fldl(anamo(a), lennam) + ")";
-}
 
 }  // namespace
 

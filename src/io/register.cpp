@@ -3,11 +3,16 @@
 #include <string_view>
 
 #include "core/register.h"
+#include "io/acofile.h"
+#include "io/angfile.h"
+#include "io/ccofile.h"
 #include "io/dcofile.h"
 #include "io/getcor.h"
 #include "io/getseq.h"
+#include "io/pcsfile.h"
 #include "io/prot.h"
 #include "io/putlib.h"
+#include "io/rdcfile.h"
 #include "io/read.h"
 #include "io/readers.h"
 #include "io/write.h"
@@ -44,6 +49,16 @@ void regio() {
   wrhook.putlib = putlib;
   wrhook.putseq = putseq;
   wrhook.putpro = putpro;
+  rdhook.getaco = getaco;
+  wrhook.putaco = putaco;
+  rdhook.getang = getang;
+  wrhook.putang = putang;
+  rdhook.getrdc = getrdc;
+  wrhook.putrdc = putrdc;
+  rdhook.getcco = getcco;
+  wrhook.putcco = putcco;
+  rdhook.getpcs = getpcs;
+  wrhook.putpcs = putpcs;
 }
 
 }  // namespace korva
