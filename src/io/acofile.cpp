@@ -58,15 +58,14 @@ bool hasor(const Array<std::string>& w, int n) {
 }  // namespace
 
 void aconor(double& lo, double& hi) {
-  constexpr double pi2 = twopi;
   if (lo >= hi) {
     if (hi > -lo)
-      lo -= pi2;
+      lo -= twopi;
     else
-      hi += pi2;
-  } else if (hi - pi2 + tol > -lo) {
-    lo -= pi2;
-    hi -= pi2;
+      hi += twopi;
+  } else if (hi - twopi + tol > -lo) {
+    lo -= twopi;
+    hi -= twopi;
   }
 }
 
@@ -148,9 +147,9 @@ void getaco(int iu, int mode, int type) {
 void putaco(int iu, bool xplor, int structures, double maxwidth, int& count) {
   count = 0;
   if (xplor) {
-    bool std = structures < 0;
-    for (int i = 1; i <= naco && std; ++i) std = inaco(i) == 1;
-    if (!std) {
+    bool alone = structures < 0;
+    for (int i = 1; i <= naco && alone; ++i) alone = inaco(i) == 1;
+    if (!alone) {
       errmsg("Only standard angle restraints supported in X-PLOR format.");
       return;
     }

@@ -1,5 +1,6 @@
 #include "io/ccofile.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
