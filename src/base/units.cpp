@@ -64,25 +64,45 @@ bool drain(unit& u) {
   return ok;
 }
 
+// A temporary file of this process beside dest, with a name of its own that never exists;
+// -1 when none can be made there.
+int maketmp(const std::string& dest, std::string& tmp) {
+  int fd = -1;
+  for (int k = 0; k < 100 && fd < 0; ++k) {
+    tmp = dest + ".korva" + std::to_string(::getpid()) + "-" + std::to_string(k) + "~";
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  return fd;
+}
+
 // Opens a file for writing. A regular file (behind its links) is replaced through a
-// temporary file beside it with the same permissions; anything else (a new file, a device),
-// and a file in a directory where no temporary file can be made, is opened as it is named.
+// temporary file beside it with the same permissions, and a new file is made the same way,
+// so that processes of a group writing one file each leave a whole copy, never a mixture;
+// anything else (a device, a dangling link), and a file in a directory where no temporary
+// file can be made, is opened as it is named.
 bool openw(unit& u, const std::string& name, mode m) {
-  struct stat st;
-  if (m == mode::write && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    bool exists = false;
-    std::string dest = uresolve(name, exists);
-    if (!dest.empty()) {
-      // A name of its own, never one that exists.
-      std::string tmp;
-      int fd = -1;
-      for (int k = 0; k < 100 && fd < 0; ++k) {
-        tmp = dest + ".korva" + std::to_string(::getpid()) + "-" + std::to_string(k) + "~";
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) break;
+  if (m == mode::write) {
+    struct stat st;
+    std::string dest;
+    mode_t perm = 0;
+    if (::stat(name.c_str(), &st) == 0) {
+      if (S_ISREG(st.st_mode)) {
+        bool exists = false;
+        dest = uresolve(name, exists);
+        perm = st.st_mode & 07777;
       }
+    } else if (errno == ENOENT && ::lstat(name.c_str(), &st) != 0 && errno == ENOENT) {
+      dest = name;
+      mode_t mask = ::umask(0);
+      ::umask(mask);
+      perm = 0644 & ~mask;
+    }
+    if (!dest.empty()) {
+      std::string tmp;
+      int fd = maketmp(dest, tmp);
       if (fd >= 0) {
-        (void)::fchmod(fd, st.st_mode & 07777);
+        (void)::fchmod(fd, perm);
         u.fd = fd;
         u.tmp = tmp;
         u.dest = dest;
