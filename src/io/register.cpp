@@ -10,8 +10,10 @@
 #include "io/getcor.h"
 #include "io/getseq.h"
 #include "io/pcsfile.h"
+#include "io/peaks.h"
 #include "io/prot.h"
 #include "io/putlib.h"
+#include "io/putpik.h"
 #include "io/rdcfile.h"
 #include "io/read.h"
 #include "io/readers.h"
@@ -59,6 +61,9 @@ void regio() {
   wrhook.putcco = putcco;
   rdhook.getpcs = getpcs;
   wrhook.putpcs = putpcs;
+  rdhook.getpik = getpik;
+  wrhook.putpik = putpik;
+  wrhook.putass = putass;
 }
 
 }  // namespace korva
