@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "../support/store.h"
 #include "base/msgdata.h"
 #include "core/korvadata.h"
+#include "core/spectradata.h"
 #include "io/putpik.h"
 #include "io/register.h"
 
@@ -224,6 +227,15 @@ TEST_F(Peaks, NmrviewPossibilitiesBecomeRowsOfOnePeak) {
   EXPECT_EQ(w[6],
             "      3 {17.HA 16.HA2}   4.300  0.010  0.020 {17.H 16.H}   8.200  0.030  0.040 "
             "{17.N 17.N} 120.000  0.050  0.060    1000.000   2000.000  0  5");
+  // Read back, the file gives the same two rows and record.
+  run("read o.xpk");
+  ASSERT_EQ(npeaks, 2);
+  EXPECT_EQ(inpk(1), 2);
+  EXPECT_EQ(ipa(1, 2), atom(2, "HA2"));
+  EXPECT_EQ(ipa(3, 1), atom(3, "N"));
+  EXPECT_DOUBLE_EQ(vol(1), 1000.0);
+  EXPECT_DOUBLE_EQ(nvpeak(2).intread, 2000.0);
+  EXPECT_EQ(lab(3, 1), "N2");
 }
 
 TEST_F(Peaks, NmrviewLabelsThatCannotBeRead) {
@@ -238,6 +250,40 @@ TEST_F(Peaks, NmrviewLabelsThatCannotBeRead) {
       xpkhead + "1 {?} 4.3 0 0 {17.H} 8.2 0 0 {17.N} 120 0 0 1 1 0 {TOLERANCE 0.1 0.2} 0\n",
       "", true);
   EXPECT_NE(out.find("Cannot read line 7:"), std::string::npos) << out;
+}
+
+// Lists without an assigned peak take the letter code of their labels as their format.
+TEST_F(Peaks, NmrviewLabelsGiveTheLetterCode) {
+  struct cse {
+    const char* labels;
+    const char* type;  // the spectrum type, or the text of the error
+    std::vector<int> perm;
+  };
+  for (const cse& c : std::vector<cse>{
+           {"H1 H2", "NOESY", {1, 2}},
+           {"N HN", "NOESY", {2, 1}},
+           {"H1 H2 N2", "N15NOESY", {1, 2, 3}},
+           {"1H 15N 1H", "Illegal peak list format \"hnh\".", {}}}) {
+    SCOPED_TRACE(c.labels);
+    const int nd = static_cast<int>(std::count(c.labels, c.labels + std::strlen(c.labels), ' ')) + 1;
+    std::string names, line = "1";
+    for (int i = 1; i <= nd; ++i) {
+      const std::string d = "D" + std::to_string(i);
+      names += d + ".L  " + d + ".P  " + d + ".W  " + d + ".B  ";
+      line += " {?} 1.0 0 0";
+    }
+    const std::string out =
+        read("label dataset sw sf\n" + std::string(c.labels) + "\nx\n{1}\n{1}\n" + names +
+                 "vol  int  stat  flag0\n" + line + " 1 1 0 0\n",
+             "", true);
+    if (c.perm.empty()) {
+      EXPECT_NE(out.find(c.type), std::string::npos) << out;
+      continue;
+    }
+    ASSERT_EQ(out.find("ERROR"), std::string::npos) << out;
+    EXPECT_EQ(spectradata::spec(ipspec(1)).name, c.type);
+    for (int i = 1; i <= nd; ++i) EXPECT_EQ(iperm(i, 1), c.perm[i - 1]) << i;
+  }
 }
 
 TEST_F(Peaks, AnsigUnknownAtomStopsTheReadUnderModeError) {
@@ -276,6 +322,18 @@ TEST_F(Peaks, WriterTagsAndRowsWhoseFirstRowIsNotSelected) {
   w = lines(written("o.peaks"));
   ASSERT_EQ(w.size(), 6u);
   EXPECT_EQ(w[5], pkline(1) + "     4     6");
+  // Read back, the file of both rows gives the peak's values again.
+  psel(1) = true;
+  run("write peaks o");
+  run("read o.peaks");
+  ASSERT_EQ(npeaks, 2);
+  EXPECT_EQ(inpk(1), 2);
+  EXPECT_DOUBLE_EQ(volcon(1), 0.5);
+  EXPECT_DOUBLE_EQ(qf(1), 0.85);
+  EXPECT_DOUBLE_EQ(suppik(1), 0.85);
+  EXPECT_EQ(ipmap(1), 12);
+  EXPECT_DOUBLE_EQ(volcon(2), 1.0);
+  EXPECT_EQ(ipa(2, 2), atom(3, "HA"));
 }
 
 TEST_F(Peaks, AssignmentFileGivesTheHeavyAtomsOfTheProtons) {
