@@ -20,6 +20,7 @@ struct unit {
   std::string buf;          // pending output
   std::string tmp;          // temporary name until the file takes the place of `dest`
   std::string dest;         // the file it replaces (links resolved)
+  bool app = false;         // opened to append
   bool bad = false;         // a write failed
   bool told = false;        // and that has been reported
 };
@@ -48,13 +49,15 @@ bool writeall(int fd, const char* p, std::size_t n) {
 }
 
 // Writes the buffer; false when the unit is bad. A failed write marks the unit bad and
-// takes back what it wrote of the buffer, so an appended file keeps only whole lines.
+// takes back what it wrote of the buffer, so an appended file keeps only whole lines. A file
+// written anew goes on at its own offset, never at the end: processes of a group that write
+// one new file each write the same lines at the same places, and leave one copy of them.
 bool drain(unit& u) {
   if (u.buf.empty() || u.bad) {
     u.buf.clear();
     return !u.bad;
   }
-  off_t at = ::lseek(u.fd, 0, SEEK_END);
+  off_t at = ::lseek(u.fd, 0, u.app ? SEEK_END : SEEK_CUR);
   bool ok = writeall(u.fd, u.buf.data(), u.buf.size());
   u.buf.clear();
   if (!ok) {
@@ -64,45 +67,25 @@ bool drain(unit& u) {
   return ok;
 }
 
-// A temporary file of this process beside dest, with a name of its own that never exists;
-// -1 when none can be made there.
-int maketmp(const std::string& dest, std::string& tmp) {
-  int fd = -1;
-  for (int k = 0; k < 100 && fd < 0; ++k) {
-    tmp = dest + ".korva" + std::to_string(::getpid()) + "-" + std::to_string(k) + "~";
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  return fd;
-}
-
 // Opens a file for writing. A regular file (behind its links) is replaced through a
-// temporary file beside it with the same permissions, and a new file is made the same way,
-// so that processes of a group writing one file each leave a whole copy, never a mixture;
-// anything else (a device, a dangling link), and a file in a directory where no temporary
-// file can be made, is opened as it is named.
+// temporary file beside it with the same permissions; anything else (a new file, a device),
+// and a file in a directory where no temporary file can be made, is opened as it is named.
 bool openw(unit& u, const std::string& name, mode m) {
-  if (m == mode::write) {
-    struct stat st;
-    std::string dest;
-    mode_t perm = 0;
-    if (::stat(name.c_str(), &st) == 0) {
-      if (S_ISREG(st.st_mode)) {
-        bool exists = false;
-        dest = uresolve(name, exists);
-        perm = st.st_mode & 07777;
-      }
-    } else if (errno == ENOENT && ::lstat(name.c_str(), &st) != 0 && errno == ENOENT) {
-      dest = name;
-      mode_t mask = ::umask(0);
-      ::umask(mask);
-      perm = 0644 & ~mask;
-    }
+  struct stat st;
+  if (m == mode::write && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    bool exists = false;
+    std::string dest = uresolve(name, exists);
     if (!dest.empty()) {
+      // A name of its own, never one that exists.
       std::string tmp;
-      int fd = maketmp(dest, tmp);
+      int fd = -1;
+      for (int k = 0; k < 100 && fd < 0; ++k) {
+        tmp = dest + ".korva" + std::to_string(::getpid()) + "-" + std::to_string(k) + "~";
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+      }
       if (fd >= 0) {
-        (void)::fchmod(fd, perm);
+        (void)::fchmod(fd, st.st_mode & 07777);
         u.fd = fd;
         u.tmp = tmp;
         u.dest = dest;
@@ -110,7 +93,8 @@ bool openw(unit& u, const std::string& name, mode m) {
       }
     }
   }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (m == mode::append ? O_APPEND : O_TRUNC);
+  u.app = m == mode::append;
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (u.app ? O_APPEND : O_TRUNC);
   u.fd = ::open(name.c_str(), flags, 0644);
   return u.fd >= 0;
 }
@@ -155,6 +139,7 @@ bool close(int iu) {
   u.buf.clear();
   u.tmp.clear();
   u.dest.clear();
+  u.app = false;
   u.bad = false;
   u.told = false;
   return ok;
