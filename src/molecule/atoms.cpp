@@ -1,13 +1,15 @@
-// The atoms command: selecting, counting and listing atoms, stereospecific assignments and
-// swaps of diastereotopic pairs, observability in peak lists, methyl and NH3 protons
-// represented by their pseudo atoms in expected peaks, and the restraints defined on atom
-// selections (radius of gyration, accessibility).
+// The atoms command: selecting, counting and listing atoms, setting their properties,
+// stereospecific assignments and swaps of diastereotopic pairs and recommendations for them,
+// the calibration constant, observability in peak lists, placing atoms without coordinates,
+// methyl and NH3 protons represented by their pseudo atoms in expected peaks, and the
+// restraints defined on atom selections (radius of gyration, accessibility).
 #include "molecule/atoms.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "base/printarg.h"
@@ -18,7 +20,11 @@
 #include "lang/params.h"
 #include "lang/ranges.h"
 #include "lang/stmttab.h"
+#include "molecule/atomset.h"
+#include "molecule/attach.h"
+#include "molecule/calib.h"
 #include "molecule/gyracs.h"
+#include "molecule/pendro.h"
 #include "molecule/selpar.h"
 #include "molecule/swacon.h"
 
@@ -214,6 +220,15 @@ void accessibility(const Array<bool>& mask) {
                 plural(nacsa(nacs) - nacsa(old), "distance") + ").");
 }
 
+void attachc(const Array<bool>& mask) {
+  int placed = 0;
+  attach(mask, option("overwrite"), option("all"), placed);
+  int undef = 0;
+  for (int i = 1; i <= na; ++i) undef += coo(1, i) == undefx ? 1 : 0;
+  putlin(2, "Coordinates of " + plural(placed, "atom") + " calculated; " +
+                plural(undef, "undefined atom") + " remain.");
+}
+
 }  // namespace
 
 void atoms(std::string_view, const Array<std::string>& in, int nin) {
@@ -230,6 +245,29 @@ void atoms(std::string_view, const Array<std::string>& in, int nin) {
     case aselect:
     case acount:
       if (parse(words, n, "selection=*= save=*=", mask)) selcnt(act == aselect, mask);
+      return;
+    case aset:
+      if (parse(words, n,
+                "selection=*= mass=*= radius=*= vdwgroup=*= shift=*= calibration=*= "
+                "tolerance=*= residue=*= chain=*= "
+                "observability=*= random=@r=1.0 undefined all",
+                mask))
+        setprp(mask);
+      return;
+    case aattach:
+      if (parse(words, n, "selection=*= overwrite all", mask)) attachc(mask);
+      return;
+    case acalib:
+      if (parse(words, n,
+                "selection=*= peaklists=@ii=1..1 constant=@r=-1.0 dref=@r=3.4 volcut=@r=0.66",
+                mask))
+        calibr(mask);
+      return;
+    case apendro:
+      if (parse(words, n,
+                "selection=*= cutoff=@r=0.4 threshold=@r=0.4 fraction=@r=100.0 single", mask))
+        pendro(rparam("cutoff") - 0.00001, rparam("threshold"), rparam("fraction") / 100.0,
+               option("single"), mask);
       return;
     case alist:
       if (parse(words, n, "selection=*=", mask)) list(mask);

@@ -194,7 +194,7 @@ TEST_F(AtomsTest, SwapExchangesShiftsAndRestraints) {
   EXPECT_EQ(run({"swap", "1"}), "    0 diastereotopic pairs swapped.\n");
 }
 
-TEST_F(AtomsTest, ObservableSubstituteAndNotYetAvailable) {
+TEST_F(AtomsTest, ObservableSubstituteAndUnknownActions) {
   EXPECT_EQ(run({"observable", "H", "list=2"}), "    3 observable atoms defined.\n");
   EXPECT_TRUE(aobs(at("CA", 1), 1));
   EXPECT_FALSE(aobs(at("CA", 1), 2));
@@ -213,9 +213,6 @@ TEST_F(AtomsTest, ObservableSubstituteAndNotYetAvailable) {
   EXPECT_EQ(run({"substitute", "1"}), "    3 out of 38 atoms substitued by pseudoatoms.\n");
   EXPECT_FALSE(spectradata::qasel(at("HG11", 3)));
 
-  for (const char* a : {"set", "attach", "calibrate", "pendro"})
-    EXPECT_EQ(run({a, "CA"}),
-              std::string("*** ERROR: The atoms action \"") + a + "\" is not available.\n");
   EXPECT_EQ(run({"shifts", "list"}), "*** ERROR: The command \"shifts\" is not available.\n");
   EXPECT_EQ(run({"frobnicate"}),
             "*** ERROR: Illegal value \"frobnicate\" for parameter \"action\".\n");
