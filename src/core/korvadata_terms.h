@@ -70,6 +70,7 @@ void deltrm();
 // installs them here. An empty slot is skipped.
 struct termhooks {
   void (*vdwatm)() = nullptr;  // the steric atoms and their lists from radii and groups
+  void (*setlev)() = nullptr;  // the steric pairs and restraints of the current level
 };
 inline constinit termhooks tmhook;
 

@@ -83,8 +83,10 @@ void share(Array<bool>& mask, double frac, int& count) {
   count = countsel(mask);
 }
 
+// The steric lists and the terms of the current level after radii or groups changed.
 void steric() {
   if (tmhook.vdwatm) tmhook.vdwatm();
+  if (tmhook.setlev) tmhook.setlev();
 }
 
 // The residue numbers of the selected atoms' residues through an integer expression: the
