@@ -473,6 +473,19 @@ def check_geometry(r, ccd, fault, where):
     comp = ccd[comp_id]
     ideal = {a["name"]: a["xyz"] for a in comp["atoms"]}
     own = {r.atoms[k - 1]["name"]: k for k in range(r.ifirat, r.lasat + 1) if r.atoms[k - 1]["el"] != 0}
+    # The stereospecific pairs that the generator names apart from the dictionary: each
+    # library atom is compared with the dictionary atom whose position it has.
+    swapped = {}
+    if comp_id in mklib.AMINO:
+        nbd = {a["name"]: [] for a in comp["atoms"]}
+        for a, b in comp["bonds"]:
+            nbd[a].append(b)
+            nbd[b].append(a)
+        kept = {n: x for n, x in ideal.items() if n in own}
+        els = {a["name"]: a["el"] for a in comp["atoms"]}
+        for a, b in mklib.stereo_swaps(kept, nbd, els):
+            swapped[a], swapped[b] = swapped.get(b, b), swapped.get(a, a)
+    ideal = {n: ideal[swapped.get(n, n)] for n in ideal}
     xyz = lambda k: r.atoms[k - 1]["xyz"]
     amino = comp_id in mklib.AMINO
     placed = set()

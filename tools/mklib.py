@@ -19,6 +19,10 @@ Where every number comes from:
 - Atoms that the dictionary does not place for a residue inside a chain (the bond to the
   neighbouring residue, the overlap copies of its atoms, hydrogens whose bonding changes when
   the residue is linked): the public tables named at the constants below.
+- Names of the diastereotopic pairs (methylene hydrogens, guanidinium nitrogens, NH2
+  hydrogens): the IUPAC-IUB recommendations as the deposited PDB entries apply them; where
+  the dictionary's ideal coordinates name a pair the other way round, the two positions are
+  exchanged (stereo_swaps).
 - Radii: half the homonuclear outer-limit contact distances of Ramachandran and
   Sasisekharan; masses: IUPAC standard atomic weights; chemical shifts: the BMRB files.
 Nothing is taken from any other program's residue library.
@@ -337,6 +341,74 @@ def from_dictionary(comp, keep):
     return atoms
 
 
+# Stereospecific names. The two hydrogens of a methylene group, the two nitrogens of the
+# guanidinium group and the hydrogens of the NH2 groups carry the IUPAC-IUB names (1970) in
+# the sense in which the deposited PDB entries apply them: seen from the methylene carbon C
+# with P its neighbour towards CA and Q the other, (P - C) x (Q - C) . (H2 - C) < 0; NH1 cis
+# to CD about NE-CZ, and on each guanidinium nitrogen HH<n>1 cis to NE; the amide HD21 and
+# HE21 trans to OD1 and OE1. The dictionary's ideal coordinates name some of these pairs the
+# other way round (the methylene hydrogens of ARG, ILE, LEU and MET, the guanidinium
+# nitrogens, the amide hydrogens of GLN); there the two positions of the pair are exchanged.
+# The two atoms of a pair are bonded alike, so nothing else changes.
+def stereo_swaps(pos, nb, el):
+    """The pairs (a, b) whose positions are exchanged, in order, for atoms at pos (name ->
+    xyz) bonded as nb (name -> names) with elements el (name -> symbol)."""
+    pos = dict(pos)
+    swaps = []
+
+    def swap(a, b):
+        pos[a], pos[b] = pos[b], pos[a]
+        swaps.append((a, b))
+
+    # Bond steps from CA through the side chain (the backbone N and C are not passed).
+    steps, todo = {"CA": 0}, ["CA"]
+    while todo:
+        a = todo.pop(0)
+        for b in nb[a]:
+            if b in pos and b not in steps and b not in ("N", "C"):
+                steps[b] = steps[a] + 1
+                todo.append(b)
+    for c in sorted(pos):
+        hs = sorted(b for b in nb[c] if b in pos and el[b] == "H")
+        heavy = [b for b in nb[c] if b in pos and el[b] != "H"]
+        if len(hs) != 2 or len(heavy) != 2:
+            continue
+        h2, h3 = hs
+        if h2[:-1] != h3[:-1] or (h2[-1], h3[-1]) != ("2", "3"):
+            continue
+        if c == "CA":
+            p, q = "N", "C"
+        else:
+            p, q = sorted(heavy, key=lambda b: steps.get(b, 99))
+        x = pos[c]
+        if dot(cross(sub(pos[p], x), sub(pos[q], x)), sub(pos[h2], x)) > 0.0:
+            swap(h2, h3)
+
+    def cis(a, b, c, d):
+        return abs(torsion(pos[a], pos[b], pos[c], pos[d])) < 90.0
+
+    if "NH1" in pos and "CD" in pos:
+        if not cis("CD", "NE", "CZ", "NH1"):
+            for a, b in (("NH1", "NH2"), ("HH11", "HH21"), ("HH12", "HH22")):
+                swap(a, b)
+        for n in ("1", "2"):
+            if not cis("NE", "CZ", "NH" + n, "HH" + n + "1"):
+                swap("HH" + n + "1", "HH" + n + "2")
+    for oxy, c, n, h in (("OD1", "CG", "ND2", "HD2"), ("OE1", "CD", "NE2", "HE2")):
+        if all(k in pos for k in (oxy, c, n, h + "1", h + "2")) and cis(oxy, c, n, h + "1"):
+            swap(h + "1", h + "2")
+    return swaps
+
+
+def iupac_names(o):
+    """Gives the own atoms o (name -> Atom) the stereospecific names above."""
+    pairs = stereo_swaps({k: a.xyz for k, a in o.items()}, {k: a.nb for k, a in o.items()},
+                         {k: a.el for k, a in o.items()})
+    for a, b in pairs:
+        o[a].xyz, o[b].xyz = o[b].xyz, o[a].xyz
+        o[a].src, o[b].src = o[b].src, o[a].src
+
+
 def median(vals):
     v = sorted(vals)
     n = len(v)
@@ -370,6 +442,7 @@ def amino_entry(ccd, carb, res, kind):
     e = Entry(res + kind, base)
     e.own = from_dictionary(comp, keep)
     o = e.own
+    iupac_names(o)
     pro = base == "PRO"
     nh = dist(*[a["xyz"] for a in comp["atoms"] if a["name"] in ("N", "H")])
     # The carbonyl group takes one geometry in every residue type: inside a chain the

@@ -14,6 +14,7 @@
 #include "../support/store.h"
 #include "base/msgdata.h"
 #include "base/printarg.h"
+#include "base/text.h"
 #include "base/units.h"
 #include "core/korvadata.h"
 #include "io/getlib.h"
@@ -131,6 +132,39 @@ double angle(const xyz& a, const xyz& b, const xyz& c) {
   return std::acos(std::max(-1.0, std::min(1.0, cs))) * 180.0 / M_PI;
 }
 
+double torsion(const xyz& a, const xyz& b, const xyz& c, const xyz& d) {
+  auto sub = [](const xyz& p, const xyz& q) { return xyz{p[0] - q[0], p[1] - q[1], p[2] - q[2]}; };
+  auto cross = [](const xyz& p, const xyz& q) {
+    return xyz{p[1] * q[2] - p[2] * q[1], p[2] * q[0] - p[0] * q[2], p[0] * q[1] - p[1] * q[0]};
+  };
+  auto dot = [](const xyz& p, const xyz& q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; };
+  const xyz b1 = sub(b, a), b2 = sub(c, b), b3 = sub(d, c);
+  const xyz n1 = cross(b1, b2), n2 = cross(b2, b3);
+  const double y = dot(cross(n1, n2), b2) / std::sqrt(dot(b2, b2));
+  return std::atan2(y, dot(n1, n2)) * 180.0 / M_PI;
+}
+
+// Which of two atoms on one centre is which: for a methylene group with centre c, p its
+// neighbour towards CA and q the other, the sign of (p - c) x (q - c) . (h - c) for the
+// atom h named ...2; for the planar groups, whether the named atom is cis (|torsion| < 90).
+struct stereo {
+  const char* res;
+  const char* a;
+  const char* b;
+  const char* c;
+  const char* d;
+  bool planar;
+};
+
+double hand(const std::map<std::string, xyz>& at, const stereo& g) {
+  const xyz &c = at.at(g.a), &p = at.at(g.b), &q = at.at(g.c), &h = at.at(g.d);
+  if (g.planar) return std::abs(torsion(c, p, q, h)) < 90.0 ? 1.0 : -1.0;
+  const xyz u{p[0] - c[0], p[1] - c[1], p[2] - c[2]}, v{q[0] - c[0], q[1] - c[1], q[2] - c[2]};
+  const xyz w{h[0] - c[0], h[1] - c[1], h[2] - c[2]};
+  return (u[1] * v[2] - u[2] * v[1]) * w[0] + (u[2] * v[0] - u[0] * v[2]) * w[1] +
+         (u[0] * v[1] - u[1] * v[0]) * w[2];
+}
+
 class Standard : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -196,6 +230,21 @@ TEST_F(Standard, CovalentGeometryOfTheDictionary) {
     ASSERT_EQ(ccd.count(cid), 1u) << cid;
     const comp& c = ccd.at(cid);
     ++ntypes;
+    // Each library atom against the dictionary atom whose position it has: the pairs that
+    // the library names as the deposited entries do (see the test below) have exchanged
+    // places.
+    static const std::map<std::string, std::map<std::string, std::string>> renamed = {
+        {"ARG", {{"HB2", "HB3"}, {"HB3", "HB2"}, {"HG2", "HG3"}, {"HG3", "HG2"},
+                 {"NH1", "NH2"}, {"NH2", "NH1"}, {"HH11", "HH21"}, {"HH12", "HH22"},
+                 {"HH21", "HH12"}, {"HH22", "HH11"}}},
+        {"GLN", {{"HE21", "HE22"}, {"HE22", "HE21"}}},
+        {"ILE", {{"HG12", "HG13"}, {"HG13", "HG12"}}},
+        {"LEU", {{"HB2", "HB3"}, {"HB3", "HB2"}}},
+        {"MET", {{"HB2", "HB3"}, {"HB3", "HB2"}, {"HG2", "HG3"}, {"HG3", "HG2"}}},
+    };
+    std::map<std::string, xyz> ideal = c.atoms;
+    if (auto it = renamed.find(cid); it != renamed.end())
+      for (const auto& [lib, dict] : it->second) ideal[lib] = c.atoms.at(dict);
     std::map<std::string, xyz> own;
     for (int k = ifirat(t); k <= lasat(t); ++k)
       if (iatel(iattyp(k, t)) != 0 && c.atoms.count(atnam(k, t)))
@@ -208,7 +257,7 @@ TEST_F(Standard, CovalentGeometryOfTheDictionary) {
       return amino && (h == "H" || h == "H1" || h == "H2" || h == "H3");
     };
     for (const auto& [a, b] : bonds) {
-      const double d = dist(own[a], own[b]), d0 = dist(c.atoms.at(a), c.atoms.at(b));
+      const double d = dist(own[a], own[b]), d0 = dist(ideal.at(a), ideal.at(b));
       if (carbonyl(cid, a, "", b)) {
         EXPECT_NEAR(d, d0, 0.02) << "bond " << a << "-" << b;
         continue;
@@ -229,7 +278,7 @@ TEST_F(Standard, CovalentGeometryOfTheDictionary) {
         else continue;
         if (m == "N" && (nh(x) || nh(y))) continue;
         const double v = angle(own[x], own[m], own[y]);
-        const double v0 = angle(c.atoms.at(x), c.atoms.at(m), c.atoms.at(y));
+        const double v0 = angle(ideal.at(x), ideal.at(m), ideal.at(y));
         if (carbonyl(cid, x, m, y)) {
           EXPECT_NEAR(v, v0, 6.0) << "angle " << x << "-" << m << "-" << y;
           continue;
@@ -244,6 +293,72 @@ TEST_F(Standard, CovalentGeometryOfTheDictionary) {
   RecordProperty("angles", nangles);
   RecordProperty("largest_bond_deviation", std::to_string(worstb));
   RecordProperty("largest_angle_deviation", std::to_string(worsta));
+}
+
+// The stereospecific names of the diastereotopic pairs as the deposited entries use them,
+// which restraints and chemical shifts from the archives name: every such group of the
+// library's standard coordinates has the handedness of the same group in each residue of
+// model 1 of ubiquitin that carries it.
+TEST_F(Standard, StereospecificNamesAsTheDepositedEntries) {
+  static const stereo groups[] = {
+      {"GLY", "CA", "N", "C", "HA2", false},     {"ARG", "CB", "CA", "CG", "HB2", false},
+      {"ARG", "CG", "CB", "CD", "HG2", false},   {"ARG", "CD", "CG", "NE", "HD2", false},
+      {"ASN", "CB", "CA", "CG", "HB2", false},   {"ASP", "CB", "CA", "CG", "HB2", false},
+      {"GLN", "CB", "CA", "CG", "HB2", false},   {"GLN", "CG", "CB", "CD", "HG2", false},
+      {"GLU", "CB", "CA", "CG", "HB2", false},   {"GLU", "CG", "CB", "CD", "HG2", false},
+      {"HIS", "CB", "CA", "CG", "HB2", false},   {"ILE", "CG1", "CB", "CD1", "HG12", false},
+      {"LEU", "CB", "CA", "CG", "HB2", false},   {"LYS", "CB", "CA", "CG", "HB2", false},
+      {"LYS", "CG", "CB", "CD", "HG2", false},   {"LYS", "CD", "CG", "CE", "HD2", false},
+      {"LYS", "CE", "CD", "NZ", "HE2", false},   {"MET", "CB", "CA", "CG", "HB2", false},
+      {"MET", "CG", "CB", "SD", "HG2", false},   {"PHE", "CB", "CA", "CG", "HB2", false},
+      {"PRO", "CB", "CA", "CG", "HB2", false},   {"PRO", "CG", "CB", "CD", "HG2", false},
+      {"PRO", "CD", "CG", "N", "HD2", false},    {"SER", "CB", "CA", "OG", "HB2", false},
+      {"TYR", "CB", "CA", "CG", "HB2", false},   {"ARG", "CD", "NE", "CZ", "NH1", true},
+      {"ARG", "NE", "CZ", "NH1", "HH11", true},  {"ARG", "NE", "CZ", "NH2", "HH21", true},
+      {"ASN", "OD1", "CG", "ND2", "HD21", true}, {"GLN", "OE1", "CD", "NE2", "HE21", true},
+      {"LEU", "CG", "CB", "CD1", "HG", false},   {"VAL", "CB", "CA", "CG1", "HB", false},
+      {"ILE", "CB", "CA", "CG1", "HB", false},
+  };
+  // Residues of model 1: name and atom positions.
+  std::vector<std::pair<std::string, std::map<std::string, xyz>>> model;
+  ASSERT_TRUE(units::open(1, KORVA_SOURCE_DIR "/tests/data/pdb/1d3z.pdb", units::mode::read));
+  std::string line;
+  int last = -9999;
+  while (units::getline(1, line) && line.rfind("ENDMDL", 0) != 0) {
+    if (line.rfind("ATOM", 0) != 0 || line.size() < 54) continue;
+    const int num = std::stoi(line.substr(22, 4));
+    if (num != last) model.emplace_back(line.substr(17, 3), std::map<std::string, xyz>{});
+    last = num;
+    std::string name = line.substr(12, 4);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    model.back().second[name] = {std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)),
+                                 std::stod(line.substr(46, 8))};
+  }
+  units::close(1);
+  ASSERT_EQ(model.size(), 76u);
+  int compared = 0;
+  for (const stereo& g : groups) {
+    SCOPED_TRACE(std::string(g.res) + " " + g.d);
+    int t = 0;
+    for (int k = 1; k <= naa; ++k)
+      if (std::string(rtrim(aanam(k))) == g.res) t = k;
+    ASSERT_GT(t, 0);
+    std::map<std::string, xyz> lib;
+    for (int k = ifirat(t); k <= lasat(t); ++k)
+      lib[std::string(rtrim(atnam(k, t)))] = {coord(1, k, t), coord(2, k, t), coord(3, k, t)};
+    const double want = hand(lib, g);
+    int seen = 0;
+    for (const auto& [name, at] : model) {
+      if (name != g.res || !at.count(g.a) || !at.count(g.b) || !at.count(g.c) || !at.count(g.d))
+        continue;
+      EXPECT_EQ(hand(at, g) > 0.0, want > 0.0) << "residue " << name << " " << seen;
+      ++seen;
+    }
+    EXPECT_GT(seen, 0);
+    compared += seen;
+  }
+  EXPECT_GT(compared, 140);
 }
 
 }  // namespace
