@@ -1,11 +1,20 @@
-// The target function's routines in the hooks of the data store.
+// The target function's routines in the hooks of the data store and the system functions.
 #include "calc/register.h"
 
+#include "calc/fcn.h"
+#include "calc/setlev.h"
 #include "calc/vdwatm.h"
 #include "core/korvadata_terms.h"
+#include "core/sysfun.h"
 
 namespace korva {
 
-void regcalc() { tmhook.vdwatm = vdwatm; }
+void regcalc() {
+  tmhook.vdwatm = vdwatm;
+  tmhook.setlev = setlev;
+  sfhook.inifcn = inifcn;
+  sfhook.fcn = fcn;
+  sfhook.gettfr = gettfr;
+}
 
 }  // namespace korva

@@ -6,10 +6,11 @@ namespace korva {
 void deltrm() {
   using namespace korvadata;
   for (auto* a : {&iavdw, &javdw, &ifirav, &ia1, &ia2, &inbd, &idco, &iac, &iviol, &iaswap,
-                  &niacsw, &iacsw})
+                  &niacsw, &iacsw, &idviol, &icviol})
     a->release();
   for (auto* a : {&vdwlol, &svw, &bound, &bound2, &weight, &dsq, &dsq0, &viol, &sviol, &qviol,
-                  &tviol, &tfdiff})
+                  &tviol, &tfdiff, &dviol, &dviopr, &faco, &gaco, &cviol, &coscco,
+                  &sincco})
     a->release();
   isvwa.release();
   navdw = nsvw0 = nsvw = 0;
@@ -20,6 +21,8 @@ void deltrm() {
   jaco = jcco = jrdc = jcsa = jpcs = jide = jsyd = 0;
   jgyr = jgyra = jacs = jacsa = 0;
   naswap = jaswap = 0;
+  irvdw = 0;
+  nfcn = nvfcn = nlvw = nswa = 0;
 }
 
 }  // namespace korva

@@ -34,6 +34,15 @@ inline constinit Array<double> weight{"weight"};  // weight of the restraint
 inline constinit Array<int> inbd{"inbd"};         // grouping counter over the pairs
 inline constinit Array<int> idco{"idco"};         // distance restraint of the pair
 inline constinit Array<int> iac{"iac"};           // first entry of each group
+inline constinit int irvdw = 0;  // residue window of the dynamic steric pairs
+
+// The evaluation period: evaluations since the set-up (nfcn), their count at the last
+// rebuild of the dynamic steric pairs (nvfcn), rebuilds (nlvw) and swap passes (nswa) since
+// it. A rebuild is due after nvrep evaluations, or after minrep once a free torsion angle
+// has moved by more than ddev (radians); the optimisers set these three.
+inline constinit int nfcn = 0, nvfcn = 0, nlvw = 0, nswa = 0;
+inline constinit int nvrep = 100, minrep = 0;
+inline constinit double ddev = 10.0 / 57.29577951308232;
 
 // Violations of the distance-type terms: 1..jupl1 single-pair upper groups, ..jupl other
 // upper groups, ..jlol1 and ..jlol lower groups, ..jvdw steric pairs.
@@ -45,9 +54,20 @@ inline constinit Array<double> viol{"viol"};
 inline constinit Array<double> sviol{"sviol"};
 inline constinit Array<double> qviol{"qviol"};
 inline constinit Array<double> tviol{"tviol"};
-// Violated terms of the other classes; their lists lie with the classes.
+// Violated terms of the other classes; their lists lie with the classes, those of the
+// torsion-angle restraints and couplings here: the violated restraints (idviol, icviol),
+// their violations (dviol, cviol) and the work values of the evaluation and gradient.
 inline constinit int jaco = 0, jcco = 0, jrdc = 0, jcsa = 0, jpcs = 0, jide = 0, jsyd = 0;
 inline constinit int jgyr = 0, jgyra = 0, jacs = 0, jacsa = 0;
+inline constinit Array<int> idviol{"idviol"};
+inline constinit Array<double> dviol{"dviol"};
+inline constinit Array<double> dviopr{"dviopr"};
+inline constinit Array<double> faco{"faco"};  // term of each violated group
+inline constinit Array<double> gaco{"gaco"};
+inline constinit Array<int> icviol{"icviol"};
+inline constinit Array<double> cviol{"cviol"};
+inline constinit Array<double> coscco{"coscco"};
+inline constinit Array<double> sincco{"sincco"};
 
 // Stereospecific swapping: pairs 1..naswap; entries of pair k in iacsw are
 // niacsw(k)..niacsw(k+1)-1. jaswap is the pair under trial, 0 none.

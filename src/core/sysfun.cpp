@@ -403,6 +403,26 @@ double acoviol(int d, double x) {
 const double* pos(int i) { return &coo(1, i); }
 bool havcoo(int i) { return in2(coo, 3, i) && i >= 1 && i <= na; }
 
+// The target function evaluated now (a sequence must exist); an error in its set-up declines.
+void tfcalc(out& o) {
+  if (nr < 1) return;
+  if (!sfhook.inifcn) return notavl("The target function");
+  sfhook.inifcn(1);
+  if (haverr()) return;
+  sfhook.fcn(tf);
+  o.r(tf);
+}
+
+// Residue r's share of the target function of the current structure, over the lists of the
+// last set-up.
+void tfres(int r, out& o) {
+  if (!sfhook.gettfr) return notavl("The target function");
+  static Array<double> tres{"tfres"};
+  if (!tres.allocated() || tres.ubound() < nr) ralo(tres, nr, 0);
+  sfhook.gettfr(tres);
+  o.r(tres(r));
+}
+
 void noarg(fn id, out& o) {
   switch (id) {
     case f_na: return o.i(na);
@@ -473,9 +493,7 @@ void noarg(fn id, out& o) {
     case f_selrange:
     case f_selrangeshort:
     case f_selrangecompact: return selrange(id, o);
-    case f_tfcalc:
-      if (nr >= 1) notavl("The target function");
-      return;
+    case f_tfcalc: return tfcalc(o);
     case f_rmsdmean:
     case f_rmsdcurr:
     case f_rmsdpair:
@@ -620,7 +638,7 @@ bool intarg(fn id, int k, out& o) {
         for (int j = 1; j <= nsstr; ++j) v |= isstr(j) == k;
       return o.i(v), true;
     }
-    case f_tfres: if (k >= 1 && k <= nr) notavl("The target function"); return true;
+    case f_tfres: if (k >= 1 && k <= nr) tfres(k, o); return true;
     case f_rdcval:
       if (in(inrdc, k, 1, nrdc) && inrdc(k) >= 0) notavl("The dipolar coupling calculation");
       return true;

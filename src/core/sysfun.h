@@ -19,6 +19,10 @@ struct sfhooks {
   double (*tor)(const double* p1, const double* p2, const double* p3, const double* p4) = nullptr;
   void (*angave)(double* values, int n, double& mean, double& sd, double& mean1, double& mean2,
                  double& sd2, int* cluster, bool fold) = nullptr;
+  // The target function (tfcalc, tfres), installed by its own registration.
+  void (*inifcn)(int mode) = nullptr;
+  void (*fcn)(double& f) = nullptr;
+  void (*gettfr)(Array<double>& tres) = nullptr;
 };
 inline constinit sfhooks sfhook;
 

@@ -11,6 +11,7 @@
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_settings.h"
 #include "core/korvadata_structures.h"
+#include "core/korvadata_terms.h"
 #include "lang/hooks.h"
 #include "lang/values.h"
 
@@ -27,6 +28,7 @@ struct sysvar {
   double* rfield = nullptr;
   int slot = 0;  // slot of korvadata::cut
   int lo = INT_MIN, hi = INT_MAX;  // accepted integers
+  bool even = false;               // only even integers
 };
 
 constexpr sysvar ivr(const char* n, int* f, int lo = INT_MIN, int hi = INT_MAX) {
@@ -55,7 +57,8 @@ constexpr sysvar table[] = {
     ivr("level", &korvadata::level),
     // The target function knows the forms 1 to 5 only.
     ivr("tf_type", &korvadata::modetf, 1, 5),
-    ivr("vdw_power", &korvadata::nvpowr),
+    // Steric violations are negative: an odd power would make overlaps lower the target.
+    {"vdw_power", kind::integer, &korvadata::nvpowr, nullptr, 0, 2, INT_MAX, true},
     rvr("tf_asymptote", &korvadata::tfasym),
     rvr("tf_offset", &korvadata::tfoffs),
     rvr("viocap", &korvadata::viocap),
@@ -112,7 +115,7 @@ void expsys(std::string_view name, std::string& text) {
   switch (v->k) {
     case kind::integer: {
       int x = *v->ifield;
-      ok = expi(text, x) && x >= v->lo && x <= v->hi;
+      ok = expi(text, x) && x >= v->lo && x <= v->hi && (!v->even || x % 2 == 0);
       if (ok) *v->ifield = x;
       break;
     }
@@ -140,7 +143,12 @@ void expsys(std::string_view name, std::string& text) {
       break;
     }
   }
-  if (!ok) errmsg("Illegal value " + strq(given) + " for the variable " + strq(nm) + ".");
+  if (!ok) return errmsg("Illegal value " + strq(given) + " for the variable " + strq(nm) + ".");
+  // The steric pair limits depend on corr14.
+  if (v->rfield == &korvadata::corr14 && korvadata::nr > 0) {
+    if (tmhook.vdwatm) tmhook.vdwatm();
+    if (tmhook.setlev) tmhook.setlev();
+  }
 }
 
 void inivar() {

@@ -13,7 +13,9 @@
 #include "base/array.h"
 #include "base/msg.h"
 #include "base/text.h"
+#include "core/korvadata_molecule.h"
 #include "core/korvadata_settings.h"
+#include "core/korvadata_terms.h"
 #include "lang/hooks.h"
 #include "lang/vanteldata.h"
 #include "lang/vardata.h"
@@ -185,7 +187,7 @@ TEST_F(SysVars, SettingsHoldTheValuesTheirVariablesShow) {
   EXPECT_EQ(list(tolpik, ntol), numbers(val("tolpeak")));
 }
 
-TEST_F(SysVars, IntegersAreReadAndTfTypeKeepsToItsForms) {
+TEST_F(SysVars, IntegersAreReadAndTfTypeAndVdwPowerKeepToTheirValues) {
   struct {
     const char* name;
     const char* text;
@@ -194,6 +196,7 @@ TEST_F(SysVars, IntegersAreReadAndTfTypeKeepsToItsForms) {
   } cases[] = {
       {"tf_type", "2.5", false, "2"},
       {"tf_type", "7", false, "2"},
+      {"tf_type", "6", false, "2"},
       {"tf_type", "0", false, "2"},
       {"tf_type", " 5", true, "5"},
       {"tf_type", "1", true, "1"},
@@ -201,12 +204,20 @@ TEST_F(SysVars, IntegersAreReadAndTfTypeKeepsToItsForms) {
       {"seed", "", true, "3771"},
       {"seed", "1,2", false, "3771"},
       {"level", "abc", false, "0"},
+      // Odd powers would make steric overlaps lower the target: even ones from 2 only.
+      {"vdw_power", "3", false, "2"},
+      {"vdw_power", "1", false, "2"},
+      {"vdw_power", "0", false, "2"},
+      {"vdw_power", "-2", false, "2"},
+      {"vdw_power", "4", true, "4"},
   };
   for (auto& c : cases) {
     SetUp();
-    int* field = std::string_view(c.name) == "tf_type" ? &korvadata::modetf
-                 : std::string_view(c.name) == "seed"  ? &korvadata::iseed
-                                                       : &korvadata::level;
+    const std::string_view nm = c.name;
+    int* field = nm == "tf_type"     ? &korvadata::modetf
+                 : nm == "seed"      ? &korvadata::iseed
+                 : nm == "vdw_power" ? &korvadata::nvpowr
+                                     : &korvadata::level;
     int before = *field;
     std::string o = set(c.name, c.text);
     EXPECT_EQ(o, c.ok ? "" : illegal(c.text, c.name)) << c.name << "=" << c.text;
@@ -323,6 +334,28 @@ TEST_F(SysVars, VariablesAreCreatedFromTheSettings) {
   EXPECT_EQ(val("tolpeak"), "0.02,0.02,0.4,0.4,0.0,0.7,0.0,0.0");
   EXPECT_EQ(val("upl_values"), "1.0,2.0,3.0");
   EXPECT_EQ(val("weight_upl"), "1.0");
+}
+
+// A new corr14 remakes the steric tables and the interaction list while a sequence exists.
+int nremake = 0;
+TEST_F(SysVars, Corr14RemakesTheStericLists) {
+  const termhooks saved = tmhook;
+  tmhook.vdwatm = [] { nremake += 1; };
+  tmhook.setlev = [] { nremake += 10; };
+  const int nr0 = korvadata::nr;
+  for (int n : {0, 3}) {
+    korvadata::nr = n;
+    nremake = 0;
+    EXPECT_EQ(set("corr14", "0.2"), "");
+    EXPECT_EQ(nremake, n > 0 ? 11 : 0) << n;
+    EXPECT_EQ(set("corr14", "x"), illegal("x", "corr14"));
+    clrerr();
+    EXPECT_EQ(nremake, n > 0 ? 11 : 0) << n;
+    EXPECT_EQ(set("weight_vdw", "1.0"), "");
+    EXPECT_EQ(nremake, n > 0 ? 11 : 0) << n;
+  }
+  korvadata::nr = nr0;
+  tmhook = saved;
 }
 
 }  // namespace

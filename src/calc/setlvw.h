@@ -1,0 +1,23 @@
+// The dynamic steric pairs: steric atoms of residues at least two blocks apart and within
+// the residue window irvdw that are close in space, appended to the interaction list as its
+// entries nvdws+1..nvdw (ia1 the atom of the earlier steric position), and kept current
+// while the structure moves.
+#pragma once
+
+namespace korva {
+
+// The pairs close in the current structure (within vdwcut on each axis and in distance);
+// counts the rebuild in nlvw and notes nfcn in nvfcn.
+void setlvw();
+// The pairs close in any selected structure (within the larger radius plus 0.01 Angstrom of
+// one another's radius); atoms undefined in any selected structure take no part.
+void alllvw();
+// Rebuilds the dynamic pairs from the current torsion angles (saving them, regenerating the
+// coordinates): always with mode 0, otherwise when due: nvrep evaluations since the last
+// rebuild, or minrep of them and a free angle moved by more than ddev. Does nothing without
+// steric atoms.
+void updvdw(int mode);
+// Saves the free torsion angles of the current structure as those of the last rebuild.
+void savang();
+
+}  // namespace korva

@@ -1,0 +1,245 @@
+// Violations of the distance-type terms.
+#include "calc/violat.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/msg.h"
+#include "base/printarg.h"
+#include "core/korvadata_molecule.h"
+#include "core/korvadata_restraints.h"
+#include "core/korvadata_settings.h"
+#include "core/korvadata_structures.h"
+#include "core/korvadata_terms.h"
+
+namespace korva {
+
+namespace {
+
+// Element 1 at index 1 of a raw pointer; null for an array without elements.
+template <class T>
+T* one(Array<T>& a) {
+  return a.allocated() && a.ubound() >= 1 ? a.data() - 1 : nullptr;
+}
+
+// The single-precision value of -1/3, as the effective distance has always been computed.
+constexpr double third = static_cast<double>(-1.0f / 3.0f);
+
+// Groups whose squared distances are summed as r^-6: dsq0 keeps the first pair's own.
+inline void group(double* d2, double* d02, int k, int n, double s0) {
+  double s = s0;
+  for (int j = k; j < k + n; ++j) {
+    const double q = d2[j];
+    s += 1.0 / (q * q * q);
+  }
+  d02[k] = d2[k];
+  d2[k] = std::pow(s, third);
+}
+
+void sized(int n) {
+  using namespace korvadata;
+  ralo(dsq, n, 0);
+  ralo(dsq0, n, 0);
+  ialo(iviol, n, 0);
+  ralo(viol, n, 0);
+  ralo(sviol, n, 0);
+  ralo(qviol, n, 0);
+  ralo(tviol, n, 0);
+}
+
+void full() {
+  using namespace korvadata;
+  sized(nvdw);
+  double* d2 = one(dsq);
+  double* d02 = one(dsq0);
+  const double* x = &coo(1, 0);
+  const int* s = one(ias);
+  const int* p1 = one(ia1);
+  const int* p2 = one(ia2);
+  for (int k = 1; k <= nlol; ++k) {
+    const double* xa = x + 3 * static_cast<long long>(s[p1[k]]);
+    const double* xb = x + 3 * static_cast<long long>(s[p2[k]]);
+    const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
+    d2[k] = dx * dx + dy * dy + dz * dz;
+  }
+  for (int k = nlol + 1; k <= nvdw; ++k) {
+    const double* xa = x + 3 * static_cast<long long>(p1[k]);
+    const double* xb = x + 3 * static_cast<long long>(p2[k]);
+    const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
+    d2[k] = dx * dx + dy * dy + dz * dz;
+  }
+  const int* g = one(iac);
+  const int* nb = one(inbd);
+  if (viocap < 1.0e10 || indcap != 0) {
+    // A pseudo pair at the bound plus the cap keeps the effective distance below that sum.
+    mupl1 = 0;
+    for (int m = 1; m <= mupl; ++m) {
+      const int k = g[m];
+      double c = viocap;
+      if (indcap != 0) c = std::min(c, dcocap(idco(k)));
+      const double b = bound(k) + c, b2 = b * b;
+      group(d2, d02, k, nb[k], 1.0 / (b2 * b2 * b2));
+    }
+  } else {
+    for (int m = mupl1 + 1; m <= mupl; ++m) group(d2, d02, g[m], nb[g[m]], 0.0);
+  }
+  for (int m = mlol1 + 1; m <= mlol; ++m) group(d2, d02, g[m], nb[g[m]], 0.0);
+
+  int* iv = one(iviol);
+  const double* b2 = one(bound2);
+  int j = 0;
+  for (int m = 1; m <= mupl1; ++m) {
+    const int k = g[m];
+    if (d2[k] > b2[k]) iv[++j] = k;
+  }
+  jupl1 = j;
+  for (int m = mupl1 + 1; m <= mupl; ++m) {
+    const int k = g[m];
+    if (d2[k] > b2[k]) iv[++j] = k;
+  }
+  jupl = j;
+  for (int m = mupl + 1; m <= mlol1; ++m) {
+    const int k = g[m];
+    if (d2[k] < b2[k]) iv[++j] = k;
+  }
+  jlol1 = j;
+  for (int m = mlol1 + 1; m <= mlol; ++m) {
+    const int k = g[m];
+    if (d2[k] < b2[k]) iv[++j] = k;
+  }
+  jlol = j;
+  for (int k = nlol + 1; k <= nvdw; ++k)
+    if (d2[k] < b2[k]) iv[++j] = k;
+  jvdw = j;
+}
+
+// Trial of swap pair jaswap: only its groups, through the swap map, without cap.
+void trial() {
+  using namespace korvadata;
+  sized(nvdw);
+  const int p = jaswap;
+  const int e0 = niacsw(p), e1 = niacsw(p + 1);
+  double* d2 = one(dsq);
+  double* d02 = one(dsq0);
+  for (int t = e0; t < e1; ++t) {
+    const int e = iacsw(t), n = inbd(e);
+    for (int k = e; k < e + n; ++k) {
+      const double* xa = &coo(1, ias(ia1(k)));
+      const double* xb = &coo(1, ias(ia2(k)));
+      const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
+      d2[k] = dx * dx + dy * dy + dz * dz;
+    }
+    if (n > 1) group(d2, d02, e, n, 0.0);
+  }
+  int j = 0;
+  for (int t = e0; t < e1; ++t) {
+    const int e = iacsw(t);
+    if (e <= nupl && dsq(e) > bound2(e)) iviol(++j) = e;
+  }
+  jupl = j;
+  for (int t = e0; t < e1; ++t) {
+    const int e = iacsw(t);
+    if (e > nupl && dsq(e) < bound2(e)) iviol(++j) = e;
+  }
+  jlol = jvdw = j;
+}
+
+// The form quantities of the listed entries.
+void forms() {
+  using namespace korvadata;
+  const double a = tfasym, c = tfoffs;
+  for (int i = 1; i <= jvdw; ++i) {
+    const int k = iviol(i);
+    const double d2 = dsq(k), b = bound(k), b2 = bound2(k);
+    switch (modetf) {
+      case 1:
+        viol(i) = (d2 - b2) / (2.0 * b);
+        break;
+      case 2: {
+        const double d = std::sqrt(d2);
+        viol(i) = d - b;
+        sviol(i) = d;
+        break;
+      }
+      case 3: {
+        const double v = d2 / b2 - 1.0;
+        viol(i) = v;
+        sviol(i) = std::sqrt((v / a) * (v / a) + 1.0);
+        break;
+      }
+      case 4: {
+        const double v = std::sqrt(d2) / b - 1.0;
+        viol(i) = v;
+        sviol(i) = std::sqrt((v / a) * (v / a) + 1.0);
+        break;
+      }
+      default:
+        if (i <= jlol) {
+          const double d = std::sqrt(d2), v = d - b;
+          viol(i) = v;
+          sviol(i) = v / d;
+          qviol(i) = std::sqrt(a * a + v * v);
+          tviol(i) = 2.0 * c / (v * v + 2.0 * c);
+        } else {
+          viol(i) = (d2 - b2) / (2.0 * b);
+        }
+        break;
+    }
+  }
+}
+
+void other(void (*f)(), int& count) {
+  count = 0;
+  if (f) f();
+}
+
+}  // namespace
+
+void violat() {
+  using namespace korvadata;
+  if (modetf < 1 || modetf > 5) fatmsg("Illegal target function mode " + intp(modetf) + ".");
+  if (jaswap > 0)
+    trial();
+  else
+    full();
+  forms();
+  other(clterm.aco, jaco);
+  other(clterm.cco, jcco);
+  other(clterm.rdc, jrdc);
+  other(clterm.csa, jcsa);
+  other(clterm.pcs, jpcs);
+  other(clterm.ide, jide);
+  other(clterm.syd, jsyd);
+  other(clterm.gyr, jgyr);
+  other(clterm.acs, jacs);
+}
+
+double dterm(int i) {
+  using namespace korvadata;
+  const double v = viol(i), a = tfasym;
+  if (i > jlol) {
+    // Steric pairs: the integer power of the signed violation (vdw_power is even).
+    switch (modetf) {
+      case 3: return 0.5 * a * a * (sviol(i) - 1.0);
+      case 4: return 2.0 * a * a * bound2(iviol(i)) * (sviol(i) - 1.0);
+      default: {
+        double t = 1.0;
+        for (int p = 0; p < nvpowr; ++p) t *= v;
+        return t;
+      }
+    }
+  }
+  const int k = iviol(i);
+  const double w = weight(k);
+  switch (modetf) {
+    case 3: return 0.5 * a * a * w * (sviol(i) - 1.0);
+    case 4: return 2.0 * a * a * w * bound2(k) * (sviol(i) - 1.0);
+    case 5: {
+      const double q = qviol(i);
+      return w * v * v / (q * q) * (a * q + tviol(i) * v * v / 2.0);
+    }
+    default: return w * v * v;
+  }
+}
+
+}  // namespace korva

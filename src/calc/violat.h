@@ -1,0 +1,36 @@
+// Evaluation of the restraints and the steric repulsion of the current structure into lists
+// of violated terms: the distance-type terms of the interaction list (upper and lower limits
+// with their ambiguous groups as r^-6 sums, caps on upper-limit violations, steric pairs) in
+// one of the five forms of "tf_type", then the other restraint classes through their slots.
+#pragma once
+
+namespace korva {
+
+// The evaluations of the other restraint classes, in the order violat calls them. Each sets
+// its class's count of violated restraints (jaco, jcco, ...) and its lists; an empty slot
+// leaves its count at 0, so the class adds nothing.
+struct classterms {
+  void (*aco)() = nullptr;  // torsion-angle restraints
+  void (*cco)() = nullptr;  // scalar couplings
+  void (*rdc)() = nullptr;  // residual dipolar couplings
+  void (*csa)() = nullptr;  // chemical shift anisotropy
+  void (*pcs)() = nullptr;  // pseudocontact shifts
+  void (*ide)() = nullptr;  // identity restraints
+  void (*syd)() = nullptr;  // distance symmetry
+  void (*gyr)() = nullptr;  // radius of gyration
+  void (*acs)() = nullptr;  // accessibility
+};
+inline constinit classterms clterm;
+
+// Evaluates the current structure: dsq (squared distance per list entry; at a group summed
+// over r^-6 its effective squared distance, with the first pair's own in dsq0), the violated
+// groups and steric pairs iviol(1..jvdw) with the form quantities viol, sviol, qviol, tviol,
+// and the other classes. With jaswap > 0 only the groups of that swap pair are evaluated,
+// without cap and steric pairs. The arrays keep their room from call to call (jvdw counts
+// what is valid). Fatal "Illegal target function mode N." for a tf_type outside 1..5.
+void violat();
+// Term of entry i (1..jvdw) of the distance-type violation list in the current form, the
+// restraint weight included but not the class weights wupl, wlol, wvdw.
+double dterm(int i);
+
+}  // namespace korva
