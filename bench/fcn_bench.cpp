@@ -1,7 +1,7 @@
 // Speed of the target function (fcn: coordinates from the torsion angles, the violations,
 // the sums), the innermost call of minimisation and dynamics: microseconds per call for
 // ubiquitin (the first model of PDB entry 1D3Z read with the standard library, its torsion
-// angles fitted) and for proteins of 76 and 500 residues built from the standard library,
+// angles taken from the model) and for proteins of 76 and 500 residues built from the standard library,
 // each with an upper limit 0.5 A above every proton pair closer than 5 A and all steric
 // pairs (level 1000). The angles change a little between calls, as in a minimisation; the
 // dynamic steric pairs are built once. Also the evaluation alone (violat) and one rebuild of
@@ -112,6 +112,9 @@ bool ubiquitin() {
   const std::string out = testsupport::run(
       "read pdb " KORVA_SOURCE_DIR "/tests/data/pdb/1d3z.pdb structure=1 flexible unknown=skip");
   if (out.find("ERROR") != std::string::npos || korvadata::nr != 76) return false;
+  // The file lacks the N-terminal protons, so the structure is read as rigid; its angles are
+  // those of the model all the same, and the evaluation is to build its coordinates.
+  korvadata::i0styp = 1;
   gener();
   return true;
 }

@@ -62,12 +62,6 @@ void full() {
     const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
     d2[k] = dx * dx + dy * dy + dz * dz;
   }
-  for (int k = nlol + 1; k <= nvdw; ++k) {
-    const double* xa = x + 3 * static_cast<long long>(p1[k]);
-    const double* xb = x + 3 * static_cast<long long>(p2[k]);
-    const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
-    d2[k] = dx * dx + dy * dy + dz * dz;
-  }
   const int* g = one(iac);
   const int* nb = one(inbd);
   if (viocap < 1.0e10 || indcap != 0) {
@@ -85,31 +79,45 @@ void full() {
   }
   for (int m = mlol1 + 1; m <= mlol; ++m) group(d2, d02, g[m], nb[g[m]], 0.0);
 
+  // The lists are written without branches: every entry is stored and the count advances
+  // only past violated ones (violations are few and scattered, so a branch mispredicts).
   int* iv = one(iviol);
   const double* b2 = one(bound2);
   int j = 0;
   for (int m = 1; m <= mupl1; ++m) {
     const int k = g[m];
-    if (d2[k] > b2[k]) iv[++j] = k;
+    iv[j + 1] = k;
+    j += d2[k] > b2[k];
   }
   jupl1 = j;
   for (int m = mupl1 + 1; m <= mupl; ++m) {
     const int k = g[m];
-    if (d2[k] > b2[k]) iv[++j] = k;
+    iv[j + 1] = k;
+    j += d2[k] > b2[k];
   }
   jupl = j;
   for (int m = mupl + 1; m <= mlol1; ++m) {
     const int k = g[m];
-    if (d2[k] < b2[k]) iv[++j] = k;
+    iv[j + 1] = k;
+    j += d2[k] < b2[k];
   }
   jlol1 = j;
   for (int m = mlol1 + 1; m <= mlol; ++m) {
     const int k = g[m];
-    if (d2[k] < b2[k]) iv[++j] = k;
+    iv[j + 1] = k;
+    j += d2[k] < b2[k];
   }
   jlol = j;
-  for (int k = nlol + 1; k <= nvdw; ++k)
-    if (d2[k] < b2[k]) iv[++j] = k;
+  // Steric pairs in one pass, without the swap map.
+  for (int k = nlol + 1; k <= nvdw; ++k) {
+    const double* xa = x + 3 * static_cast<long long>(p1[k]);
+    const double* xb = x + 3 * static_cast<long long>(p2[k]);
+    const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
+    const double q = dx * dx + dy * dy + dz * dz;
+    d2[k] = q;
+    iv[j + 1] = k;
+    j += q < b2[k];
+  }
   jvdw = j;
 }
 

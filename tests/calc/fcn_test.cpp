@@ -13,6 +13,7 @@
 #include "../support/capture.h"
 #include "../support/store.h"
 #include "calcmol.h"
+#include "base/msg.h"
 #include "calc/register.h"
 #include "calc/setlvw.h"
 #include "calc/violat.h"
@@ -322,6 +323,44 @@ TEST_F(Fcn, DynamicPairsFollowTheBlocksAndCoordinates) {
   for (int k = nvdws + 1; k <= nvdw; ++k) got.insert({ia1(k), ia2(k)});
   EXPECT_EQ(got, (std::set<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}));
   nsstr = 0;
+}
+
+TEST_F(Fcn, SetUpWarnsOfCouplingsWithoutKarplusCurve) {
+  calcmol(2, {{1, 0, 0, 0}, {2, 0, 0, 10}});
+  alocco(3, 0);
+  for (int c = 1; c <= 3; ++c)
+    for (int j = 1; j <= 3; ++j) ckar(j, c) = 0.0;
+  ckar(3, 3) = 5.0;  // a curve
+  ckar(1, 2) = 0.00009;  // still none: every coefficient below 0.0001
+  struct {
+    int n;
+    const char* out;
+  } cases[] = {
+      {0, ""},
+      {1, "*** WARNING: No Karplus curve defined for 1 coupling.\n"},
+      {3, "*** WARNING: No Karplus curve defined for 2 couplings.\n"},
+  };
+  for (auto& c : cases) {
+    ncco = c.n;
+    testsupport::capture cap;
+    inifcn(1);
+    EXPECT_EQ(cap.stop(), c.out) << c.n;
+    EXPECT_FALSE(haverr());
+    EXPECT_EQ(icviol.ubound(), c.n);  // the coupling violations sized to the count
+  }
+  ncco = 0;
+}
+
+// With "swap" on the set-up ends with the swap passes, which report when they are missing.
+TEST_F(Fcn, SwappingOnNeedsItsPasses) {
+  calcmol(2, {{1, 0, 0, 0}, {2, 0, 0, 10}});
+  iswap = 1;
+  testsupport::capture cap;
+  inifcn(1);
+  EXPECT_NE(cap.stop().find("Stereospecific swapping is not available."), std::string::npos);
+  EXPECT_TRUE(haverr());
+  clrerr();
+  iswap = 0;
 }
 
 }  // namespace
