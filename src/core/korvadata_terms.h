@@ -45,7 +45,8 @@ inline constinit int nvrep = 100, minrep = 0;
 inline constinit double ddev = 10.0 / 57.29577951308232;
 
 // Violations of the distance-type terms: 1..jupl1 single-pair upper groups, ..jupl other
-// upper groups, ..jlol1 and ..jlol lower groups, ..jvdw steric pairs.
+// upper groups, ..jlol1 and ..jlol lower groups, ..jvdw steric pairs. The arrays keep room
+// for nvdw entries from one evaluation to the next; entries beyond jvdw have no meaning.
 inline constinit int jupl1 = 0, jupl = 0, jlol1 = 0, jlol = 0, jvdw = 0;
 inline constinit Array<double> dsq{"dsq"};    // squared (effective) distance per entry
 inline constinit Array<double> dsq0{"dsq0"};  // a group's first pair's own squared distance

@@ -127,5 +127,21 @@ TEST(Vdwatm, PackedIndexInSixtyFourBits) {
   EXPECT_EQ(vdwidx(65535, 65536, 65536), 2147450880LL);
 }
 
+// 65537 steric atoms would need more table entries than one array holds.
+TEST(VdwatmDeathTest, TooManyStericAtoms) {
+  std::vector<testsupport::handatom> atoms(65537, {"C", 6, 0});
+  testsupport::handmol({{"BIG", "1", atoms, {}}});
+  ralo(arad, na, 0);
+  ialo(iavgrp, na, 0);
+  arad.fill(1.0);
+  iavgrp.fill(1);
+  EXPECT_EXIT(
+      {
+        testsupport::stdout_to_stderr();
+        vdwatm();
+      },
+      testing::ExitedWithCode(1), "FATAL ERROR: Too many atoms with steric repulsion\\.");
+}
+
 }  // namespace
 }  // namespace korva
