@@ -56,11 +56,23 @@ void full() {
   const int* s = one(ias);
   const int* p1 = one(ia1);
   const int* p2 = one(ia2);
-  for (int k = 1; k <= nlol; ++k) {
-    const double* xa = x + 3 * static_cast<long long>(s[p1[k]]);
-    const double* xb = x + 3 * static_cast<long long>(s[p2[k]]);
-    const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
-    d2[k] = dx * dx + dy * dy + dz * dz;
+  // Restraint atoms through the swap map; without an exchange in it, directly.
+  bool ident = true;
+  for (int i = 1; i <= na && ident; ++i) ident = s[i] == i;
+  if (ident) {
+    for (int k = 1; k <= nlol; ++k) {
+      const double* xa = x + 3 * static_cast<long long>(p1[k]);
+      const double* xb = x + 3 * static_cast<long long>(p2[k]);
+      const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
+      d2[k] = dx * dx + dy * dy + dz * dz;
+    }
+  } else {
+    for (int k = 1; k <= nlol; ++k) {
+      const double* xa = x + 3 * static_cast<long long>(s[p1[k]]);
+      const double* xb = x + 3 * static_cast<long long>(s[p2[k]]);
+      const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
+      d2[k] = dx * dx + dy * dy + dz * dz;
+    }
   }
   const int* g = one(iac);
   const int* nb = one(inbd);

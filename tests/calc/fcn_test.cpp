@@ -363,5 +363,25 @@ TEST_F(Fcn, SwappingOnNeedsItsPasses) {
   iswap = 0;
 }
 
+// Restraint atoms are read through the current structure's swap map, steric atoms never.
+TEST_F(Fcn, SwapMapAppliesToRestraintAtoms) {
+  // Atom 1; atoms 2 and 3 of residue 2 at 4.5 and 3 A from it; atom 4 of residue 4 1.5 A
+  // from atom 3 (a steric overlap when radii are 1).
+  calcmol(4, {{1, 0, 0, 0}, {2, 0, 0, 4.5}, {2, 0, 0, 3}, {4, 0, 1.5, 3}});
+  testsupport::radii(1.0);
+  iaunit(2) = iaunit(3) = 2;
+  vdwatm();
+  addupl(1, 2, 4.0);
+  korvadata::level = 3;
+  inifcn(1);
+  double f = 0;
+  fcn(f);
+  EXPECT_NEAR(f, 0.25 + 2.0 * 0.25, 1e-12);  // the limit, and the overlap of atoms 3 and 4
+  ias(2) = 3, ias(3) = 2;
+  fcn(f);
+  EXPECT_NEAR(f, 2.0 * 0.25, 1e-12);  // the limit holds through the map; the overlap stays
+  ias(2) = 2, ias(3) = 3;
+}
+
 }  // namespace
 }  // namespace korva
