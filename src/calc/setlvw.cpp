@@ -21,6 +21,8 @@ constexpr int spare = 10000;
 
 // The free torsion angles at the last rebuild.
 constinit Array<double> svdval{"svdval"};
+// Work of setlvw: (1:6, r) the lower and upper x, y and z bounds of residue r's box.
+constinit Array2<double> rbox{"rbox"};
 
 // Room for n more entries behind nvdw.
 void room(int n) {
@@ -61,27 +63,47 @@ void setlvw() {
   const double cut = vdwcut, cut2 = cut * cut;
   const int* pav = iavdw.data() - 1;  // navdw >= 2
   const int* pfa = ifirav.data() - 1;
+  // The box of each residue's placed steric atoms, widened by the cut-off: an atom outside it
+  // fails the cube test with every atom of the residue.
+  ralo2(rbox, 6, nr, 0, 0);
+  for (int r = 1; r <= nr; ++r)
+    for (int c = 0; c < 3; ++c) rbox(2 * c + 1, r) = nolim, rbox(2 * c + 2, r) = -nolim;
+  for (int p = 1; p <= navdw; ++p) {
+    const int a = pav[p];
+    const double* xa = x + 3 * static_cast<long long>(a);
+    if (!(std::fabs(xa[0]) < undefmin)) continue;
+    double* bx = &rbox(1, iar(a));
+    for (int c = 0; c < 3; ++c) {
+      bx[2 * c] = std::min(bx[2 * c], xa[c] - cut);
+      bx[2 * c + 1] = std::max(bx[2 * c + 1], xa[c] + cut);
+    }
+  }
   for (int p = 1; p < pfa[nr]; ++p) {
     const int a = pav[p];
     const double* xa = x + 3 * static_cast<long long>(a);
     if (!(std::fabs(xa[0]) < undefmin)) continue;
-    const int r = iar(a), ba = iarb(a);
-    const int q0 = pfa[r + 1], q1 = pfa[std::min(r + irvdw, nr) + 1];
-    if (q1 <= q0) continue;
-    room(q1 - q0);
+    const int r = iar(a), ba = iarb(a), rl = std::min(r + irvdw, nr);
+    if (pfa[rl + 1] <= pfa[r + 1]) continue;
+    room(pfa[rl + 1] - pfa[r + 1]);
     int* p1 = ia1.data() - 1;
     int* p2 = ia2.data() - 1;
-    for (int q = q0; q < q1; ++q) {
-      const int b = pav[q];
-      const double* xb = x + 3 * static_cast<long long>(b);
-      const double dx = xb[0] - xa[0], dy = xb[1] - xa[1], dz = xb[2] - xa[2];
-      if (!(std::fabs(xb[0]) < undefmin) || std::fabs(dx) > cut || std::fabs(dy) > cut ||
-          std::fabs(dz) > cut)
+    for (int r2 = r + 1; r2 <= rl; ++r2) {
+      const double* bx = &rbox(1, r2);
+      if (xa[0] < bx[0] || xa[0] > bx[1] || xa[1] < bx[2] || xa[1] > bx[3] || xa[2] < bx[4] ||
+          xa[2] > bx[5])
         continue;
-      if (std::abs(ba - iarb(b)) < 2 || dx * dx + dy * dy + dz * dz > cut2) continue;
-      ++nvdw;
-      p1[nvdw] = a;
-      p2[nvdw] = b;
+      for (int q = pfa[r2]; q < pfa[r2 + 1]; ++q) {
+        const int b = pav[q];
+        const double* xb = x + 3 * static_cast<long long>(b);
+        const double dx = xb[0] - xa[0], dy = xb[1] - xa[1], dz = xb[2] - xa[2];
+        if (!(std::fabs(xb[0]) < undefmin) || std::fabs(dx) > cut || std::fabs(dy) > cut ||
+            std::fabs(dz) > cut)
+          continue;
+        if (std::abs(ba - iarb(b)) < 2 || dx * dx + dy * dy + dz * dz > cut2) continue;
+        ++nvdw;
+        p1[nvdw] = a;
+        p2[nvdw] = b;
+      }
     }
   }
   finish();
