@@ -40,6 +40,7 @@ constexpr double nobnd = static_cast<double>(99999.9f);
 constexpr double nolim = 1.0e20;
 constexpr double nolimf = static_cast<double>(1.0e20f);
 constexpr double nocap = nolimf;
+constexpr double capset = 1.0e10;  // a violation cap below this counts as set
 
 // Target value of a free structure slot (any negative value marks one).
 constexpr double freestr = -1.0;

@@ -2,8 +2,11 @@
 // call into this folder.
 #include "distances/register.h"
 
+#include "distances/discon.h"
+#include "lang/stmttab.h"
+
 namespace korva {
 
-void regdist() {}
+void regdist() { addcmd({"distances", discon, stmtflag::seq}); }
 
 }  // namespace korva

@@ -30,7 +30,6 @@ using namespace korvadata;
 // Words of a line; a residue prefix adds two. The restraint line the writer makes with a
 // weight and all four tags has 16.
 constexpr int maxwrd = 16;
-constexpr double capset = 1.0e10;    // a cap below this counts as set
 
 // The tag words, in the order in which their first occurrences are protected from the
 // comment rule.

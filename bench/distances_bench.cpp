@@ -1,0 +1,130 @@
+// Speed of the distances command's stat and sort actions on the upper limits of ubiquitin:
+// every proton pair of the first model of tests/data/pdb/1d3z.pdb closer than 5 A becomes a
+// restraint bounded by its distance, built with the standard library. stat runs at the
+// default information level (header and totals); sort starts each run from the restraints in
+// a scrambled order (the scrambling is not timed). Milliseconds for the whole statement, the
+// best of ten runs. Run from the top of the source tree, or give the PDB file as the argument.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "base/msg.h"
+#include "base/msgdata.h"
+#include "base/numfmt.h"
+#include "base/text.h"
+#include "core/dcogroup.h"
+#include "core/korvadata.h"
+#include "core/libdir.h"
+#include "core/names.h"
+#include "distances/discon.h"
+#include "io/read.h"
+#include "io/register.h"
+#include "molecule/geom.h"
+
+using namespace korva;
+
+namespace {
+
+Array<std::string> words(const std::string& stmt, int& n) {
+  Array<std::string> w("words");
+  salo(w, 20, 0);
+  n = 0;
+  split(stmt, w, n, 20);
+  return w;
+}
+
+void read(const std::string& stmt) {
+  int n = 0;
+  Array<std::string> w = words(stmt, n);
+  readf(w, n);
+  if (haverr()) fatmsg("The statement read " + stmt + " failed.");
+}
+
+double timed(const std::string& stmt) {
+  int n = 0;
+  Array<std::string> w = words(stmt, n);
+  auto t0 = std::chrono::steady_clock::now();
+  discon("distances", w, n);
+  auto t1 = std::chrono::steady_clock::now();
+  if (haverr()) fatmsg("The statement distances " + stmt + " failed.");
+  return std::chrono::duration<double>(t1 - t0).count();
+}
+
+void limits() {
+  using namespace korvadata;
+  ndco = 0;
+  for (int a = 1; a <= na; ++a) {
+    if (iael(a) != 1) continue;
+    for (int b = a + 1; b <= na; ++b) {
+      if (iael(b) != 1) continue;
+      const double d = cdist(a, b, 1);
+      if (d >= 5.0) continue;
+      alodco(ndco + 1, 1000);
+      inidco(++ndco);
+      idcoa(1, ndco) = a;
+      idcoa(2, ndco) = b;
+      sorta(idcoa(1, ndco), idcoa(2, ndco));
+      dco(ndco) = std::ceil(d * 100.0) / 100.0;
+    }
+  }
+  alodco(ndco, 0);
+  dcopoi();
+}
+
+// Exchanges the restraints (all single entries) in a fixed pseudo-random order.
+void scramble() {
+  using namespace korvadata;
+  unsigned s = 12345;
+  alodco(ndco + 1, 0);
+  for (int i = ndco; i > 1; --i) {
+    s = s * 1103515245u + 12345u;
+    const int j = 1 + static_cast<int>((s >> 8) % static_cast<unsigned>(i));
+    copdco(i, ndco + 1);
+    copdco(j, i);
+    copdco(ndco + 1, j);
+  }
+  alodco(ndco, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string pdb = argc > 1 ? argv[1] : "tests/data/pdb/1d3z.pdb";
+  regio();
+  msgdata::infos = 1;
+  read("lib " + deflib("") + "/lib/standard.lib");
+  {
+    std::ifstream in(pdb);
+    std::ofstream seq("/tmp/korva-ubq-dist.seq");
+    std::string line, last;
+    int nres = 0;
+    for (std::string l; std::getline(in, l);) {
+      if (l.rfind("ENDMDL", 0) == 0) break;
+      if (l.rfind("ATOM ", 0) != 0 || l.substr(22, 4) == last) continue;
+      last = l.substr(22, 4);
+      std::string name(rtrim(l.substr(17, 4)));
+      if (!line.empty()) seq << line << (nres == 1 ? "N" : "") << "\n";
+      line = name;
+      ++nres;
+    }
+    seq << line << "C\n";
+  }
+  read("seq /tmp/korva-ubq-dist.seq");
+  std::remove("/tmp/korva-ubq-dist.seq");
+  read("pdb " + pdb + " structure=1 rigid unknown=skip");
+  limits();
+  double stat = 1e30, sort = 1e30;
+  for (int r = 0; r < 10; ++r) {
+    stat = std::min(stat, timed("stat"));
+    scramble();
+    sort = std::min(sort, timed("sort"));
+  }
+  putlin(11, fmtf(stat * 1e3, 8, 3) + " ms for distances stat over " +
+                 fmti(korvadata::ndco, 0) + " restraints");
+  putlin(11, fmtf(sort * 1e3, 8, 3) + " ms for distances sort of " +
+                 fmti(korvadata::ndco, 0) + " restraints");
+  return 0;
+}

@@ -1,0 +1,326 @@
+// The distances command: the frame (action, defaults, restraint mask) with one table row per
+// action, and the actions that select, count, edit and delete restraints. An action whose row
+// has no handler answers that it is not available.
+#include "distances/discon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "base/limits.h"
+#include "base/msg.h"
+#include "base/numfmt.h"
+#include "base/printarg.h"
+#include "base/text.h"
+#include "core/dcogroup.h"
+#include "core/descr.h"
+#include "core/korvadata.h"
+#include "distances/dcosrt.h"
+#include "distances/dcostat.h"
+#include "eval/func.h"
+#include "lang/params.h"
+#include "molecule/geom.h"
+#include "molecule/selpar.h"
+#include "molecule/seltwo.h"
+
+namespace korva {
+
+namespace {
+
+using namespace korvadata;
+
+using handler = void (*)(Array<std::string>& words, int& n, const Array<bool>& mask);
+
+// The first entry of the restraint that entry i belongs to.
+int first(int i) { return indco(i) > 0 ? i : i + indco(i); }
+
+int nrestr() {
+  int k = 0;
+  for (int i = 1; i <= ndco; ++i) k += indco(i) > 0 ? 1 : 0;
+  return k;
+}
+
+// Parses the action's own parameters; false after an error.
+bool own(Array<std::string>& words, int& n, std::string_view spec) {
+  params(words, n, spec);
+  return !haverr();
+}
+
+// The line of a listed entry: the atoms smaller index first; the first listed entry of a
+// restraint gives kind, bound and a weight other than 1, the further ones the atoms only.
+void lstent(int i, bool full) {
+  const int a = std::min(idcoa(1, i), idcoa(2, i)), b = std::max(idcoa(1, i), idcoa(2, i));
+  const std::string pair = strp(adescr(a)) + " - " + strp(adescr(b));
+  if (!full) {
+    putlin(4, "      " + pair);
+    return;
+  }
+  const double bnd = dco(first(i));
+  putlin(4, std::string(bnd > 0.0 ? "Upper" : "Lower") + " " + pair + realf(std::abs(bnd), 7, 2) +
+                "   " + (weidco(i) != 1.0 ? strp(fmtes(weidco(i), 9, 2)) : std::string()));
+}
+
+void selcnt(bool store, const Array<bool>& mask) {
+  if (store)
+    for (int i = 1; i <= ndco; ++i) dcosel(i) = mask(i);
+  const bool list = inflev() >= 4;
+  int ntouch = 0, nent = 0, last = 0;
+  for (int i = 1; i <= ndco; ++i) {
+    if (!mask(i)) continue;
+    ++nent;
+    const int f = first(i);
+    if (f != last) ++ntouch;
+    if (list) lstent(i, f != last);
+    last = f;
+  }
+  putlin(2, intp(ntouch) + " of " + plural(nrestr(), "distance restraint") + ", " + intp(nent) +
+                " of " + plural(ndco, "assignment") + " selected.");
+}
+
+void dselect(Array<std::string>& words, int& n, const Array<bool>& mask) {
+  if (own(words, n, " ")) selcnt(true, mask);
+}
+
+void dcount(Array<std::string>& words, int& n, const Array<bool>& mask) {
+  if (own(words, n, " ")) selcnt(false, mask);
+}
+
+// The text of an expression parameter, at most maxfil characters.
+std::string exprof(std::string_view name) {
+  return std::string(rtrim(std::string_view(getpar(name)).substr(0, maxfil)));
+}
+
+void illfun(const std::string& text) { errmsg("Illegal function " + strq(text) + "."); }
+
+// New bounds of the selected entries from the expression text. Every result is checked
+// before one is stored: a first entry must keep a bound that is not 0, since its further
+// entries would otherwise join the restraint before it.
+bool setbnd(const std::string& text, const Array<bool>& mask, int nsel) {
+  Array<int> ent{"ent"};
+  ialo(ent, nsel, 0);
+  int k = 0;
+  for (int i = 1; i <= ndco; ++i)
+    if (mask(i)) ent(++k) = i;
+  Array<std::string> names{"names"};
+  salo(names, 5, 0);
+  const char* vn[] = {"bound", "distance", "distdev", "distmin", "distmax"};
+  for (int v = 1; v <= 5; ++v) names(v) = vn[v - 1];
+  Array<int> types{"types"};
+  ialo(types, 5, 0);
+  types.fill(2);
+  Array2<double> val{"val"};
+  ralo2(val, nsel, 5, 0, 0);
+  std::string low = text;
+  locase(low);
+  const bool dist = low.find("dist") != std::string::npos;
+  for (int m = 1; m <= nsel; ++m) {
+    const int i = ent(m);
+    val(m, 1) = std::abs(dco(i));
+    if (dist) {
+      mdist(idcoa(1, i), idcoa(2, i), val(m, 2), val(m, 3), val(m, 4), val(m, 5));
+    } else {
+      for (int v = 2; v <= 5; ++v) val(m, v) = 0.0;
+    }
+  }
+  Array<double> res{"res"};
+  ralo(res, nsel, 0);
+  int err = 0;
+  rmeva(text, names, 5, nullptr, val.data(), nullptr, types, nsel, nsel, res.data(), err);
+  if (err != 0) {
+    illfun(text);
+    return false;
+  }
+  for (int m = 1; m <= nsel; ++m) {
+    const int i = ent(m);
+    if (indco(i) > 0 && !(res(m) > 0.0)) {
+      errmsg("Bound " + realf(res(m), 0, 2) + " for distance restraint " + intp(i) + " (" +
+             strp(adesc(idcoa(1, i))) + " - " + strp(adesc(idcoa(2, i))) +
+             ") is not positive; no bound set.");
+      return false;
+    }
+  }
+  for (int m = 1; m <= nsel; ++m) {
+    const int i = ent(m);
+    const double r = res(m) >= 0.0 ? res(m) : 0.0;
+    dco(i) = dco(i) < 0.0 ? -r : r;
+  }
+  // A further entry that received a bound of its own is a restraint of its own from now on.
+  dcopoi();
+  return true;
+}
+
+void dset(Array<std::string>& words, int& n, const Array<bool>& mask) {
+  if (!own(words, n, "bound=*= weight=*= confine=*= combination=*= ")) return;
+  const std::string bnd = exprof("bound"), wei = exprof("weight"), cap = exprof("confine"),
+                    cmb = exprof("combination");
+  int nsel = 0;
+  for (int i = 1; i <= ndco; ++i) nsel += mask(i) ? 1 : 0;
+  if (nsel == 0) {
+    putlin(2, "No distance restraints selected.");
+    return;
+  }
+  const std::string what = plural(nsel, "distance restraint") + " set.";
+  int err = 0;
+  if (!bnd.empty()) {
+    if (!setbnd(bnd, mask, nsel)) return;
+    putlin(2, "Bound of " + what);
+  }
+  if (!wei.empty()) {
+    funcrm(wei, "weight", weidco, mask, ndco, err);
+    if (err != 0) return illfun(wei);
+    putlin(2, "Weight of " + what);
+  }
+  if (!cap.empty()) {
+    funcrm(cap, "confine", dcocap, mask, ndco, err);
+    indcap = 0;
+    for (int i = 1; i <= ndco; ++i)
+      if (dcocap(i) < capset) indcap = 1;
+    if (err != 0) return illfun(cap);
+    putlin(2, "Confinement of " + what);
+  }
+  if (!cmb.empty()) {
+    funcim(cmb, "combination", icombi, mask, ndco, err);
+    if (err != 0) return illfun(cmb);
+    putlin(2, "Combination class of " + what);
+  }
+}
+
+void ddelete(Array<std::string>& words, int& n, const Array<bool>& mask) {
+  if (!own(words, n, " ")) return;
+  int kept = 0, drop = 0;
+  for (int i = 1; i <= ndco; ++i) {
+    if (!mask(i)) {
+      copdco(i, ++kept);
+      continue;
+    }
+    ++drop;
+    // The next entry of the restraint becomes its first and keeps the restraint's bound.
+    if (indco(i) > 1) {
+      dco(i + 1) = dco(i);
+      indco(i + 1) = indco(i) - 1;
+    }
+  }
+  putlin(2, plural(drop, "distance restraint") + " deleted.");
+  ndco = kept;
+  dcopoi();
+}
+
+void dunique(Array<std::string>& words, int& n, const Array<bool>& mask) {
+  if (!own(words, n, " ")) return;
+  const int before = nrestr();
+  // The mark is a flag of its own: a weight may be negative before.
+  Array<bool> gone{"gone"};
+  lalo(gone, ndco, 0);
+  gone.fill(false);
+  for (int i = 2; i <= ndco; ++i) {
+    if (!mask(i) || indco(i) < 1) continue;
+    for (int j = 1; j < i; ++j) {
+      if (!mask(j) || indco(j) != indco(i) || dco(i) * dco(j) <= 0.0 || !dcoeq(i, j)) continue;
+      gone(dco(i) > dco(j) ? i : j) = true;
+    }
+  }
+  int kept = 0;
+  // Copies overwrite entries behind the current one: k is taken first.
+  for (int i = 1, k; i <= ndco; i += k) {
+    k = indco(i);
+    if (gone(i)) continue;
+    double w = weidco(i), q = qfdco(i);
+    for (int m = 0; m < k; ++m) {
+      w = std::max(w, weidco(i + m));
+      q = std::max(q, qfdco(i + m));
+      copdco(i + m, kept + 1 + m);
+    }
+    weidco(kept + 1) = w;
+    qfdco(kept + 1) = q;
+    kept += k;
+  }
+  ndco = kept;
+  putlin(2, plural(before - nrestr(), "duplicate distance restraint") + " deleted.");
+}
+
+void dstat(Array<std::string>& words, int& n, const Array<bool>& mask) {
+  if (own(words, n, " ")) dcosta(mask);
+}
+
+void dcheck(Array<std::string>& words, int& n, const Array<bool>& mask) {
+  if (own(words, n, " ")) dcochk(mask);
+}
+
+void dcompare(Array<std::string>& words, int& n, const Array<bool>& mask) {
+  if (own(words, n, " ")) dcocmp(mask);
+}
+
+void dcalc(Array<std::string>& words, int& n, const Array<bool>&) {
+  if (!own(words, n,
+           "first=* second=* levels=@ii=-99999..99999 "
+           "distance=@rr=0.0..99999.9 "))
+    return;
+  dcocal();
+}
+
+void dsort(Array<std::string>& words, int& n, const Array<bool>&) {
+  if (!own(words, n, " ")) return;
+  dcosrt();
+  putlin(2, "Distance restraints sorted.");
+}
+
+struct action {
+  const char* name;
+  bool sel;     // reads the restraint mask from "selection"
+  handler run;  // nullptr: not available
+};
+
+// In the order of the action parameter's alternatives.
+constexpr action actions[] = {
+    {"select", true, dselect},
+    {"count", true, dcount},
+    {"set", true, dset},
+    {"delete", true, ddelete},
+    {"make", false, nullptr},
+    {"calculate", false, dcalc},
+    {"vdw", false, nullptr},
+    {"hbond", false, nullptr},
+    {"stat", true, dstat},
+    {"check", true, dcheck},
+    {"modify", false, nullptr},
+    {"compare", true, dcompare},
+    {"unique", true, dunique},
+    {"correct", true, nullptr},
+    {"falsify", true, nullptr},
+    {"short", false, nullptr},
+    {"multiple", false, nullptr},
+    {"stereoexpand", true, nullptr},
+    {"expand", false, nullptr},
+    {"combine", true, nullptr},
+    {"split", true, nullptr},
+    {"information", true, nullptr},
+    {"sort", false, dsort},
+    {"ambiguous", true, nullptr},
+};
+
+}  // namespace
+
+void discon(std::string_view, const Array<std::string>& in, int nin) {
+  Array<std::string> words = in;
+  int n = nin;
+  params(words, n,
+         "action=select|count|set|delete|make|calculate|vdw|hbond|stat|check|modify|compare|"
+         "unique|correct|falsify|short|"
+         "multiple|stereoexpand|expand|combine|split|information|"
+         "sort|ambiguous=select **");
+  if (haverr()) return;
+  const action& act = actions[iparam("action") - 1];
+  setcmd(std::string("distances ") + act.name);
+  if (!act.run) return notavl(std::string("The distances action \"") + act.name + "\"");
+  Array<bool> mask{"mask"};
+  if (act.sel) {
+    params(words, n, "selection=*= **");
+    if (haverr()) return;
+    getsel("selection", selmode::dco, mask);
+    if (haverr()) return;
+  }
+  act.run(words, n, mask);
+}
+
+}  // namespace korva

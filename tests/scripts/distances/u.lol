@@ -1,0 +1,1 @@
+5 ALA HA 6 ALA H 2.0
