@@ -1,7 +1,8 @@
 // Speed of the distances command's stat and sort actions on the upper limits of ubiquitin:
-// every proton pair of the first model of tests/data/pdb/1d3z.pdb closer than 5 A becomes a
-// restraint bounded by its distance, built with the standard library. stat runs at the
-// default information level (header and totals); sort starts each run from the restraints in
+// every proton pair of the first model of tests/data/pdb/1d3z.pdb (read as the current structure) closer than 5 A becomes a
+// restraint bounded by its distance, built with the standard library. stat runs once with
+// the header and totals only, once with its per-residue table built as for a protocol file
+// at the full information level (no file open, so nothing is written); sort starts each run from the restraints in
 // a scrambled order (the scrambling is not timed). Milliseconds for the whole statement, the
 // best of ten runs. Run from the top of the source tree, or give the PDB file as the argument.
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
 #include "base/numfmt.h"
@@ -53,14 +55,16 @@ double timed(const std::string& stmt) {
   return std::chrono::duration<double>(t1 - t0).count();
 }
 
+bool placed(int a) { return std::abs(korvadata::coo(1, a)) < undefmin; }
+
 void limits() {
   using namespace korvadata;
   ndco = 0;
   for (int a = 1; a <= na; ++a) {
-    if (iael(a) != 1) continue;
+    if (iael(a) != 1 || !placed(a)) continue;
     for (int b = a + 1; b <= na; ++b) {
-      if (iael(b) != 1) continue;
-      const double d = cdist(a, b, 1);
+      if (iael(b) != 1 || !placed(b)) continue;
+      const double d = cdist(a, b, 0);
       if (d >= 5.0) continue;
       alodco(ndco + 1, 1000);
       inidco(++ndco);
@@ -94,7 +98,7 @@ void scramble() {
 int main(int argc, char** argv) {
   const std::string pdb = argc > 1 ? argv[1] : "tests/data/pdb/1d3z.pdb";
   regio();
-  msgdata::infos = 1;
+  msgdata::infos = msgdata::infof = 1;
   read("lib " + deflib("") + "/lib/standard.lib");
   {
     std::ifstream in(pdb);
@@ -116,14 +120,19 @@ int main(int argc, char** argv) {
   std::remove("/tmp/korva-ubq-dist.seq");
   read("pdb " + pdb + " structure=1 rigid unknown=skip");
   limits();
-  double stat = 1e30, sort = 1e30;
+  double stat = 1e30, full = 1e30, sort = 1e30;
   for (int r = 0; r < 10; ++r) {
     stat = std::min(stat, timed("stat"));
+    msgdata::infof = 4;
+    full = std::min(full, timed("stat"));
+    msgdata::infof = 1;
     scramble();
     sort = std::min(sort, timed("sort"));
   }
   putlin(11, fmtf(stat * 1e3, 8, 3) + " ms for distances stat over " +
                  fmti(korvadata::ndco, 0) + " restraints");
+  putlin(11, fmtf(full * 1e3, 8, 3) + " ms for distances stat with its table of " +
+                 fmti(korvadata::nr, 0) + " residues");
   putlin(11, fmtf(sort * 1e3, 8, 3) + " ms for distances sort of " +
                  fmti(korvadata::ndco, 0) + " restraints");
   return 0;

@@ -3,10 +3,14 @@
 #include "distances/register.h"
 
 #include "distances/discon.h"
+#include "distances/molec.h"
 #include "lang/stmttab.h"
 
 namespace korva {
 
-void regdist() { addcmd({"distances", discon, stmtflag::seq}); }
+void regdist() {
+  addcmd({"distances", discon, stmtflag::seq});
+  addcmd({"molecules", molec, stmtflag::seq});
+}
 
 }  // namespace korva
