@@ -160,16 +160,19 @@ void dset(Array<std::string>& words, int& n, const Array<bool>& mask) {
     putlin(2, "No distance restraints selected.");
     return;
   }
-  const std::string what = plural(nsel, "distance restraint") + " set.";
+  // A placeholder fills a print slot of the message it is made for: one per line.
+  auto done = [nsel](const char* part) {
+    putlin(2, std::string(part) + " of " + plural(nsel, "distance restraint") + " set.");
+  };
   int err = 0;
   if (!bnd.empty()) {
     if (!setbnd(bnd, mask, nsel)) return;
-    putlin(2, "Bound of " + what);
+    done("Bound");
   }
   if (!wei.empty()) {
     funcrm(wei, "weight", weidco, mask, ndco, err);
     if (err != 0) return illfun(wei);
-    putlin(2, "Weight of " + what);
+    done("Weight");
   }
   if (!cap.empty()) {
     funcrm(cap, "confine", dcocap, mask, ndco, err);
@@ -177,12 +180,12 @@ void dset(Array<std::string>& words, int& n, const Array<bool>& mask) {
     for (int i = 1; i <= ndco; ++i)
       if (dcocap(i) < capset) indcap = 1;
     if (err != 0) return illfun(cap);
-    putlin(2, "Confinement of " + what);
+    done("Confinement");
   }
   if (!cmb.empty()) {
     funcim(cmb, "combination", icombi, mask, ndco, err);
     if (err != 0) return illfun(cmb);
-    putlin(2, "Combination class of " + what);
+    done("Combination class");
   }
 }
 
