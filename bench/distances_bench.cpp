@@ -3,7 +3,8 @@
 // restraint bounded by its distance, built with the standard library. stat runs once with
 // the header and totals only, once with its per-residue table built as for a protocol file
 // at the full information level (no file open, so nothing is written); sort starts each run from the restraints in
-// a scrambled order (the scrambling is not timed). Milliseconds for the whole statement, the
+// a scrambled order (the scrambling is not timed); check, compare and unique, quadratic in
+// the restraints, are timed once. Milliseconds for the whole statement, the
 // best of ten runs. Run from the top of the source tree, or give the PDB file as the argument.
 #include <algorithm>
 #include <chrono>
@@ -133,6 +134,9 @@ int main(int argc, char** argv) {
                  fmti(korvadata::ndco, 0) + " restraints");
   putlin(11, fmtf(full * 1e3, 8, 3) + " ms for distances stat with its table of " +
                  fmti(korvadata::nr, 0) + " residues");
+  // The quadratic actions, once each (the list holds no duplicates: unique changes nothing).
+  for (const char* a : {"check", "compare", "unique"})
+    putlin(11, fmtf(timed(a) * 1e3, 8, 3) + " ms for distances " + a);
   putlin(11, fmtf(sort * 1e3, 8, 3) + " ms for distances sort of " +
                  fmti(korvadata::ndco, 0) + " restraints");
   return 0;

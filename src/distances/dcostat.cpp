@@ -2,6 +2,7 @@
 #include "distances/dcostat.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -34,12 +35,36 @@ int rclass(int r1, int r2) {
 
 std::string pairtx(int a, int b) { return strp(adescr(a)) + " - " + strp(adescr(b)); }
 
+// A well-mixed 64-bit value of an unordered atom pair.
+std::uint64_t pairsig(int a, int b) {
+  std::uint64_t x = (static_cast<std::uint64_t>(std::min(a, b)) << 32) ^
+                    static_cast<std::uint32_t>(std::max(a, b));
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ULL;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
 const char* kind(int i) {
   const int f = indco(i) > 0 ? i : i + indco(i);
   return dco(f) > 0.0 ? "Upper" : "Lower";
 }
 
 }  // namespace
+
+void dcosig(Array<std::uint64_t>& sig) {
+  alo(sig, ndco, 0);
+  for (int f = 1; f <= ndco; f += indco(f)) {
+    // A sum, so that neither the order of the assignments nor that of the atoms counts.
+    std::uint64_t s = 0;
+    for (int m = 0; m < indco(f); ++m) {
+      s += pairsig(idcoa(1, f + m), idcoa(2, f + m));
+      sig(f + m) = 0;
+    }
+    sig(f) = s;
+  }
+}
 
 void dcosta(const Array<bool>& sel) {
   putlin(2, "Residue    intra short med long");
@@ -98,10 +123,12 @@ void dcochk(const Array<bool>& sel) {
 void dcocmp(const Array<bool>& sel) {
   const bool lines = inflev() >= 4;
   int hist[21] = {};
+  Array<std::uint64_t> sig{"sig"};
+  dcosig(sig);
   for (int i = 1; i < ndco; ++i) {
     if (!sel(i) || indco(i) < 1) continue;
     for (int j = i + 1; j <= ndco; ++j) {
-      if (!sel(j) || indco(j) != indco(i) || !dcoeq(i, j)) continue;
+      if (!sel(j) || indco(j) != indco(i) || sig(j) != sig(i) || !dcoeq(i, j)) continue;
       if (lines) {
         const int a = std::min(idcoa(1, i), idcoa(2, i)), b = std::max(idcoa(1, i), idcoa(2, i));
         putlin(4, pairtx(a, b) + realf(dco(i), 7, 2) + realf(dco(j), 7, 2) + " # " + intp(i) +

@@ -3,6 +3,8 @@
 // with equal assignments, and the distances of atom pairs in the selected structures.
 #pragma once
 
+#include <cstdint>
+
 #include "base/array.h"
 
 namespace korva {
@@ -22,5 +24,10 @@ void dcocmp(const Array<bool>& sel);
 // residue offset lies in "levels", with their distance statistics over the selected
 // structures when there are any (only pairs whose mean lies in "distance").
 void dcocal();
+
+// A signature of each restraint's assignment set, at its first entry (1..ndco): restraints
+// that dcoeq finds equal have equal signatures, so the loops over pairs of restraints call
+// dcoeq only where the signatures agree.
+void dcosig(Array<std::uint64_t>& sig);
 
 }  // namespace korva

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -216,10 +217,14 @@ void dunique(Array<std::string>& words, int& n, const Array<bool>& mask) {
   Array<bool> gone{"gone"};
   lalo(gone, ndco, 0);
   gone.fill(false);
+  Array<std::uint64_t> sig{"sig"};
+  dcosig(sig);
   for (int i = 2; i <= ndco; ++i) {
     if (!mask(i) || indco(i) < 1) continue;
     for (int j = 1; j < i; ++j) {
-      if (!mask(j) || indco(j) != indco(i) || dco(i) * dco(j) <= 0.0 || !dcoeq(i, j)) continue;
+      if (!mask(j) || indco(j) != indco(i) || sig(j) != sig(i) || dco(i) * dco(j) <= 0.0 ||
+          !dcoeq(i, j))
+        continue;
       gone(dco(i) > dco(j) ? i : j) = true;
     }
   }
