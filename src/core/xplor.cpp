@@ -57,8 +57,8 @@ bool xplwrd(const Array<std::string>& words, int n, xplsel& sel) {
   return true;
 }
 
-// The atom of residue ires that the name pattern selects: the one matching atom, or the
-// smallest pseudo atom covering 2 to 10 of them; 0 when there is none.
+}  // namespace
+
 int xplatm(int ires, std::string pat) {
   using namespace korvadata;
   for (char& c : pat) {
@@ -86,8 +86,6 @@ int xplatm(int ires, std::string pat) {
   }
   return best;
 }
-
-}  // namespace
 
 int iaxp(std::string_view text, int mode) {
   std::string t(text.substr(0, lentxt));

@@ -2,6 +2,7 @@
 // conjunction of a residue number, an atom name pattern and an optional segment identifier.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace korva {
@@ -16,5 +17,9 @@ namespace korva {
 // not resolve gives 0, reported by mode as the look-ups do: 0 an error, 1 a warning, other
 // values nothing.
 int iaxp(std::string_view text, int mode);
+// The atom of residue ires that the name pattern pat selects ("%" and "+" one character, "#"
+// and "*" any run): the one matching atom, or the pseudo atom with the fewest members that
+// covers 2 to 10 matches; 0 when there is none.
+int xplatm(int ires, std::string pat);
 
 }  // namespace korva

@@ -17,6 +17,7 @@
 #include "core/descr.h"
 #include "core/korvadata.h"
 #include "core/names.h"
+#include "io/bmrb.h"
 #include "io/datfil.h"
 #include "io/elnam.h"
 
@@ -31,15 +32,6 @@ constexpr int maxwrm = 8;    // the same with the option multiple
 constexpr int spare = 5000;  // growth step of the shift-entry list
 constexpr std::size_t lenres = 4;  // residue field of a prot line when every number fits
 constexpr std::size_t lnam = lennam;
-
-// One line of a shift list as read.
-struct shfline {
-  int id = 0;           // entry number; for NMRView lines 0 until the atom is known
-  double x = 0.0;       // shift (ppm)
-  double d = 0.0;       // deviation (ppm)
-  std::string name;     // atom name
-  std::string number;   // residue number text
-};
 
 bool rdint(std::string_view w, int& v) {
   long long x;
@@ -57,8 +49,8 @@ bool rddev(std::string_view w, double& v) {
   return readnum(w, v);
 }
 
-// The columns of a prot line (form 1; with multiple the entry number is not read) or an
-// NMRView line (form 3). False when the line cannot be read.
+// The columns of a prot line (form 1; with multiple the entry number is not read), an
+// NMR-STAR row (form 2) or an NMRView line (form 3). False when the line cannot be read.
 bool parse(const Array<std::string>& w, int nw, int form, bool multiple, shfline& s) {
   if (form == 3) {
     if (nw < 2) return false;
@@ -77,6 +69,14 @@ bool parse(const Array<std::string>& w, int nw, int form, bool multiple, shfline
   s.name = rtrim(std::string_view(w(4)).substr(0, lnam));
   s.number = w(5);
   return true;
+}
+
+// The row of a line: 1 one to use, 0 a line that gives none, -1 one that cannot be read.
+int row(starrd& st, std::string_view line, const Array<std::string>& w, int nw, int form,
+        bool multiple, shfline& s) {
+  if (form == 2) return starln(st, line, w, nw, s);
+  if (nw == 0) return 0;
+  return parse(w, nw, form, multiple, s) ? 1 : -1;
 }
 
 // A line that cannot be read, by mode: an error (false: the reading stops), a warning or
@@ -101,17 +101,21 @@ int lookup(const shfline& s, int mode) {
 }
 
 // Every entry of the file into the shift-entry list; the shift lists stay as they are.
-void rdmult(int iu, int form, int mode, int& count) {
+void rdmult(int iu, int form, int mode, bool index, int& count) {
   Array<std::string> w{"w"};
-  alo(w, maxwrm, 0);
+  const int mw = form == 2 ? maxwrd : maxwrm;
+  alo(w, mw, 0);
   ncu = 0;
   std::string line;
   int nline = 0, nw = 0;
   shfline s;
+  starrd st;
+  st.index = index;
   while (rdlin(iu, line, nline)) {
-    split(line, w, nw, maxwrm, lenwrd);
-    if (nw == 0) continue;
-    if (!parse(w, nw, form, true, s)) {
+    split(line, w, nw, mw, lenwrd);
+    const int k = row(st, line, w, nw, form, true, s);
+    if (k == 0) continue;
+    if (k < 0) {
       if (!badlin(mode, nline, line)) return;
       continue;
     }
@@ -190,34 +194,11 @@ void cmpsum(const compar& c) {
   }
 }
 
-// A pseudo atom without entry whose members all carry one entry takes it over, with the
-// first member's shift and deviation: a methyl group given proton by proton under one
-// entry number becomes the shift of its pseudo atom.
-void topseu(int l) {
-  for (int q = 1; q <= na; ++q) {
-    if (nqa(q) < 2 || iprot(q, l) > 0) continue;
-    const int id = iprot(iqa(1, q), l);
-    if (id == noprot) continue;
-    bool same = true;
-    for (int j = 2; j <= nqa(q) && same; ++j) same = iprot(iqa(j, q), l) == id;
-    if (!same) continue;
-    const int m1 = iqa(1, q);
-    iprot(q, l) = id;
-    shift(q, l) = shift(m1, l);
-    dshift(q, l) = dshift(m1, l);
-    for (int j = 1; j <= nqa(q); ++j) {
-      const int k = iqa(j, q);
-      iprot(k, l) = noprot;
-      shift(k, l) = noshft;
-      dshift(k, l) = 0.0;
-    }
-  }
-}
-
 void wrnchk(std::string_view text) { wrnmsg(text); }
 
 // A list from the file, or with add the file compared with the list and its new atoms added.
-void rdlist(int iu, int form, bool add, double deviation, int mode, int l, int& count) {
+void rdlist(int iu, int form, bool add, double deviation, int mode, int l, bool index,
+            int& count) {
   int nmax = 0;
   // Entry numbers present, for the renumbering of new atoms under add.
   std::unordered_set<int> used;
@@ -245,10 +226,13 @@ void rdlist(int iu, int form, bool add, double deviation, int mode, int l, int& 
   std::string line;
   int nline = 0, nw = 0;
   shfline s;
+  starrd st;
+  st.index = index;
   while (rdlin(iu, line, nline)) {
     split(line, w, nw, maxwrd, lenwrd);
-    if (nw == 0) continue;
-    if (!parse(w, nw, form, false, s)) {
+    const int k = row(st, line, w, nw, form, false, s);
+    if (k == 0) continue;
+    if (k < 0) {
       if (!badlin(mode, nline, line)) return;
       continue;
     }
@@ -295,25 +279,42 @@ void rdlist(int iu, int form, bool add, double deviation, int mode, int l, int& 
 
 }  // namespace
 
-void getpro(int iu, int form, bool add, double deviation, int mode, int list, bool multiple,
-            bool /*index*/, int& count) {
-  count = 0;
-  if (form == 2) {
-    notavl("The file type \"bmrb\"");
-    return;
+void topseu(int l) {
+  for (int q = 1; q <= na; ++q) {
+    if (nqa(q) < 2 || iprot(q, l) > 0) continue;
+    const int id = iprot(iqa(1, q), l);
+    if (id == noprot) continue;
+    bool same = true;
+    for (int j = 2; j <= nqa(q) && same; ++j) same = iprot(iqa(j, q), l) == id;
+    if (!same) continue;
+    const int m1 = iqa(1, q);
+    iprot(q, l) = id;
+    shift(q, l) = shift(m1, l);
+    dshift(q, l) = dshift(m1, l);
+    for (int j = 1; j <= nqa(q); ++j) {
+      const int k = iqa(j, q);
+      iprot(k, l) = noprot;
+      shift(k, l) = noshft;
+      dshift(k, l) = 0.0;
+    }
   }
-  if (multiple) {
-    rdmult(iu, form, mode, count);
-    return;
-  }
-  rdlist(iu, form, add, deviation, mode, list, count);
 }
 
-void putpro(int iu, int list, int form, std::string_view /*version*/, bool multiple,
+void getpro(int iu, int form, bool add, double deviation, int mode, int list, bool multiple,
+            bool index, int& count) {
+  count = 0;
+  if (multiple) {
+    rdmult(iu, form, mode, index, count);
+    return;
+  }
+  rdlist(iu, form, add, deviation, mode, list, index, count);
+}
+
+void putpro(int iu, int list, int form, std::string_view version, bool multiple,
             int& count) {
   count = 0;
   if (form != 1) {
-    notavl("Writing NMR-STAR chemical shift files");
+    putstar(iu, list, form == 3, version, count);
     return;
   }
   // The lines: atom, entry number, shift and deviation.

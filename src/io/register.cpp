@@ -9,6 +9,7 @@
 #include "io/dcofile.h"
 #include "io/getcor.h"
 #include "io/getseq.h"
+#include "io/nef.h"
 #include "io/pcsfile.h"
 #include "io/peaks.h"
 #include "io/prot.h"
@@ -18,6 +19,7 @@
 #include "io/read.h"
 #include "io/readers.h"
 #include "io/write.h"
+#include "io/xplstm.h"
 #include "io/writers.h"
 #include "lang/stmttab.h"
 #include "molecule/build.h"
@@ -51,6 +53,10 @@ void regio() {
   wrhook.putlib = putlib;
   wrhook.putseq = putseq;
   wrhook.putpro = putpro;
+  wrhook.putstar = true;
+  rdhook.getxpl = getxpl;
+  rdhook.getnef = getnef;
+  wrhook.putnef = putnef;
   rdhook.getaco = getaco;
   wrhook.putaco = putaco;
   rdhook.getang = getang;

@@ -52,7 +52,7 @@ struct wrstmt {
   bool nocomm = false, reference = false, multiple = false;
   int structures = -1, list = 1, form = 0;
   double maxwidth = 0.0, bfac = 0.0;
-  std::string spec, nmrstar, data, label;
+  std::string spec, nmrstar, data, label, nefver;
 };
 
 // Work arrays of the coordinate writer, kept with their capacity: the written atoms, those
@@ -157,11 +157,22 @@ bool options(wrstmt& s, Array<std::string>& w, int& n) {
         errmsg("Illegal chemical shift list number " + intp(s.list) + ".");
         return false;
       }
+      // A version the writer does not know is refused before the file is opened.
+      if (s.kind == act::bmrb && s.nmrstar != "2.1" && s.nmrstar != "2.1.1" &&
+          s.nmrstar != "3.0") {
+        errmsg("Unsupported NMR-STAR format " + strq(s.nmrstar) + ".");
+        return false;
+      }
       return true;
     case act::nef:
       if (!parse("data=*=all list=@i=1 version=*=0.5")) return false;
       s.data = std::string(rtrim(getpar("data"))).substr(0, maxfil);
       s.list = iparam("list");
+      s.nefver = std::string(rtrim(getpar("version"))).substr(0, maxfil);
+      if (s.list < 1 || s.list > (iprot.allocated() ? iprot.extent(2) : 0)) {
+        errmsg("Illegal chemical shift list number " + intp(s.list) + ".");
+        return false;
+      }
       return true;
     case act::none:
       break;
@@ -476,11 +487,12 @@ void run(const wrstmt& s) {
     case act::bmrb:
       wrhook.putpro(iuwrite, s.list, s.kind == act::prot ? 1 : s.details ? 3 : 2, s.nmrstar,
                     s.multiple, n);
-      putlin(2, "Chemical shift list " + fileq(s) + " written, " + plural(n, "chemical shift") +
-                    ".");
+      if (!haverr())
+        putlin(2, "Chemical shift list " + fileq(s) + " written, " +
+                      plural(n, "chemical shift") + ".");
       break;
     case act::nef:
-      wrhook.putnef(iuwrite, s.data, std::string(s.version), s.list, s.file);
+      wrhook.putnef(iuwrite, s.data, std::string(s.version), s.nefver, s.list, s.file);
       break;
     case act::none:
       break;

@@ -37,8 +37,9 @@ struct wrhooks {
   void (*putpro)(int iu, int list, int form, std::string_view version, bool multiple,
                  int& count) = nullptr;
   bool putstar = false;
-  void (*putnef)(int iu, const std::string& data, const std::string& version, int list,
-                 const std::string& file) = nullptr;
+  // NEF: data the selection of frames, version the program's, format the format version.
+  void (*putnef)(int iu, const std::string& data, const std::string& version,
+                 const std::string& format, int list, const std::string& file) = nullptr;
   // The secondary-structure records (HELIX, SHEET, TURN) of nstruct structures. Without
   // it the full PDB header has none and the option ssf is not available.
   void (*ssrecs)(int iu, int nstruct) = nullptr;

@@ -343,11 +343,5 @@ TEST_F(Shifts, TwentyAminoAcidsRoundTrip) {
   }
 }
 
-TEST_F(Shifts, NmrStarIsNotAvailable) {
-  EXPECT_EQ(read("1 4.2 0 HA 1\n", 0, false, 2),
-            "*** ERROR: The file type \"bmrb\" is not available.\n");
-  EXPECT_TRUE(haverr());
-}
-
 }  // namespace
 }  // namespace korva

@@ -95,7 +95,7 @@ TEST_F(Write, FailingStatementsLeaveTheFileAlone) {
       {{"cor", "x", "bfactor=2"}, "x.cor", nullptr},
       {{"prot", "x", "list=0"}, "x.prot", "*** ERROR: Illegal chemical shift list number 0.\n"},
       {{"prot", "x", "list=2"}, "x.prot", "*** ERROR: Illegal chemical shift list number 2.\n"},
-      {{"bmrb", "x"}, "x.bmrb", "*** ERROR: The file type \"bmrb\" is not available.\n"},
+      {{"bmrb", "x", "nmrstar=3"}, "x.bmrb", "*** ERROR: Unsupported NMR-STAR format \"3\".\n"},
       {{"pdb", "x", "ssf"}, "x.pdb",
        "*** ERROR: Secondary structure from the coordinates is not available.\n"},
       {{}, "x.pdb", "*** ERROR: Missing parameter \"file\".\n"},
