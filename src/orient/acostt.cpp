@@ -1,0 +1,119 @@
+// The angstat command.
+#include "orient/acostt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "base/msg.h"
+#include "base/numfmt.h"
+#include "base/printarg.h"
+#include "core/korvadata.h"
+#include "lang/params.h"
+
+namespace korva {
+
+namespace {
+
+using namespace korvadata;
+
+constexpr double twopi = 2.0 * std::numbers::pi;
+
+// Angles the statistics hold: those counted at the clear, as far as they still exist.
+int nheld() { return std::min(ndfree, iallow.ubound(2)); }
+
+// The target function of each residue of the current structure, from the target-function
+// subsystem.
+void tfres(Array<double>&) { notavl("The per-residue target function"); }
+
+void clear() {
+  iallow.release();
+  ialo2(iallow, 36, ndfree, 0, 0);
+  iallow.fill(0);
+  putlin(2, "Angle statistics cleared.");
+}
+
+void make() {
+  if (havpar("threshold")) cutloc = rparam("threshold");
+  if (!iallow.allocated()) {
+    errmsg("Angle statistics not initialized.");
+    return;
+  }
+  Array<double> tres{"tres"};
+  ralo(tres, std::max(nr, 1), 0);
+  tres.fill(0.0);
+  tfres(tres);
+  if (haverr()) return;
+  if (inflev() >= 5) {
+    double sum = 0.0;
+    for (int r = 1; r <= nr; ++r) sum += tres(r);
+    putlin(5, "Sum(tres)=" + fmtf(sum, 8, 3) + " Tf=" + fmtf(tf, 8, 3));
+  }
+  const int taken = acoadd(tres);
+  putlin(2, intp(taken) + " out of " + intp(ndfree) + " angles taken into the statistics.");
+}
+
+void list() {
+  if (!iallow.allocated()) {
+    wrnmsg("Angle statistics not initialized.");
+    return;
+  }
+  putlin(2, "                  -180      -90        0       90     170");
+  putlin(2, "                     |        |        |        |       |");
+  for (int i = 1; i <= nheld(); ++i) {
+    std::string hist(36, '.');
+    for (int b = 1; b <= 36; ++b) {
+      const int c = iallow(b, i);
+      if (c >= 10)
+        hist[static_cast<std::size_t>(b - 1)] = '*';
+      else if (c >= 1)
+        hist[static_cast<std::size_t>(b - 1)] = static_cast<char>('0' + c);
+    }
+    const int r = idr(i);
+    putlin(2, strn(rnum(r), 5) + "  " + strn(rnam(r), -5) + "  " + strn(dnam(i), -5) + "  " +
+                  hist);
+  }
+}
+
+}  // namespace
+
+int acobin(double v) {
+  const double w = std::fmod(std::fmod(v, twopi) + 1.5 * twopi, twopi);
+  const int b = static_cast<int>(w * 5.729577951308232) + 1;
+  return std::clamp(b, 1, 36);
+}
+
+int acoadd(const Array<double>& tres) {
+  int taken = 0;
+  for (int i = 1; i <= nheld(); ++i) {
+    const int r = idr(i);
+    if (r < 1 || r > nr) continue;
+    if (!(tres(r) < cutloc) || (r > 1 && !(tres(r - 1) < cutloc)) ||
+        (r < nr && !(tres(r + 1) < cutloc)))
+      continue;
+    ++iallow(acobin(dval(i)), i);
+    ++taken;
+  }
+  return taken;
+}
+
+void acostt(std::string_view, const Array<std::string>& in, int nin) {
+  Array<std::string> words = in;
+  int n = nin;
+  params(words, n, "action=clear|make|list=list **");
+  if (haverr()) return;
+  const int act = iparam("action");
+  static const char* const name[] = {"", "clear", "make", "list"};
+  setcmd(std::string("angstat ") + name[act]);
+  params(words, n, act == 2 ? "threshold=@r=0.2" : "");
+  if (haverr()) return;
+  if (act == 1)
+    clear();
+  else if (act == 2)
+    make();
+  else
+    list();
+}
+
+}  // namespace korva
