@@ -1,6 +1,7 @@
 // Ramachandran statistics over the selected structures.
 #include "orient/rama.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -61,8 +62,9 @@ int angof(int r, std::string_view name) {
 
 bool atomok(int a) { return a >= 1 && a <= na; }
 
-// Whether residue r takes part with its angles phi and psi.
-bool takes(int r, const Array<bool>& mask, int& iphi, int& ipsi) {
+// Whether residue r takes part with its angles phi and psi; unitel holds the sum of the
+// element numbers of each rotatable angle's rigid unit.
+bool takes(int r, const Array<bool>& mask, const Array<int>& unitel, int& iphi, int& ipsi) {
   iphi = angof(r, "PHI");
   ipsi = angof(r, "PSI");
   if (iphi == 0 || ipsi == 0 || !mask(iphi) || !mask(ipsi)) return false;
@@ -82,12 +84,10 @@ bool takes(int r, const Array<bool>& mask, int& iphi, int& ipsi) {
     el += iael(ida(k, ip));
   }
   if (el != 26 || angof(r - 1, "PSI") == 0) return false;
-  // What the PSI rotation carries: the carbonyl oxygen and the next residue's amide group
-  // and alpha carbon, not a whole side chain or nucleotide.
-  el = 0;
-  for (int a = 1; a <= na; ++a)
-    if (iaunit(a) == ipsi) el += iael(a);
-  if (el <= 21 || el >= 100) return false;
+  // What the PSI rotation carries as its own unit: the carbonyl oxygen and the next
+  // residue's amide group and alpha carbon (more with a proline after it), which lie in the
+  // next residue, so the whole unit counts.
+  if (ipsi > ndfree || unitel(ipsi) <= 21 || unitel(ipsi) >= 100) return false;
   const int ca = ida(3, iphi);
   if (ca != ida(2, ipsi) || !atomok(ca) || iael(ca) != 6) return false;
   int nh = 0, nc = 0, nn = 0;
@@ -133,11 +133,16 @@ void rama(const Array<bool>& mask) {
   head += "#" + fmti(1, 3);
   for (int k = 5; k <= nsstr; k += 5) head += fmti(k, k == 5 ? 4 : 5);
   putlin(2, head);
+  Array<int> unitel{"unitel"};
+  ialo(unitel, std::max(ndfree, 1), 0);
+  unitel.fill(0);
+  for (int a = 1; a <= na; ++a)
+    if (iaunit(a) >= 1 && iaunit(a) <= ndfree) unitel(iaunit(a)) += iael(a);
   std::array<int, 4> count{};
   std::string marks;
   for (int r = 2; r <= nr - 1; ++r) {
     int iphi, ipsi;
-    if (!takes(r, mask, iphi, ipsi)) continue;
+    if (!takes(r, mask, unitel, iphi, ipsi)) continue;
     marks.assign(static_cast<std::size_t>(nsstr), ' ');
     int nout = 0;
     for (int k = 1; k <= nsstr; ++k) {
