@@ -1,6 +1,7 @@
 // Ramachandran statistics of ubiquitin (tests/data/pdb/1d3z.pdb, 10 models) read with the
 // standard library: a well-determined protein has at least 90 % of its residue-structure
-// pairs in the most favoured regions, and the four shares add up to 100 %.
+// pairs in the most favoured regions, and the four shares add up to 100 %; its symmetric
+// groups flipped once agree.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -49,6 +50,18 @@ TEST_F(Ubiquitin, MostResiduesInTheFavouredRegions) {
   EXPECT_GE(share[0], 90.0);
   EXPECT_NEAR(share[0] + share[1] + share[2] + share[3], 100.0, 0.2);
   EXPECT_EQ(out.find("ERROR"), std::string::npos);
+  // The flip of the rings and carboxyl groups leaves the groups agreeing: a second flip
+  // turns nothing, and the backbone statistics stay.
+  msgdata::infos = 4;
+  const std::string first = cmd("angles flip");
+  std::cout << first;
+  const std::size_t last = first.rfind("    ");
+  ASSERT_NE(last, std::string::npos);
+  const std::string closing = first.substr(last);
+  EXPECT_NE(closing.find(" angles flipped in 10 structures.\n"), std::string::npos) << first;
+  EXPECT_EQ(cmd("angles flip"), closing);
+  msgdata::infos = 3;
+  EXPECT_EQ(cmd("angles ramachandran"), out);
 }
 
 }  // namespace
