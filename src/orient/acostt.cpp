@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "base/printarg.h"
+#include "calc/fcn.h"
 #include "core/korvadata.h"
 #include "lang/params.h"
 
@@ -18,14 +18,10 @@ namespace {
 
 using namespace korvadata;
 
-constexpr double twopi = 2.0 * std::numbers::pi;
+constexpr double degrad = 57.29577951308232;  // degrees per radian
 
 // Angles the statistics hold: those counted at the clear, as far as they still exist.
 int nheld() { return std::min(ndfree, iallow.ubound(2)); }
-
-// The target function of each residue of the current structure, from the target-function
-// subsystem.
-void tfres(Array<double>&) { notavl("The per-residue target function"); }
 
 void clear() {
   iallow.release();
@@ -43,7 +39,7 @@ void make() {
   Array<double> tres{"tres"};
   ralo(tres, std::max(nr, 1), 0);
   tres.fill(0.0);
-  tfres(tres);
+  gettfr(tres);
   if (haverr()) return;
   if (inflev() >= 5) {
     double sum = 0.0;
@@ -79,9 +75,13 @@ void list() {
 }  // namespace
 
 int acobin(double v) {
-  const double w = std::fmod(std::fmod(v, twopi) + 1.5 * twopi, twopi);
-  const int b = static_cast<int>(w * 5.729577951308232) + 1;
-  return std::clamp(b, 1, 36);
+  // In degrees, so that a value set as a whole number of degrees on a bin boundary falls into
+  // the bin that begins there, as the bins are defined.
+  if (!std::isfinite(v)) return 1;
+  double d = std::fmod(v * degrad, 360.0);
+  if (d < -180.0) d += 360.0;
+  if (d >= 180.0) d -= 360.0;
+  return std::clamp(static_cast<int>(std::floor((d + 180.0) / 10.0)) + 1, 1, 36);
 }
 
 int acoadd(const Array<double>& tres) {

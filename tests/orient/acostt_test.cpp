@@ -26,6 +26,9 @@ TEST(Acobin, TenDegreeBinsFromMinus180) {
   } cases[] = {
       {-pi, 1}, {pi, 1}, {179.999 / degrad, 36}, {-175 / degrad, 1}, {-169.999 / degrad, 2},
       {-1e-9, 18}, {0.0, 19}, {95 / degrad, 28}, {3 * pi / 2, 10}, {-5 * pi / 2, 10},
+      // Whole degrees on a boundary begin their bin.
+      {-170 / degrad, 2}, {-60 / degrad, 13}, {-10 / degrad, 18}, {60 / degrad, 25},
+      {170 / degrad, 36}, {190 / degrad, 2},
   };
   for (auto& c : cases) EXPECT_EQ(acobin(c.v), c.bin) << c.v;
 }
