@@ -2,15 +2,22 @@
 // rdc, csa) and the slots of lower layers that call into this folder.
 #include "orient/register.h"
 
+#include "core/korvadata.h"
+#include "io/readers.h"
+#include "io/writers.h"
 #include "lang/stmttab.h"
 #include "orient/acostt.h"
 #include "orient/angles.h"
+#include "orient/csa_module.h"
 
 namespace korva {
 
 void regori() {
   addcmd({"angles", angles, stmtflag::seq});
   addcmd({"angstat", acostt, stmtflag::seq});
+  rdhook.getcsa = csa_module::getcsa;
+  wrhook.putcsa = csa_module::putcsa;
+  dshook.alocsa = [] { csa_module::alocsa(0, 0); };
 }
 
 }  // namespace korva
