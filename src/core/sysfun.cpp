@@ -640,7 +640,14 @@ bool intarg(fn id, int k, out& o) {
     }
     case f_tfres: if (k >= 1 && k <= nr) tfres(k, o); return true;
     case f_rdcval:
-      if (in(inrdc, k, 1, nrdc) && inrdc(k) >= 0) notavl("The dipolar coupling calculation");
+      if (in(inrdc, k, 1, nrdc) && inrdc(k) >= 0) {
+        if (!sfhook.rdcval) {
+          notavl("The dipolar coupling calculation");
+          return true;
+        }
+        const double v = sfhook.rdcval(k);
+        if (!haverr()) o.r(v);
+      }
       return true;
     default: return false;
   }

@@ -23,6 +23,9 @@ struct sfhooks {
   void (*inifcn)(int mode) = nullptr;
   void (*fcn)(double& f) = nullptr;
   void (*gettfr)(Array<double>& tres) = nullptr;
+  // The calculated coupling of RDC group head i in the current structure; errors through
+  // errmsg.
+  double (*rdcval)(int i) = nullptr;
 };
 inline constinit sfhooks sfhook;
 

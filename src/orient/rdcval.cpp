@@ -234,6 +234,18 @@ void rdcvio(Array<double>* calc) {
   }
 }
 
+double rdcone(int i) {
+  useten = irsvd == 0;
+  rdcwrk();
+  if (vw.mag.size() < nrten) {
+    ralo(vw.mag, nrten, 0);
+    ralo(vw.rho, nrten, 0);
+  }
+  if (vw.calc.size() < nrdc) ralo(vw.calc, nrdc, 0);
+  rdcval(vw.mag, vw.rho, vw.calc);
+  return vw.calc(i);
+}
+
 void unitgrad(Array2<double>& acc, Array<double>& g) {
   for (int k = ndfree; k >= 1; --k)
     for (int c = 1; c <= 3; ++c) acc(c, iprev(k)) += acc(c, k);

@@ -58,6 +58,10 @@ void gradrdc(Array<double>& g);
 // r(ida(3, k))). acc is left summed.
 void unitgrad(Array2<double>& acc, Array<double>& g);
 
+// The system function rdcval: the calculated coupling of group head i of the current
+// structure, in the mode that the variable usesvd asks for.
+double rdcone(int i);
+
 // Makes the RDC work arrays of an evaluation for the current counts: irviol, rviol (nrdc),
 // rdce, rdcf (3 x nrdc), rtene (3 x 3 x nrten).
 void rdcwrk();

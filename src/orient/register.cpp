@@ -3,12 +3,14 @@
 #include "orient/register.h"
 
 #include "core/korvadata.h"
+#include "core/sysfun.h"
 #include "io/readers.h"
 #include "io/writers.h"
 #include "lang/stmttab.h"
 #include "orient/acostt.h"
 #include "orient/angles.h"
 #include "orient/csa_module.h"
+#include "orient/rdcval.h"
 
 namespace korva {
 
@@ -18,6 +20,7 @@ void regori() {
   rdhook.getcsa = csa_module::getcsa;
   wrhook.putcsa = csa_module::putcsa;
   dshook.alocsa = [] { csa_module::alocsa(0, 0); };
+  sfhook.rdcval = rdcone;
 }
 
 }  // namespace korva
