@@ -7,6 +7,7 @@
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/printarg.h"
+#include "calc/fcn.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_settings.h"
 #include "core/korvadata_terms.h"
@@ -235,8 +236,9 @@ void rdcvio(Array<double>* calc) {
 }
 
 double rdcone(int i) {
+  inifcn(1);
+  if (haverr()) return 0.0;
   useten = irsvd == 0;
-  rdcwrk();
   if (vw.mag.size() < nrten) {
     ralo(vw.mag, nrten, 0);
     ralo(vw.rho, nrten, 0);

@@ -2,6 +2,7 @@
 // rdc, csa) and the slots of lower layers that call into this folder.
 #include "orient/register.h"
 
+#include "calc/violat.h"
 #include "core/korvadata.h"
 #include "core/sysfun.h"
 #include "io/readers.h"
@@ -21,6 +22,10 @@ void regori() {
   wrhook.putcsa = csa_module::putcsa;
   dshook.alocsa = [] { csa_module::alocsa(0, 0); };
   sfhook.rdcval = rdcone;
+  clterm.rdc = [] { rdcvio(); };
+  clterm.csa = [] {
+    if (korvadata::ncsa > 0 && korvadata::wcsa > 0.0) csa_module::violcsa();
+  };
 }
 
 }  // namespace korva
