@@ -244,7 +244,8 @@ void gradcsa(Array<double>& g) {
     const int i = iaviol(l), t = icsat(i);
     const double s = 3.0 * aviol(l) * weicsa(i) * csamag(t), rho = csarho(t);
     const int u0 = iaunit(ias(icsaa(1, i)));
-    const int ut = iaunit(ias(tenatoms(1, t)));
+    // A fitted frame whose tensor has no orientation atoms stays with the base of the tree.
+    const int ut = tenatoms(1, t) > 0 ? iaunit(ias(tenatoms(1, t))) : -1;
     for (int j = 1; j <= 2; ++j) {
       double gj[3], e[3], tq[3];
       for (int k = 1; k <= 3; ++k) {

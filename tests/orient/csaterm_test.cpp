@@ -216,6 +216,13 @@ TEST_F(Csa, FittedModeTakesTensorOneFromTheCouplings) {
       for (int j = 1; j <= 3; ++j) EXPECT_EQ(tennormals(j, k, 1), rtene(j, k, 1));
     // Only the fitted magnitude is scaled.
     if (ntens == 2) EXPECT_EQ(csamag(2), 7.0);
+    // The gradient of a fitted frame, also of a tensor without orientation atoms.
+    ASSERT_GT(jcsa, 0);
+    Array<double> g("g");
+    ralo(g, ndfree, 0);
+    g.fill(0.0);
+    csa_module::gradcsa(g);
+    for (int d = 1; d <= ndfree; ++d) EXPECT_TRUE(std::isfinite(g(d)));
   }
 }
 
