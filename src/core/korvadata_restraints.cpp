@@ -42,6 +42,16 @@ void alocco(int n, int spare) {
   lalo(ccosel, n, spare);
 }
 
+void alocsa(int n, int spare) {
+  using namespace korvadata;
+  ialo2(icsaa, 3, n, 0, spare);
+  ralo(csa, n, spare);
+  ralo(tolcsa, n, spare);
+  ralo(weicsa, n, spare);
+  ialo(icsat, n, spare);
+  lalo(csasel, n, spare);
+}
+
 void alordc(int n, int spare) {
   using namespace korvadata;
   ialo2(irdca, 2, n, 0, spare);
@@ -119,6 +129,17 @@ void copcco(int i, int j) {
   weicco(j) = weicco(i);
   for (int k = 1; k <= 3; ++k) ckar(k, j) = ckar(k, i);
   ccosel(j) = ccosel(i);
+}
+
+void copcsa(int i, int j) {
+  using namespace korvadata;
+  if (i == j) return;
+  for (int k = 1; k <= 3; ++k) icsaa(k, j) = icsaa(k, i);
+  csa(j) = csa(i);
+  tolcsa(j) = tolcsa(i);
+  weicsa(j) = weicsa(i);
+  icsat(j) = icsat(i);
+  csasel(j) = csasel(i);
 }
 
 void coprdc(int i, int j) {

@@ -157,6 +157,7 @@ void aloaco(int n, int spare);
 void alocco(int n, int spare);
 void alordc(int n, int spare);
 void alopcs(int n, int spare);
+void alocsa(int n, int spare);  // the six CSA restraint arrays; tensors untouched
 // Makes distance restraint i the empty entry: atoms noatom, bound nobnd, weight 1, support
 // 0, peak 0, quality 1, counter 1, cap nocap, combination 0, selected.
 void inidco(int i);
@@ -166,6 +167,7 @@ void copaco(int i, int j);
 void copcco(int i, int j);
 void coprdc(int i, int j);
 void coppcs(int i, int j);
+void copcsa(int i, int j);
 // Empties every restraint class and zeroes its counts: the classes above and the CSA
 // restraints (emptied by their module's own routine when it is present), the tensors, the
 // multimer, gyration and accessibility restraints with their work and violation arrays.

@@ -142,24 +142,6 @@ struct rdset {
   bool hcsa = false;
 };
 
-void csagrow(int n, int sp) {
-  ialo2(icsaa, 3, n, 0, sp);
-  ralo(csa, n, sp);
-  ralo(tolcsa, n, sp);
-  ralo(weicsa, n, sp);
-  ialo(icsat, n, sp);
-  lalo(csasel, n, sp);
-}
-
-void copcsa(int i, int j) {
-  for (int k = 1; k <= 3; ++k) icsaa(k, j) = icsaa(k, i);
-  csa(j) = csa(i);
-  tolcsa(j) = tolcsa(i);
-  weicsa(j) = weicsa(i);
-  icsat(j) = icsat(i);
-  csasel(j) = csasel(i);
-}
-
 // Distance restraint from the atoms and, for ASSIGN, the numbers d, d-, d+.
 void stodis(rdset& rs, kw k, int a, int b, double dd, double dm, double dp, int nline) {
   if (k == kw::assign) {
@@ -290,7 +272,7 @@ void stordc(rdset& rs, int a, int b, double v, double e) {
 
 void stocsa(rdset& rs, int a1, int a2, int a3, double v, double e) {
   const int i = rs.c0 + ++rs.nc;
-  csagrow(i, spare);
+  alocsa(i, spare);
   icsaa(1, i) = a1;
   icsaa(2, i) = a2;
   icsaa(3, i) = a3;
@@ -344,7 +326,7 @@ void commit(rdset& rs, bool append) {
       ntensor = 0;
     }
     ncsa = (append ? rs.c0 : 0) + rs.nc;
-    csagrow(ncsa, 0);
+    alocsa(ncsa, 0);
   }
 }
 

@@ -10,13 +10,13 @@
 #pragma once
 
 #include "base/array.h"
+#include "core/korvadata_restraints.h"
 
 namespace korva::csa_module {
 
-// Resizes the six restraint arrays for n entries with the given spare; tensors untouched.
-void alocsa(int n, int spare);
-// Copies every field of restraint i into slot j.
-void copcsa(int i, int j);
+// The group routines of the CSA restraints (resize, copy) belong to the data store.
+using korva::alocsa;
+using korva::copcsa;
 
 // Reads a CSA restraint file from unit iu and appends its restraints behind ncsa (mode: the
 // read command's unknown setting, 0 error, 1 warning, 2 skip). The tensors of the file

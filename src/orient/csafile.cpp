@@ -50,24 +50,6 @@ bool refuse(int mode, const std::string& msg) {
 
 }  // namespace
 
-void alocsa(int n, int spare) {
-  ialo2(icsaa, 3, n, 0, spare);
-  ralo(csa, n, spare);
-  ralo(tolcsa, n, spare);
-  ralo(weicsa, n, spare);
-  ialo(icsat, n, spare);
-  lalo(csasel, n, spare);
-}
-
-void copcsa(int i, int j) {
-  for (int k = 1; k <= 3; ++k) icsaa(k, j) = icsaa(k, i);
-  csa(j) = csa(i);
-  tolcsa(j) = tolcsa(i);
-  weicsa(j) = weicsa(i);
-  icsat(j) = icsat(i);
-  csasel(j) = csasel(i);
-}
-
 void readerror(int nline, const std::string& line) { cantrd(nline, line); }
 
 void getcsa(int iu, int mode) {
