@@ -2,10 +2,13 @@
 #include "calc/register.h"
 
 #include "calc/fcn.h"
+#include "calc/minim.h"
+#include "calc/ranstr.h"
 #include "calc/setlev.h"
 #include "calc/vdwatm.h"
 #include "core/korvadata_terms.h"
 #include "core/sysfun.h"
+#include "lang/stmttab.h"
 
 namespace korva {
 
@@ -15,6 +18,9 @@ void regcalc() {
   sfhook.inifcn = inifcn;
   sfhook.fcn = fcn;
   sfhook.gettfr = gettfr;
+  addcmd({"gradient", chkgrd, stmtflag::seq});
+  addcmd({"minimize", minim, stmtflag::seq});
+  addcmd({"randomize", ranstr, stmtflag::seq});
 }
 
 }  // namespace korva
