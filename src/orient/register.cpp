@@ -2,6 +2,8 @@
 // rdc, csa) and the slots of lower layers that call into this folder.
 #include "orient/register.h"
 
+#include "base/msg.h"
+#include "calc/grad.h"
 #include "calc/violat.h"
 #include "core/korvadata.h"
 #include "core/sysfun.h"
@@ -25,6 +27,15 @@ void regori() {
   clterm.rdc = [] { rdcvio(); };
   clterm.csa = [] {
     if (korvadata::ncsa > 0 && korvadata::wcsa > 0.0) csa_module::violcsa();
+  };
+  // The gradient of the dipolar couplings and the shift anisotropy; the pseudocontact,
+  // symmetry and shape classes are not built yet.
+  clgrad = [](Array<double>& g) {
+    using namespace korvadata;
+    if (jrdc > 0) gradrdc(g);
+    if (jcsa > 0) csa_module::gradcsa(g);
+    if (jpcs > 0 || jacs > 0 || jgyr > 0 || jsyd > 0)
+      notavl("Gradient of the pseudocontact, symmetry and shape terms");
   };
 }
 
