@@ -52,12 +52,18 @@ class Dssp : public ::testing::Test {
   // A polyalanine of n residues in its library geometry as structures 0 .. nstr, the
   // first nsel of them selected.
   void peptide(int n, int nstr = 1, int nsel = 1) {
+    peptide(std::vector<std::string>(n, "ALA"), nstr, nsel);
+  }
+  // With quiet false the building may warn (of linkers next to each other).
+  void peptide(const std::vector<std::string>& names, int nstr = 1, int nsel = 1,
+               bool quiet = true) {
+    const int n = static_cast<int>(names.size());
     capture cap;
     ASSERT_TRUE(units::open(iu, KORVA_SOURCE_DIR "/data/lib/standard.lib", units::mode::read));
     getlib(iu, 0);
     units::close(iu);
     std::string path = dir.file("p.seq"), seq;
-    for (int r = 1; r <= n; ++r) seq += "ALA\n";
+    for (auto& r : names) seq += r + "\n";
     std::FILE* f = std::fopen(path.c_str(), "w");
     std::fputs(seq.c_str(), f);
     std::fclose(f);
@@ -65,7 +71,8 @@ class Dssp : public ::testing::Test {
     getseq(iu, 0);
     units::close(iu);
     iniseq();
-    ASSERT_EQ(cap.stop(), "");
+    const std::string out = cap.stop();
+    if (quiet) ASSERT_EQ(out, "");
     ASSERT_FALSE(haverr());
     ASSERT_EQ(nr, n);
     for (int s = 1; s <= nstr; ++s) copstr(0, s);
@@ -300,6 +307,16 @@ TEST_F(Dssp, TurnsOfTwoLengths) {
   // Turns are no code of the simple style.
   r = run(1, dsspmode::simple);
   EXPECT_EQ(line(r.out, "Summary  : "), "Summary  :");
+}
+
+// The sequence line shows the amino-acid residues and, as ".", up to three others after
+// each: the C-terminal type (its C carries two oxygens) and the linkers. The ruler numbers
+// the first residue of each run of amino acids; the last ones would touch their neighbours.
+TEST_F(Dssp, SequenceLineAndRuler) {
+  peptide({"ALA", "ALA", "ALAC", "LL", "LL", "LL", "LL", "LL", "ALAN", "ALA"}, 1, 1, false);
+  auto r = run(1, dsspmode::simple);
+  EXPECT_EQ(line(r.out, "Sequence : "), "Sequence : AA...AA");
+  EXPECT_NE(r.out.find("\n               1    9\n"), std::string::npos) << r.out;
 }
 
 // No selected structure is an error; backbone atoms without coordinates in the current
