@@ -1,7 +1,7 @@
 // One-letter codes of residue names.
 #include <gtest/gtest.h>
 
-#include "io/rcode.h"
+#include "io/putpik.h"
 
 namespace korva {
 namespace {
