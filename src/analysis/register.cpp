@@ -2,8 +2,16 @@
 // layers that call into this folder.
 #include "analysis/register.h"
 
+#include "analysis/rmsd.h"
+#include "analysis/struct.h"
+#include "core/sysfun.h"
+#include "lang/stmttab.h"
+
 namespace korva {
 
-void regana() {}
+void regana() {
+  addcmd({"structures", structs, stmtflag::seq});
+  sfhook.armsd = armsd;
+}
 
 }  // namespace korva

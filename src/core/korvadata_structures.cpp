@@ -121,4 +121,35 @@ void delstr() {
   korvadata::nsstr = 0;
 }
 
+keepcur::keepcur() {
+  using namespace korvadata;
+  if (nslots() < 0 || !fits(nslots())) return;
+  na_ = na;
+  nd_ = nd;
+  ralo2l(coo_, 3, 0, na, 0, 0);
+  ralol(dval_, -6, nd, 0);
+  ialo(ias_, na, 0);
+  for (int a = 0; a <= na; ++a)
+    for (int x = 1; x <= 3; ++x) coo_(x, a) = coo(x, a);
+  for (int d = -6; d <= nd; ++d) dval_(d) = dval(d);
+  for (int a = 1; a <= na; ++a) ias_(a) = ias(a);
+  target_ = target(0);
+  istyp_ = istyp(0);
+  tf_ = tf;
+  i0styp_ = i0styp;
+}
+
+keepcur::~keepcur() {
+  using namespace korvadata;
+  if (na_ < 0 || na_ != na || nd_ != nd || nslots() < 0 || !fits(nslots())) return;
+  for (int a = 0; a <= na; ++a)
+    for (int x = 1; x <= 3; ++x) coo(x, a) = coo_(x, a);
+  for (int d = -6; d <= nd; ++d) dval(d) = dval_(d);
+  for (int a = 1; a <= na; ++a) ias(a) = ias_(a);
+  target(0) = target_;
+  istyp(0) = istyp_;
+  tf = tf_;
+  i0styp = i0styp_;
+}
+
 }  // namespace korva

@@ -46,4 +46,24 @@ void stswap();
 // Rebuilds the bundle empty (alostr (0, 0)) and clears the selection of structures.
 void delstr();
 
+// The whole current structure (coordinates 0..na, angles -6..nd, swap map, target value, tf
+// and type) taken aside when the guard is made and put back when it ends, for loops that
+// copy stored structures into structure 0: copstr leaves there the last structure's target,
+// type and swap map, which stswap does not exchange. A guard made before the molecule
+// changes puts nothing back.
+class keepcur {
+ public:
+  keepcur();
+  ~keepcur();
+  keepcur(const keepcur&) = delete;
+  keepcur& operator=(const keepcur&) = delete;
+
+ private:
+  Array2<double> coo_{"keepcur_coo"};
+  Array<double> dval_{"keepcur_dval"};
+  Array<int> ias_{"keepcur_ias"};
+  double target_ = 0.0, tf_ = 0.0;
+  int istyp_ = 1, i0styp_ = 1, na_ = -1, nd_ = -1;
+};
+
 }  // namespace korva

@@ -399,6 +399,22 @@ double acoviol(int d, double x) {
   return v < 0 ? -1.0 : v * degrad;
 }
 
+// The RMSD functions over the current atom selection.
+void rmsdfn(fn id, out& o) {
+  if (!sfhook.armsd) return notavl("The RMSD calculation");
+  int mode = 0;
+  switch (id) {
+    case f_rmsdmean: mode = 0; break;
+    case f_rmsdcurr: mode = 1; break;
+    case f_rmsdpair: mode = 2; break;
+    case f_rmsdstd: mode = -1; break;
+    case f_rmsdmin: mode = -2; break;
+    case f_rmsdmax: mode = -3; break;
+    default: return o.i(static_cast<int>(std::lround(sfhook.armsd(asel, -4))));
+  }
+  o.r(sfhook.armsd(asel, mode));
+}
+
 // Position of atom i in the current structure.
 const double* pos(int i) { return &coo(1, i); }
 bool havcoo(int i) { return in2(coo, 3, i) && i >= 1 && i <= na; }
@@ -500,7 +516,7 @@ void noarg(fn id, out& o) {
     case f_rmsdstd:
     case f_rmsdmin:
     case f_rmsdmax:
-    case f_narmsd: return notavl("The RMSD calculation");
+    case f_narmsd: return rmsdfn(id, o);
     case f_nconf:
     case f_tfmin:
     case f_tfmax: return notavl("The grid search");

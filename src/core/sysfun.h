@@ -26,6 +26,9 @@ struct sfhooks {
   // The calculated coupling of RDC group head i in the current structure; errors through
   // errmsg.
   double (*rdcval)(int i) = nullptr;
+  // The RMSD of the selected structures over the atoms of a mask, and the statistics kept
+  // from its last calculation (negative modes); installed by the bundle analysis.
+  double (*armsd)(const Array<bool>& sel, int mode) = nullptr;
 };
 inline constinit sfhooks sfhook;
 

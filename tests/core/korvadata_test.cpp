@@ -594,6 +594,36 @@ const groupcase bundlecases[] = {
        for (int s = 0; s <= 20; ++s) intact(s);
        EXPECT_EQ(tf, 99.0);
      }},
+    {"keepcur puts back the whole current structure after stored ones were copied into it",
+     [] {
+       bundle(3);
+       tf = 7.5;
+       i0styp = 1;
+       {
+         keepcur cur;
+         copstr(3, 0);
+         EXPECT_EQ(tf, 30.0);
+         EXPECT_EQ(i0styp, 2);
+         EXPECT_EQ(ias(1), 3 * na + 2);
+       }
+       EXPECT_EQ(tf, 7.5);
+       EXPECT_EQ(i0styp, 1);
+       for (int s = 0; s <= 3; ++s) intact(s);
+       for (int d = -6; d <= 0; ++d) EXPECT_EQ(dval(d), 0.5 * d) << d;
+       for (int x = 1; x <= 3; ++x) EXPECT_EQ(coo(x, 0), -x);
+     }},
+    {"keepcur puts nothing back into a molecule that changed meanwhile",
+     [] {
+       bundle(1);
+       {
+         keepcur cur;
+         na += 1;
+         alostr(0, 0);
+         coo(1, 1) = 5.0;
+       }
+       EXPECT_EQ(coo(1, 1), 5.0);
+       na -= 1;
+     }},
     {"alostr keeps the bundle only while it fits the molecule",
      [] {
        bundle(3);

@@ -1,0 +1,257 @@
+#include "analysis/struct.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "analysis/rmsd.h"
+#include "base/limits.h"
+#include "base/msg.h"
+#include "base/printarg.h"
+#include "base/text.h"
+#include "core/korvadata.h"
+#include "lang/params.h"
+#include "lang/ranges.h"
+#include "molecule/selpar.h"
+
+namespace korva {
+
+namespace {
+
+using namespace korvadata;
+
+// An action runs after its own parameters are parsed; the words that its specification
+// hands back ("*") are words(1..n).
+using actfn = void (*)(Array<std::string>& words, int n);
+
+// Number of stored structures.
+int nstr() { return target.allocated() ? std::max(target.ubound(), 0) : 0; }
+
+bool undef(int a, int s) {
+  const int c = a + na * s;
+  return std::fabs(coo(1, c)) >= undefmin || std::fabs(coo(2, c)) >= undefmin ||
+         std::fabs(coo(3, c)) >= undefmin;
+}
+
+// The current structure into the bundle before the first structure with a larger target
+// value or a free slot; the structures from there on move one place up.
+void insert(Array<std::string>&, int) {
+  const int n = nstr();
+  int i = 1;
+  while (i <= n && !(target(i) > tf || target(i) < 0.0)) ++i;
+  if (i > n) return;
+  for (int j = n; j >= i; --j) copstr(j, j + 1);
+  copstr(0, i);
+}
+
+void mean(Array<std::string>&, int) {
+  const double r = armsd(asel, 3);
+  putlin(2, "Mean structure calculated; RMSD " + realf(r, 0, 2) + " A.");
+}
+
+// Selected (or all) stored structures become free slots; the bundle ends after the last
+// structure left. The current structure survives a bundle emptied.
+void clear(Array<std::string>&, int) {
+  const int n = nstr();
+  const bool all = option("all");
+  int cnt = 0, last = 0;
+  for (int i = 1; i <= n; ++i) {
+    if (target(i) < 0.0) continue;
+    if (all || ssel(i)) {
+      target(i) = freestr;
+      ++cnt;
+    } else {
+      last = i;
+    }
+  }
+  if (last > 0) {
+    alostr(last, 0);
+  } else if (n > 0) {
+    keepcur cur;
+    alostr(0, 0);
+  }
+  nsstr = 0;
+  putlin(2, intp(cnt) + " structures deleted.");
+}
+
+// Structure ranges combined with the selection: none selects every stored structure; a first
+// word starting with "!", "+", "-" or "/" gives the operator (not, or, and not, and) and is
+// no range.
+void select(Array<std::string>& words, int n) {
+  const int ns = nstr();
+  Array<bool> mask("select_mask");
+  lalo(mask, ns, 0);
+  mask.fill(n == 0);
+  char op = ' ';
+  int first = 1;
+  if (n >= 1 && !words(1).empty() && std::strchr("!+-/", words(1)[0]) != nullptr) {
+    op = words(1)[0];
+    first = 2;
+  }
+  for (int k = first; k <= n; ++k) {
+    int lo = 1, hi = ns;
+    bool err = false;
+    rangei(words(k), lo, hi, err);
+    if (err || haverr()) {
+      if (!haverr()) errmsg("Illegal structure range.");
+      return;
+    }
+    for (int s = lo; s <= hi; ++s) mask(s) = true;
+  }
+  nsstr = 0;
+  for (int s = 1; s <= ns; ++s) {
+    switch (op) {
+      case '!': ssel(s) = !mask(s); break;
+      case '+': ssel(s) = ssel(s) || mask(s); break;
+      case '-': ssel(s) = ssel(s) && !mask(s); break;
+      case '/': ssel(s) = ssel(s) && mask(s); break;
+      default: ssel(s) = mask(s); break;
+    }
+    if (ssel(s) && target(s) >= 0.0) isstr(++nsstr) = s;
+  }
+  putlin(2, plural(nsstr, "structure") + " selected.");
+}
+
+// Structure from onto structure to (0 the current one); a to just past the bundle grows it.
+void copy(Array<std::string>&, int) {
+  const int from = iparam("from"), to = iparam("to");
+  if (to > nstr() + 1) {
+    errmsg("Illegal value " + strq(intstr(to)) + " for parameter \"to\".");
+    return;
+  }
+  copstr(from, to);
+}
+
+void sort(Array<std::string>&, int) {
+  if (nsstr == 0) return;
+  notavl("The target function");
+}
+
+// Radius of gyration of each selected structure over the selected atoms that have
+// coordinates in it, and their mean and spread.
+void radius(Array<std::string>&, int) {
+  Array<bool> mask("radius_mask");
+  getsel("selection", 1, mask);
+  if (haverr()) return;
+  int nat = 0;
+  for (int a = 1; a <= na; ++a) nat += mask(a) ? 1 : 0;
+  if (nat == 0) {
+    wrnmsg("No atoms selected.");
+    return;
+  }
+  Array<bool> miss("radius_missing");
+  lalo(miss, na, 0);
+  miss.fill(false);
+  const int ns = nstr();
+  double sum = 0.0, sum2 = 0.0;
+  int nrg = 0;
+  for (int k = 1; k <= nsstr; ++k) {
+    const int s = isstr(k);
+    if (s < 1 || s > ns) continue;
+    double c[3] = {0.0, 0.0, 0.0};
+    int m = 0;
+    for (int a = 1; a <= na; ++a) {
+      if (!mask(a)) continue;
+      if (undef(a, s)) {
+        miss(a) = true;
+        continue;
+      }
+      ++m;
+      for (int x = 0; x < 3; ++x) c[x] += coo(x + 1, a + na * s);
+    }
+    if (m == 0) continue;
+    for (double& e : c) e /= m;
+    double q = 0.0;
+    for (int a = 1; a <= na; ++a) {
+      if (!mask(a) || undef(a, s)) continue;
+      for (int x = 0; x < 3; ++x) {
+        const double d = coo(x + 1, a + na * s) - c[x];
+        q += d * d;
+      }
+    }
+    const double rg = std::sqrt(q / m);
+    putlin(4, "Radius of gyration of structure " + intp(s) + ":" + realf(rg, 7, 2) + " A");
+    sum += rg;
+    sum2 += rg * rg;
+    ++nrg;
+  }
+  int nmiss = 0;
+  for (int a = 1; a <= na; ++a) nmiss += miss(a) ? 1 : 0;
+  if (nmiss > 0)
+    wrnmsg("Coordinates of " + plural(nmiss, "selected atom") +
+           " missing, left out of the radius of gyration.");
+  if (nrg == 0) return;
+  const double avg = sum / nrg;
+  const double dev = std::sqrt(std::max(0.0, sum2 / nrg - avg * avg));
+  putlin(2, "Radius of gyration: " + realf(avg, 0, 2) + " +/- " + realf(dev, 0, 2) + " A");
+}
+
+void idle(Array<std::string>&, int) {}
+
+// The actions in the order of their abbreviation, each with its own parameters (nullptr: no
+// second step) and its routine (nullptr: not available). In the parameters of violate "#"
+// stands for the default of significant, the larger of 1 and half the selected structures.
+struct action {
+  const char* name;
+  const char* spec;
+  actfn run;
+};
+constexpr action acts[] = {
+    {"insert", "", insert},
+    {"mean", "", mean},
+    {"list", "sum|average|rms", nullptr},
+    {"clear", "all", clear},
+    {"copy", "from=0<=@i to=0<=@i", copy},
+    {"select", "*", select},
+    {"sort", "", sort},
+    {"violate", "significant=@i=# delete=0.0<=@r=0.0 sum|average|rms ", nullptr},
+    {"secondary", "structures=@i=1 mode=classic|normal|psipred|simple|ovw|sep=normal", nullptr},
+    {"hbonds",
+     "hydrogen=*=* acceptor=*=* structures=@i=1 distHA=@rr=..2.4 distDA=@rr=* "
+     "angleHDA=@rr=..35.0 angleDHA=@rr=* angleDAB=@rr=* energy=@rr=*",
+     nullptr},
+    {"swap", "selection=*= structures=@i=99999 gap=@r=0.0 apply", nullptr},
+    {"calibrate", nullptr, idle},
+    {"overlay",
+     "keep=*= decrease=@r=1.2 absdecrease=@r=1.6 gap=@r=0.4 gapwidth=@i=3 minimum=@i=8 "
+     "buffer=@i=3",
+     nullptr},
+    {"radius", "selection=*= ", radius},
+    {"peakvolumes", nullptr, idle},
+};
+constexpr int nacts = sizeof acts / sizeof acts[0];
+
+// The first step: the action word (default list), the other words kept for the second.
+const std::string& actspec() {
+  static const std::string s = [] {
+    std::string t = "action=";
+    for (int k = 0; k < nacts; ++k) t += std::string(k ? "|" : "") + acts[k].name;
+    return t + "=list **";
+  }();
+  return s;
+}
+
+}  // namespace
+
+void structs(std::string_view, const Array<std::string>& in, int nin) {
+  Array<std::string> words = in;
+  int n = nin;
+  params(words, n, actspec());
+  if (haverr()) return;
+  const std::string act = std::string(rtrim(getpar("action"))).substr(0, 20);
+  setcmd("structures " + act);
+  const int k = iparam("action");
+  if (k < 1 || k > nacts) return;
+  const action& a = acts[k - 1];
+  if (a.spec) {
+    std::string spec = a.spec;
+    if (std::size_t p = spec.find('#'); p != std::string::npos)
+      spec.replace(p, 1, intstr(std::max(1, nsstr / 2)));
+    params(words, n, spec);
+    if (haverr()) return;
+  }
+  if (!a.run) return notavl(std::string("The structures action \"") + a.name + "\"");
+  a.run(words, n);
+}
+
+}  // namespace korva
