@@ -17,13 +17,6 @@ namespace {
 constinit double kstd = -1.0, kmin = -1.0, kmax = -1.0;
 constinit int knat = 0;
 
-bool undef(int a, int s) {
-  using namespace korvadata;
-  const int c = a + na * s;
-  return std::fabs(coo(1, c)) >= undefmin || std::fabs(coo(2, c)) >= undefmin ||
-         std::fabs(coo(3, c)) >= undefmin;
-}
-
 double dist(Array2View<const double> p, Array2View<const double> q, int j) {
   double s = 0.0;
   for (int x = 1; x <= 3; ++x) s += (p(x, j) - q(x, j)) * (p(x, j) - q(x, j));
@@ -31,6 +24,13 @@ double dist(Array2View<const double> p, Array2View<const double> q, int j) {
 }
 
 }  // namespace
+
+bool hascoo(int a, int s) {
+  using namespace korvadata;
+  const int c = a + na * s;
+  return std::fabs(coo(1, c)) < undefmin && std::fabs(coo(2, c)) < undefmin &&
+         std::fabs(coo(3, c)) < undefmin;
+}
 
 double armsd(const Array<bool>& sel, int mode) {
   using namespace korvadata;
@@ -58,8 +58,8 @@ double armsd(const Array<bool>& sel, int mode) {
   int cnt = 0;
   for (int a = 1; a <= na; ++a) {
     if (!sel.allocated() || a < sel.lbound() || a > sel.ubound() || !sel(a)) continue;
-    bool ok = mode != 1 || !undef(a, 0);
-    for (int k = 1; k <= n && ok; ++k) ok = !undef(a, isstr(k));
+    bool ok = mode != 1 || hascoo(a, 0);
+    for (int k = 1; k <= n && ok; ++k) ok = hascoo(a, isstr(k));
     if (ok) ifit(++cnt) = a;
   }
   knat = cnt;
@@ -94,7 +94,7 @@ double armsd(const Array<bool>& sel, int mode) {
     lalo(bad, na, 0);
     for (int a = 1; a <= na; ++a) {
       bad(a) = false;
-      for (int k = 1; k <= n && !bad(a); ++k) bad(a) = undef(a, isstr(k));
+      for (int k = 1; k <= n && !bad(a); ++k) bad(a) = !hascoo(a, isstr(k));
     }
     const int c1 = na * isstr(1);
     for (int a = 1; a <= na; ++a)

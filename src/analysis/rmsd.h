@@ -17,4 +17,7 @@ namespace korva {
 // and the atom count, which modes -1, -2, -3 and -4 return; another mode gives 0.0.
 double armsd(const Array<bool>& sel, int mode);
 
+// Whether atom a has a position in structure s: each coordinate below undefmin in magnitude.
+bool hascoo(int a, int s);
+
 }  // namespace korva

@@ -27,12 +27,6 @@ using actfn = void (*)(Array<std::string>& words, int n);
 // Number of stored structures.
 int nstr() { return target.allocated() ? std::max(target.ubound(), 0) : 0; }
 
-bool undef(int a, int s) {
-  const int c = a + na * s;
-  return std::fabs(coo(1, c)) >= undefmin || std::fabs(coo(2, c)) >= undefmin ||
-         std::fabs(coo(3, c)) >= undefmin;
-}
-
 // The current structure into the bundle before the first structure with a larger target
 // value or a free slot; the structures from there on move one place up.
 void insert(Array<std::string>&, int) {
@@ -152,7 +146,7 @@ void radius(Array<std::string>&, int) {
     int m = 0;
     for (int a = 1; a <= na; ++a) {
       if (!mask(a)) continue;
-      if (undef(a, s)) {
+      if (!hascoo(a, s)) {
         miss(a) = true;
         continue;
       }
@@ -163,7 +157,7 @@ void radius(Array<std::string>&, int) {
     for (double& e : c) e /= m;
     double q = 0.0;
     for (int a = 1; a <= na; ++a) {
-      if (!mask(a) || undef(a, s)) continue;
+      if (!mask(a) || !hascoo(a, s)) continue;
       for (int x = 0; x < 3; ++x) {
         const double d = coo(x + 1, a + na * s) - c[x];
         q += d * d;
