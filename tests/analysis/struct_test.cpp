@@ -256,6 +256,11 @@ TEST_F(Structures, ActionsOfOtherPartsAnswerNotAvailable) {
                           "\" is not available.\n")
         << a;
   EXPECT_EQ(run(""), "*** ERROR: The structures action \"list\" is not available.\n");
+  // sort recomputes the target values, which the target function gives.
+  EXPECT_EQ(run("sort"), "*** ERROR: The target function is not available.\n");
+  nsstr = 0;
+  EXPECT_EQ(run("sort"), "");
+  run("select");
   EXPECT_EQ(run("list average"), "*** ERROR: The structures action \"list\" is not available.\n");
   EXPECT_EQ(run("list mean"), "*** ERROR: Illegal parameter \"mean\".\n");
   for (const char* a : {"calibrate", "peakvolumes", "calibrate more words"}) {
