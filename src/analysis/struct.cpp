@@ -9,6 +9,7 @@
 #include "base/msg.h"
 #include "base/printarg.h"
 #include "base/text.h"
+#include "calc/fcn.h"
 #include "core/korvadata.h"
 #include "lang/params.h"
 #include "lang/ranges.h"
@@ -116,9 +117,39 @@ void copy(Array<std::string>&, int) {
   copstr(from, to);
 }
 
+// The target values of the selected structures recomputed with the present restraints and
+// weights, and the selected slots sorted by them (free slots last, ties in list order). The
+// current structure is kept aside whole: copies into it would leave the last structure's
+// target, type and swap map there.
 void sort(Array<std::string>&, int) {
   if (nsstr == 0) return;
-  notavl("The target function");
+  keepcur cur;
+  inifcn(2);
+  if (haverr()) return;
+  for (int k = 1; k <= nsstr; ++k) {
+    const int s = isstr(k);
+    copstr(s, 0);
+    double v = 0.0;
+    fcn(v);
+    if (haverr()) return;
+    copstr(0, s);
+  }
+  for (int k = 1; k < nsstr; ++k) {
+    const int a = isstr(k);
+    double best = target(a) < 0.0 ? 1.0e10 : target(a);
+    int m = a;
+    for (int j = k + 1; j <= nsstr; ++j) {
+      const int c = isstr(j);
+      if (target(c) >= 0.0 && target(c) < best) {
+        best = target(c);
+        m = c;
+      }
+    }
+    if (m == a) continue;
+    copstr(a, 0);
+    copstr(m, a);
+    copstr(0, m);
+  }
 }
 
 // Radius of gyration of each selected structure over the selected atoms that have

@@ -256,8 +256,7 @@ TEST_F(Structures, ActionsOfOtherPartsAnswerNotAvailable) {
                           "\" is not available.\n")
         << a;
   EXPECT_EQ(run(""), "*** ERROR: The structures action \"list\" is not available.\n");
-  // sort recomputes the target values, which the target function gives.
-  EXPECT_EQ(run("sort"), "*** ERROR: The target function is not available.\n");
+  // Without a selected structure sort has nothing to recompute.
   nsstr = 0;
   EXPECT_EQ(run("sort"), "");
   run("select");
