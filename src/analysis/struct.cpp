@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "analysis/dssp.h"
 #include "analysis/rmsd.h"
 #include "base/limits.h"
 #include "base/msg.h"
@@ -211,6 +212,48 @@ void radius(Array<std::string>&, int) {
   putlin(2, "Radius of gyration: " + realf(avg, 0, 2) + " +/- " + realf(dev, 0, 2) + " A");
 }
 
+// Secondary structure of the selected structures: of a single one, or per conformer at the
+// full information level and as a consensus in at least "structures" of them. The styles
+// ovw and sep need the secondary-structure elements, which are not built yet.
+void secondary(Array<std::string>&, int) {
+  const int n0 = nsstr, nmin = iparam("structures"), mode = iparam("mode");
+  std::string sheet, bridges, chirality, summary, turns;
+  auto run = [&](int count) {
+    if (mode >= 5)
+      notavl("The secondary-structure overview");
+    else
+      dssp(count, mode, sheet, bridges, chirality, summary, turns);
+  };
+  if (n0 == 1 && mode != 3) {
+    putlin(2, "@/Secondary structure:");
+    run(nmin);
+    if (!haverr()) putlin(2, "");
+    return;
+  }
+  if (n0 >= 2 && inflev() >= 4) {
+    const Array<int> saved = isstr;
+    for (int k = 1; k <= n0 && !haverr(); ++k) {
+      nsstr = 1;
+      isstr(1) = saved(k);
+      putlin(4, "@/Secondary structure of conformer " + intp(k) + ":");
+      run(1);
+    }
+    nsstr = n0;
+    isstr = saved;
+    if (haverr()) return;
+  }
+  if (n0 != 1 && mode != 3) {
+    putlin(2, "@/Consensus secondary structure in " + intp(nmin) + " or more conformers:");
+    if (mode >= 5) {
+      run(nmin);
+      if (!haverr()) putlin(2, "");
+      return;
+    }
+  }
+  run(nmin);
+  if (!haverr()) putlin(2, "");
+}
+
 void idle(Array<std::string>&, int) {}
 
 // The actions in the order of their abbreviation, each with its own parameters (nullptr: no
@@ -230,7 +273,8 @@ constexpr action acts[] = {
     {"select", "*", select},
     {"sort", "", sort},
     {"violate", "significant=@i=# delete=0.0<=@r=0.0 sum|average|rms ", nullptr},
-    {"secondary", "structures=@i=1 mode=classic|normal|psipred|simple|ovw|sep=normal", nullptr},
+    {"secondary", "structures=@i=1 mode=classic|normal|psipred|simple|ovw|sep=normal",
+     secondary},
     {"hbonds",
      "hydrogen=*=* acceptor=*=* structures=@i=1 distHA=@rr=..2.4 distDA=@rr=* "
      "angleHDA=@rr=..35.0 angleDHA=@rr=* angleDAB=@rr=* energy=@rr=*",
