@@ -17,6 +17,7 @@
 #include "core/dcogroup.h"
 #include "core/descr.h"
 #include "core/korvadata.h"
+#include "distances/dcogen.h"
 #include "distances/dcosrt.h"
 #include "distances/dcostat.h"
 #include "eval/func.h"
@@ -273,6 +274,51 @@ void dsort(Array<std::string>& words, int& n, const Array<bool>&) {
   putlin(2, "Distance restraints sorted.");
 }
 
+void dmake(Array<std::string>& words, int& n, const Array<bool>&) {
+  if (own(words, n,
+          "first=* second=* levels=@ii=-99999..99999 "
+          "distance=@rr=0.0..99999.9 "
+          "upl=0.0<@r=1.0 lol=0.0<@r=1.0 "
+          "weight=0.0<@r=1.0 confine=@r=1.0E20 ambiguous"))
+    dcomak();
+}
+
+void dvdw(Array<std::string>& words, int& n, const Array<bool>&) {
+  if (own(words, n,
+          "first=* second=* limit=@r=-1.0 increment=@r=0.0 levels=@ii=-99999..99999"))
+    dcovdw();
+}
+
+void dhbond(Array<std::string>& words, int& n, const Array<bool>&) {
+  const std::string nstr = intstr(std::max(1, 3 * nsstr / 4));
+  if (own(words, n,
+          "donors=*=* acceptors=*=* distance=0.0<@r=3.5 angledonor=0.0<@r=90.0 "
+          "angleacceptor=0.0<@r=75.0 "
+          "structures=0<@i=" +
+              nstr + " weight=@r=1.0 ambiguous append"))
+    dcohbo();
+}
+
+void dshort(Array<std::string>& words, int& n, const Array<bool>&) {
+  if (own(words, n, "atoms=*=* distance=0.0<@r=9.0 structure append")) dcosho();
+}
+
+void dexpand(Array<std::string>& words, int& n, const Array<bool>&) {
+  if (own(words, n, " ")) dcoexp();
+}
+
+void dstexp(Array<std::string>& words, int& n, const Array<bool>& mask) {
+  if (own(words, n, "shrink")) dcostx(mask);
+}
+
+void dcorrect(Array<std::string>& words, int& n, const Array<bool>& mask) {
+  if (own(words, n, " ")) dcocor(mask);
+}
+
+void dfalsify(Array<std::string>& words, int& n, const Array<bool>& mask) {
+  if (own(words, n, "fraction=@r=0.05 shiftdev=@r=100000.0 resshift=@i=100000")) dcofal(mask);
+}
+
 struct action {
   const char* name;
   bool sel;     // reads the restraint mask from "selection"
@@ -285,21 +331,21 @@ constexpr action actions[] = {
     {"count", true, dcount},
     {"set", true, dset},
     {"delete", true, ddelete},
-    {"make", false, nullptr},
+    {"make", false, dmake},
     {"calculate", false, dcalc},
-    {"vdw", false, nullptr},
-    {"hbond", false, nullptr},
+    {"vdw", false, dvdw},
+    {"hbond", false, dhbond},
     {"stat", true, dstat},
     {"check", true, dcheck},
     {"modify", false, nullptr},
     {"compare", true, dcompare},
     {"unique", true, dunique},
-    {"correct", true, nullptr},
-    {"falsify", true, nullptr},
-    {"short", false, nullptr},
+    {"correct", true, dcorrect},
+    {"falsify", true, dfalsify},
+    {"short", false, dshort},
     {"multiple", false, nullptr},
-    {"stereoexpand", true, nullptr},
-    {"expand", false, nullptr},
+    {"stereoexpand", true, dstexp},
+    {"expand", false, dexpand},
     {"combine", true, nullptr},
     {"split", true, nullptr},
     {"information", true, nullptr},
