@@ -55,7 +55,7 @@ void makehb(const Array<bool>& donors, const Array<bool>& acceptors, double dist
     const int start = ndco;
     int c = 0;
     for (int a = 1; a <= na; ++a) {
-      if (ihbond(a) != -1 || a == h) continue;
+      if (ihbond(a) != -1) continue;
       double lo, hi;
       drange(h, a, lo, hi);
       if (hi <= 900.0) continue;
@@ -63,7 +63,8 @@ void makehb(const Array<bool>& donors, const Array<bool>& acceptors, double dist
       int yes = 0;
       for (int k = 1; k <= nsstr && yes < nstruct && yes + nsstr - k + 1 >= nstruct; ++k) {
         const int s = isstr(k);
-        if (cdist2(h, a, s) > d2 || cosang(d, h, a, h, s) > cosd) continue;
+        // Written so that an angle without a direction (coinciding atoms) is refused.
+        if (!(cdist2(h, a, s) <= d2) || !(cosang(d, h, a, h, s) <= cosd)) continue;
         bool ok = true;
         for (int m = 1; m <= nbond(a) && ok; ++m) ok = cosang(a, h, a, ibond(m, a), s) <= cosa;
         yes += ok ? 1 : 0;

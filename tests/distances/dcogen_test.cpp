@@ -227,12 +227,12 @@ class HbondTest : public GenerateTest {
                {at("C", 1), std::vector<std::array<double, 3>>(4, {3.2, 0.0, 0.0})}});
     lalo(all, na, 0);
     all.fill(true);
-    // Rigid units 1, 3, 5 for the residues in a chain of five: the residues turn freely
+    // Rigid units 1, 4, 7 for the residues in a chain of seven: the residues turn freely
     // against each other, atoms of one residue keep their distance.
-    ialol(iprev, -1, 5, 0);
+    ialol(iprev, -1, 7, 0);
     iprev(-1) = -2;
-    for (int u = 0; u <= 5; ++u) iprev(u) = u - 1;
-    for (int a = 1; a <= na; ++a) iaunit(a) = 2 * iar(a) - 1;
+    for (int u = 0; u <= 7; ++u) iprev(u) = u - 1;
+    for (int a = 1; a <= na; ++a) iaunit(a) = 3 * iar(a) - 2;
   }
   Array<bool> all{"all"};
 };
@@ -260,6 +260,37 @@ TEST_F(HbondTest, OneBondFourRestraints) {
   noacc(o) = false;
   makehb(all, noacc, 3.5, 90.0, 75.0, 3, 1, 1.0);
   EXPECT_EQ(ndco, 0);
+}
+
+TEST_F(HbondTest, TwoAcceptors) {
+  // O of GLY 2 (bonded to C 2) also in line with H 3, at 45 degrees from the first.
+  for (int s = 1; s <= 4; ++s)
+    for (auto [a, v] : {std::pair{at("O", 2), 1.0}, std::pair{at("C", 2), 2.0}}) {
+      coo(1, a + na * s) = coo(2, a + na * s) = v;
+      coo(3, a + na * s) = 0.0;
+    }
+  makehb(all, all, 3.5, 90.0, 75.0, 3, 1, 1.0);
+  EXPECT_EQ(ndco, 0);
+  makehb(all, all, 3.5, 90.0, 75.0, 3, 100000, 1.0);
+  ASSERT_EQ(ndco, 8);
+  const int h = at("H", 3), n = at("N", 3), o1 = at("O", 1), o2 = at("O", 2);
+  const struct {
+    int a, b;
+    double bnd;
+    int cnt;
+  } want[] = {{h, o1, 2.0, 2},
+              {h, o2, 0.0, -1},
+              {n, o1, 3.0, 2},
+              {n, o2, 0.0, -1},
+              {h, o1, static_cast<double>(-1.8f), 1},
+              {h, o2, static_cast<double>(-1.8f), 1},
+              {n, o1, static_cast<double>(-2.7f), 1},
+              {n, o2, static_cast<double>(-2.7f), 1}};
+  for (int i = 1; i <= 8; ++i) {
+    EXPECT_TRUE(pairis(i, want[i - 1].a, want[i - 1].b)) << i;
+    EXPECT_EQ(dco(i), want[i - 1].bnd) << i;
+    EXPECT_EQ(indco(i), want[i - 1].cnt) << i;
+  }
 }
 
 TEST_F(HbondTest, ActionKeepsTheListWhenItRefuses) {
