@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "analysis/dssp.h"
+#include "analysis/domains.h"
 #include "analysis/rmsd.h"
 #include "base/limits.h"
 #include "base/msg.h"
@@ -254,6 +255,23 @@ void secondary(Array<std::string>&, int) {
   if (!haverr()) putlin(2, "");
 }
 
+// Rigid domains and their optimal superposition ranges; keep names residues never removed.
+void overlay(Array<std::string>&, int) {
+  Array<bool> keep("overlay_keep");
+  lalo(keep, std::max(nr, 1), 0);
+  keep.fill(false);
+  if (!rtrim(getpar("keep")).empty()) {
+    Array<bool> mask("overlay_keep_atoms");
+    getsel("keep", 1, mask);
+    if (haverr()) return;
+    for (int r = 1; r <= nr; ++r)
+      for (int a = ifira(r); a < ifira(r + 1) && !keep(r); ++a) keep(r) = mask(a);
+  }
+  rmsd_var::find_best_superpos_ranges(keep, rparam("gap"), rparam("decrease"),
+                                      iparam("minimum"), iparam("buffer"), iparam("gapwidth"),
+                                      rparam("absdecrease"));
+}
+
 void idle(Array<std::string>&, int) {}
 
 // The actions in the order of their abbreviation, each with its own parameters (nullptr: no
@@ -284,7 +302,7 @@ constexpr action acts[] = {
     {"overlay",
      "keep=*= decrease=@r=1.2 absdecrease=@r=1.6 gap=@r=0.4 gapwidth=@i=3 minimum=@i=8 "
      "buffer=@i=3",
-     nullptr},
+     overlay},
     {"radius", "selection=*= ", radius},
     {"peakvolumes", nullptr, idle},
 };

@@ -251,7 +251,7 @@ TEST_F(Structures, RadiusLeavesOutAtomsWithoutCoordinates) {
 TEST_F(Structures, ActionsOfOtherPartsAnswerNotAvailable) {
   bundle({1, 2});
   run("select");
-  for (const char* a : {"list", "violate", "hbonds", "swap", "overlay"})
+  for (const char* a : {"list", "violate", "hbonds", "swap"})
     EXPECT_EQ(run(a), std::string("*** ERROR: The structures action \"") + a +
                           "\" is not available.\n")
         << a;
