@@ -456,7 +456,8 @@ void find_best_superpos_ranges(const Array<bool>& keep, double gap, double decre
     for (int c = 1; c <= ec; ++c) row(c) = dom(j, c);
     const int size = get_domain_size(row.data(), ec);
     if (size > 0) found = true;
-    if (size < minimum) continue;
+    // A row without residues is no domain, whatever the minimum.
+    if (size < minimum || size < 1) continue;
     modify_atom_selection(asel, row.data(), ec, nr, buffer);
     ovrlay(keep, gap, decrease, absdecrease, gapwidth);
     savsel("DOMAIN" + intstr(j), asel, 1);

@@ -593,6 +593,12 @@ TEST_F(Domains, OverlayFindsTheRigidCoreOfABundle) {
   EXPECT_FALSE(haverr()) << kept;
   EXPECT_NE(kept.find("\n    Optimal range 1..13: RMSD "), std::string::npos) << kept;
   EXPECT_EQ(residues(saved("DOMAIN1")), "1+ 2 3 4 5 6 7 8 9 10 11 12 13");
+
+  // With minimum 0 the empty rows of the 24-row domain table still get no selection.
+  const std::string all = run("overlay minimum=0 buffer=0");
+  EXPECT_FALSE(haverr()) << all;
+  EXPECT_GE(selectdata::nasl, 1);
+  EXPECT_LT(selectdata::nasl, 12) << all;
 }
 
 }  // namespace
