@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "benchio.h"
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
@@ -37,13 +38,6 @@ Array<std::string> words(const std::string& stmt, int& n) {
   n = 0;
   split(stmt, w, n, 20);
   return w;
-}
-
-void read(const std::string& stmt) {
-  int n = 0;
-  Array<std::string> w = words(stmt, n);
-  readf(w, n);
-  if (haverr()) fatmsg("The statement read " + stmt + " failed.");
 }
 
 double timed(const std::string& stmt) {
@@ -100,26 +94,8 @@ int main(int argc, char** argv) {
   const std::string pdb = argc > 1 ? argv[1] : "tests/data/pdb/1d3z.pdb";
   regio();
   msgdata::infos = msgdata::infof = 1;
-  read("lib " + deflib("") + "/lib/standard.lib");
-  {
-    std::ifstream in(pdb);
-    std::ofstream seq("/tmp/korva-ubq-dist.seq");
-    std::string line, last;
-    int nres = 0;
-    for (std::string l; std::getline(in, l);) {
-      if (l.rfind("ENDMDL", 0) == 0) break;
-      if (l.rfind("ATOM ", 0) != 0 || l.substr(22, 4) == last) continue;
-      last = l.substr(22, 4);
-      std::string name(rtrim(l.substr(17, 4)));
-      if (!line.empty()) seq << line << (nres == 1 ? "N" : "") << "\n";
-      line = name;
-      ++nres;
-    }
-    seq << line << "C\n";
-  }
-  read("seq /tmp/korva-ubq-dist.seq");
-  std::remove("/tmp/korva-ubq-dist.seq");
-  read("pdb " + pdb + " structure=1 rigid unknown=skip");
+  bench::pdbmol(pdb);
+  bench::read("pdb " + pdb + " structure=1 rigid unknown=skip");
   limits();
   double stat = 1e30, full = 1e30, sort = 1e30;
   for (int r = 0; r < 10; ++r) {

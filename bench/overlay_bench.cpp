@@ -10,6 +10,7 @@
 #include <string>
 
 #include "analysis/domains.h"
+#include "benchio.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
 #include "base/numfmt.h"
@@ -22,15 +23,6 @@
 using namespace korva;
 
 namespace {
-
-void read(const std::string& stmt) {
-  Array<std::string> w("words");
-  salo(w, 20, 0);
-  int n = 0;
-  split(stmt, w, n, 20);
-  readf(w, n);
-  if (haverr()) fatmsg("The statement read " + stmt + " failed.");
-}
 
 double best(const Array<bool>& keep) {
   double b = 1e30;
@@ -51,26 +43,8 @@ int main(int argc, char** argv) {
   const std::string pdb = argc > 1 ? argv[1] : "tests/data/pdb/1d3z.pdb";
   regio();
   msgdata::infos = 1;
-  read("lib " + deflib("") + "/lib/standard.lib");
-  {
-    std::ifstream in(pdb);
-    std::ofstream seq("/tmp/korva-ubq-overlay.seq");
-    std::string line, last;
-    int nres = 0;
-    for (std::string l; std::getline(in, l);) {
-      if (l.rfind("ENDMDL", 0) == 0) break;
-      if (l.rfind("ATOM ", 0) != 0 || l.substr(22, 4) == last) continue;
-      last = l.substr(22, 4);
-      std::string name(rtrim(l.substr(17, 4)));
-      if (!line.empty()) seq << line << (nres == 1 ? "N" : "") << "\n";
-      line = name;
-      ++nres;
-    }
-    seq << line << "C\n";
-  }
-  read("seq /tmp/korva-ubq-overlay.seq");
-  read("pdb " + pdb + " unknown=skip");
-  std::remove("/tmp/korva-ubq-overlay.seq");
+  bench::pdbmol(pdb);
+  bench::read("pdb " + pdb + " unknown=skip");
   using namespace korvadata;
   Array<bool> keep("keep");
   lalo(keep, nr, 0);
