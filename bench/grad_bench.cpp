@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../tests/support/iocmd.h"
+#include "ubqlimits.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "calc/fcn.h"
@@ -75,40 +76,6 @@ double best(int n, F what, long long& nal) {
   return s / n;
 }
 
-bool ubiquitin() {
-  if (testsupport::run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib").find("ERROR") !=
-      std::string::npos)
-    return false;
-  const std::string out = testsupport::run(
-      "read pdb " KORVA_SOURCE_DIR "/tests/data/pdb/1d3z.pdb structure=1 flexible unknown=skip");
-  if (out.find("ERROR") != std::string::npos || korvadata::nr != 76) return false;
-  // The file lacks the N-terminal protons, so the structure is read as rigid; its angles are
-  // those of the model all the same.
-  korvadata::i0styp = 1;
-  gener();
-  return true;
-}
-
-void limits() {
-  using namespace korvadata;
-  ndco = 0;
-  for (int a = 1; a <= na; ++a) {
-    if (iael(a) != 1 || !(std::fabs(coo(1, a)) < undefmin)) continue;
-    for (int b = a + 1; b <= na; ++b) {
-      if (iael(b) != 1 || !(std::fabs(coo(1, b)) < undefmin)) continue;
-      const double d = cdist(a, b, 0);
-      if (!(d < 5.0)) continue;
-      alodco(ndco + 1, 10000);
-      inidco(++ndco);
-      int p = a, q = b;
-      sorta(p, q);
-      idcoa(1, ndco) = p;
-      idcoa(2, ndco) = q;
-      dco(ndco) = d + 0.5;
-    }
-  }
-}
-
 void measure(const char* what) {
   using namespace korvadata;
   inifcn(1);
@@ -143,12 +110,12 @@ int main() {
   using namespace korvadata;
   regio();
   regcalc();
-  if (!ubiquitin()) {
+  if (!bench::ubiquitin()) {
     putlin(-2, "The standard library or 1d3z.pdb could not be read.");
     return 1;
   }
   korvadata::level = 1000;
-  limits();
+  bench::limits();
   measure("ubiquitin, model 1 of 1D3Z");
   cmd(ranstr, "seed=3771");
   measure("ubiquitin, random start");
