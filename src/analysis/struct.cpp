@@ -23,8 +23,8 @@ namespace {
 
 using namespace korvadata;
 
-// An action runs after its own parameters are parsed; the words that its specification
-// hands back ("*") are words(1..n).
+// An action runs after its own parameters are parsed; the positional words that its
+// parameter entries take ("*") are words(1..n).
 using actfn = void (*)(Array<std::string>& words, int n);
 
 // Number of stored structures.
