@@ -251,10 +251,16 @@ double rdcone(int i) {
 void unitgrad(Array2<double>& acc, Array<double>& g) {
   for (int k = ndfree; k >= 1; --k)
     for (int c = 1; c <= 3; ++c) acc(c, iprev(k)) += acc(c, k);
+  // Each bond at its length in the current coordinates, as the gradient of the other terms
+  // takes it (dinvbl keeps the library's, which can lie 1e-5 apart).
   for (int k = 1; k <= ndfree; ++k) {
-    double s = 0.0;
-    for (int c = 1; c <= 3; ++c) s += acc(c, k) * (coo(c, ida(2, k)) - coo(c, ida(3, k)));
-    g(k) += dinvbl(k) * s;
+    double s = 0.0, l2 = 0.0;
+    for (int c = 1; c <= 3; ++c) {
+      const double e = coo(c, ida(2, k)) - coo(c, ida(3, k));
+      s += acc(c, k) * e;
+      l2 += e * e;
+    }
+    g(k) += s / std::sqrt(l2);
   }
 }
 

@@ -54,8 +54,8 @@ void rdcvio(Array<double>* calc = nullptr);
 void gradrdc(Array<double>& g);
 
 // The torsion-angle gradient from torques per rigid unit: acc(1:3, -1:ndfree) is summed from
-// the leaves to the root over iprev, and g(k) += dinvbl(k) acc(k) . (r(ida(2, k)) -
-// r(ida(3, k))). acc is left summed.
+// the leaves to the root over iprev, and g(k) += acc(k) . e / |e| with e = r(ida(2, k)) -
+// r(ida(3, k)) in the current coordinates. acc is left summed.
 void unitgrad(Array2<double>& acc, Array<double>& g);
 
 // The system function rdcval: the calculated coupling of group head i of the current
