@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 
+#include "allocount.h"
 #include "../tests/support/iocmd.h"
 #include "ubqlimits.h"
 #include "base/msg.h"
@@ -36,17 +37,7 @@
 
 using namespace korva;
 
-namespace {
-long long nalloc = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-  ++nalloc;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::nalloc;
 
 namespace {
 

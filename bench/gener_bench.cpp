@@ -12,6 +12,7 @@
 #include <string>
 #include <new>
 
+#include "allocount.h"
 #include "../tests/support/chain.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
@@ -25,17 +26,7 @@
 
 using namespace korva;
 
-namespace {
-long long nalloc = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-  ++nalloc;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::nalloc;
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "../support/capture.h"
 #include "../support/chain.h"
+#include "../support/fdgrad.h"
 #include "base/limits.h"
 #include "base/msg.h"
 #include "core/korvadata.h"
@@ -324,21 +325,7 @@ TEST_F(Csa, GradientAgreesWithFiniteDifferences) {
   ralo(g, ndfree, 0);
   g.fill(0.0);
   csa_module::gradcsa(g);
-  double gmax = 0.0;
-  const double h = 1e-6;
-  for (int d = 1; d <= ndfree; ++d) {
-    const double v0 = dval(d);
-    dval(d) = v0 + h;
-    gener();
-    const double tp = csaterm();
-    dval(d) = v0 - h;
-    gener();
-    const double tm = csaterm();
-    dval(d) = v0;
-    gener();
-    EXPECT_NEAR(g(d), (tp - tm) / (2 * h), 1e-6 * (1.0 + std::fabs(g(d)))) << "angle " << d;
-    gmax = std::fmax(gmax, std::fabs(g(d)));
-  }
+  const double gmax = testsupport::fdgrad(g, [] { return csaterm(); }, 1e-6, 1e-6);
   EXPECT_GT(gmax, 1e-2);
   wcsa = 0.0001;
 }

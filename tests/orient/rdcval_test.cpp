@@ -12,6 +12,7 @@
 
 #include "../support/capture.h"
 #include "../support/chain.h"
+#include "../support/fdgrad.h"
 #include "base/limits.h"
 #include "base/msg.h"
 #include "core/korvadata.h"
@@ -324,21 +325,7 @@ TEST_F(Rdc, GradientAgreesWithFiniteDifferences) {
   ralo(g, ndfree, 0);
   g.fill(0.0);
   gradrdc(g);
-  const double h = 1e-6;
-  double gmax = 0.0;
-  for (int d = 1; d <= ndfree; ++d) {
-    const double v0 = dval(d);
-    dval(d) = v0 + h;
-    gener();
-    const double tp = rdcterm();
-    dval(d) = v0 - h;
-    gener();
-    const double tm = rdcterm();
-    dval(d) = v0;
-    gener();
-    EXPECT_NEAR(g(d), (tp - tm) / (2 * h), 1e-6 * (1.0 + std::fabs(g(d)))) << "angle " << d;
-    gmax = std::fmax(gmax, std::fabs(g(d)));
-  }
+  const double gmax = testsupport::fdgrad(g, [] { return rdcterm(); }, 1e-6, 1e-6);
   EXPECT_GT(gmax, 1e-2);
   wrdc = 0.01;
 }
