@@ -8,6 +8,7 @@
 #include "calc/setlev.h"
 #include "calc/setlvw.h"
 #include "calc/violat.h"
+#include "calc/violoth.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_restraints.h"
 #include "core/korvadata_settings.h"
@@ -80,9 +81,10 @@ void gettfr(Array<double>& tres) {
     }
   }
   for (int m = 1; m <= jaco; ++m) {
-    const int h = idviol(m), n = inaco(h);
-    const double w = waco * faco(m) / n;
-    for (int j = h; j < h + n; ++j) tres(idr(iacod(j))) += w;
+    const int h = idviol(m);
+    const double w = waco * faco(m) / acoact(h);
+    for (int j = h; j < h + inaco(h); ++j)
+      if (acoon(j)) tres(idr(iacod(j))) += w;
   }
   for (int m = 1; m <= jcco; ++m) {
     const int r = icviol(m), n = incco(r);

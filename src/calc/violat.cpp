@@ -1,4 +1,4 @@
-// Violations of the distance-type terms.
+// Violations of the distance-type terms, then of the other classes.
 #include "calc/violat.h"
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 
 #include "base/msg.h"
 #include "base/printarg.h"
+#include "calc/violoth.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_restraints.h"
 #include "core/korvadata_settings.h"
@@ -223,15 +224,15 @@ void violat() {
   else
     full();
   forms();
-  other(clterm.aco, jaco);
-  other(clterm.cco, jcco);
+  violaco();
+  violcco();
   other(clterm.rdc, jrdc);
   other(clterm.csa, jcsa);
-  other(clterm.pcs, jpcs);
-  other(clterm.ide, jide);
-  other(clterm.syd, jsyd);
-  other(clterm.gyr, jgyr);
-  other(clterm.acs, jacs);
+  violpcs();
+  violide();
+  violsyd();
+  violgyr();
+  violacs();
 }
 
 double dterm(int i) {

@@ -1,24 +1,18 @@
 // Evaluation of the restraints and the steric repulsion of the current structure into lists
 // of violated terms: the distance-type terms of the interaction list (upper and lower limits
 // with their ambiguous groups as r^-6 sums, caps on upper-limit violations, steric pairs) in
-// one of the five forms of "tf_type", then the other restraint classes through their slots.
+// one of the five forms of "tf_type", then the other restraint classes.
 #pragma once
 
 namespace korva {
 
-// The evaluations of the other restraint classes, in the order violat calls them. Each sets
-// its class's count of violated restraints (jaco, jcco, ...) and its lists; an empty slot
-// leaves its count at 0, so the class adds nothing.
+// The evaluations of the dipolar couplings and the shift anisotropy, which lie with the
+// orientation restraints above; each sets its class's count of violated restraints (jrdc,
+// jcsa) and its lists. An empty slot leaves its count at 0, so the class adds nothing. The
+// other classes are evaluated here (violoth.h).
 struct classterms {
-  void (*aco)() = nullptr;  // torsion-angle restraints
-  void (*cco)() = nullptr;  // scalar couplings
   void (*rdc)() = nullptr;  // residual dipolar couplings
   void (*csa)() = nullptr;  // chemical shift anisotropy
-  void (*pcs)() = nullptr;  // pseudocontact shifts
-  void (*ide)() = nullptr;  // identity restraints
-  void (*syd)() = nullptr;  // distance symmetry
-  void (*gyr)() = nullptr;  // radius of gyration
-  void (*acs)() = nullptr;  // accessibility
 };
 inline constinit classterms clterm;
 

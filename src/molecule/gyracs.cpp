@@ -2,8 +2,10 @@
 #include "molecule/gyracs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
+#include "base/msg.h"
 #include "core/korvadata.h"
 #include "lang/values.h"
 #include "num/sort.h"
@@ -29,25 +31,32 @@ void setgyr(const Array<bool>& sel, double lo, double hi, int ndist) {
   nagyr(g) = s + n;
 
   // M of the P pairs (i < j by position among the restraint's atoms), each subset equally
-  // likely: a pass over the pairs in order takes each with the probability (pairs still
-  // wanted) / (pairs left), which needs no table of P random numbers.
-  const long long p = static_cast<long long>(n) * (n - 1) / 2;
-  const int m = static_cast<int>(std::clamp<long long>(ndist, 0, p));
+  // likely: one random number per pair in pair order, sorted; pair k is taken when the
+  // number at sorted position k came from one of the first M pairs.
+  const long long pl = static_cast<long long>(n) * (n - 1) / 2;
+  if (pl > INT_MAX) aloerr("setgyr", __LINE__);
+  const int p = static_cast<int>(pl);
+  const int m = std::clamp(ndist, 0, p);
   ialol(ngyra, 0, g, 0);
   ngyra(0) = 0;
   ngyra(g) = ngyra(g - 1) + m;
   ialo2(igyra, 2, ngyra(g), 0, 0);
-  iseed = -std::abs(iseed);
-  long long left = p;
-  int want = m, col = ngyra(g - 1);
-  for (int i = 1; i < n && want > 0; ++i)
-    for (int j = i + 1; j <= n && want > 0; ++j, --left) {
-      if (static_cast<double>(left) * ran1(iseed) >= want) continue;
-      --want;
-      ++col;
-      igyra(1, col) = iagyr(s + i);
-      igyra(2, col) = iagyr(s + j);
-    }
+  Array<double> rnd("setgyr");
+  Array<int> index("setgyr");
+  ralo(rnd, p, 0);
+  ialo(index, p, 0);
+  // The seed restarts the stream, as for every command that draws from it.
+  iseed = iseed == INT_MIN ? -INT_MAX : -std::abs(iseed);
+  for (int k = 1; k <= p; ++k) rnd(k) = ran1(iseed);
+  rsort(rnd.data(), index.data(), p, false);
+  int k = 0, col = ngyra(g - 1);
+  for (int i = 1; i < n; ++i)
+    for (int j = i + 1; j <= n; ++j)
+      if (index(++k) <= m) {
+        ++col;
+        igyra(1, col) = iagyr(s + i);
+        igyra(2, col) = iagyr(s + j);
+      }
   impi("seed", iseed);
   dgyr.release();
   ralo(dgyr, ngyra(ngyr), 0);

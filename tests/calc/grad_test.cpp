@@ -10,6 +10,7 @@
 
 #include "../support/iocmd.h"
 #include "calcmol.h"
+#include "ubqmol.h"
 #include "calc/fcn.h"
 #include "calc/grad.h"
 #include "calc/register.h"
@@ -28,18 +29,7 @@ bool placed(int a) { return std::fabs(coo(1, a)) < undefmin; }
 
 // Ubiquitin with its restraints, then random angles; false when the files cannot be read.
 bool ubiquitin(bool random = true) {
-  regio();
-  regcalc();
-  testsupport::quiet();
-  if (testsupport::run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib").find("ERROR") !=
-      std::string::npos)
-    return false;
-  const std::string rp = testsupport::run(
-      "read pdb " KORVA_SOURCE_DIR "/tests/data/pdb/1d3z.pdb structure=1 flexible unknown=skip");
-  if (rp.find("ERROR") != std::string::npos || nr != 76) return false;
-  i0styp = 1;  // the file lacks protons the library has; its angles serve all the same
-  gener();
-  ndco = 0;
+  if (!testsupport::ubqmol()) return false;
   int far = 0;
   for (int a = 1; a <= na; ++a)
     for (int b = a + 1; b <= na; ++b) {

@@ -235,6 +235,30 @@ TEST_F(AtomsTest, GyrationAndAccessibilityRestraints) {
   EXPECT_EQ(run({"gyration", "CA", "distances=5"}),
             "    3 atoms selected for radius of gyration calculation (3 distances).\n");
   EXPECT_EQ(ngyr, 1);
+  EXPECT_EQ(run({"gyration", "CA", "distances=-3", "append"}),
+            "*** ERROR: A radius of gyration needs at least two atoms and one distance.\n");
+  EXPECT_EQ(ngyr, 1);
+  EXPECT_EQ(ngyra(1), 3);
+  // The sampled pairs come from "seed": the same seed gives the same pairs and leaves the
+  // same advanced seed.
+  std::string first;
+  int after = 0;
+  for (int k = 0; k < 2; ++k) {
+    iseed = 7;
+    EXPECT_EQ(run({"gyration", "HA*", "distances=2"}),
+              "    4 atoms selected for radius of gyration calculation (2 distances).\n");
+    std::string pairs;
+    for (int p = 1; p <= ngyra(1); ++p)
+      pairs += std::to_string(igyra(1, p)) + "-" + std::to_string(igyra(2, p)) + " ";
+    if (k == 0) {
+      first = pairs;
+      after = iseed;
+      EXPECT_NE(after, 7);
+    } else {
+      EXPECT_EQ(pairs, first);
+      EXPECT_EQ(iseed, after);
+    }
+  }
 
   // The default reference is HEAVY: heavy atoms of the other residues.
   EXPECT_EQ(run({"accessibility", "H"}),
