@@ -5,6 +5,8 @@
 
 #include "base/msg.h"
 #include "base/printarg.h"
+#include "calc/gradoth.h"
+#include "calc/violoth.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_restraints.h"
 #include "core/korvadata_settings.h"
@@ -130,12 +132,12 @@ void distance() {
 void angles(Array<double>& g) {
   using namespace korvadata;
   for (int j = 1; j <= jaco; ++j) {
-    const int r = idviol(j), n = inaco(r);
+    const int r = idviol(j), n = acoact(r);
     const double f = faco(j);
-    for (int m = r; m < r + n; ++m) {
+    for (int m = r; m < r + inaco(r); ++m) {
       const int a = iacod(m);
       // A weight of 0 (as a file may give) makes no term and no gradient, not 0/0.
-      if (a < 1 || a > ndfree || weiaco(m) == 0.0) continue;
+      if (a < 1 || a > ndfree || weiaco(m) == 0.0 || !acoon(m)) continue;
       g(a) += 2.0 * waco * f / (n * gaco(m)) * weiaco(m) * (1.0 - dviopr(m)) * dviol(m);
     }
   }
@@ -200,6 +202,21 @@ void unitg(int a, double gx, double gy, double gz) {
   u[5] += gz;
 }
 
+void pairg(double c, int a, int b) { pair(c, a, b); }
+
+void frameg(int a, int f, double gx, double gy, double gz) {
+  double* u = unit(a);
+  double* v = unit(f);
+  if (u == v) return;
+  const double* r = at(a);
+  const double m[6] = {gy * r[2] - gz * r[1], gz * r[0] - gx * r[2], gx * r[1] - gy * r[0],
+                       gx, gy, gz};
+  for (int c = 0; c < 6; ++c) {
+    u[c] += m[c];
+    v[c] -= m[c];
+  }
+}
+
 void grad(Array<double>& g) {
   using namespace korvadata;
   for (int k = 1; k <= ndfree; ++k) g(k) = 0.0;
@@ -215,13 +232,17 @@ void grad(Array<double>& g) {
   if (jvdw > 0) distance();
   angles(g);
   couplings(g);
-  if (others) {
+  if (jrdc > 0 || jcsa > 0) {
     if (clgrad)
       clgrad(g);
     else
-      notavl("Gradient of the orientation, symmetry and shape terms");
+      notavl("Gradient of the dipolar couplings and the shift anisotropy");
   }
+  if (jpcs > 0) gradpcs();
   identity(g);
+  if (jsyd > 0) gradsyd();
+  if (jgyr > 0) gradgyr();
+  if (jacs > 0) gradacs();
   if (units) project(g);
 }
 

@@ -16,14 +16,20 @@ namespace korva {
 // function mode N." for a tf_type outside 1..5 while distance-type terms are violated.
 void grad(Array<double>& g);
 
-// Adds the Cartesian gradient (gx, gy, gz) on atom a to the sums of its rigid unit; for the
-// contributions of the classes below, which call it from within grad.
+// The collection rules for the Cartesian contributions of the classes below, valid only
+// while grad runs. unitg adds the gradient (gx, gy, gz) on atom a to the sums of its rigid
+// unit. pairg is the pair rule: gradient c (ra - rb) on atom a and its negative on atom b.
+// frameg is the gradient on atom a of a term measured in a frame carried by the unit of atom
+// f: added to a's unit and taken off f's, both at a's position, so that moving atom and frame
+// together changes nothing.
 void unitg(int a, double gx, double gy, double gz);
+void pairg(double c, int a, int b);
+void frameg(int a, int f, double gx, double gy, double gz);
 
-// The contributions of the orientation, symmetry and shape classes (dipolar couplings,
-// shift anisotropy, pseudocontact shifts, distance symmetry, gyration, accessibility): g for
-// direct terms, unitg for Cartesian ones. An empty slot while any of those classes has
-// violated terms reports that their gradient is not available.
+// The contributions of the dipolar couplings and the shift anisotropy, which lie with the
+// orientation restraints above: g for direct terms, unitg and its twins for Cartesian ones.
+// An empty slot while either class has violated terms reports that their gradient is not
+// available.
 using gradfn = void (*)(Array<double>& g);
 inline constinit gradfn clgrad = nullptr;
 

@@ -28,14 +28,11 @@ void regori() {
   clterm.csa = [] {
     if (korvadata::ncsa > 0 && korvadata::wcsa > 0.0) csa_module::violcsa();
   };
-  // The gradient of the dipolar couplings and the shift anisotropy; the pseudocontact,
-  // symmetry and shape classes are not built yet.
+  // The gradient of the dipolar couplings and the shift anisotropy.
   clgrad = [](Array<double>& g) {
     using namespace korvadata;
     if (jrdc > 0) gradrdc(g);
     if (jcsa > 0) csa_module::gradcsa(g);
-    if (jpcs > 0 || jacs > 0 || jgyr > 0 || jsyd > 0)
-      notavl("Gradient of the pseudocontact, symmetry and shape terms");
   };
 }
 
