@@ -178,10 +178,7 @@ void inifcn(int mode) {
   ralo3(pcsf, 3, npt, npc, 0, 0, 0);
   ralo3(ptene, 3, 3, npt, 0, 0, 0);
 
-  if (iswap != 0) {
-    if (!setswa) return notavl("Stereospecific swapping");
-    setswa(mode >= 1 ? 5 : -5);
-  }
+  setswa(mode >= 1 ? 5 : -5);
 }
 
 }  // namespace korva

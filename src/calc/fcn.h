@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/array.h"
+#include "calc/setswa.h"
 
 namespace korva {
 
@@ -23,10 +24,5 @@ void fcn(double& f);
 // shares add up to the value of fcn (less the accessibility terms, which have none). tf and
 // nfcn stay as they are.
 void gettfr(Array<double>& tres);
-
-// The stereospecific swap passes that inifcn ends with; an empty slot while "swap" is on
-// reports that swapping is not available.
-using swapfn = void (*)(int n);
-inline constinit swapfn setswa = nullptr;
 
 }  // namespace korva

@@ -351,18 +351,6 @@ TEST_F(Fcn, SetUpWarnsOfCouplingsWithoutKarplusCurve) {
   ncco = 0;
 }
 
-// With "swap" on the set-up ends with the swap passes, which report when they are missing.
-TEST_F(Fcn, SwappingOnNeedsItsPasses) {
-  calcmol(2, {{1, 0, 0, 0}, {2, 0, 0, 10}});
-  iswap = 1;
-  testsupport::capture cap;
-  inifcn(1);
-  EXPECT_NE(cap.stop().find("Stereospecific swapping is not available."), std::string::npos);
-  EXPECT_TRUE(haverr());
-  clrerr();
-  iswap = 0;
-}
-
 // Restraint atoms are read through the current structure's swap map, steric atoms never.
 TEST_F(Fcn, SwapMapAppliesToRestraintAtoms) {
   // Atom 1; atoms 2 and 3 of residue 2 at 4.5 and 3 A from it; atom 4 of residue 4 1.5 A
