@@ -197,6 +197,8 @@ TEST(Congrd, StepLengthSearch) {
       // Downhill without end: the trials 1 and 6 are improvements, the next step of 125 would
       // pass the largest step, which is tried exactly and ends the search.
       {"to the largest step", 1.0, 100.0, 2, 3, 100.0},
+      // Far below the largest step the slope never flattens: fifteen improvements, no stop.
+      {"out of evaluations", 1.0, 1.0e200, 3, 15, -1.0},
   };
   for (const auto& r : rows) {
     Array<double> p = vec({r.p}), x0 = vec({0.0}), x = vec({0.0}), g = vec({-1.0}),
@@ -209,9 +211,10 @@ TEST(Congrd, StepLengthSearch) {
     EXPECT_EQ(inform, r.inform) << r.what;
     EXPECT_EQ(nfun, calls) << r.what;
     if (r.nfun >= 0) EXPECT_EQ(nfun, r.nfun) << r.what;
-    EXPECT_EQ(alpha, r.alpha) << r.what;
-    EXPECT_EQ(x(1), r.alpha * r.p) << r.what;
-    EXPECT_EQ(f, -r.alpha * r.p) << r.what;
+    if (r.alpha >= 0.0) EXPECT_EQ(alpha, r.alpha) << r.what;
+    EXPECT_GT(alpha, r.alpha >= 0.0 ? -1.0 : 1.0e50) << r.what;
+    EXPECT_EQ(x(1), alpha * r.p) << r.what;
+    EXPECT_EQ(f, -alpha * r.p) << r.what;
   }
 }
 
