@@ -165,8 +165,8 @@ TEST_F(Setswa, PassesStopWithoutAnExchangeAndAtTheirLimit) {
   fcn(f);
   EXPECT_NEAR(f, 0.0, 1e-12);
 
-  const auto keep = clterm.gyr;
-  clterm.gyr = counter;
+  const auto keep = clterm.rdc;
+  clterm.rdc = counter;
   struct row {
     int n;
     bool a0, b0;  // the map before
@@ -197,7 +197,7 @@ TEST_F(Setswa, PassesStopWithoutAnExchangeAndAtTheirLimit) {
     EXPECT_EQ(nfcn, 7) << r.n;
     EXPECT_EQ(nswa, 1) << r.n;
   }
-  clterm.gyr = keep;
+  clterm.rdc = keep;
 
   // Only n > 1 rebuilds the tables: without weight the pairs go at the next rebuild.
   weidco(1) = 0.0;
