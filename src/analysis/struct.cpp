@@ -7,6 +7,7 @@
 #include "analysis/dssp.h"
 #include "analysis/domains.h"
 #include "analysis/rmsd.h"
+#include "analysis/sselem.h"
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/printarg.h"
@@ -215,13 +216,14 @@ void radius(Array<std::string>&, int) {
 
 // Secondary structure of the selected structures: of a single one, or per conformer at the
 // full information level and as a consensus in at least "structures" of them. The styles
-// ovw and sep need the secondary-structure elements, which are not built yet.
+// ovw and sep list the secondary-structure elements: an overview, or helix and sheet tables.
 void secondary(Array<std::string>&, int) {
   const int n0 = nsstr, nmin = iparam("structures"), mode = iparam("mode");
   std::string sheet, bridges, chirality, summary, turns;
   auto run = [&](int count) {
     if (mode >= 5)
-      notavl("The secondary-structure overview");
+      pdb_sec_struct::use_ss_data(count, nr, rnam, rnum, 0, na, nsstr,
+                                  mode == 5 ? "oviw" : "scrn");
     else
       dssp(count, mode, sheet, bridges, chirality, summary, turns);
   };

@@ -224,7 +224,9 @@ void pdbhed(int iu, int nstruct, const Array<bool>& mask, std::string_view versi
               "REMARK 215 CRYST1 AND SCALE RECORDS BE INCLUDED, BUT THE VALUES ON",
               "REMARK 215 THESE RECORDS ARE MEANINGLESS."});
   seqres(iu, mask);
-  if (wrhook.ssrecs) wrhook.ssrecs(iu, nstruct);
+  // The records describe the selected structures; without any the header has none (and
+  // no error: the file itself is sound).
+  if (wrhook.ssrecs && korvadata::nsstr > 0) wrhook.ssrecs(iu, nstruct);
   ssbond(iu);
   putall(iu, {"CRYST1    1.000    1.000    1.000  90.00  90.00  90.00 P 1           1",
               "ORIGX1      1.000000  0.000000  0.000000        0.00000",

@@ -40,8 +40,9 @@ struct wrhooks {
   // NEF: data the selection of frames, version the program's, format the format version.
   void (*putnef)(int iu, const std::string& data, const std::string& version,
                  const std::string& format, int list, const std::string& file) = nullptr;
-  // The secondary-structure records (HELIX, SHEET, TURN) of nstruct structures. Without
-  // it the full PDB header has none and the option ssf is not available.
+  // The secondary-structure records (HELIX, TURN, SHEET) of the selected structures, a
+  // hydrogen bond counting when present in nstruct of them. Without it the full PDB header
+  // has none and the option ssf is not available.
   void (*ssrecs)(int iu, int nstruct) = nullptr;
 };
 inline constinit wrhooks wrhook;
