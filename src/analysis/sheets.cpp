@@ -45,8 +45,12 @@ int labidx(char c, int& sense) {
 // The walk over the sheets of one call. Every table grows where a larger molecule needs
 // more room than its first size: the places of strand_ladders and the list of strands
 // examined as branch points.
+//
+// A ladder is known by its label together with the sheet letter of its residues. The labels
+// repeat after 26 ladders, and one label alone would join strands of different sheets into
+// one; below that the pair is the label.
 struct walk {
-  std::string_view bridges;
+  std::string_view sheet, bridges;
   int nr = 0;
   const Array2<int>& ranges;
   sheetstore& st;
@@ -56,11 +60,15 @@ struct walk {
   Array<int> nlad{"strand_ladder_count"};
   Array<int> visited{"branch_visited"};
   int nvisit = 0;
-  int label = 0;   // index of the current label
+  // The ladders: label character, sheet letter and sense.
+  Array<char> keylab{"ladder_label"}, keysht{"ladder_sheet"};
+  Array<int> keysense{"ladder_key_sense"};
+  int nkey = 0;
+  int label = 0;   // the current ladder
   int column = 0;  // current bridge column
 
-  walk(std::string_view b, int n, const Array2<int>& r, sheetstore& s)
-      : bridges(b), nr(n), ranges(r), st(s), nt(s.d.nstrand_max) {}
+  walk(std::string_view sh, std::string_view b, int n, const Array2<int>& r, sheetstore& s)
+      : sheet(sh), bridges(b), nr(n), ranges(r), st(s), nt(s.d.nstrand_max) {}
 
   char bridge(int c, int i) const { return at(bridges, (c - 1) * nr + i); }
   int strand(int p) const { return p >= 1 && p <= nr ? ranges(4, p) : unset; }
@@ -70,29 +78,55 @@ struct walk {
     return k;
   }
 
+  // The ladder of label ch at residue i (0 for none), entered when add is set.
+  int key(char ch, int i, bool add) {
+    int sense = 0;
+    if (labidx(ch, sense) == 0) return 0;
+    const char sc = at(sheet, i);
+    for (int k = 1; k <= nkey; ++k)
+      if (keylab(k) == ch && keysht(k) == sc) return k;
+    if (!add) return 0;
+    ++nkey;
+    alo(keylab, nkey, 16);
+    alo(keysht, nkey, 16);
+    alo(keysense, nkey, 16);
+    keylab(nkey) = ch;
+    keysht(nkey) = sc;
+    keysense(nkey) = sense;
+    return nkey;
+  }
+
   // Step 1: the ladders of every strand, each counted when its label occurs at two or more
   // of the strand's positions; the two strands of each ladder.
   void learn() {
-    alo2(ends, nt, 2, 0, 0);
+    const int ns = std::min(nstrand(), nt);
+    for (int k = 1; k <= ns; ++k)
+      for (int i = strand(2 * k - 1); i <= strand(2 * k); ++i)
+        for (int c = 1; c <= 2; ++c) key(bridge(c, i), i, true);
+    alo2(ends, std::max(nkey, 1), 2, 0, 0);
     ends.fill(ladder_end{});
     alo2(ladders, nt, 4, 0, 0);
     ladders.fill(ladder_ref{});
     alo(nlad, nt, 0);
     nlad.fill(0);
-    const int ns = nstrand();
-    for (int k = 1; k <= ns && k <= nt; ++k) {
+    // The strand in which each ladder was seen last: its first occurrence in a strand
+    // registers nothing.
+    Array<int> seen("ladder_seen");
+    alo(seen, std::max(nkey, 1), 0);
+    seen.fill(0);
+    for (int k = 1; k <= ns; ++k) {
       const int s = strand(2 * k - 1), e = strand(2 * k);
-      std::string seen;
       for (int i = s; i <= e; ++i)
         for (int c = 1; c <= 2; ++c) {
           const char ch = bridge(c, i);
           if (ch == ' ' || ch == '-') continue;
           int sense = 0;
-          const int l = labidx(ch, sense);
-          if (l < 1 || l > nt) continue;
-          st.sense(l) = sense;
-          if (seen.find(ch) == std::string::npos) {
-            seen += ch;
+          const int idx = labidx(ch, sense);
+          const int l = key(ch, i, false);
+          if (l == 0) continue;
+          if (idx <= nt) st.sense(idx) = sense;
+          if (seen(l) != k) {
+            seen(l) = k;
             continue;
           }
           bool known = false;
@@ -107,14 +141,14 @@ struct walk {
             ends(l, 2) = {s, e, c};
         }
     }
-    alo2(saved, nt, 2, 0, 0);
-    for (int l = 1; l <= nt; ++l)
+    alo2(saved, std::max(nkey, 1), 2, 0, 0);
+    for (int l = 1; l <= nkey; ++l)
       for (int m = 1; m <= 2; ++m) saved(l, m) = ends(l, m);
   }
 
   // Step 2: per sheet letter its first strand in sequence order none of whose residues has
   // labels in both bridge columns: the edge strand the walk starts from.
-  void edgestrands(std::string_view sheet) {
+  void edgestrands() {
     st.edges.fill(edge_entry{});
     const int ns = nstrand();
     for (int k = 1; k <= ns; ++k) {
@@ -171,8 +205,7 @@ struct walk {
     for (int c = 1; c <= 2; ++c) {
       const char ch = bridge(c, a), nx = bridge(c, a + 1);
       if (ch != ' ' && (nx == ch || nx == '-')) {
-        int sense = 0;
-        label = labidx(ch, sense);
+        label = key(ch, a, false);
         column = c;
         if (label == 0) label = -1;  // a label that is no letter leads nowhere
       }
@@ -188,7 +221,7 @@ struct walk {
     }
     for (int iter = 1; iter <= nt; ++iter) {
       const int l = label;
-      if (l < 1 || l > nt) break;
+      if (l < 1 || l > nkey) break;
       if (ends(l, 1).first == unset && ends(l, 2).first == unset) break;
       p = freeslot(s);
       if (p == 0) break;
@@ -208,8 +241,8 @@ struct walk {
         if (ends(l, other).first == unset) break;
         if (p + 1 > 2 * nt) break;
         const ladder_end e = ends(l, other);
-        st.strands(s, p) = {e.first, st.sense(l)};
-        st.strands(s, p + 1) = {e.last, st.sense(l)};
+        st.strands(s, p) = {e.first, keysense(l)};
+        st.strands(s, p + 1) = {e.last, keysense(l)};
         st.edges(s, 1).residue = e.first;
         column = e.column;
         ends(l, other) = {};
@@ -259,13 +292,13 @@ struct walk {
 void get_sheet_topology(std::string_view sheet, std::string_view bridges, int nr,
                         const Array2<int>& ranges, sheetstore& st, bool& first) {
   if (st.d.nstrand_max < 1 || st.d.nsheet_max < 1) return;
-  walk w(bridges, nr, ranges, st);
+  walk w(sheet, bridges, nr, ranges, st);
   w.learn();
-  w.edgestrands(sheet);
+  w.edgestrands();
   for (int s = 1; s <= st.d.nsheet_max; ++s) {
     if (st.edges(s, 1).residue == unset) continue;
     w.row(s, first);
-    for (int l = 1; l <= w.nt; ++l)
+    for (int l = 1; l <= w.nkey; ++l)
       for (int m = 1; m <= 2; ++m) w.ends(l, m) = w.saved(l, m);
   }
 }

@@ -78,10 +78,10 @@ void get_helix_chirality(std::string_view chirality, int nr, const Array2<int>& 
 dims get_sheet_number(const Array2<int>& ranges, int nr, std::string_view sheet,
                       std::string_view bridges);
 
-// Assembles the strands of row 4 into sheet rows: the ladders each strand takes part in, an
-// edge strand per sheet letter, and the walk from it across the sheet; a strand with two
-// partners on one side starts a further row. first: empty the list of strands examined as
-// branch points (cleared when done).
+// Assembles the strands of row 4 into sheet rows: the ladders each strand takes part in (a
+// ladder known by its label and its sheet letter), an edge strand per sheet letter, and the
+// walk from it across the sheet; a strand with two partners on one side starts a further
+// row. first: empty the list of strands examined as branch points (cleared when done).
 void get_sheet_topology(std::string_view sheet, std::string_view bridges, int nr,
                         const Array2<int>& ranges, sheetstore& st, bool& first);
 // The registration bonds: the hydrogen bonds present in three quarters of the nsstr

@@ -196,6 +196,9 @@ TEST(SheetTopology, WalksFromTheEdgeStrand) {
        "            ", "2-4/0 8-10/-1"},
       {"no edge strand: no sheet row", " EEE   EEE  ", " AAA   AAA  ", " AAA   AAA  ",
        " BBB   BBB  ", ""},
+      // Label A in two sheets, as after 26 ladders: each sheet has its own ladder A.
+      {"one label in two sheets", " EEE   EEE   EEE   EEE  ", " AAA   BBB   AAA   BBB  ",
+       " AAA   AAA   AAA   AAA  ", "                        ", "2-4/0 14-16/-1 | 8-10/0 20-22/-1"},
       // The middle strand takes part in five ladders, more than its first four places; B, D
       // and E lead nowhere, C to the third strand.
       {"a strand of five ladders", " EE  EEEEEEEEEE  EE ", " AA  AAAAAAAAAA  AA ",
