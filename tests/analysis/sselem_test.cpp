@@ -198,7 +198,8 @@ TEST(SheetTopology, WalksFromTheEdgeStrand) {
        " BBB   BBB  ", ""},
       // Label A in two sheets, as after 26 ladders: each sheet has its own ladder A.
       {"one label in two sheets", " EEE   EEE   EEE   EEE  ", " AAA   BBB   AAA   BBB  ",
-       " AAA   AAA   AAA   AAA  ", "                        ", "2-4/0 14-16/-1 | 8-10/0 20-22/-1"},
+       " AAA   AAA   AAA   AAA  ", "                        ",
+       "2-4/0 14-16/-1 | 8-10/0 20-22/-1"},
       // The middle strand takes part in five ladders, more than its first four places; B, D
       // and E lead nowhere, C to the third strand.
       {"a strand of five ladders", " EE  EEEEEEEEEE  EE ", " AA  AAAAAAAAAA  AA ",
@@ -220,7 +221,8 @@ TEST(SheetTopology, BifurcatedStrandStartsAFurtherRow) {
   const std::string b1 = " AAA   AAA  CCC    CCC   BBB  ";
   const std::string b2 = "       BBBBBBBB               ";
   sheetstore st;
-  EXPECT_EQ(topology(summary, sheet, b1, b2, st), "2-4/0 8-15/-1 26-28/-1 | 20-22/0 8-15/-1 26-28/-1");
+  EXPECT_EQ(topology(summary, sheet, b1, b2, st),
+            "2-4/0 8-15/-1 26-28/-1 | 20-22/0 8-15/-1 26-28/-1");
   EXPECT_EQ(st.edges(1, 1).parent, unset);
   EXPECT_EQ(st.edges(2, 1).parent, 1);
 

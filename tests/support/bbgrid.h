@@ -23,8 +23,6 @@
 
 namespace korva::testsupport {
 
-using namespace korvadata;
-
 class BackboneGrid : public ::testing::Test {
  protected:
   static constexpr int iu = 10;
@@ -35,6 +33,7 @@ class BackboneGrid : public ::testing::Test {
   static constexpr double rise = 3.4, half = 0.6, dy = 4.13;
 
   void SetUp() override {
+    using namespace korvadata;
     msgdata::erflag = false;
     msgdata::icrank = 0;
     msgdata::infos = msgdata::infof = 3;
@@ -52,6 +51,7 @@ class BackboneGrid : public ::testing::Test {
   // With quiet false the building may warn (of linkers next to each other).
   void peptide(const std::vector<std::string>& names, int nstr = 1, int nsel = 1,
                bool quiet = true) {
+    using namespace korvadata;
     const int n = static_cast<int>(names.size());
     capture cap;
     ASSERT_TRUE(units::open(iu, KORVA_SOURCE_DIR "/data/lib/standard.lib", units::mode::read));
@@ -77,6 +77,7 @@ class BackboneGrid : public ::testing::Test {
   // Sets the backbone angles of every residue and stores the coordinates in structures
   // 0 .. last.
   void angles(double phi, double psi, int last) {
+    using namespace korvadata;
     for (int d = 1; d <= nd; ++d) {
       if (dnam(d) == "PHI") dval(d) = phi * deg;
       if (dnam(d) == "PSI") dval(d) = psi * deg;
@@ -85,6 +86,7 @@ class BackboneGrid : public ::testing::Test {
     for (int s = 1; s <= last; ++s) copstr(0, s);
   }
   static void put(int a, int s, double x, double y, double z) {
+    using namespace korvadata;
     coo(1, a + na * s) = x;
     coo(2, a + na * s) = y;
     coo(3, a + na * s) = z;
@@ -104,7 +106,8 @@ class BackboneGrid : public ::testing::Test {
   // first residue faces side.
   static void strand(int first, int last, int s, double x0, double y, double z, int dx,
                      int side) {
-    for (int r = first; r <= last; ++r, side = -side) grid(r, s, x0 + dx * rise * (r - first), y, z, dx, side);
+    for (int r = first; r <= last; ++r, side = -side)
+      grid(r, s, x0 + dx * rise * (r - first), y, z, dx, side);
   }
 
   testsupport::tempdir dir;
