@@ -17,9 +17,14 @@
 #include "core/dcogroup.h"
 #include "core/descr.h"
 #include "core/korvadata.h"
+#include "distances/ambig.h"
+#include "distances/combin.h"
 #include "distances/dcogen.h"
+#include "distances/dcoinf.h"
 #include "distances/dcosrt.h"
 #include "distances/dcostat.h"
+#include "distances/modify.h"
+#include "distances/split.h"
 #include "eval/func.h"
 #include "lang/params.h"
 #include "molecule/geom.h"
@@ -319,6 +324,44 @@ void dfalsify(Array<std::string>& words, int& n, const Array<bool>& mask) {
   if (own(words, n, "fraction=@r=0.05 shiftdev=@r=100000.0 resshift=@i=100000")) dcofal(mask);
 }
 
+void dmodify(Array<std::string>& words, int& n, const Array<bool>&) {
+  if (own(words, n, "pseudoonly")) moddco(!option("pseudoonly"));
+}
+
+void dmultiple(Array<std::string>& words, int& n, const Array<bool>&) {
+  if (own(words, n, " ")) modmul();
+}
+
+void dcombine(Array<std::string>& words, int& n, const Array<bool>& mask) {
+  if (!own(words, n,
+           "distance=dsum|dsumav|dmax=dsum support=@rr=0.0..1.0E10 weightkeep=@r=-1.0 "
+           "combination=fourfour|twoone=fourfour "
+           "sort=level|individual|residue=level equal"))
+    return;
+  double lo = 0.0, hi = 0.0;
+  rrange("support", lo, hi);
+  combin(mask, iparam("distance"), iparam("combination"), iparam("sort"), option("equal"), lo,
+         hi, rparam("weightkeep"));
+}
+
+void dsplitc(Array<std::string>& words, int& n, const Array<bool>& mask) {
+  if (own(words, n, "keep=@r=0.25 exponent=@r=6.0 extension=@r=1.0"))
+    dsplit(mask, rparam("keep"), rparam("exponent"), rparam("extension"));
+}
+
+void dinform(Array<std::string>& words, int& n, const Array<bool>& mask) {
+  if (own(words, n,
+          "method=angles|structure=angles importance=@r=10000.0 report=@r=1.0 "
+          "spread=@r=0.5 radius=@r=20.0 "))
+    dcoinf(mask, iparam("method"), rparam("spread"), rparam("importance"), rparam("report"),
+           rparam("radius"));
+}
+
+void dambig(Array<std::string>& words, int& n, const Array<bool>& mask) {
+  if (own(words, n, "violation=@r=1.0E10 contribution=@r=0.0"))
+    dcoamb(mask, rparam("violation"), rparam("contribution"));
+}
+
 struct action {
   const char* name;
   bool sel;     // reads the restraint mask from "selection"
@@ -337,20 +380,20 @@ constexpr action actions[] = {
     {"hbond", false, dhbond},
     {"stat", true, dstat},
     {"check", true, dcheck},
-    {"modify", false, nullptr},
+    {"modify", false, dmodify},
     {"compare", true, dcompare},
     {"unique", true, dunique},
     {"correct", true, dcorrect},
     {"falsify", true, dfalsify},
     {"short", false, dshort},
-    {"multiple", false, nullptr},
+    {"multiple", false, dmultiple},
     {"stereoexpand", true, dstexp},
     {"expand", false, dexpand},
-    {"combine", true, nullptr},
-    {"split", true, nullptr},
-    {"information", true, nullptr},
+    {"combine", true, dcombine},
+    {"split", true, dsplitc},
+    {"information", true, dinform},
     {"sort", false, dsort},
-    {"ambiguous", true, nullptr},
+    {"ambiguous", true, dambig},
 };
 
 }  // namespace
