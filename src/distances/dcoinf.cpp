@@ -253,8 +253,8 @@ void dcoinf(const Array<bool>& sel, int method, double spread, double importance
   Array<double> cq{"cq"};
   long long nc = 0;
   // The partner entry f of entry e of restraint r (its scaled bound b): whether coupled, and
-  // then the ratio, detour and angle counts.
-  auto couple = [&](int r, int e, int f, double& ratio, double& dd, int& nsh) {
+  // with value then the ratio, detour and angle counts.
+  auto couple = [&](int r, int e, int f, bool value, double& ratio, double& dd, int& nsh) {
     const int a = ea(e), c = ec(e), a2 = ea(f), c2 = ec(f);
     const int ra = iar(a), rc = iar(c), sa = iar(a2), sc = iar(c2);
     if (!((sa < ra && sc >= ra) || (ra <= sa && sa <= rc) || (sa > rc && ra <= sc && sc <= rc)))
@@ -264,6 +264,7 @@ void dcoinf(const Array<bool>& sel, int method, double spread, double importance
         dsep > maxsep && ((sa > ra && rc > sa + maxsep) || (sa < ra && sc > ra + maxsep));
     nsh = quick && !detail ? 0 : shared(path, poff(e), np(e), path, poff(f), np(f));
     if (!quick && nsh == 0) return false;
+    if (!value) return true;
     dd = std::min(w.dismax(a, a2) + w.dismax(c, c2), w.dismax(a, c2) + w.dismax(c, a2));
     const int i = rf(r);
     const double b = eb(i);
@@ -283,27 +284,35 @@ void dcoinf(const Array<bool>& sel, int method, double spread, double importance
   Array<int> rof{"rof"};
   ialo(rof, std::max(ndco, 1), 0);
   for (int r = 1; r <= m; ++r) rof(rf(r)) = r;
-  for (int r = 1; r <= m; ++r) {
-    cbeg(r) = nc;
-    if (!ana(r) || detail) continue;
-    const int i = rf(r), k = indco(i);
-    for (int e = i; e < i + k; ++e) {
-      if (np(e) == 0) continue;
-      for (int s = 1; s <= m; ++s) {
-        if (s == r || !ana(s) || (dco(rf(s)) > 0.0) != (dco(i) > 0.0)) continue;
-        const int j = rf(s);
-        for (int f = j; f < j + indco(j); ++f) {
-          double ratio = 0.0, dd = 0.0;
-          int nsh = 0;
-          if (!couple(r, e, f, ratio, dd, nsh)) continue;
-          ++nc;
-          if (nc > 2147483647LL) aloerr("dcoinf", __LINE__);
-          ialo(cpr, static_cast<int>(nc), static_cast<int>(std::min<long long>(nc, 1 << 20)));
-          ralo(cq, static_cast<int>(nc), static_cast<int>(std::min<long long>(nc, 1 << 20)));
-          cpr(static_cast<int>(nc)) = s;
-          cq(static_cast<int>(nc)) = ratio;
+  // Counted first, so that the lists are allocated once at their size; the detour needs
+  // the cache only when the lists are filled.
+  for (int fill = 0; fill <= 1 && !detail; ++fill) {
+    nc = 0;
+    for (int r = 1; r <= m; ++r) {
+      cbeg(r) = nc;
+      if (!ana(r)) continue;
+      const int i = rf(r), k = indco(i);
+      for (int e = i; e < i + k; ++e) {
+        if (np(e) == 0) continue;
+        for (int s = 1; s <= m; ++s) {
+          if (s == r || !ana(s) || (dco(rf(s)) > 0.0) != (dco(i) > 0.0)) continue;
+          const int j = rf(s);
+          for (int f = j; f < j + indco(j); ++f) {
+            double ratio = 0.0, dd = 0.0;
+            int nsh = 0;
+            if (!couple(r, e, f, fill == 1, ratio, dd, nsh)) continue;
+            ++nc;
+            if (fill == 0) continue;
+            cpr(static_cast<int>(nc)) = s;
+            cq(static_cast<int>(nc)) = ratio;
+          }
         }
       }
+    }
+    if (nc > 2147483647LL) aloerr("dcoinf", __LINE__);
+    if (fill == 0) {
+      ialo(cpr, static_cast<int>(nc), 0);
+      ralo(cq, static_cast<int>(nc), 0);
     }
   }
   cbeg(m + 1) = nc;
@@ -332,7 +341,7 @@ void dcoinf(const Array<bool>& sel, int method, double spread, double importance
             for (int f = j; f < j + indco(j); ++f) {
               double ratio = 0.0, dd = 0.0;
               int nsh = 0;
-              if (!couple(r, e, f, ratio, dd, nsh)) continue;
+              if (!couple(r, e, f, true, ratio, dd, nsh)) continue;
               ratio = inf(r) > 0.0 ? ratio * inf(s) / inf(r) : 1.0;
               rd += std::min(ratio, 1.0) / indco(j);
               putlin(4, "    " + adescr(ea(f)) + " - " + adescr(ec(f)) + fixed(eb(j)) + fixed(dd) +
