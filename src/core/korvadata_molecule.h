@@ -59,10 +59,13 @@ inline constinit Array<double> arad{"arad"};    // van der Waals radius in use
 inline constinit Array<int> iavgrp{"iavgrp"};   // van der Waals group; below 1 no repulsion
 inline constinit Array<bool> asel{"asel"};      // current atom selection
 inline constinit Array<double> adisp{"adisp"};  // displacement in the selected structures
-inline constinit Array<int> iamol{"iamol"};     // molecule of the atom in a multimer
-inline constinit Array2<int> iasym{"iasym"};    // (a, molecule): symmetry-equivalent atom
-inline constinit Array2<int> ipp{"ipp"};        // (molecule, molecule): 1 same, 2 different
-inline constinit int ippmax = 0;                // molecule-pair classes in use
+inline constinit Array<int> iamol{"iamol"};     // molecule of the atom in a multimer; 0 none
+inline constinit Array2<int> iasym{"iasym"};    // (a, molecule): symmetry-equivalent atom; 0 none
+// (molecule, molecule): class of the ordered pair, pairs of one class being equivalent
+// contacts; by default 1 within a molecule and 2 between two. A negative class marks a pair
+// excluded from the contacts.
+inline constinit Array2<int> ipp{"ipp"};
+inline constinit int ippmax = 0;                // largest class given explicitly
 inline constinit Array<int> iah{"iah"};         // heavy atom carrying the atom; 0 none
 inline constinit Array2<int> iqa{"iqa"};        // (member, a): members of a pseudo atom
 inline constinit Array<int> nqa{"nqa"};         // members of a pseudo atom; 0 other atoms
@@ -100,7 +103,7 @@ inline constinit Array<double> dval0{"dval0"};  // value in the library coordina
 inline constinit Array<double> dinvbl{"dinvbl"};  // reciprocal length of the rotation bond
 inline constinit Array<bool> drigid{"drigid"};  // the angle is held fixed
 inline constinit Array<bool> dsel{"dsel"};      // current angle selection
-inline constinit Array2<int> idsym{"idsym"};    // (d, molecule): symmetry-equivalent angle
+inline constinit Array2<int> idsym{"idsym"};    // (d, molecule): symmetry-equivalent angle; 0 none
 inline constinit int mdihat = 1;   // library position of the first residue's missing first atom
 inline constinit int ndihat = 0;   // library position of the last residue's missing fourth atom
 inline constinit int ida1 = 0;     // substitute first atom of angle 1
