@@ -13,6 +13,7 @@
 #include "orient/acostt.h"
 #include "orient/angles.h"
 #include "orient/csa_module.h"
+#include "orient/rdccmd.h"
 #include "orient/rdcval.h"
 
 namespace korva {
@@ -20,6 +21,7 @@ namespace korva {
 void regori() {
   addcmd({"angles", angles, stmtflag::seq});
   addcmd({"angstat", acostt, stmtflag::seq});
+  addcmd({"rdc", rdccmd, stmtflag::seq});
   rdhook.getcsa = csa_module::getcsa;
   wrhook.putcsa = csa_module::putcsa;
   dshook.alocsa = [] { csa_module::alocsa(0, 0); };
