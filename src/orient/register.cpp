@@ -12,6 +12,7 @@
 #include "lang/stmttab.h"
 #include "orient/acostt.h"
 #include "orient/angles.h"
+#include "orient/ccocmd.h"
 #include "orient/csa_module.h"
 #include "orient/rdccmd.h"
 #include "orient/rdcval.h"
@@ -21,6 +22,7 @@ namespace korva {
 void regori() {
   addcmd({"angles", angles, stmtflag::seq});
   addcmd({"angstat", acostt, stmtflag::seq});
+  addcmd({"couplings", jcoupl, stmtflag::seq});
   addcmd({"rdc", rdccmd, stmtflag::seq});
   rdhook.getcsa = csa_module::getcsa;
   wrhook.putcsa = csa_module::putcsa;
