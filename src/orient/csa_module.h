@@ -9,6 +9,9 @@
 // dipolar couplings instead: the fitted mode.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "base/array.h"
 #include "core/korvadata_restraints.h"
 
@@ -39,6 +42,15 @@ void gradcsa(Array<double>& g);
 // The scaled CSA-tensor axes of atoms a1 (nucleus), a2, a3 into frame(3, 3), from their own
 // current coordinates.
 void calculatedelta(int a1, int a2, int a3, Array2<double>& frame);
+
+// Tensor arrays (csamag, csarho, tenatoms) for at least n tensors, the leading ones kept; new
+// tensors have no orientation atoms.
+void tensize(int n);
+
+// The csa command: make (its parameters checked), rdcparam (the CSA tensors from the RDC
+// tensors: copied while the couplings are evaluated in tensor frames, else fitted to them as
+// tensor 1), test. The statement's parameter words and their number.
+void csa_cmd(std::string_view cmd, const Array<std::string>& words, int count);
 
 // The N-H dipolar constant that turns a fitted RDC magnitude into a CSA magnitude.
 constexpr double dnh = 10.79669715619127;

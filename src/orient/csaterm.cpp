@@ -94,19 +94,6 @@ void csawrk(int nten) {
     ralo3(tennormals, 3, 3, nten, 0, 0, 0);
 }
 
-// Tensor arrays for at least n tensors; new tensors have no orientation atoms.
-void tensize(int n) {
-  const int old = tenatoms.allocated() ? tenatoms.extent(2) : 0;
-  if (old >= n && csamag.allocated() && csamag.size() >= n) return;
-  ralo(csamag, n, 0);
-  ralo(csarho, n, 0);
-  ialo2(tenatoms, 4, std::max(n, old), 0, 0);
-  for (int t = old + 1; t <= n; ++t) {
-    csamag(t) = csarho(t) = 0.0;
-    for (int k = 1; k <= 4; ++k) tenatoms(k, t) = 0;
-  }
-}
-
 // Whether every tensor that has orientation atoms has them placed, and every restraint names
 // such a tensor: the coordinate mode. A tensor that was never defined counts as frameless.
 bool frames() {
@@ -157,6 +144,18 @@ bool fitted() {
 }
 
 }  // namespace
+
+void tensize(int n) {
+  const int old = tenatoms.allocated() ? tenatoms.extent(2) : 0;
+  if (old >= n && csamag.allocated() && csamag.size() >= n) return;
+  ralo(csamag, n, 0);
+  ralo(csarho, n, 0);
+  ialo2(tenatoms, 4, std::max(n, old), 0, 0);
+  for (int t = old + 1; t <= n; ++t) {
+    csamag(t) = csarho(t) = 0.0;
+    for (int k = 1; k <= 4; ++k) tenatoms(k, t) = 0;
+  }
+}
 
 void calculatedelta(int a1, int a2, int a3, Array2<double>& frame) {
   double p1[3], p2[3], p3[3], e[3][3];

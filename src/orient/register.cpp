@@ -24,6 +24,7 @@ void regori() {
   addcmd({"angstat", acostt, stmtflag::seq});
   addcmd({"couplings", jcoupl, stmtflag::seq});
   addcmd({"rdc", rdccmd, stmtflag::seq});
+  addcmd({"csa", csa_module::csa_cmd, stmtflag::seq});
   rdhook.getcsa = csa_module::getcsa;
   wrhook.putcsa = csa_module::putcsa;
   dshook.alocsa = [] { csa_module::alocsa(0, 0); };

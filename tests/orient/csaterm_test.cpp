@@ -1,6 +1,7 @@
 // The CSA term: predicted values from the rules (scaled CSA axes seen in the tensor frame),
 // the order and signs of the violation list, the fitted mode with its errors, tensor numbers
-// that name no tensor, and the gradient against finite differences over the torsion angles.
+// that name no tensor, the gradient against finite differences over the torsion angles, and
+// the CSA tensors that the csa command takes from the RDC tensors.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "../support/fdgrad.h"
 #include "base/limits.h"
 #include "base/msg.h"
+#include "base/msgdata.h"
 #include "core/korvadata.h"
 #include "molecule/gener.h"
 #include "orient/csa_module.h"
@@ -259,6 +261,74 @@ TEST_F(Csa, FittedModeErrors) {
     EXPECT_EQ(jcsa, 0);
   }
   clrerr();
+}
+
+// "csa rdcparam" run through the command; what it printed.
+std::string rdcparam() {
+  Array<std::string> w("words");
+  salo(w, 1, 0);
+  w(1) = "rdcparam";
+  msgdata::erflag = false;
+  capture cap;
+  csa_module::csa_cmd("csa", w, 1);
+  return cap.stop();
+}
+
+// While the couplings are fitted, the fit of every RDC tensor lands in the CSA magnitudes,
+// however few CSA tensors there were (none: the arrays are made); tensor 1 is kept.
+TEST_F(Csa, RdcparamFitsTensorOne) {
+  for (int ntens : {0, 1}) {
+    SCOPED_TRACE("CSA tensors " + std::to_string(ntens));
+    rdcdata();
+    // A second RDC tensor without couplings of its own.
+    nrten = 2;
+    ialo(irten, 2, 0), ralo(rdcmag, 2, 0), ralo(rdcrho, 2, 0), ialo2(irtena, 4, 2, 0, 0);
+    irten(2) = 2;
+    for (int k = 1; k <= 4; ++k) irtena(k, 2) = 0;
+    Array<double> m("m"), r("r"), c("c");
+    ralo(m, 2, 0), ralo(r, 2, 0), ralo(c, 6, 0);
+    rdcsvd(m, r, c);
+    csamag.release(), csarho.release(), tenatoms.release();
+    if (ntens > 0) tensors(ntens);
+    useten = false;
+    EXPECT_EQ(rdcparam(),
+              "*** WARNING: Missing tensor coordinates for CSA calculation. Using RDCs to "
+              "calculate tensor with SVDFIT\n");
+    ASSERT_FALSE(haverr());
+    EXPECT_EQ(ntensor, 1);
+    EXPECT_GE(csamag.size(), 2);
+    EXPECT_NEAR(csamag(1), m(1) / csa_module::dnh, 1e-12);
+    EXPECT_NEAR(csarho(1), r(1), 1e-12);
+    for (int k = 1; k <= 3; ++k)
+      for (int j = 1; j <= 3; ++j) EXPECT_EQ(tennormals(j, k, 1), rtene(j, k, 1));
+  }
+  nrten = 0;
+  EXPECT_NE(rdcparam().find("*** ERROR: No tensor for SVDFIT specified."), std::string::npos);
+  EXPECT_TRUE(haverr());
+  useten = true;
+  clrerr();
+}
+
+// While the couplings come from the tensor frames, each CSA tensor takes the RDC tensor of
+// its position: magnitude on the CSA scale, rhombicity and orientation atoms; one without an
+// RDC tensor keeps its own.
+TEST_F(Csa, RdcparamCopiesTheRdcTensors) {
+  rdcdata();
+  rdcmag(1) = csa_module::dnh;
+  rdcrho(1) = 0.3;
+  for (int k = 1; k <= 4; ++k) irtena(k, 1) = 10 + k;
+  tensors(2);
+  csamag(2) = 7.0;
+  const int keep = tenatoms(1, 2);
+  useten = true;
+  EXPECT_EQ(rdcparam(), "");
+  ASSERT_FALSE(haverr());
+  EXPECT_EQ(ntensor, 2);
+  EXPECT_DOUBLE_EQ(csamag(1), 1.0);
+  EXPECT_EQ(csarho(1), 0.3);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(tenatoms(k, 1), 10 + k);
+  EXPECT_EQ(csamag(2), 7.0);
+  EXPECT_EQ(tenatoms(1, 2), keep);
 }
 
 // A restraint naming a tensor other than the fitted one cannot be evaluated: an error, no
