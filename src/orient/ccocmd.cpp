@@ -89,6 +89,8 @@ void del(const Array<bool>& mask) {
   const int kept = delgrp(incco, ncco, mask, copcco);
   const int gone = ncco - kept;
   ncco = kept;
+  // The violation list names restraints by their old numbers.
+  jcco = 0;
   putlin(2, intp(gone) + " coupling constants deleted.");
 }
 

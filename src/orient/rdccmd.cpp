@@ -118,6 +118,8 @@ void del(const Array<bool>& mask) {
   const int gone = nrdc - kept;
   nrdc = kept;
   alordc(nrdc, 0);
+  // The violation list names restraints by their old numbers.
+  jrdc = 0;
   putlin(2, noun(gone) + " deleted.");
 }
 
