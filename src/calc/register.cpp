@@ -2,6 +2,7 @@
 #include "calc/register.h"
 
 #include "calc/fcn.h"
+#include "calc/md.h"
 #include "calc/minim.h"
 #include "calc/ranstr.h"
 #include "calc/setlev.h"
@@ -19,6 +20,7 @@ void regcalc() {
   sfhook.fcn = fcn;
   sfhook.gettfr = gettfr;
   addcmd({"gradient", chkgrd, stmtflag::seq});
+  addcmd({"md", mdcmd, stmtflag::seq});
   addcmd({"minimize", minim, stmtflag::seq});
   addcmd({"randomize", ranstr, stmtflag::seq});
 }
