@@ -282,10 +282,12 @@ TEST(Dynamics, RefusalsChangeNothing) {
   const refusal cases[] = {
       {"steps=10", "*** ERROR: No molecular dynamics for rigid structure.", [] { i0styp = 2; }},
       {"steps=10", "No molecular dynamics with atom masses of their own.", [] { masmod = 1; }},
+      {"steps=10", "No molecular dynamics without free torsion angles.", [] { ndfree = 0; }},
       {"dt=0.1", "Missing parameter \"steps\".", [] {}},
       {"steps=10 temperature=foo(", "Illegal temperature expression \"foo(\".", [] {}},
       {"steps=10 accuracy=1+", "Illegal accuracy expression \"1+\".", [] {}},
   };
+  const int nf = ndfree;
   for (const refusal& c : cases) {
     c.setup();
     const int lev = korvadata::level;
@@ -295,9 +297,20 @@ TEST(Dynamics, RefusalsChangeNothing) {
     EXPECT_EQ(korvadata::level, lev) << c.args;
     i0styp = 1;
     masmod = 2;
+    ndfree = nf;
     const std::vector<double> after(dval.data(), dval.data() + dval.size());
     EXPECT_EQ(after, before) << c.args;
   }
+  // A step that turns an angle by more than 90 degrees stops the run; the statistics of the
+  // last complete run stay.
+  ASSERT_FALSE(has(cmd("steps=3 level=2"), "ERROR"));
+  const double em = emean, er = erms;
+  const int lev = korvadata::level;
+  const std::string big = cmd("steps=5 dt=50 estart=10 level=3");
+  EXPECT_TRUE(has(big, " changed by ") && has(big, " degrees in step 1.")) << big;
+  EXPECT_EQ(korvadata::level, lev);
+  EXPECT_EQ(emean, em);
+  EXPECT_EQ(erms, er);
   // A state made for another molecule is refused as well.
   ASSERT_FALSE(has(cmd("steps=2 level=3"), "ERROR"));
   ASSERT_TRUE(peptide({"ALA", "GLY", "ALA"}, 5));
