@@ -1,0 +1,99 @@
+// Speed of torsion-angle dynamics for the demo's ubiquitin (its sequence and the upper limits
+// 0.5 A above every proton pair closer than 5 A in model 1 of PDB entry 1D3Z, demo/ubq.upl):
+// seconds for one conformer of the demo's calculation (a random start, minimisation, 10000
+// steps of dynamics at high temperature and in slow cooling, minimisation), milliseconds per
+// md step in it and near the folded structure (the best of three runs of 2000 steps, resumed
+// with continue), and the allocations of 2000 steps beyond those of 1000 (there must be
+// none). The group figures (20 conformers on 1 and on 8 processes) come from
+// bench/md_group.sh.
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "allocount.h"
+#include "../tests/support/iocmd.h"
+#include "base/msg.h"
+#include "base/msgdata.h"
+#include "base/numfmt.h"
+#include "calc/fcn.h"
+#include "calc/md.h"
+#include "calc/minim.h"
+#include "calc/ranstr.h"
+#include "calc/register.h"
+#include "core/korvadata.h"
+#include "io/register.h"
+#include "lang/params.h"
+
+using namespace korva;
+
+namespace {
+
+using clk = std::chrono::steady_clock;
+
+// Runs a command routine on the words of args.
+using cmdfn = void (*)(std::string_view, const Array<std::string>&, int);
+void cmd(cmdfn h, const std::string& args) {
+  Array<std::string> w("words");
+  salo(w, 50, 0);
+  int n = 0;
+  split(args, w, n, 50);
+  msgdata::erflag = false;
+  paramdata::prefix.clear();
+  h("", w, n);
+  if (haverr()) putlin(11, "failed: " + args);
+}
+
+double seconds(const std::function<void()>& f) {
+  const auto t0 = clk::now();
+  f();
+  return std::chrono::duration<double>(clk::now() - t0).count();
+}
+
+}  // namespace
+
+int main() {
+  regio();
+  regcalc();
+  using namespace korvadata;
+  for (const char* c : {"read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib",
+                        "read seq " KORVA_SOURCE_DIR "/demo/ubq",
+                        "read upl " KORVA_SOURCE_DIR "/demo/ubq"})
+    if (testsupport::run(c).find("ERROR") != std::string::npos) {
+      putlin(-2, "The standard library or the demo's ubiquitin data could not be read.");
+      return 1;
+    }
+  msgdata::infos = 1;
+  // One conformer of the demo: its commands, each timed.
+  const char* stage[] = {"seed=11", "steps=500",
+                         "steps=2000 temperature=4 tau=20 accuracy=0.005 dt=0.02",
+                         "steps=8000 temperature=4*(1-s)**4 continue", "steps=1000"};
+  const cmdfn fn[] = {ranstr, minim, mdcmd, mdcmd, minim};
+  double t[5];
+  for (int k = 0; k < 5; ++k) t[k] = seconds([&] { cmd(fn[k], stage[k]); });
+  double f = 0.0;
+  fcn(f);
+  const double total = t[0] + t[1] + t[2] + t[3] + t[4];
+  putlin(11, "ubiquitin: " + fmti(nr, 0) + " residues, " + fmti(ndfree, 0) +
+                 " torsion angles, " + fmti(ndco, 0) + " upper limits");
+  putlin(11, "    one conformer " + fmtf(total, 0, 2) + " s (minimize " + fmtf(t[1], 0, 2) +
+                 " s, md " + fmtf(t[2] + t[3], 0, 2) + " s for 10000 steps, minimize " +
+                 fmtf(t[4], 0, 2) + " s), target function " + fmtf(f, 0, 3));
+  putlin(11, "    md step during the calculation " + fmtf((t[2] + t[3]) / 10.0, 0, 3) + " ms");
+  // Steps near the folded structure, resumed: the best of three runs of 2000 steps; and the
+  // allocations that 2000 steps make beyond those of 1000.
+  cmd(mdcmd, "steps=0 estart=0.1 dt=0.02");
+  double best = 1e30;
+  long long a1 = 0, a2 = 0;
+  for (int r = 0; r < 3; ++r) {
+    const long long n0 = bench::nalloc;
+    cmd(mdcmd, "steps=1000 continue");
+    const long long n1 = bench::nalloc;
+    best = std::min(best, seconds([] { cmd(mdcmd, "steps=2000 continue"); }) / 2000);
+    a1 = n1 - n0;
+    a2 = bench::nalloc - n1;
+  }
+  putlin(11, "    md step near the folded structure " + fmtf(best * 1e3, 0, 3) +
+                 " ms; allocations of 2000 steps beyond those of 1000: " + fmti(a2 - a1, 0));
+  return 0;
+}
