@@ -1,11 +1,11 @@
 // Speed of torsion-angle dynamics for the demo's ubiquitin (its sequence and the upper limits
 // 0.5 A above every proton pair closer than 5 A in model 1 of PDB entry 1D3Z, demo/ubq.upl):
 // seconds for one conformer of the demo's calculation (a random start, minimisation, 10000
-// steps of dynamics at high temperature and in slow cooling, minimisation), milliseconds per
-// md step in it and near the folded structure (the best of three runs of 2000 steps, resumed
-// with continue), and the allocations of 2000 steps beyond those of 1000 (there must be
-// none). The group figures (20 conformers on 1 and on 8 processes) come from
-// bench/md_group.sh.
+// steps of dynamics at high temperature and in slow cooling with the steric weight raised in
+// steps, minimisation), milliseconds per md step in it and near the folded structure (the
+// best of three runs of 2000 steps, resumed with continue), and the allocations of 2000
+// steps beyond those of 1000 (there must be none). The group figures (20 conformers on 1
+// and on 8 processes) come from bench/md_group.sh.
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -65,21 +65,35 @@ int main() {
     }
   msgdata::infos = 1;
   // One conformer of the demo: its commands, each timed.
-  const char* stage[] = {"seed=11", "steps=500",
-                         "steps=2000 temperature=4 tau=20 accuracy=0.005 dt=0.02",
-                         "steps=8000 temperature=4*(1-s)**4 continue", "steps=1000"};
-  const cmdfn fn[] = {ranstr, minim, mdcmd, mdcmd, minim};
-  double t[5];
-  for (int k = 0; k < 5; ++k) t[k] = seconds([&] { cmd(fn[k], stage[k]); });
+  struct stage {
+    cmdfn fn;
+    const char* args;
+    double vdw;  // weight_vdw before the command; 0 unchanged
+  };
+  const stage stages[] = {
+      {ranstr, "seed=1017", 0.1},
+      {minim, "steps=500", 0.0},
+      {mdcmd, "steps=2000 temperature=4 tau=20 accuracy=0.005 dt=0.02", 0.0},
+      {mdcmd, "steps=2000 temperature=4-2*s continue", 0.0},
+      {mdcmd, "steps=2000 temperature=2-s continue", 0.5},
+      {mdcmd, "steps=2000 temperature=1-0.8*s continue", 1.0},
+      {mdcmd, "steps=2000 temperature=0.2*(1-s) continue", 2.0},
+      {minim, "steps=1000", 0.0}};
+  double tmin = 0.0, tmd = 0.0;
+  for (const stage& st : stages) {
+    if (st.vdw > 0.0) wvdw = st.vdw;
+    const double t = seconds([&] { cmd(st.fn, st.args); });
+    (st.fn == mdcmd ? tmd : tmin) += t;
+  }
   double f = 0.0;
   fcn(f);
-  const double total = t[0] + t[1] + t[2] + t[3] + t[4];
+  const double total = tmin + tmd;
   putlin(11, "ubiquitin: " + fmti(nr, 0) + " residues, " + fmti(ndfree, 0) +
                  " torsion angles, " + fmti(ndco, 0) + " upper limits");
-  putlin(11, "    one conformer " + fmtf(total, 0, 2) + " s (minimize " + fmtf(t[1], 0, 2) +
-                 " s, md " + fmtf(t[2] + t[3], 0, 2) + " s for 10000 steps, minimize " +
-                 fmtf(t[4], 0, 2) + " s), target function " + fmtf(f, 0, 3));
-  putlin(11, "    md step during the calculation " + fmtf((t[2] + t[3]) / 10.0, 0, 3) + " ms");
+  putlin(11, "    one conformer " + fmtf(total, 0, 2) + " s (randomize and minimize " +
+                 fmtf(tmin, 0, 2) + " s, md " + fmtf(tmd, 0, 2) +
+                 " s for 10000 steps), target function " + fmtf(f, 0, 3));
+  putlin(11, "    md step during the calculation " + fmtf(tmd / 10.0, 0, 3) + " ms");
   // Steps near the folded structure, resumed: the best of three runs of 2000 steps; and the
   // allocations that 2000 steps make beyond those of 1000.
   cmd(mdcmd, "steps=0 estart=0.1 dt=0.02");

@@ -20,6 +20,6 @@ for np in 1 8; do
   t0=$(date +%s.%N)
   printf 'set path=.\nubiquitin\nquit\n' | mpirun -np $np "$top/build/korva" > run$np.txt 2>&1
   t1=$(date +%s.%N)
-  echo "$np processes: $(echo "$t1 - $t0" | bc) s"
+  echo "$np processes: $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }') s"
   grep "RMSD\|target function" run$np.txt | sed 's/^ *//'
 done
