@@ -420,14 +420,7 @@ void moldyn(const Array<std::string>& in, int nin, std::string_view version) {
       }
     }
     adapt(r, i);
-    if (iswap != 0 && swapdue(i, steps)) {
-      if (!setswa) {
-        notavl("Stereospecific swapping");
-        if (r.traj) closeu(iutraj);
-        return fail();
-      }
-      setswa(1);
-    }
+    if (swapdue(i, steps)) setswa(1);
   }
 
   if (r.traj) {
