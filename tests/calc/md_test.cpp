@@ -50,7 +50,9 @@ bool peptide(const std::vector<std::string>& res, int seed) {
   regio();
   regcalc();
   testsupport::quiet();
-  const std::string file = "md_test_pep.seq";
+  // A private directory: the tests of this file run as parallel processes.
+  testsupport::tempdir dir;
+  const std::string file = dir.file("pep.seq");
   {
     std::ofstream f(file);
     for (std::size_t k = 0; k < res.size(); ++k) f << res[k] << " " << k + 1 << "\n";
@@ -58,7 +60,6 @@ bool peptide(const std::vector<std::string>& res, int seed) {
   if (has(testsupport::run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib"), "ERROR") ||
       has(testsupport::run("read seq " + file), "ERROR"))
     return false;
-  std::remove(file.c_str());
   masmod = 2;
   inerta();
   iseed = -seed;
