@@ -8,11 +8,13 @@
 #include "analysis/domains.h"
 #include "analysis/rmsd.h"
 #include "analysis/sselem.h"
+#include "analysis/viosta.h"
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/printarg.h"
 #include "base/text.h"
 #include "calc/fcn.h"
+#include "calc/swapup.h"
 #include "core/korvadata.h"
 #include "lang/params.h"
 #include "lang/ranges.h"
@@ -121,12 +123,15 @@ void copy(Array<std::string>&, int) {
 }
 
 // The target values of the selected structures recomputed with the present restraints and
-// weights, and the selected slots sorted by them (free slots last, ties in list order). The
-// current structure is kept aside whole: copies into it would leave the last structure's
-// target, type and swap map there.
+// weights, each with its stereospecific assignment brought up to date, and the selected
+// slots sorted by them (free slots last, ties in list order). The current structure is kept
+// aside whole: copies into it would leave the last structure's target, type and swap map
+// there.
 void sort(Array<std::string>&, int) {
   if (nsstr == 0) return;
   keepcur cur;
+  swapup();
+  if (haverr()) return;
   inifcn(2);
   if (haverr()) return;
   for (int k = 1; k <= nsstr; ++k) {
@@ -274,6 +279,16 @@ void overlay(Array<std::string>&, int) {
                                       rparam("absdecrease"));
 }
 
+// Mode of the statistics: 1 sum, 2 average, 3 rms (the default).
+int vmode() { return option("sum") ? 1 : option("average") ? 2 : 3; }
+
+// The statistics table alone: a significance above the selected structures makes no lists.
+void list(Array<std::string>&, int) { viosta(vmode(), nsstr + 1, 0.0); }
+
+void violate(Array<std::string>&, int) {
+  viosta(vmode(), iparam("significant"), rparam("delete"));
+}
+
 void idle(Array<std::string>&, int) {}
 
 // The actions in the order of their abbreviation, each with its own parameters (nullptr: no
@@ -287,12 +302,12 @@ struct action {
 constexpr action acts[] = {
     {"insert", "", insert},
     {"mean", "", mean},
-    {"list", "sum|average|rms", nullptr},
+    {"list", "sum|average|rms", list},
     {"clear", "all", clear},
     {"copy", "from=0<=@i to=0<=@i", copy},
     {"select", "*", select},
     {"sort", "", sort},
-    {"violate", "significant=@i=# delete=0.0<=@r=0.0 sum|average|rms ", nullptr},
+    {"violate", "significant=@i=# delete=0.0<=@r=0.0 sum|average|rms ", violate},
     {"secondary", "structures=@i=1 mode=classic|normal|psipred|simple|ovw|sep=normal",
      secondary},
     {"hbonds",

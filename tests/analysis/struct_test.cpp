@@ -1,6 +1,5 @@
 // The structures command on a small hand-made bundle: selection, insertion, copies, deletion,
-// mean structure and radius of gyration, and the actions that other parts of the system
-// provide.
+// mean structure and radius of gyration, and the parameters of the analyses.
 #include "analysis/struct.h"
 
 #include <gtest/gtest.h>
@@ -248,20 +247,13 @@ TEST_F(Structures, RadiusLeavesOutAtomsWithoutCoordinates) {
   EXPECT_FALSE(haverr());
 }
 
-TEST_F(Structures, ActionsOfOtherPartsAnswerNotAvailable) {
+TEST_F(Structures, ActionsCheckTheirParametersAndTheSelection) {
   bundle({1, 2});
-  run("select");
-  for (const char* a : {"list", "violate", "hbonds", "swap"})
-    EXPECT_EQ(run(a), std::string("*** ERROR: The structures action \"") + a +
-                          "\" is not available.\n")
-        << a;
-  EXPECT_EQ(run(""), "*** ERROR: The structures action \"list\" is not available.\n");
   // Without a selected structure sort has nothing to recompute.
-  nsstr = 0;
   EXPECT_EQ(run("sort"), "");
   run("select");
-  EXPECT_EQ(run("list average"), "*** ERROR: The structures action \"list\" is not available.\n");
   EXPECT_EQ(run("list mean"), "*** ERROR: Illegal parameter \"mean\".\n");
+  EXPECT_EQ(run("violate delete=-1"), "*** ERROR: Illegal value \"-1\" for parameter \"delete\".\n");
   for (const char* a : {"calibrate", "peakvolumes", "calibrate more words"}) {
     EXPECT_EQ(run(a), "") << a;
     EXPECT_FALSE(haverr()) << a;
