@@ -8,6 +8,7 @@
 #include "analysis/domains.h"
 #include "analysis/rmsd.h"
 #include "analysis/sselem.h"
+#include "analysis/stable.h"
 #include "analysis/viosta.h"
 #include "base/limits.h"
 #include "base/msg.h"
@@ -19,6 +20,7 @@
 #include "lang/params.h"
 #include "lang/ranges.h"
 #include "molecule/selpar.h"
+#include "molecule/swacon.h"
 
 namespace korva {
 
@@ -289,6 +291,31 @@ void violate(Array<std::string>&, int) {
   viosta(vmode(), iparam("significant"), rparam("delete"));
 }
 
+// Hydrogen bonds between the donor hydrogens and the acceptors of two atom selections.
+void hbonds(Array<std::string>&, int) {
+  Array<bool> hyd("hbonds_hydrogens"), acc("hbonds_acceptors");
+  getsel("hydrogen", 1, hyd);
+  if (haverr()) return;
+  getsel("acceptor", 1, acc);
+  if (haverr()) return;
+  double lo[6], hi[6];
+  int c = 0;
+  for (const char* r : {"distHA", "distDA", "angleHDA", "angleDHA", "angleDAB", "energy"}) {
+    rrange(r, lo[c], hi[c]);
+    ++c;
+  }
+  htable(hyd, acc, iparam("structures"), lo, hi);
+}
+
+// Stereo pairs of the selection swapped consistently over the selected structures.
+void swaptab(Array<std::string>&, int) {
+  Array<bool> mask("swap_mask");
+  getsel("selection", 1, mask);
+  if (haverr()) return;
+  seliap(mask);
+  stable(mask, iparam("structures"), rparam("gap"), option("apply"));
+}
+
 void idle(Array<std::string>&, int) {}
 
 // The actions in the order of their abbreviation, each with its own parameters (nullptr: no
@@ -313,8 +340,8 @@ constexpr action acts[] = {
     {"hbonds",
      "hydrogen=*=* acceptor=*=* structures=@i=1 distHA=@rr=..2.4 distDA=@rr=* "
      "angleHDA=@rr=..35.0 angleDHA=@rr=* angleDAB=@rr=* energy=@rr=*",
-     nullptr},
-    {"swap", "selection=*= structures=@i=99999 gap=@r=0.0 apply", nullptr},
+     hbonds},
+    {"swap", "selection=*= structures=@i=99999 gap=@r=0.0 apply", swaptab},
     {"calibrate", nullptr, idle},
     {"overlay",
      "keep=*= decrease=@r=1.2 absdecrease=@r=1.6 gap=@r=0.4 gapwidth=@i=3 minimum=@i=8 "

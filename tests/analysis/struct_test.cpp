@@ -249,6 +249,8 @@ TEST_F(Structures, RadiusLeavesOutAtomsWithoutCoordinates) {
 
 TEST_F(Structures, ActionsCheckTheirParametersAndTheSelection) {
   bundle({1, 2});
+  // The tables over the bundle need selected structures.
+  EXPECT_EQ(run("hbonds"), "*** ERROR: No structures selected.\n");
   // Without a selected structure sort has nothing to recompute.
   EXPECT_EQ(run("sort"), "");
   run("select");

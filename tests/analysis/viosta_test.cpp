@@ -1,7 +1,7 @@
 // The tables over the bundle: the structural statistics with the violated-restraint lists and
-// their deletion, on ten rigid copies of a three-residue peptide (tests/scripts/analysis/
-// ten.pdb) whose seventh model has the proton H of residue 3 1.0 A beyond the first upper
-// limit of ten.upl.
+// their deletion, and the stereo-swap consistency table, on ten rigid copies of a
+// three-residue peptide (tests/scripts/analysis/ten.pdb) whose seventh model has the proton
+// H of residue 3 1.0 A beyond the first upper limit of ten.upl.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "../support/iocmd.h"
 #include "../support/store.h"
 #include "analysis/register.h"
+#include "analysis/stable.h"
 #include "analysis/struct.h"
 #include "analysis/viosta.h"
 #include "base/msg.h"
@@ -180,6 +181,74 @@ TEST_F(Tables, AllTwelveClassesFitOnOneLine) {
             "    Cut                      0.20             0.20             0.20             5.00"
             "             0.50             5.00             0.50            30.00             0.50"
             "             0.50             0.50             5.00");
+}
+
+TEST_F(Tables, SwapTableCountsTheMajorityAndAssignsIt) {
+  // Two stereo pairs: the methylene protons of residue 1, swapped in structures 1 to 4, and
+  // those of residue 2, swapped in all ten. The swap passes leave each structure's map as
+  // it is, so the maps set here are the ones the table reads.
+  const int a1 = atom("HA2", 1), b1 = atom("HA3", 1), a2 = atom("HB2", 2), b2 = atom("HB3", 2);
+  ASSERT_EQ(std::abs(iap(a1)), b1);
+  ASSERT_EQ(std::abs(iap(a2)), b2);
+  naswap = 2;
+  ialo(iaswap, 2, 0);
+  ralo(tfdiff, 2, 0);
+  iaswap(1) = std::min(a1, b1);
+  iaswap(2) = std::min(a2, b2);
+  tfdiff(1) = 0.8;
+  tfdiff(2) = -0.3;
+  auto maps = [&] {
+    for (int st = 1; st <= 10; ++st) {
+      for (int a = 1; a <= na; ++a) ias(a + na * st) = a;
+      for (auto [x, y] : {std::pair{a1, b1}, std::pair{a2, b2}}) {
+        if (x == a1 && st > 4) continue;
+        ias(x + na * st) = y;
+        ias(y + na * st) = x;
+      }
+    }
+  };
+  maps();
+  iswap = 1;
+  setswa = [](int) {};
+  const std::string title = " \n    Atoms with consistent swapping in ";
+  const std::string ruler = "    " + std::string(27, ' ') + " TF gap    # 1   5   10\n";
+  const std::string p1 = "       1  GLY    HA2   HA3       0.800    6 ****------";
+  const std::string p2 = "       2  SER    HB2   HB3      -0.300  -10 **********";
+  struct cse {
+    const char* stmt;
+    std::string out;
+  };
+  const cse cases[] = {
+      {"swap structures=6",
+       title + "6 or more structures:\n" + ruler + p1 + "\n" + p2 +
+           "\n    2 stereo pairs listed: 1 as input, 1 swapped.\n"},
+      {"swap", title + "10 or more structures:\n" + ruler + p2 +
+                   "\n    1 stereo pair listed: 0 as input, 1 swapped.\n"},
+      {"swap structures=7", title + "7 or more structures:\n" + ruler + p2 +
+                                "\n    1 stereo pair listed: 0 as input, 1 swapped.\n"},
+      {"swap structures=6 gap=0.5", title + "6 or more structures:\n" + ruler + p1 +
+                                        "\n    1 stereo pair listed: 1 as input, 0 swapped.\n"},
+      {"swap structures=6 selection=HB3",
+       title + "6 or more structures:\n" + ruler + p2 +
+           "\n    1 stereo pair listed: 0 as input, 1 swapped.\n"},
+  };
+  for (const cse& c : cases) EXPECT_EQ(structures(c.stmt), c.out) << c.stmt;
+
+  // Assigned at 3 structures: the pair swapped in 4 is swapped for good although the
+  // unswapped structures are the majority, and both pairs stop being swappable.
+  alodco(ndco + 1, 0);
+  inidco(++ndco);
+  idcoa(1, ndco) = atom("H", 2);
+  idcoa(2, ndco) = a2;
+  dco(ndco) = 4.0;
+  EXPECT_EQ(structures("swap structures=3 apply"),
+            title + "3 or more structures:\n" + ruler + p1 + " swapped\n" + p2 +
+                " swapped\n    2 stereo pairs assigned: 1 as input, 1 swapped.\n");
+  for (int a : {a1, b1, a2, b2}) {
+    EXPECT_LT(iap(a), 0) << a;
+    EXPECT_LT(iapg(a), 0) << a;
+  }
+  EXPECT_EQ(idcoa(2, ndco), b2);
 }
 
 // Coupling lines 1, 2..4 (one "&" group) and 5, torsion-angle restraints 1 and 2..3 (an OR
