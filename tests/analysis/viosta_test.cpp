@@ -277,6 +277,9 @@ class Deletion : public Tables {
       aco(1, k) = 0.1 * k;
       aco(2, k) = 0.2 * k;
     }
+    // Restraint 1 allows 350 to 10 degrees, through 0.
+    aco(1, 1) = 350.0 / 57.29577951308232;
+    aco(2, 1) = 10.0 / 57.29577951308232;
     nsstr = 2;
     setlev();
     for (int c = 0; c < nviocls; ++c) {
@@ -356,13 +359,14 @@ TEST_F(Deletion, RowsShowTheirGroupsAndMarks) {
   violst(1, 0.0, t);
   const std::string txt = out.stop();
   // Couplings 1, 3 (inside a group: no further lines) and 5 in the order of their atoms,
-  // then the angle restraint 1 and the group 2..3 with its alternative, limits in degrees.
+  // then the angle restraint 1 (its range through 0 from below 0) and the group 2..3 with its
+  // alternative, limits in degrees.
   const std::string h1 = adescr(atom("H", 1)), n2 = adescr(atom("N", 2)),
                     h2 = adescr(atom("H", 2)), h3 = adescr(atom("H", 3));
   const std::string want[] = {
       "\n    Restraints violated in 1 or more structures:\n"
       "                                                   #   mean   max.  1\n",
-      "    Angle " + ddescr(1) + "            5.73   11.46   1   3.00   6.00  *\n"
+      "    Angle " + ddescr(1) + "          -10.00   10.00   1   3.00   6.00  *\n"
       "    Angle " + ddescr(2) + "           11.46   22.92   2   9.00   9.00  **\n"
       "          " + ddescr(3) + "           17.19   34.38\n"
       "    Coupl " + h1 + " - " + n2 + "   1.00   1   0.30   0.60  *\n"
