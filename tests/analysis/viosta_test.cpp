@@ -27,6 +27,7 @@
 #include "core/names.h"
 #include "io/register.h"
 #include "lang/params.h"
+#include "molecule/gyracs.h"
 
 namespace korva {
 namespace {
@@ -152,19 +153,19 @@ TEST_F(Tables, AllTwelveClassesFitOnOneLine) {
   nsyd = 1;
   ialo2(isyda, 4, 1, 0, 0);
   for (int k = 1; k <= 4; ++k) isyda(k, 1) = k;
-  ngyr = 1;
-  ralo2(gyr, 2, 1, 0, 0);
-  gyr(1, 1) = 0.0;
-  gyr(2, 1) = 100.0;
-  ialol(nagyr, 0, 1, 0);
-  nagyr(0) = 0;
-  nagyr(1) = 3;
-  ialo(iagyr, 3, 0);
-  for (int k = 1; k <= 3; ++k) iagyr(k) = k;
-  nacs = 1;
-  ialo(iaacs, 1, 0);
-  iaacs(1) = d;
-  ralo2(acs, 2, 1, 0, 0);
+  Array<bool> sel("sel"), ref("ref");
+  lalo(sel, na, 0);
+  lalo(ref, na, 0);
+  for (int k = 1; k <= na; ++k) {
+    sel(k) = k <= 3;
+    ref(k) = iar(k) == 3;
+  }
+  setgyr(sel, 0.0, 100.0, 3);
+  sel.fill(false);
+  sel(d) = true;
+  setacs(sel, ref, 0.0, 100.0);
+  ASSERT_EQ(ngyr, 1);
+  ASSERT_EQ(nacs, 1);
   const std::vector<std::string> out = lines(structures("list"));
   std::string head, row1, cutrow;
   for (const std::string& l : out) {
