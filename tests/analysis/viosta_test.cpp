@@ -4,9 +4,11 @@
 // H of residue 3 1.0 A beyond the first upper limit of ten.upl.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/capture.h"
@@ -18,6 +20,7 @@
 #include "analysis/viosta.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
+#include "base/numfmt.h"
 #include "base/text.h"
 #include "calc/fcn.h"
 #include "calc/register.h"
@@ -82,7 +85,6 @@ class Tables : public ::testing::Test {
     delrst();
     wvdw = 2.0;
     iswap = 0;
-    setswa = nullptr;
     msgdata::erflag = false;
   }
 };
@@ -185,36 +187,41 @@ TEST_F(Tables, AllTwelveClassesFitOnOneLine) {
 }
 
 TEST_F(Tables, SwapTableCountsTheMajorityAndAssignsIt) {
-  // Two stereo pairs: the methylene protons of residue 1, swapped in structures 1 to 4, and
-  // those of residue 2, swapped in all ten. The swap passes leave each structure's map as
-  // it is, so the maps set here are the ones the table reads.
+  // Two stereo pairs, each named by one upper limit: HA2 of residue 1 within 4.6 A of HG of
+  // residue 2 (4.451 A; 5.375 A from HA3), and HB3 of residue 2 within 4.0 A of H of
+  // residue 3 (4.561 A, 5.439 A in model 7; 3.783 A and 4.634 A from HB2). In structures 1
+  // to 4 the two protons of residue 1 change places, so that the first pair is swapped in
+  // those four and the second in all ten.
   const int a1 = atom("HA2", 1), b1 = atom("HA3", 1), a2 = atom("HB2", 2), b2 = atom("HB3", 2);
   ASSERT_EQ(std::abs(iap(a1)), b1);
   ASSERT_EQ(std::abs(iap(a2)), b2);
-  naswap = 2;
-  ialo(iaswap, 2, 0);
-  ralo(tfdiff, 2, 0);
-  iaswap(1) = std::min(a1, b1);
-  iaswap(2) = std::min(a2, b2);
-  tfdiff(1) = 0.8;
-  tfdiff(2) = -0.3;
-  auto maps = [&] {
-    for (int st = 1; st <= 10; ++st) {
-      for (int a = 1; a <= na; ++a) ias(a + na * st) = a;
-      for (auto [x, y] : {std::pair{a1, b1}, std::pair{a2, b2}}) {
-        if (x == a1 && st > 4) continue;
-        ias(x + na * st) = y;
-        ias(y + na * st) = x;
-      }
-    }
+  ndco = 0;
+  auto limit = [](int p, int q, double b) {
+    alodco(ndco + 1, 0);
+    inidco(++ndco);
+    sorta(p, q);
+    idcoa(1, ndco) = p;
+    idcoa(2, ndco) = q;
+    dco(ndco) = b;
   };
-  maps();
+  limit(a1, atom("HG", 2), 4.6);
+  limit(b2, atom("H", 3), 4.0);
+  for (int st = 1; st <= 4; ++st)
+    for (int x = 1; x <= 3; ++x) std::swap(coo(x, a1 + na * st), coo(x, b1 + na * st));
   iswap = 1;
-  setswa = [](int) {};
   const std::string title = " \n    Atoms with consistent swapping in ";
   const std::string ruler = "    " + std::string(27, ' ') + " TF gap    # 1   5   10\n";
-  const std::string p1 = "       1  GLY    HA2   HA3       0.800    6 ****------";
-  const std::string p2 = "       2  SER    HB2   HB3      -0.300  -10 **********";
+  // The first statement sets the swap maps and the gaps of the two pairs, the least change
+  // of the target function by the exchange over the structures: (5.375 - 4.6)^2 in every
+  // structure, and (4.561 - 4.0)^2 in all but model 7.
+  EXPECT_FALSE(structures("swap").empty());
+  ASSERT_EQ(naswap, 2);
+  EXPECT_NEAR(std::fabs(tfdiff(1)), 0.601, 0.005);
+  EXPECT_NEAR(std::fabs(tfdiff(2)), 0.315, 0.005);
+  const std::string p1 =
+      "       1  GLY    HA2   HA3  " + fmtf(tfdiff(1), 10, 3) + "    6 ****------";
+  const std::string p2 =
+      "       2  SER    HB2   HB3  " + fmtf(tfdiff(2), 10, 3) + "  -10 **********";
   struct cse {
     const char* stmt;
     std::string out;
@@ -237,11 +244,6 @@ TEST_F(Tables, SwapTableCountsTheMajorityAndAssignsIt) {
 
   // Assigned at 3 structures: the pair swapped in 4 is swapped for good although the
   // unswapped structures are the majority, and both pairs stop being swappable.
-  alodco(ndco + 1, 0);
-  inidco(++ndco);
-  idcoa(1, ndco) = atom("H", 2);
-  idcoa(2, ndco) = a2;
-  dco(ndco) = 4.0;
   EXPECT_EQ(structures("swap structures=3 apply"),
             title + "3 or more structures:\n" + ruler + p1 + " swapped\n" + p2 +
                 " swapped\n    2 stereo pairs assigned: 1 as input, 1 swapped.\n");
@@ -249,7 +251,9 @@ TEST_F(Tables, SwapTableCountsTheMajorityAndAssignsIt) {
     EXPECT_LT(iap(a), 0) << a;
     EXPECT_LT(iapg(a), 0) << a;
   }
-  EXPECT_EQ(idcoa(2, ndco), b2);
+  // The restraints name the swapped protons.
+  EXPECT_TRUE(idcoa(1, 1) == b1 || idcoa(2, 1) == b1);
+  EXPECT_TRUE(idcoa(1, 2) == a2 || idcoa(2, 2) == a2);
 }
 
 // Coupling lines 1, 2..4 (one "&" group) and 5, torsion-angle restraints 1 and 2..3 (an OR
