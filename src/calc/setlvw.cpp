@@ -21,8 +21,15 @@ constexpr int spare = 10000;
 
 // The free torsion angles at the last rebuild.
 constinit Array<double> svdval{"svdval"};
-// Work of setlvw: (1:6, r) the lower and upper x, y and z bounds of residue r's box.
-constinit Array2<double> rbox{"rbox"};
+// Work of setlvw, sized once: the first entry of each grid cell (shifted by one while
+// filled), the cell of each steric position (-1 unplaced), the entries' positions, blocks
+// and coordinates in cell order, and the candidate positions of one atom.
+constinit Array<int> gfirst{"gfirst"};
+constinit Array<int> gcell{"gcell"};
+constinit Array<int> gpos{"gpos"};
+constinit Array<int> gblk{"gblk"};
+constinit Array<double> gxyz{"gxyz"};
+constinit Array<int> gcand{"gcand"};
 
 // Room for n more entries behind nvdw.
 void room(int n) {
@@ -63,47 +70,114 @@ void setlvw() {
   const double cut = vdwcut, cut2 = cut * cut;
   const int* pav = iavdw.data() - 1;  // navdw >= 2
   const int* pfa = ifirav.data() - 1;
-  // The box of each residue's placed steric atoms, widened by the cut-off: an atom outside it
-  // fails the cube test with every atom of the residue.
-  ralo2(rbox, 6, nr, 0, 0);
-  for (int r = 1; r <= nr; ++r)
-    for (int c = 0; c < 3; ++c) rbox(2 * c + 1, r) = nolim, rbox(2 * c + 2, r) = -nolim;
+  auto placed = [](const double* xa) { return std::fabs(xa[0]) < undefmin; };
+  // The box of the placed steric atoms.
+  double lo[3] = {nolim, nolim, nolim}, hi[3] = {-nolim, -nolim, -nolim};
+  int nplaced = 0;
   for (int p = 1; p <= navdw; ++p) {
-    const int a = pav[p];
-    const double* xa = x + 3 * static_cast<long long>(a);
-    if (!(std::fabs(xa[0]) < undefmin)) continue;
-    double* bx = &rbox(1, iar(a));
-    for (int c = 0; c < 3; ++c) {
-      bx[2 * c] = std::min(bx[2 * c], xa[c] - cut);
-      bx[2 * c + 1] = std::max(bx[2 * c + 1], xa[c] + cut);
-    }
+    const double* xa = x + 3 * static_cast<long long>(pav[p]);
+    if (!placed(xa)) continue;
+    ++nplaced;
+    for (int c = 0; c < 3; ++c) lo[c] = std::min(lo[c], xa[c]), hi[c] = std::max(hi[c], xa[c]);
   }
+  if (nplaced < 2) {
+    finish();
+    return;
+  }
+  // A grid over the box with cells a little wider than half the cut-off, so that an atom
+  // within it on each axis lies in one of the 5 x 5 x 5 cells about the other whatever the
+  // rounding. A grid that would have more cells than eight per steric atom has wider cells;
+  // coordinates out of all proportion give one cell, the plain loop.
+  double h = 0.5 * cut * (1.0 + 1e-4);
+  int nc[3] = {1, 1, 1};
+  const double span = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2], 0.0});
+  if (h > 0.0 && span < 1e6 * h) {
+    const double cap = 8.0 * navdw + 64.0;
+    for (;;) {
+      double n = 1.0;
+      for (int c = 0; c < 3; ++c) n *= std::floor((hi[c] - lo[c]) / h) + 1.0;
+      if (n <= cap) break;
+      h *= 1.01 * std::cbrt(n / cap);
+    }
+    for (int c = 0; c < 3; ++c) nc[c] = static_cast<int>(std::floor((hi[c] - lo[c]) / h)) + 1;
+  }
+  const double inv = nc[0] * nc[1] * nc[2] > 1 ? 1.0 / h : 0.0;
+  const int ncell = nc[0] * nc[1] * nc[2];
+  ialo(gfirst, ncell + 2, ncell + 2);
+  ialo(gcell, navdw, navdw);
+  ialo(gpos, navdw, navdw);
+  ialo(gblk, navdw, navdw);
+  ralo(gxyz, 3 * navdw, 3 * navdw);
+  ialo(gcand, navdw, navdw);
+  auto cellof = [&](const double* xa, int* ic) {
+    for (int c = 0; c < 3; ++c) {
+      const double t = (xa[c] - lo[c]) * inv;
+      ic[c] = t >= 0.0 ? (t < nc[c] ? static_cast<int>(t) : nc[c] - 1) : 0;
+    }
+    return ic[0] + nc[0] * (ic[1] + nc[1] * ic[2]);
+  };
+  // The placed positions by cell, each cell's in position order (a counting sort), their
+  // coordinates alongside.
+  int* first = gfirst.data();  // cell k holds entries first[k]..first[k+1]-1
+  int* cell = gcell.data() - 1;
+  std::fill(first, first + ncell + 2, 0);
+  for (int p = 1; p <= navdw; ++p) {
+    const double* xa = x + 3 * static_cast<long long>(pav[p]);
+    int ic[3];
+    cell[p] = placed(xa) ? cellof(xa, ic) : -1;
+    if (cell[p] >= 0) ++first[cell[p] + 2];
+  }
+  for (int k = 2; k <= ncell + 1; ++k) first[k] += first[k - 1];
+  int* pos = gpos.data();
+  double* gx = gxyz.data();
+  int* blk = gblk.data();
+  for (int p = 1; p <= navdw; ++p) {
+    if (cell[p] < 0) continue;
+    const int e = first[cell[p] + 1]++;
+    const double* xa = x + 3 * static_cast<long long>(pav[p]);
+    pos[e] = p;
+    blk[e] = iarb(pav[p]);
+    gx[3 * e] = xa[0], gx[3 * e + 1] = xa[1], gx[3 * e + 2] = xa[2];
+  }
+  int* cand = gcand.data();
   for (int p = 1; p < pfa[nr]; ++p) {
+    if (cell[p] < 0) continue;
     const int a = pav[p];
     const double* xa = x + 3 * static_cast<long long>(a);
-    if (!(std::fabs(xa[0]) < undefmin)) continue;
     const int r = iar(a), ba = iarb(a), rl = std::min(r + irvdw, nr);
-    if (pfa[rl + 1] <= pfa[r + 1]) continue;
-    room(pfa[rl + 1] - pfa[r + 1]);
+    const int q0 = pfa[r + 1], q1 = pfa[rl + 1];
+    if (q1 <= q0) continue;
+    int ic[3];
+    cellof(xa, ic);
+    const int x0 = std::max(ic[0] - 2, 0), x1 = std::min(ic[0] + 2, nc[0] - 1);
+    const unsigned nw = static_cast<unsigned>(q1 - q0);
+    int nq = 0;
+    for (int z = std::max(ic[2] - 2, 0); z <= std::min(ic[2] + 2, nc[2] - 1); ++z)
+      for (int y = std::max(ic[1] - 2, 0); y <= std::min(ic[1] + 2, nc[1] - 1); ++y) {
+        // The cells x0..x1 of a row are one run of entries.
+        const int k = nc[0] * (y + nc[1] * z);
+        // Every entry is written; the count moves on only for those that pass the tests of
+        // the plain loop (without branches, which the tests would mostly mispredict).
+        for (int e = first[k + x0], e1 = first[k + x1 + 1]; e < e1; ++e) {
+          const int q = pos[e];
+          const double* xb = gx + 3 * e;
+          const double dx = xb[0] - xa[0], dy = xb[1] - xa[1], dz = xb[2] - xa[2];
+          const bool in = (static_cast<unsigned>(q - q0) < nw) & !(std::fabs(dx) > cut) &
+                          !(std::fabs(dy) > cut) & !(std::fabs(dz) > cut) &
+                          (std::abs(ba - blk[e]) >= 2) & !(dx * dx + dy * dy + dz * dz > cut2);
+          cand[nq] = q;
+          nq += in;
+        }
+      }
+    if (nq == 0) continue;
+    std::sort(cand, cand + nq);
+    room(nq);
     int* p1 = ia1.data() - 1;
     int* p2 = ia2.data() - 1;
-    for (int r2 = r + 1; r2 <= rl; ++r2) {
-      const double* bx = &rbox(1, r2);
-      if (xa[0] < bx[0] || xa[0] > bx[1] || xa[1] < bx[2] || xa[1] > bx[3] || xa[2] < bx[4] ||
-          xa[2] > bx[5])
-        continue;
-      for (int q = pfa[r2]; q < pfa[r2 + 1]; ++q) {
-        const int b = pav[q];
-        const double* xb = x + 3 * static_cast<long long>(b);
-        const double dx = xb[0] - xa[0], dy = xb[1] - xa[1], dz = xb[2] - xa[2];
-        if (!(std::fabs(xb[0]) < undefmin) || std::fabs(dx) > cut || std::fabs(dy) > cut ||
-            std::fabs(dz) > cut)
-          continue;
-        if (std::abs(ba - iarb(b)) < 2 || dx * dx + dy * dy + dz * dz > cut2) continue;
-        ++nvdw;
-        p1[nvdw] = a;
-        p2[nvdw] = b;
-      }
+    for (int i = 0; i < nq; ++i) {
+      ++nvdw;
+      p1[nvdw] = a;
+      p2[nvdw] = pav[cand[i]];
     }
   }
   finish();

@@ -1,0 +1,83 @@
+// The dynamic steric pairs of ubiquitin (model 1 of 1D3Z with the standard library) against
+// a plain loop over every pair of steric positions by the rules of the list: entry by entry,
+// in the model, in random and in extended conformations, with a wide and a narrow residue
+// window, and with one atom thrown far off.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ubqmol.h"
+#include "calc/fcn.h"
+#include "calc/setlvw.h"
+#include "core/korvadata.h"
+#include "molecule/gener.h"
+#include "num/sort.h"
+
+namespace korva {
+namespace {
+
+using namespace korvadata;
+
+bool placed(int a) { return std::fabs(coo(1, a)) < undefmin; }
+
+// a in steric position order, b in position order among the later residues of the window;
+// both placed, within vdwcut on each axis and in distance, blocks two or more apart.
+std::vector<std::pair<int, int>> reference() {
+  std::vector<std::pair<int, int>> v;
+  const double c = vdwcut;
+  for (int p = 1; p < ifirav(nr); ++p) {
+    const int a = iavdw(p), r = iar(a);
+    if (!placed(a)) continue;
+    for (int q = ifirav(r + 1); q < ifirav(std::min(r + irvdw, nr) + 1); ++q) {
+      const int b = iavdw(q);
+      if (!placed(b)) continue;
+      const double dx = coo(1, b) - coo(1, a), dy = coo(2, b) - coo(2, a),
+                   dz = coo(3, b) - coo(3, a);
+      if (std::fabs(dx) > c || std::fabs(dy) > c || std::fabs(dz) > c) continue;
+      if (std::abs(iarb(a) - iarb(b)) < 2 || dx * dx + dy * dy + dz * dz > c * c) continue;
+      v.emplace_back(a, b);
+    }
+  }
+  return v;
+}
+
+TEST(Setlvw, SameEntriesInTheSameOrderAsThePlainLoop) {
+  ASSERT_TRUE(testsupport::ubqmol());
+  korvadata::level = 1000;
+  wvdw = 2.0;
+  inifcn(1);
+  ASSERT_GT(navdw, 1000);
+  const Array<double> model = dval;
+  enum { folded, randomised, extended } const shapes[] = {folded, randomised, extended};
+  struct {
+    int window;
+    bool faroff;  // one steric atom moved 1e7 A away
+  } const cases[] = {{1000, false}, {2, false}, {1000, true}};
+  int seed = -7;
+  for (auto shape : shapes)
+    for (const auto& c : cases) {
+      SCOPED_TRACE("shape " + std::to_string(shape) + " window " + std::to_string(c.window) +
+                   (c.faroff ? " far off" : ""));
+      for (int d = 1; d <= ndfree; ++d)
+        dval(d) = shape == folded     ? model(d)
+                  : shape == extended ? 3.141592653589793
+                                      : 6.283185307179586 * ran1(seed) - 3.141592653589793;
+      gener();
+      if (c.faroff) coo(2, iavdw(navdw / 2)) += 1e7;
+      irvdw = c.window;
+      setlvw();
+      const auto want = reference();
+      ASSERT_GT(want.size(), c.window > 2 ? 2000u : 200u);
+      ASSERT_EQ(nvdw - nvdws, static_cast<int>(want.size()));
+      for (int k = nvdws + 1; k <= nvdw; ++k) {
+        ASSERT_EQ(ia1(k), want[k - nvdws - 1].first) << "entry " << k;
+        ASSERT_EQ(ia2(k), want[k - nvdws - 1].second) << "entry " << k;
+      }
+    }
+}
+
+}  // namespace
+}  // namespace korva
