@@ -4,6 +4,7 @@
 #include "calc/mdvel.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_structures.h"
+#include "molecule/geom.h"
 #include "num/linalg.h"
 
 namespace korva {
@@ -14,17 +15,6 @@ namespace {
 // spatial acceleration a, U / D of each joint; and mu per unit.
 constinit Array<double> zw{"accel_z"}, cw{"accel_c"}, aw{"accel_a"}, uw{"accel_u"},
     muw{"accel_mu"};
-
-inline void cross(const double* a, const double* b, double* c) {
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-inline int parent(int k) {
-  const int p = korvadata::iprev(k);
-  return p > 0 ? p : 0;
-}
 
 // The packed spatial inertia as the blocks [[a, b], [b^T, m]], each row-major 3 x 3.
 void unpack(const double* p, double* a, double* b, double* m) {
@@ -80,21 +70,21 @@ void accel(const Array<double>& g, const Array<double>& qdv, Array<double>& qddv
   for (int i = 0; i < 6 * nu; ++i) z[i] = 0.0;
   for (int i = 0; i < 6; ++i) c[i] = 0.0;
   for (int k = 1; k <= nf; ++k) {
-    const int pk = parent(k);
+    const int pk = uparent(k);
     const double* wk = vb + 6 * k;
     const double* wp = vb + 6 * pk;
     double t[3], du[3];
-    cross(wk, eb + 3 * k, t);
+    crossp(wk, eb + 3 * k, t);
     for (int i = 0; i < 3; ++i) {
       c[6 * k + i] = t[i] * qd[k];
       du[i] = wk[3 + i] - wp[3 + i];
     }
-    cross(wp, du, c + 6 * k + 3);
+    crossp(wp, du, c + 6 * k + 3);
   }
 
   // Inward: children before parents.
   for (int gi = nf; gi >= 1; --gi) {
-    const int k = idgen(gi), pk = parent(k);
+    const int k = idgen(gi), pk = uparent(k);
     double a[9], b[9], m[9];
     unpack(pb + 21 * k, a, b, m);
     const double* ck = c + 6 * k;
@@ -128,7 +118,7 @@ void accel(const Array<double>& g, const Array<double>& qdv, Array<double>& qddv
     const double* d = db + 3 * k;
     double* zp = z + 6 * pk;
     double t[3];
-    cross(d, zk + 3, t);
+    crossp(d, zk + 3, t);
     for (int i = 0; i < 3; ++i) {
       zp[i] += zk[i] + t[i];
       zp[3 + i] += zk[3 + i];
@@ -177,8 +167,8 @@ void accel(const Array<double>& g, const Array<double>& qdv, Array<double>& qddv
     const double wd = qd[0], qvd[3] = {qd[-1], qd[-2], qd[-3]};
     const double* om = vb;
     double t1[3], t2[3];
-    cross(al, qv, t1);
-    cross(om, qvd, t2);
+    crossp(al, qv, t1);
+    crossp(om, qvd, t2);
     qdd[0] = 0.5 * (-(al[0] * qv[0] + al[1] * qv[1] + al[2] * qv[2]) -
                     (om[0] * qvd[0] + om[1] * qvd[1] + om[2] * qvd[2]));
     for (int i = 0; i < 3; ++i)
@@ -187,11 +177,11 @@ void accel(const Array<double>& g, const Array<double>& qdv, Array<double>& qddv
 
   // Outward: parents before children.
   for (int gi = 1; gi <= nf; ++gi) {
-    const int k = idgen(gi), pk = parent(k);
+    const int k = idgen(gi), pk = uparent(k);
     const double* ap = acc + 6 * pk;
     const double* d = db + 3 * k;
     double ad[6], t[3];
-    cross(ap, d, t);
+    crossp(ap, d, t);
     for (int i = 0; i < 3; ++i) {
       ad[i] = ap[i];
       ad[3 + i] = ap[3 + i] + t[i];

@@ -6,24 +6,13 @@
 #include "core/korvadata_structures.h"
 #include "lang/values.h"
 #include "molecule/gener.h"
+#include "molecule/geom.h"
 #include "num/linalg.h"
 #include "num/sort.h"
 
 namespace korva {
 
 namespace {
-
-inline void cross(const double* a, const double* b, double* c) {
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-// The parent unit of unit k; the base units below 0 move with the root.
-inline int parent(int k) {
-  const int p = korvadata::iprev(k);
-  return p > 0 ? p : 0;
-}
 
 // The momentum of the motion in mddata::v: angular about the origin, then linear.
 void momentum(double* b) {
@@ -36,7 +25,7 @@ void momentum(double* b) {
     const double* w = vb + 6 * k;
     const double* u = w + 3;
     double c[3];
-    cross(rb + 3 * k, u, c);
+    crossp(rb + 3 * k, u, c);
     for (int i = 0; i < 3; ++i) {
       b[i] += m * c[i] + in * w[i];
       b[3 + i] += m * u[i];
@@ -81,25 +70,25 @@ void veloc(const Array<double>& q) {
     }
   }
   for (int k = 1; k <= nf; ++k) {
-    const int pk = parent(k);
+    const int pk = uparent(k);
     for (int c = 0; c < 3; ++c) db[3 * k + c] = rb[3 * k + c] - rb[3 * pk + c];
   }
   // Root: the angular velocity of the quaternion rates, for q' = 1/2 (0, w) x q.
   const double w = dval(0), qv[3] = {dval(-1), dval(-2), dval(-3)};
   const double wd = qd[0], qvd[3] = {qd[-1], qd[-2], qd[-3]};
   double c[3];
-  cross(qv, qvd, c);
+  crossp(qv, qvd, c);
   for (int i = 0; i < 3; ++i) {
     vb[i] = 2.0 * (w * qvd[i] - wd * qv[i] + c[i]);
     vb[3 + i] = qd[-4 - i];
   }
   // Parents before children.
   for (int g = 1; g <= nf; ++g) {
-    const int k = idgen(g), pk = parent(k);
+    const int k = idgen(g), pk = uparent(k);
     const double* wp = vb + 6 * pk;
     double* wk = vb + 6 * k;
     double t[3];
-    cross(wp, db + 3 * k, t);
+    crossp(wp, db + 3 * k, t);
     for (int i = 0; i < 3; ++i) {
       wk[i] = wp[i] + eb[3 * k + i] * qd[k];
       wk[3 + i] = wp[3 + i] + t[i];
@@ -179,7 +168,7 @@ void nomom(Array<double>& q) {
   for (int i = 0; i < 3; ++i) q(-4 - i) -= b[3 + i];
   const double w = dval(0), qv[3] = {dval(-1), dval(-2), dval(-3)};
   double c[3];
-  cross(om, qv, c);
+  crossp(om, qv, c);
   q(0) -= 0.5 * -(om[0] * qv[0] + om[1] * qv[1] + om[2] * qv[2]);
   for (int i = 0; i < 3; ++i) q(-1 - i) -= 0.5 * (w * om[i] + c[i]);
   veloc(q);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base/array.h"
+#include "core/korvadata_molecule.h"
 
 namespace korva::mddata {
 
@@ -24,6 +25,12 @@ inline constinit Array2<double> p{"mdp"};
 }  // namespace korva::mddata
 
 namespace korva {
+
+// The parent unit of unit k; the base units below 0 move with the root.
+inline int uparent(int k) {
+  const int p = korvadata::iprev(k);
+  return p > 0 ? p : 0;
+}
 
 // Sizes mddata for the current tree when needed and fills e, dr, r and v from the current
 // coordinates and the velocities q. Call it after every change of either.

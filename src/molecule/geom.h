@@ -39,7 +39,18 @@ double calang(int d, int s);
 void angave(double* values, int n, double& mean, double& sd, double& mean1, double& mean2,
             double& sd2, int* cluster, bool fold);
 // c = a x b; c may be a or b.
-void crossp(const double* a, const double* b, double* c);
-std::array<double, 3> crossp(const double* a, const double* b);
+inline void crossp(const double* a, const double* b, double* c) {
+  const double x = a[1] * b[2] - a[2] * b[1];
+  const double y = a[2] * b[0] - a[0] * b[2];
+  const double z = a[0] * b[1] - a[1] * b[0];
+  c[0] = x;
+  c[1] = y;
+  c[2] = z;
+}
+inline std::array<double, 3> crossp(const double* a, const double* b) {
+  std::array<double, 3> c;
+  crossp(a, b, c.data());
+  return c;
+}
 
 }  // namespace korva
