@@ -15,7 +15,7 @@
 #include <new>
 #include <string>
 
-#include "allocount.h"
+#include "timing.h"
 #include "../tests/support/iocmd.h"
 #include "ubqlimits.h"
 #include "base/msg.h"
@@ -37,29 +37,10 @@
 
 using namespace korva;
 
+using bench::best;
 using bench::nalloc;
 
 namespace {
-
-using clk = std::chrono::steady_clock;
-
-// Seconds for n calls of what (k the call number).
-template <class F>
-double timed(int n, F what) {
-  auto t0 = clk::now();
-  for (int k = 0; k < n; ++k) what(k);
-  return std::chrono::duration<double>(clk::now() - t0).count();
-}
-
-template <class F>
-double best(int n, F what, long long& nal) {
-  timed(n / 10 + 1, what);  // warm-up
-  const long long a0 = nalloc;
-  double s = timed(n, what);
-  for (int r = 1; r < 5; ++r) s = std::min(s, timed(n, what));
-  nal = nalloc - a0;
-  return s / n;
-}
 
 // The residues of ubiquitin between its terminal ones.
 constexpr const char* ubq =

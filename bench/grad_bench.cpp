@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "allocount.h"
+#include "timing.h"
 #include "../tests/support/iocmd.h"
 #include "ubqlimits.h"
 #include "base/msg.h"
@@ -30,6 +30,7 @@
 
 using namespace korva;
 
+using bench::best;
 using bench::nalloc;
 
 namespace {
@@ -48,23 +49,6 @@ std::string cmd(cmdfn h, const std::string& args) {
   testsupport::capture out;
   h("", w, n);
   return out.stop();
-}
-
-template <class F>
-double timed(int n, F what) {
-  auto t0 = clk::now();
-  for (int k = 0; k < n; ++k) what(k);
-  return std::chrono::duration<double>(clk::now() - t0).count();
-}
-
-template <class F>
-double best(int n, F what, long long& nal) {
-  timed(n / 10 + 1, what);  // warm-up
-  const long long a0 = nalloc;
-  double s = timed(n, what);
-  for (int r = 1; r < 5; ++r) s = std::min(s, timed(n, what));
-  nal = nalloc - a0;
-  return s / n;
 }
 
 void measure(const char* what) {

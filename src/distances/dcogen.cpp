@@ -44,10 +44,7 @@ int nearest(double x) { return static_cast<int>(std::lround(x)); }
 
 void dcomak() {
   Array<bool> m1{"m1"}, m2{"m2"};
-  getsel("first", selmode::atoms, m1);
-  if (haverr()) return;
-  getsel("second", selmode::atoms, m2);
-  if (haverr()) return;
+  if (!pairsel(m1, m2)) return;
   int lo = 0, hi = 0;
   irange("levels", lo, hi);
   double dmin = 0.0, dmax = 0.0;
@@ -115,10 +112,7 @@ void dcomak() {
 
 void dcovdw() {
   Array<bool> m1{"m1"}, m2{"m2"};
-  getsel("first", selmode::atoms, m1);
-  if (haverr()) return;
-  getsel("second", selmode::atoms, m2);
-  if (haverr()) return;
+  if (!pairsel(m1, m2)) return;
   const double limit = rparam("limit"), inc = rparam("increment");
   int lo = 0, hi = 0;
   irange("levels", lo, hi);

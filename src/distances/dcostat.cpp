@@ -149,10 +149,7 @@ void dcocmp(const Array<bool>& sel) {
 
 void dcocal() {
   Array<bool> m1{"m1"}, m2{"m2"};
-  getsel("first", selmode::atoms, m1);
-  if (haverr()) return;
-  getsel("second", selmode::atoms, m2);
-  if (haverr()) return;
+  if (!pairsel(m1, m2)) return;
   int lo = 0, hi = 0;
   irange("levels", lo, hi);
   double dmin = 0.0, dmax = 0.0;

@@ -92,10 +92,7 @@ void molsyd(Array<std::string>& words, int& n) {
   params(words, n, "first=* second=* number=@i=100000 append");
   if (haverr()) return;
   Array<bool> m1{"m1"}, m2{"m2"};
-  getsel("first", selmode::atoms, m1);
-  if (haverr()) return;
-  getsel("second", selmode::atoms, m2);
-  if (haverr()) return;
+  if (!pairsel(m1, m2)) return;
   const int number = iparam("number");
   const int base = option("append") ? nsyd : 0;
   nsyd = base;

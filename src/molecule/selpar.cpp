@@ -104,4 +104,11 @@ void getsel(std::string_view param, int mode, Array<bool>& mask) {
   nsel = count;
 }
 
+bool pairsel(Array<bool>& m1, Array<bool>& m2) {
+  getsel("first", selmode::atoms, m1);
+  if (haverr()) return false;
+  getsel("second", selmode::atoms, m2);
+  return !haverr();
+}
+
 }  // namespace korva

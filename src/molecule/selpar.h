@@ -19,5 +19,8 @@ namespace korva {
 // caller's params call stay readable afterwards. An illegal atom or angle selection is
 // reported as "Illegal selection ..." and leaves nsel unchanged; other modes are fatal.
 void getsel(std::string_view param, int mode, Array<bool>& mask);
+// The atom selections of the parameters "first" and "second" into m1 and m2, in that order;
+// false after an error, which getsel has reported.
+bool pairsel(Array<bool>& m1, Array<bool>& m2);
 
 }  // namespace korva

@@ -111,10 +111,7 @@ double curvemean(int i, int j, const double* abc) {
 
 void make() {
   Array<bool> m1{"first"}, m2{"second"};
-  getsel("first", selmode::atoms, m1);
-  if (haverr()) return;
-  getsel("second", selmode::atoms, m2);
-  if (haverr()) return;
+  if (!pairsel(m1, m2)) return;
   // Without a value the couplings come from the curve in the selected structures.
   const double jval = havpar("value") ? rparam("value") : 1.0e10;
   if (jval >= 1000.0 && nsstr == 0) return;

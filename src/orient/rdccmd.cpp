@@ -125,10 +125,7 @@ void del(const Array<bool>& mask) {
 
 void make() {
   Array<bool> m1{"first"}, m2{"second"};
-  getsel("first", selmode::atoms, m1);
-  if (haverr()) return;
-  getsel("second", selmode::atoms, m2);
-  if (haverr()) return;
+  if (!pairsel(m1, m2)) return;
   const double val = rparam("value"), tol = rparam("tolerance"), wei = rparam("weight"),
                sca = rparam("scale");
   const int ori = iparam("orientation");
