@@ -20,6 +20,7 @@
 #include "molecule/tree.h"
 #include "orient/flip.h"
 #include "orient/rama.h"
+#include "orient/rstgrp.h"
 
 namespace korva {
 
@@ -195,22 +196,13 @@ void split(const Array<bool>& mask) {
 }  // namespace
 
 int delaco(const Array<bool>& mask) {
-  int kept = 0, head = 0, orig = 0;
+  Array<bool> gone{"delaco_gone"};
+  lalo(gone, naco, 0);
   for (int k = 1; k <= naco; ++k) {
     const int d = iacod(k);
-    // The group of the restraint in the old numbering: its first entry.
-    const int first = inaco(k) >= 1 ? k : k + inaco(k);
-    if (d >= 1 && d <= nd && mask(d)) continue;
-    copaco(k, ++kept);
-    if (first != orig) {
-      orig = first;
-      head = kept;
-      inaco(kept) = 1;
-    } else {
-      ++inaco(head);
-      inaco(kept) = head - kept;
-    }
+    gone(k) = d >= 1 && d <= nd && mask(d);
   }
+  const int kept = delgrp(inaco, naco, gone, copaco);
   const int del = naco - kept;
   naco = kept;
   return del;
