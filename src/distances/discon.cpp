@@ -98,7 +98,6 @@ std::string exprof(std::string_view name) {
   return std::string(rtrim(std::string_view(getpar(name)).substr(0, maxfil)));
 }
 
-void illfun(const std::string& text) { errmsg("Illegal function " + strq(text) + "."); }
 
 // New bounds of the selected entries from the expression text. Every result is checked
 // before one is stored: a first entry must keep a bound that is not 0, since its further
@@ -171,27 +170,24 @@ void dset(Array<std::string>& words, int& n, const Array<bool>& mask) {
   auto done = [nsel](const char* part) {
     putlin(2, std::string(part) + " of " + plural(nsel, "distance restraint") + " set.");
   };
-  int err = 0;
   if (!bnd.empty()) {
     if (!setbnd(bnd, mask, nsel)) return;
     done("Bound");
   }
   if (!wei.empty()) {
-    funcrm(wei, "weight", weidco, mask, ndco, err);
-    if (err != 0) return illfun(wei);
+    if (!setfun(wei, "weight", weidco, mask, ndco)) return;
     done("Weight");
   }
   if (!cap.empty()) {
-    funcrm(cap, "confine", dcocap, mask, ndco, err);
+    const bool ok = setfun(cap, "confine", dcocap, mask, ndco);
     indcap = 0;
     for (int i = 1; i <= ndco; ++i)
       if (dcocap(i) < capset) indcap = 1;
-    if (err != 0) return illfun(cap);
+    if (!ok) return;
     done("Confinement");
   }
   if (!cmb.empty()) {
-    funcim(cmb, "combination", icombi, mask, ndco, err);
-    if (err != 0) return illfun(cmb);
+    if (!setfun(cmb, "combination", icombi, mask, ndco)) return;
     done("Combination class");
   }
 }

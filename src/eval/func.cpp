@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "base/msg.h"
+#include "base/printarg.h"
 #include "eval/vector.h"
 
 namespace korva {
@@ -153,6 +155,32 @@ void funcrm(std::string_view text, std::string_view name, Array<double>& values,
   sepr(values, sel, n, nsel);
   funcr(text, name, values, nsel, err);
   sepr(values, sel, n, nsel);
+}
+
+void illfun(std::string_view text) { errmsg("Illegal function " + strq(text) + "."); }
+
+namespace {
+
+bool setok(std::string_view text, int err) {
+  if (err == 0) return true;
+  illfun(text);
+  return false;
+}
+
+}  // namespace
+
+bool setfun(std::string_view text, std::string_view name, Array<int>& values,
+            const Array<bool>& sel, int n) {
+  int err = 0;
+  funcim(text, name, values, sel, n, err);
+  return setok(text, err);
+}
+
+bool setfun(std::string_view text, std::string_view name, Array<double>& values,
+            const Array<bool>& sel, int n) {
+  int err = 0;
+  funcrm(text, name, values, sel, n, err);
+  return setok(text, err);
 }
 
 void sepi(Array<int>& values, const Array<bool>& sel, int n, int& nsel) {

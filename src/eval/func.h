@@ -53,6 +53,14 @@ void funcim(std::string_view text, std::string_view name, Array<int>& values,
             const Array<bool>& sel, int n, int& err);
 void funcrm(std::string_view text, std::string_view name, Array<double>& values,
             const Array<bool>& sel, int n, int& err);
+// Reports "Illegal function "text"." for an expression that cannot be evaluated.
+void illfun(std::string_view text);
+// funcim and funcrm for the set actions of the commands: false after an expression that
+// cannot be evaluated, reported by illfun.
+bool setfun(std::string_view text, std::string_view name, Array<int>& values,
+            const Array<bool>& sel, int n);
+bool setfun(std::string_view text, std::string_view name, Array<double>& values,
+            const Array<bool>& sel, int n);
 
 // Separation: moves the values of the nsel selected items among 1 to n to positions 1 to
 // nsel (those already there stay, the others fill the gaps in order of position). The

@@ -32,33 +32,12 @@ int countsel(const Array<bool>& mask) {
   return k;
 }
 
-void illfun(const std::string& text) { errmsg("Illegal function " + strq(text) + "."); }
-
-// Real expression over values(1..na); false after the error.
-bool evalr(const std::string& text, const char* name, Array<double>& values,
-           const Array<bool>& mask) {
-  int err = 0;
-  funcrm(text, name, values, mask, na, err);
-  if (err == 0) return true;
-  illfun(text);
-  return false;
-}
-
-bool evali(const std::string& text, const char* name, Array<int>& values,
-           const Array<bool>& mask) {
-  int err = 0;
-  funcim(text, name, values, mask, na, err);
-  if (err == 0) return true;
-  illfun(text);
-  return false;
-}
-
 // Real expression over column 1 of a per-atom table of the peak lists.
 bool evalcol(const std::string& text, const char* name, Array2<double>& t,
              const Array<bool>& mask, Array<double>& col) {
   ralo(col, na, 0);
   for (int i = 1; i <= na; ++i) col(i) = t(i, 1);
-  const bool ok = evalr(text, name, col, mask);
+  const bool ok = setfun(text, name, col, mask, na);
   for (int i = 1; i <= na; ++i) t(i, 1) = col(i);
   return ok;
 }
@@ -99,7 +78,7 @@ bool setres(const std::string& text, const Array<bool>& mask) {
     num(i) = 0;
     if (mask(i)) rsplit(rnum(iar(i)), pre, num(i), suf, 0);
   }
-  if (!evali(text, "residue", num, mask)) return false;
+  if (!setfun(text, "residue", num, mask, na)) return false;
   constexpr std::string_view numch = "0123456789+-";
   for (int i = 1; i <= na; ++i) {
     if (!mask(i)) continue;
@@ -230,7 +209,7 @@ void setprp(Array<bool>& mask) {
       putlin(2, "Standard cluster masses set.");
     } else {
       masmod = 1;
-      if (!evalr(mass, "mass", amass, mask)) return;
+      if (!setfun(mass, "mass", amass, mask, na)) return;
       inerta();
       putlin(2, "Mass" + of() + " set.");
     }
@@ -241,7 +220,7 @@ void setprp(Array<bool>& mask) {
     if (rad == "*") {
       for (int i = 1; i <= na; ++i)
         if (mask(i)) arad(i) = arad0(i);
-    } else if (!evalr(rad, "radius", arad, mask)) {
+    } else if (!setfun(rad, "radius", arad, mask, na)) {
       return;
     }
     steric();
@@ -253,7 +232,7 @@ void setprp(Array<bool>& mask) {
     if (grp == "bundle") {
       for (int i = 1; i <= na; ++i)
         if (mask(i)) iavgrp(i) = nmol < 2 ? 1 : iamol(i);
-    } else if (!evali(grp, "vdwgroup", iavgrp, mask)) {
+    } else if (!setfun(grp, "vdwgroup", iavgrp, mask, na)) {
       return;
     }
     steric();
@@ -316,7 +295,7 @@ void setprp(Array<bool>& mask) {
 
   const std::string obs(rtrim(getpar("observability")));
   if (!obs.empty()) {
-    if (!evalr(obs, "observability", spectradata::pobs, mask)) return;
+    if (!setfun(obs, "observability", spectradata::pobs, mask, na)) return;
     putlin(2, "Observation probability" + of() + " set.");
   }
 

@@ -109,12 +109,7 @@ void set(Array<bool>& mask) {
     Array<double> deg{"deg"};
     ralo(deg, nd, 0);
     for (int i = 1; i <= nd; ++i) deg(i) = dval(i) * degrad;
-    int err = 0;
-    funcrm(text, "value", deg, mask, nd, err);
-    if (err != 0) {
-      errmsg("Illegal function " + strq(text) + ".");
-      return;
-    }
+    if (!setfun(text, "value", deg, mask, nd)) return;
     bool fixed = false;
     for (int i = 1; i <= nd; ++i) {
       if (!mask(i)) continue;

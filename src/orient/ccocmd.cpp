@@ -50,8 +50,6 @@ void selcnt(bool store, const Array<bool>& mask) {
   putlin(2, intp(countsel(mask)) + " of " + noun(ncco) + " selected.");
 }
 
-void illfun(const std::string& text) { errmsg("Illegal function " + strq(text) + "."); }
-
 void set(const Array<bool>& mask) {
   const int k = countsel(mask);
   if (k == 0) {
@@ -66,12 +64,10 @@ void set(const Array<bool>& mask) {
   const field fields[] = {{"value", &cco, "Value"},
                           {"tolerance", &tolcco, "Tolerance"},
                           {"weight", &weicco, "Weight"}};
-  int err = 0;
   for (const field& f : fields) {
     const std::string text(rtrim(getpar(f.par)));
     if (text.empty()) continue;
-    funcrm(text, f.par, *f.arr, mask, ncco, err);
-    if (err != 0) return illfun(text);
+    if (!setfun(text, f.par, *f.arr, mask, ncco)) return;
     putlin(2, std::string(f.what) + " of " + noun(k) + " set.");
   }
   const std::string curve(rtrim(getpar("karpluscurve")));

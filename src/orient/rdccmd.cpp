@@ -69,8 +69,6 @@ void selcnt(bool store, const Array<bool>& mask) {
                 " Hz, normalized range " + realf(nlo, 0, 2) + " .. " + realf(nhi, 0, 2) + " Hz.");
 }
 
-void illfun(const std::string& text) { errmsg("Illegal function " + strq(text) + "."); }
-
 void set(const Array<bool>& mask) {
   const int k = countsel(mask);
   if (k == 0) {
@@ -78,15 +76,13 @@ void set(const Array<bool>& mask) {
     return;
   }
   auto done = [k](const char* what) { putlin(2, std::string(what) + " of " + noun(k) + " set."); };
-  int err = 0;
   const std::string val(rtrim(getpar("value")));
   if (!val.empty()) {
     if (val == "*") {
       rdcsim(mask);
       if (haverr()) return;
     } else {
-      funcrm(val, "value", rdc, mask, nrdc, err);
-      if (err != 0) return illfun(val);
+      if (!setfun(val, "value", rdc, mask, nrdc)) return;
     }
     done("Value");
   }
@@ -101,14 +97,12 @@ void set(const Array<bool>& mask) {
   for (const field& f : fields) {
     const std::string text(rtrim(getpar(f.par)));
     if (text.empty()) continue;
-    funcrm(text, f.par, *f.arr, mask, nrdc, err);
-    if (err != 0) return illfun(text);
+    if (!setfun(text, f.par, *f.arr, mask, nrdc)) return;
     done(f.what);
   }
   const std::string ori(rtrim(getpar("orientation")));
   if (!ori.empty()) {
-    funcim(ori, "orientation", irdct, mask, nrdc, err);
-    if (err != 0) return illfun(ori);
+    if (!setfun(ori, "orientation", irdct, mask, nrdc)) return;
     done("Orientation");
   }
 }
