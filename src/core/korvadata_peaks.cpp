@@ -3,78 +3,19 @@
 #include "core/korvadata_peaks.h"
 
 #include "base/limits.h"
+#include "core/korvadata_fields.h"
 #include "core/korvadata_molecule.h"
 
 namespace korva {
 
 void alopik(int n, int spare) {
-  using namespace korvadata;
-  ialo(npk, n, spare);
-  ialo(ipkl, n, spare);
-  ralo2(ppm, 8, n, 0, spare);
-  ialo2(ipa, 8, n, 0, spare);
-  ialo2(iparef, 8, n, 0, spare);
-  ralo(vol, n, spare);
-  ialo(icolor, n, spare);
-  ialo(ipmap, n, spare);
-  ralo(qf, n, spare);
-  ralo(suppik, n, spare);
-  ralo(pupl, n, spare);
-  ralo(volcon, n, spare);
-  salo(intmod, n, spare);
-  ialo(inpk, n, spare);
-  lalo(psel, n, spare);
-  ialo(istat, n, spare);
-  alo(nvpeak, n, spare);
-  im = 0;
+  fields::resize(korvadata::pikfields, n, spare);
+  korvadata::im = 0;
 }
 
-void inipik(int i) {
-  using namespace korvadata;
-  for (int k = 1; k <= 8; ++k) {
-    ppm(k, i) = nopos;
-    ipa(k, i) = 0;
-    iparef(k, i) = 0;
-  }
-  npk(i) = nopeak;
-  ipkl(i) = 0;
-  vol(i) = 0.0;
-  icolor(i) = 1;
-  ipmap(i) = 0;
-  qf(i) = 1.0;
-  suppik(i) = 0.0;
-  pupl(i) = noupl;
-  volcon(i) = 1.0;
-  intmod(i).assign(1, 'e');  // not = "e": a false -Wrestrict warning of g++ 12
-  inpk(i) = 1;
-  psel(i) = true;
-  istat(i) = 0;
-  nvpeak(i) = nvpeakrec{};
-}
+void inipik(int i) { fields::init(korvadata::pikfields, i); }
 
-void coppik(int i, int j) {
-  using namespace korvadata;
-  if (i == j) return;
-  npk(j) = npk(i);
-  ipkl(j) = ipkl(i);
-  for (int k = 1; k <= 8; ++k) {
-    ppm(k, j) = ppm(k, i);
-    ipa(k, j) = ipa(k, i);
-    iparef(k, j) = iparef(k, i);
-  }
-  icolor(j) = icolor(i);
-  vol(j) = vol(i);
-  qf(j) = qf(i);
-  ipmap(j) = ipmap(i);
-  suppik(j) = suppik(i);
-  pupl(j) = pupl(i);
-  volcon(j) = volcon(i);
-  intmod(j) = intmod(i);
-  inpk(j) = inpk(i);
-  psel(j) = psel(i);
-  istat(j) = istat(i);
-  nvpeak(j) = nvpeak(i);
-}
+void coppik(int i, int j) { fields::copy(korvadata::pikfields, i, j); }
 
 void alopkl() {
   using namespace korvadata;
@@ -126,17 +67,8 @@ void alopkl() {
 }
 
 void delpik() {
-  using namespace korvadata;
-  alopik(0, 0);
-  npeaks = 0;
-  for (auto* a : {&ndim, &ipspec}) a->release();
-  for (auto* a : {&pklnam, &cslnam, &specnam}) a->release();
-  for (auto* a : {&iperm, &ipel, &iprot, &iprotr}) a->release();
-  for (auto* a : {&tolpkl, &acal, &shift, &dshift, &shiftr}) a->release();
-  for (auto* a : {&sw, &sf, &lab}) a->release();
-  aobs.release();
-  npkl = 0;
-  refcsl = false;
+  fields::reset(korvadata::pikfields, korvadata::pklfields);
+  korvadata::im = 0;
 }
 
 }  // namespace korva

@@ -2,14 +2,20 @@
 // and the reset, each group a table of cases that start from an empty store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "base/array.h"
+#include "base/fields.h"
 #include "base/limits.h"
 #include "core/korvadata.h"
+#include "core/korvadata_fields.h"
 
 namespace korva {
 namespace {
@@ -1000,6 +1006,8 @@ const groupcase resetcases[] = {
 
 TEST(DataStore, Reset) { runall(resetcases, std::size(resetcases)); }
 
+// ---- The field lists of the groups ------------------------------------------------------
+
 template <class T>
 void give(Array<T>& a) {
   alo(a, 1, 0);
@@ -1011,54 +1019,154 @@ void give(ArrayN<T, R>& a) {
   aloN(a, n, s);
 }
 
-// The arrays among the given ones that are still allocated after the reset.
-template <class... A>
-std::vector<std::string> keptby(const char* const* names, A&... arrays) {
-  (give(arrays), ...);
-  dstroy();
-  const bool alloc[] = {arrays.allocated()...};
-  std::vector<std::string> kept;
-  for (std::size_t k = 0; k < sizeof...(A); ++k)
-    if (alloc[k]) kept.push_back(names[k]);
-  return kept;
+template <class F>
+constexpr bool isarray = requires(const F& f) { f.a->allocated(); };
+
+// A value of a count other than the one the reset gives it.
+template <class T>
+T other(T r) {
+  if constexpr (std::is_same_v<T, bool>)
+    return !r;
+  else
+    return r + 7;
 }
 
-// Every array the reset releases outright, by name: molecule, tree, steric and interaction
-// lists, orientation tensors and work arrays, multimer, gyration and accessibility
-// restraints, peak lists and their shifts, swap lists and the angle statistics.
-TEST(DataStore, ResetReleasesEveryArrayOfTheMolecule) {
+// Every array of the lists is given an element and every count another value; after the
+// reset an entry array is allocated without entries, a held one released, a kept one
+// untouched, and every count holds its reset value.
+template <class G>
+void resetsall(void (*reset)(), const G& group) {
+  auto prime = [](const auto& f) {
+    using F = std::decay_t<decltype(f)>;
+    if constexpr (F::what == fields::onreset::value)
+      *f.v = other(f.r);
+    else if constexpr (isarray<F>)
+      give(*f.a);
+  };
+  std::apply([&](const auto&... l) { (fields::each(l, prime), ...); }, group);
+  reset();
+  int n = 0;
+  auto check = [&n](const auto& f) {
+    using F = std::decay_t<decltype(f)>;
+    ++n;
+    if constexpr (F::what == fields::onreset::value) {
+      EXPECT_EQ(*f.v, f.r) << f.name();
+    } else if constexpr (isarray<F>) {
+      if constexpr (F::what == fields::onreset::empty) {
+        EXPECT_TRUE(f.a->allocated()) << f.name();
+        EXPECT_EQ(f.a->size(), 0) << f.name();
+      } else {
+        EXPECT_EQ(f.a->allocated(), F::what == fields::onreset::keep) << f.name();
+      }
+    }
+  };
+  std::apply([&](const auto&... l) { (fields::each(l, check), ...); }, group);
+  EXPECT_GT(n, 0);
+}
+
+// The lists of each group of the reset.
+const auto rstlists = std::tie(dcofields, acofields, ccofields, rdcfields, pcsfields, csafields,
+                               csatfields, rtenfields, ptenfields, symfields, gyrfields, acsfields);
+const auto allgroups = std::tuple_cat(std::tie(molfields, trmfields), rstlists,
+                                      std::tie(pikfields, pklfields));
+
+TEST(DataStore, DelrstResetsEveryRestraintField) {
   fresh(4, 3);
-  const char* const names[] = {
-      "adisp", "amass", "anam", "anaml", "anamo", "arad0", "arad", "asel", "com", "coo0",
-      "cstat", "dinvbl", "dnam", "dnaml", "drigid", "dsel", "dval0", "g1", "g2", "g3", "iasym",
-      "idsym", "ipp", "iael", "iah", "iap", "iap1", "iapg", "iaq", "iarb", "iar", "iatyp",
-      "iaunit", "ibond", "icntct", "ida", "idgen", "idord", "idr", "ihbond", "iprev", "iqa",
-      "ichain", "irlev", "irmol", "iamol", "isbond", "joffst", "lda", "nalik", "nbond", "ncstat",
-      "ndgen", "nqa", "nqa1", "numpro", "pacorr", "r0", "rnaml", "tinert", "isvwa", "svw",
-      "iavdw", "ifirav", "iavgrp", "javdw", "vdwlol", "ia1", "ia2", "bound", "bound2", "weight",
-      "inbd", "idco", "iac", "dsq", "dsq0", "iviol", "viol", "sviol", "qviol", "tviol", "iaviol",
-      "aviol", "csae", "csaf", "csamag", "csarho", "tenatoms", "tennormals", "irviol", "rviol",
-      "rdce", "rdcf", "irten", "rdcmag", "rdcrho", "irtena", "rtene", "ipviol", "pviol", "pcsd",
-      "pcse", "pcsf", "ipgrp", "pcsmag", "pcsrho", "iptena", "ptene", "ided", "diviol", "isyda",
-      "dsyd", "syviol", "nagyr", "iagyr", "ngyra", "igyra", "gyr", "dgyr", "igviol", "gyviol",
-      "iaacs", "nacsa", "iacsa", "acs", "dacs", "isviol", "acviol", "ndim", "ipspec", "iperm",
-      "ipel", "tolpkl", "aobs", "acal", "iprot", "shift", "dshift", "iprotr", "shiftr", "pklnam",
-      "cslnam", "sw", "sf", "specnam", "lab", "iaswap", "niacsw", "tfdiff", "iacsw", "iallow"};
-  std::vector<std::string> kept = keptby(
-      names, adisp, amass, anam, anaml, anamo, arad0, arad, asel, com, coo0, cstat, dinvbl, dnam,
-      dnaml, drigid, dsel, dval0, g1, g2, g3, iasym, idsym, ipp, iael, iah, iap, iap1, iapg, iaq,
-      iarb, iar, iatyp, iaunit, ibond, icntct, ida, idgen, idord, idr, ihbond, iprev, iqa,
-      ichain, irlev, irmol, iamol, isbond, joffst, lda, nalik, nbond, ncstat, ndgen, nqa, nqa1,
-      numpro, pacorr, r0, rnaml, tinert, isvwa, svw, iavdw, ifirav, iavgrp, javdw, vdwlol, ia1,
-      ia2, bound, bound2, weight, inbd, idco, iac, dsq, dsq0, iviol, viol, sviol, qviol, tviol,
-      iaviol, aviol, csae, csaf, csamag, csarho, tenatoms, tennormals, irviol, rviol, rdce, rdcf,
-      irten, rdcmag, rdcrho, irtena, rtene, ipviol, pviol, pcsd, pcse, pcsf, ipgrp, pcsmag,
-      pcsrho, iptena, ptene, ided, diviol, isyda, dsyd, syviol, nagyr, iagyr, ngyra, igyra, gyr,
-      dgyr, igviol, gyviol, iaacs, nacsa, iacsa, acs, dacs, isviol, acviol, ndim, ipspec, iperm,
-      ipel, tolpkl, aobs, acal, iprot, shift, dshift, iprotr, shiftr, pklnam, cslnam, sw, sf,
-      specnam, lab, iaswap, niacsw, tfdiff, iacsw, iallow);
-  EXPECT_EQ(std::size(names), 152u);
-  EXPECT_EQ(kept, std::vector<std::string>{});
+  dshook.alocsa = [] { alocsa(0, 0); };  // as the CSA module installs it
+  resetsall(delrst, rstlists);
+  dshook = {};
+}
+
+TEST(DataStore, DstroyResetsEveryFieldOfTheGroups) {
+  fresh(4, 3);
+  dshook.alocsa = [] { alocsa(0, 0); };
+  resetsall(dstroy, allgroups);
+  dshook = {};
+}
+
+// The names a header of the store declares with "inline constinit", in order.
+std::vector<std::string> declared(const std::string& header) {
+  std::ifstream in(std::string(KORVA_SOURCE_DIR "/src/core/") + header);
+  EXPECT_TRUE(in) << header;
+  std::vector<std::string> names;
+  const std::string key = "inline constinit ";
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind(key, 0) != 0) continue;
+    std::string d = l.substr(key.size(), l.find(';') - key.size());
+    // The type: a word, or an array type up to its closing bracket.
+    std::size_t p = d.rfind("Array", 0) == 0 ? d.find('>') + 1 : d.find(' ');
+    for (std::size_t q; p < d.size(); p = q + 1) {
+      q = std::min(d.find(',', p), d.size());
+      std::size_t b = d.find_first_not_of(' ', p);
+      std::size_t e = d.find_first_of(" ={", b);
+      names.push_back(d.substr(b, e - b));
+    }
+  }
+  return names;
+}
+
+template <class G>
+std::vector<std::string> listed(const G& group) {
+  std::vector<std::string> names;
+  auto add = [&](const auto& f) { names.emplace_back(f.name()); };
+  std::apply([&](const auto&... l) { (fields::each(l, add), ...); }, group);
+  return names;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// Every field a group's header declares stands in the group's lists once, under the name
+// of its variable; a field left out of the lists would escape the reset and the copies.
+TEST(DataStore, FieldListsNameEveryFieldOfTheirGroup) {
+  const std::pair<const char*, std::vector<std::string>> groups[] = {
+      {"korvadata_molecule.h", listed(std::tie(molfields))},
+      {"korvadata_terms.h", listed(std::tie(trmfields))},
+      {"korvadata_restraints.h", listed(rstlists)},
+      {"korvadata_peaks.h", listed(std::tie(pikfields, pklfields))}};
+  for (auto& [header, names] : groups) {
+    SCOPED_TRACE(header);
+    std::vector<std::string> d = declared(header);
+    EXPECT_GT(d.size(), 20u);
+    EXPECT_EQ(sorted(names), sorted(d));
+  }
+}
+
+// A field added to a list is sized, copied, emptied and reset with the group, by the list
+// alone: here a scratch array of rank 2 with its own empty value and a held work array.
+constinit Array2<double> scratch{"scratch"};
+constinit Array<int> scratchw{"scratchw"};
+
+TEST(DataStore, AFieldAddedToAListNeedsNoOtherLine) {
+  fresh(4, 3);
+  const auto list = std::tuple_cat(
+      dcofields, std::tuple{fields::entry(scratch, 3, 2.5), fields::held(scratchw)});
+  fields::resize(list, 5, 0);
+  ASSERT_EQ(scratch.extent(1), 3);
+  ASSERT_EQ(scratch.extent(2), 5);
+  EXPECT_EQ(dco.size(), 5);
+  for (int i = 1; i <= 5; ++i) {
+    filldco(i);
+    for (int k = 1; k <= 3; ++k) scratch(k, i) = 10 * i + k;
+  }
+  fields::copy(list, 2, 4);
+  samedco(2, 4);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(scratch(k, 4), 20 + k);
+  fields::init(list, 3);
+  EXPECT_EQ(dco(3), nobnd);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(scratch(k, 3), 2.5);
+  fields::resize(list, 6, 1000);
+  EXPECT_EQ(scratch.extent(2), 1006);
+  EXPECT_EQ(scratch(1, 5), 51.0);
+  ialo(scratchw, 2, 0);
+  ndco = 5;
+  fields::reset(list);
+  EXPECT_EQ(ndco, 0);
+  EXPECT_TRUE(scratch.allocated());
+  EXPECT_EQ(scratch.extent(2), 0);
+  EXPECT_FALSE(scratchw.allocated());
 }
 
 }  // namespace
