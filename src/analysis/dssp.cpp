@@ -182,23 +182,14 @@ void translt_psi(std::string_view from, std::string_view to, int count, std::str
   }
 }
 
-void dssp(int minimum, int mode, std::string& sheet, std::string& bridges,
-          std::string& chirality, std::string& summary, std::string& turns) {
-  if (nsstr < 1) {
-    errmsg("No structures selected.");
-    return;
-  }
-  const int need = std::max(1, minimum);
-  Array<int> ibn("ibn"), ica("ica"), ic("ic");
-  Array<bool> aa("aa");
-  backbone(ibn, ica, ic, aa);
-  if (mode != dsspmode::psipred) missing(ibn, ica, ic);
+namespace {
 
-  // Compact sequence: the amino-acid residues and up to three others after each.
-  Array<int> list("list");
+// The compact sequence: the amino-acid residues and up to three others after each, their
+// residues list(1..n) and one-letter codes seq ("." for the others).
+void compact(const Array<bool>& aa, Array<int>& list, std::string& seq, int& n) {
   ialo(list, nr, 0);
-  std::string seq;
-  int n = 0;
+  seq.clear();
+  n = 0;
   for (int r = 1, last = 0; r <= nr; ++r) {
     if (aa(r)) {
       list(++n) = r;
@@ -209,10 +200,12 @@ void dssp(int minimum, int mode, std::string& sheet, std::string& bridges,
       seq += '.';
     }
   }
-  if (seq.find_first_not_of('.') == std::string::npos) return;
+}
 
-  // Ruler: the ends of every run of amino-acid residues, then the multiples of 5.
-  std::string ruler(static_cast<std::size_t>(nr + 20), ' ');
+// The ruler under the compact sequence: the ends of every run of amino-acid residues, then
+// the multiples of 5.
+std::string ruler(const Array<int>& list, const std::string& seq, int n) {
+  std::string rl(static_cast<std::size_t>(nr + 20), ' ');
   int kfirst = 0, klast = 0;
   for (int k = 1; k <= n; ++k)
     if (seq[k - 1] != '.') {
@@ -221,26 +214,22 @@ void dssp(int minimum, int mode, std::string& sheet, std::string& bridges,
     }
   for (int k = 1; k <= n; ++k)
     if (seq[k - 1] != '.' && (k == kfirst || seq[k - 2] == '.'))
-      rulnum(ruler, k, n, number(list(k)));
+      rulnum(rl, k, n, number(list(k)));
   for (int k = 1; k <= n; ++k)
-    if (seq[k - 1] != '.' && (k == klast || seq[k] == '.')) rulnum(ruler, k, n, number(list(k)));
+    if (seq[k - 1] != '.' && (k == klast || seq[k] == '.')) rulnum(rl, k, n, number(list(k)));
   for (int k = 1; k <= n; ++k) {
     if (seq[k - 1] == '.') continue;
     std::string pre, suf;
     int num = 0;
     rsplit(rnum(list(k)), pre, num, suf, 0);
-    if (num % 5 == 0) rulnum(ruler, k, n, number(list(k)));
+    if (num % 5 == 0) rulnum(rl, k, n, number(list(k)));
   }
+  return rl;
+}
 
-  // Hydrogen bonds: hb(a, b) the C=O of residue a bonded to the N-H of residue b.
-  Array2<bool> hbm("hbm");
-  alo2(hbm, nr, nr, 0, 0);
-  for (int b = 1; b <= nr; ++b)
-    for (int a = 1; a <= nr; ++a) hbm(a, b) = kshb(ic(a), ibn(b), need);
-  auto hb = [&](int a, int b) { return hbm(a, b); };
-
-  // Bridges, kept with their first residue: partner, negative for antiparallel.
-  Array2<int> slot("slot");
+// Bridges, kept with their first residue in slot(1:2, i): the partner, negative for an
+// antiparallel bridge. hb(a, b): the C=O of residue a bonded to the N-H of residue b.
+void bridge(const Array2<bool>& hb, Array2<int>& slot) {
   alo2(slot, 2, nr, 0, 0);
   slot.fill(0);
   auto store = [&](int i, int p) {
@@ -255,19 +244,44 @@ void dssp(int minimum, int mode, std::string& sheet, std::string& bridges,
     for (int j = i + 1; j <= nr; ++j) {
       const bool par = (1 < i && i < nr && hb(i - 1, j) && hb(j, i + 1)) ||
                        (1 < j && j < nr && hb(j - 1, i) && hb(i, j + 1));
-      const bool anti = (hb(i, j) && hb(j, i)) ||
-                        (1 < i && i < nr && 1 < j && j < nr && hb(i - 1, j + 1) && hb(j - 1, i + 1));
+      const bool anti = (hb(i, j) && hb(j, i)) || (1 < i && i < nr && 1 < j && j < nr &&
+                                                  hb(i - 1, j + 1) && hb(j - 1, i + 1));
       if (par) store(i, j);
       if (anti) store(i, -j);
     }
+}
 
-  // Ladders: runs of bridges of one direction with consecutive residues on both strands.
+// Ladders 1..nlad: residues f1..l1 on the first strand and f2..l2 on the second, direction
+// dir (1 parallel, -1 antiparallel), sheet lsh; a ladder joined into another is no longer
+// alive. Gap records (ladder, first, last) 1..ngap hold the bulge residues between the
+// ranges of joined ladders.
+struct ladders {
+  Array<int> f1{"f1"}, l1{"l1"}, f2{"f2"}, l2{"l2"}, dir{"dir"}, lsh{"lsh"};
+  Array<bool> alive{"alive"};
+  Array2<int> gap{"gap"};
+  int nlad = 0, ngap = 0;
+
+  // The first alive ladder after k; 0 none.
+  int next(int k) const {
+    for (int m = k + 1; m <= nlad; ++m)
+      if (alive(m)) return m;
+    return 0;
+  }
+  bool isgap(int l, int r) const {
+    for (int g = 1; g <= ngap; ++g)
+      if (gap(1, g) == l && gap(2, g) <= r && r <= gap(3, g)) return true;
+    return false;
+  }
+};
+
+// The ladders: runs of bridges of one direction with consecutive residues on both strands.
+// The bridges are taken out of slot as they are used.
+void mkladders(Array2<int>& slot, ladders& ld) {
   const int mlad = 2 * nr;
-  Array<int> f1("f1"), l1("l1"), f2("f2"), l2("l2"), dir("dir"), lsh("lsh");
-  Array<bool> alive("alive");
-  for (auto* a : {&f1, &l1, &f2, &l2, &dir, &lsh}) ialo(*a, mlad, 0);
-  lalo(alive, mlad, 0);
-  int nlad = 0;
+  for (auto* a : {&ld.f1, &ld.l1, &ld.f2, &ld.l2, &ld.dir, &ld.lsh}) ialo(*a, mlad, 0);
+  lalo(ld.alive, mlad, 0);
+  alo2(ld.gap, 3, 2 * mlad, 0, 0);
+  ld.nlad = ld.ngap = 0;
   for (int i = 1; i <= nr; ++i)
     for (int sl = 1; sl <= 2; ++sl) {
       const int p = slot(sl, i);
@@ -286,54 +300,48 @@ void dssp(int minimum, int mode, std::string& sheet, std::string& bridges,
         il = ip;
         jl = jp;
       }
-      ++nlad;
-      f1(nlad) = i;
-      l1(nlad) = il;
-      f2(nlad) = std::min(j, jl);
-      l2(nlad) = std::max(j, jl);
-      dir(nlad) = dr;
-      lsh(nlad) = 0;
-      alive(nlad) = true;
+      const int l = ++ld.nlad;
+      ld.f1(l) = i;
+      ld.l1(l) = il;
+      ld.f2(l) = std::min(j, jl);
+      ld.l2(l) = std::max(j, jl);
+      ld.dir(l) = dr;
+      ld.lsh(l) = 0;
+      ld.alive(l) = true;
     }
+}
 
-  // Bulges: neighbouring ladders of one direction close on both strands are joined; the
-  // residues between their ranges are kept as (ladder, first, last) gap records.
-  Array2<int> gap("gap");
-  alo2(gap, 3, 2 * mlad, 0, 0);
-  int ngap = 0;
-  auto nextal = [&](int k) {
-    for (int m = k + 1; m <= nlad; ++m)
-      if (alive(m)) return m;
-    return 0;
-  };
+// Bulges: neighbouring ladders of one direction close on both strands are joined; the
+// residues between their ranges become gap records.
+void bulges(ladders& ld) {
   for (bool merged = true; merged;) {
     merged = false;
-    for (int k = nextal(0), m; k > 0 && (m = nextal(k)) > 0;) {
-      if (dir(k) == dir(m)) {
-        const int g1 = f1(m) - l1(k);
-        int g2 = f2(m) - l2(k);
+    for (int k = ld.next(0), m; k > 0 && (m = ld.next(k)) > 0;) {
+      if (ld.dir(k) == ld.dir(m)) {
+        const int g1 = ld.f1(m) - ld.l1(k);
+        int g2 = ld.f2(m) - ld.l2(k);
         const bool up = g2 >= 0;
-        if (!up) g2 = f2(k) - l2(m);
+        if (!up) g2 = ld.f2(k) - ld.l2(m);
         if ((0 < g1 && g1 < 3 && 0 < g2 && g2 < 6) || (3 <= g1 && g1 < 6 && 0 < g2 && g2 < 3)) {
           auto addgap = [&](int lo, int hi) {
             if (lo > hi) return;
-            ++ngap;
-            gap(1, ngap) = k;
-            gap(2, ngap) = lo;
-            gap(3, ngap) = hi;
+            ++ld.ngap;
+            ld.gap(1, ld.ngap) = k;
+            ld.gap(2, ld.ngap) = lo;
+            ld.gap(3, ld.ngap) = hi;
           };
-          addgap(l1(k) + 1, f1(m) - 1);
+          addgap(ld.l1(k) + 1, ld.f1(m) - 1);
           if (up)
-            addgap(l2(k) + 1, f2(m) - 1);
+            addgap(ld.l2(k) + 1, ld.f2(m) - 1);
           else
-            addgap(l2(m) + 1, f2(k) - 1);
-          for (int g = 1; g <= ngap; ++g)
-            if (gap(1, g) == m) gap(1, g) = k;
-          f1(k) = std::min(f1(k), f1(m));
-          l1(k) = std::max(l1(k), l1(m));
-          f2(k) = std::min(f2(k), f2(m));
-          l2(k) = std::max(l2(k), l2(m));
-          alive(m) = false;
+            addgap(ld.l2(m) + 1, ld.f2(k) - 1);
+          for (int g = 1; g <= ld.ngap; ++g)
+            if (ld.gap(1, g) == m) ld.gap(1, g) = k;
+          ld.f1(k) = std::min(ld.f1(k), ld.f1(m));
+          ld.l1(k) = std::max(ld.l1(k), ld.l1(m));
+          ld.f2(k) = std::min(ld.f2(k), ld.f2(m));
+          ld.l2(k) = std::max(ld.l2(k), ld.l2(m));
+          ld.alive(m) = false;
           merged = true;
           continue;
         }
@@ -341,26 +349,25 @@ void dssp(int minimum, int mode, std::string& sheet, std::string& bridges,
       k = m;
     }
   }
-  auto isgap = [&](int l, int r) {
-    for (int g = 1; g <= ngap; ++g)
-      if (gap(1, g) == l && gap(2, g) <= r && r <= gap(3, g)) return true;
-    return false;
-  };
+}
 
-  // Sheets: ladders sharing residues on a strand, transitively.
+// Sheets: ladders sharing residues on a strand, transitively.
+void sheets(ladders& ld) {
   int nsheet = 0;
-  for (int l = nextal(0); l > 0; l = nextal(l)) {
-    if (lsh(l) != 0) continue;
-    lsh(l) = ++nsheet;
+  for (int l = ld.next(0); l > 0; l = ld.next(l)) {
+    if (ld.lsh(l) != 0) continue;
+    ld.lsh(l) = ++nsheet;
     for (bool grew = true; grew;) {
       grew = false;
-      for (int m = nextal(0); m > 0; m = nextal(m)) {
-        if (lsh(m) != 0) continue;
-        for (int q = nextal(0); q > 0; q = nextal(q)) {
-          if (lsh(q) != nsheet) continue;
-          if (overlap(f1(q), l1(q), f1(m), l1(m)) || overlap(f1(q), l1(q), f2(m), l2(m)) ||
-              overlap(f2(q), l2(q), f1(m), l1(m)) || overlap(f2(q), l2(q), f2(m), l2(m))) {
-            lsh(m) = nsheet;
+      for (int m = ld.next(0); m > 0; m = ld.next(m)) {
+        if (ld.lsh(m) != 0) continue;
+        for (int q = ld.next(0); q > 0; q = ld.next(q)) {
+          if (ld.lsh(q) != nsheet) continue;
+          if (overlap(ld.f1(q), ld.l1(q), ld.f1(m), ld.l1(m)) ||
+              overlap(ld.f1(q), ld.l1(q), ld.f2(m), ld.l2(m)) ||
+              overlap(ld.f2(q), ld.l2(q), ld.f1(m), ld.l1(m)) ||
+              overlap(ld.f2(q), ld.l2(q), ld.f2(m), ld.l2(m))) {
+            ld.lsh(m) = nsheet;
             grew = true;
             break;
           }
@@ -368,51 +375,66 @@ void dssp(int minimum, int mode, std::string& sheet, std::string& bridges,
       }
     }
   }
-  // Per-residue texts, position r for residue r (position 0 unused).
-  const std::string empty(static_cast<std::size_t>(nr + 1), ' ');
-  std::string tsh = empty, tb1 = empty, tb2 = empty;
-  for (int l = nextal(0); l > 0; l = nextal(l)) {
-    const char s = static_cast<char>('A' + (lsh(l) - 1) % 26);
-    for (int r = f1(l); r <= l1(l); ++r) tsh[r] = s;
-    for (int r = f2(l); r <= l2(l); ++r) tsh[r] = s;
-  }
+}
 
-  // Bridge labels, by sheet and then creation order.
+// The per-residue texts of the report, position r for residue r (position 0 unused): sheet
+// letters, the two bridge-label columns, chirality, bends, the 3-, 4- and 5-turns, helices
+// and the summary.
+struct sstexts {
+  std::string sh, b1, b2, ch, bd, tt[3], hx, su;
+  explicit sstexts(int nres) {
+    const std::string empty(static_cast<std::size_t>(nres + 1), ' ');
+    for (std::string* t : {&sh, &b1, &b2, &ch, &bd, &tt[0], &tt[1], &tt[2], &hx, &su}) *t = empty;
+  }
+};
+
+// The sheet letters, and the bridge labels by sheet and then creation order: lower case for
+// parallel ladders, "-" on bulge residues in the styles that mark them.
+void labels(const ladders& ld, int mode, sstexts& tx) {
+  for (int l = ld.next(0); l > 0; l = ld.next(l)) {
+    const char s = static_cast<char>('A' + (ld.lsh(l) - 1) % 26);
+    for (int r = ld.f1(l); r <= ld.l1(l); ++r) tx.sh[r] = s;
+    for (int r = ld.f2(l); r <= ld.l2(l); ++r) tx.sh[r] = s;
+  }
   Array<int> keys("keys"), idx("idx"), which("which");
-  ialo(keys, 2 * nlad, 0);
-  ialo(idx, nlad, 0);
-  ialo(which, nlad, 0);
+  ialo(keys, 2 * ld.nlad, 0);
+  ialo(idx, ld.nlad, 0);
+  ialo(which, ld.nlad, 0);
   int nal = 0;
-  for (int l = nextal(0); l > 0; l = nextal(l)) {
+  for (int l = ld.next(0); l > 0; l = ld.next(l)) {
     ++nal;
     which(nal) = l;
-    keys(2 * nal - 1) = lsh(l);
+    keys(2 * nal - 1) = ld.lsh(l);
     keys(2 * nal) = l;
   }
   isort2(keys.data(), idx.data(), nal, false);
   for (int q = 1; q <= nal; ++q) {
     const int l = which(idx(q));
-    const char c = static_cast<char>((dir(l) > 0 ? 'a' : 'A') + (q - 1) % 26);
+    const char c = static_cast<char>((ld.dir(l) > 0 ? 'a' : 'A') + (q - 1) % 26);
     for (int st = 1; st <= 2; ++st) {
-      const int lo = st == 1 ? f1(l) : f2(l), hi = st == 1 ? l1(l) : l2(l);
+      const int lo = st == 1 ? ld.f1(l) : ld.f2(l), hi = st == 1 ? ld.l1(l) : ld.l2(l);
       auto free = [&](const std::string& t) {
         for (int r = lo; r <= hi; ++r)
           if (t[r] != ' ') return false;
         return true;
       };
-      std::string* col = &tb1;
-      if (!free(tb1)) {
-        col = &tb2;
-        if (!free(tb2) && mode != dsspmode::psipred) wrnmsg("Overlapping ladders.");
+      std::string* col = &tx.b1;
+      if (!free(tx.b1)) {
+        col = &tx.b2;
+        if (!free(tx.b2) && mode != dsspmode::psipred) wrnmsg("Overlapping ladders.");
       }
       for (int r = lo; r <= hi; ++r)
-        (*col)[r] = mode != dsspmode::classic && isgap(l, r) ? '-' : c;
+        (*col)[r] = mode != dsspmode::classic && ld.isgap(l, r) ? '-' : c;
     }
   }
+}
 
-  // Chirality of the CA trace and bends.
-  std::string tch = empty, tbd = empty;
-  const bool full = mode == dsspmode::classic || mode == dsspmode::normal;
+// The styles of the full report.
+bool fullmode(int mode) { return mode == dsspmode::classic || mode == dsspmode::normal; }
+
+// Chirality of the CA trace and bends, a bend counting in at least need structures.
+void chiral(const Array<int>& ica, int need, int mode, sstexts& tx) {
+  const bool full = fullmode(mode);
   if (full || mode == dsspmode::silent)
     for (int i = 2; i <= nr - 2; ++i) {
       if (ica(i - 1) == 0 || ica(i) == 0 || ica(i + 1) == 0 || ica(i + 2) == 0) continue;
@@ -423,7 +445,7 @@ void dssp(int minimum, int mode, std::string& sheet, std::string& bridges,
             0.0)
           ++cnt;
       }
-      tch[i] = static_cast<float>(cnt) >= 0.5f * static_cast<float>(nsstr) ? '+' : '-';
+      tx.ch[i] = static_cast<float>(cnt) >= 0.5f * static_cast<float>(nsstr) ? '+' : '-';
     }
   if (full)
     for (int i = 3; i <= nr - 2; ++i) {
@@ -442,89 +464,130 @@ void dssp(int minimum, int mode, std::string& sheet, std::string& bridges,
         }
         if (dot < std::sqrt(uu) * std::sqrt(vv) * 0.3420201433256688) ++cnt;
       }
-      if (cnt >= need) tbd[i] = mode == dsspmode::classic ? 'S' : 's';
+      if (cnt >= need) tx.bd[i] = mode == dsspmode::classic ? 'S' : 's';
     }
+}
 
-  // Turns: tt[n - 3] for the n-turns; helices from two consecutive turn starts.
-  std::string tt[3] = {empty, empty, empty};
+// Turns, tt[n - 3] for the n-turns, and helices from two consecutive turn starts.
+void mkturns(const Array2<bool>& hb, sstexts& tx) {
   for (int i = 1; i <= nr; ++i)
     for (int t = 3; t <= 5; ++t) {
       if (i + t > nr || !hb(i, i + t)) continue;
-      std::string& x = tt[t - 3];
+      std::string& x = tx.tt[t - 3];
       x[i] = x[i] == '<' ? 'X' : '>';
       for (int p = i + 1; p < i + t; ++p)
         if (x[p] == ' ') x[p] = static_cast<char>('0' + t);
       x[i + t] = x[i + t] == '>' ? 'X' : '<';
     }
-  std::string thx = empty;
   for (const int t : {5, 3, 4}) {
-    const std::string& x = tt[t - 3];
+    const std::string& x = tx.tt[t - 3];
     const char h = t == 5 ? 'I' : t == 3 ? 'G' : 'H';
     for (int i = 2; i <= nr; ++i)
       if ((x[i - 1] == '>' || x[i - 1] == 'X') && (x[i] == '>' || x[i] == 'X'))
-        for (int p = i; p <= std::min(nr, i + t - 1); ++p) thx[p] = h;
+        for (int p = i; p <= std::min(nr, i + t - 1); ++p) tx.hx[p] = h;
   }
+}
 
-  // Summary, each rule overwriting the ones before it.
-  std::string tsu = empty;
+// The summary, each rule overwriting the ones before it, in the codes of the style.
+void summarise(int mode, sstexts& tx) {
+  const bool full = fullmode(mode);
   for (int r = 1; r <= nr; ++r) {
-    char c = tbd[r];
+    char c = tx.bd[r];
     if (full || mode == dsspmode::silent)
       for (int t = 3; t <= 5; ++t)
-        if (tt[t - 3][r] == '0' + t) c = mode == dsspmode::classic ? 'T' : 't';
-    if (thx[r] == 'I' || thx[r] == 'G') c = thx[r];
-    if (tsh[r] != ' ') {
+        if (tx.tt[t - 3][r] == '0' + t) c = mode == dsspmode::classic ? 'T' : 't';
+    if (tx.hx[r] == 'I' || tx.hx[r] == 'G') c = tx.hx[r];
+    if (tx.sh[r] != ' ') {
       c = 'B';
-      if ((r > 1 && tsh[r - 1] == tsh[r]) || (r < nr && tsh[r + 1] == tsh[r])) c = 'E';
+      if ((r > 1 && tx.sh[r - 1] == tx.sh[r]) || (r < nr && tx.sh[r + 1] == tx.sh[r])) c = 'E';
     }
-    if (thx[r] == 'H') c = 'H';
-    tsu[r] = c;
+    if (tx.hx[r] == 'H') c = 'H';
+    tx.su[r] = c;
   }
   if (mode == dsspmode::simple)
     for (int r = 1; r <= nr; ++r) {
-      char& c = tsu[r];
+      char& c = tx.su[r];
       c = c == 'G' ? '3' : c == 'I' ? '5' : c == 'B' ? 'b' : c == 'E' ? 'B' : c;
     }
   if (mode == dsspmode::psipred) {
-    std::string t = tsu.substr(1);
+    std::string t = tx.su.substr(1);
     translt_psi(" tT5IsS3GHbBE", "CCCCCCCHHHEEE", 1, t, nr);
-    tsu.replace(1, nr, t);
+    tx.su.replace(1, nr, t);
   }
+}
 
-  // Results.
-  sheet = tsh.substr(1);
-  bridges = tb1.substr(1) + tb2.substr(1);
-  chirality = tch.substr(1);
-  summary = tsu.substr(1);
-  turns = tt[0].substr(1) + tt[1].substr(1) + tt[2].substr(1);
-
-  // Report.
+// The report of the style over the compact sequence list(1..n) with its codes seq.
+void report(int mode, const sstexts& tx, const Array<int>& list, int n, const std::string& seq) {
   if (mode == dsspmode::psipred) {
     std::string out;
-    seqaa(summary, list, n, out);
+    seqaa(std::string_view(tx.su).substr(1), list, n, out);
     putlin(2, strp(out));
     return;
   }
   if (mode == dsspmode::silent) return;
+  const bool full = fullmode(mode);
   auto shown = [&](const std::string& t) {
     if (full) return true;
     std::string out;
     seqaa(std::string_view(t).substr(1), list, n, out);
     return out.find_first_not_of(' ') != std::string::npos;
   };
-  if (shown(tsh)) putrow("Sheet    : ", tsh, list, n);
-  if (shown(tb2)) putrow("Bridge2  : ", tb2, list, n);
-  if (shown(tb1)) putrow("Bridge1  : ", tb1, list, n);
+  if (shown(tx.sh)) putrow("Sheet    : ", tx.sh, list, n);
+  if (shown(tx.b2)) putrow("Bridge2  : ", tx.b2, list, n);
+  if (shown(tx.b1)) putrow("Bridge1  : ", tx.b1, list, n);
   if (full) {
-    putrow("Chirality: ", tch, list, n);
-    putrow("Bend     : ", tbd, list, n);
+    putrow("Chirality: ", tx.ch, list, n);
+    putrow("Bend     : ", tx.bd, list, n);
   }
   for (const int t : {5, 4, 3})
-    if (shown(tt[t - 3]))
-      putrow(std::string(1, static_cast<char>('0' + t)) + "-turn   : ", tt[t - 3], list, n);
-  putrow("Summary  : ", tsu, list, n);
+    if (shown(tx.tt[t - 3]))
+      putrow(std::string(1, static_cast<char>('0' + t)) + "-turn   : ", tx.tt[t - 3], list, n);
+  putrow("Summary  : ", tx.su, list, n);
   putlin(2, "Sequence : " + strp(seq));
-  putlin(2, "           " + strp(ruler));
+  putlin(2, "           " + strp(ruler(list, seq, n)));
+}
+
+}  // namespace
+
+void dssp(int minimum, int mode, std::string& sheet, std::string& bridges,
+          std::string& chirality, std::string& summary, std::string& turns) {
+  if (nsstr < 1) {
+    errmsg("No structures selected.");
+    return;
+  }
+  const int need = std::max(1, minimum);
+  Array<int> ibn("ibn"), ica("ica"), ic("ic");
+  Array<bool> aa("aa");
+  backbone(ibn, ica, ic, aa);
+  if (mode != dsspmode::psipred) missing(ibn, ica, ic);
+  Array<int> list("list");
+  std::string seq;
+  int n = 0;
+  compact(aa, list, seq, n);
+  if (seq.find_first_not_of('.') == std::string::npos) return;
+
+  Array2<bool> hbm("hbm");
+  alo2(hbm, nr, nr, 0, 0);
+  for (int b = 1; b <= nr; ++b)
+    for (int a = 1; a <= nr; ++a) hbm(a, b) = kshb(ic(a), ibn(b), need);
+  Array2<int> slot("slot");
+  bridge(hbm, slot);
+  ladders ld;
+  mkladders(slot, ld);
+  bulges(ld);
+  sheets(ld);
+  sstexts tx(nr);
+  labels(ld, mode, tx);
+  chiral(ica, need, mode, tx);
+  mkturns(hbm, tx);
+  summarise(mode, tx);
+
+  sheet = tx.sh.substr(1);
+  bridges = tx.b1.substr(1) + tx.b2.substr(1);
+  chirality = tx.ch.substr(1);
+  summary = tx.su.substr(1);
+  turns = tx.tt[0].substr(1) + tx.tt[1].substr(1) + tx.tt[2].substr(1);
+  report(mode, tx, list, n, seq);
 }
 
 }  // namespace korva

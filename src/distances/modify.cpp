@@ -148,29 +148,31 @@ double stereq(double* v, int nv, double ha, double hb, int expand) {
   return q;
 }
 
-void moddco(bool keepindividual) {
-  if (ndco < 1) return;
-  for (int i = 1; i <= ndco; ++i)
-    if (indco(i) != 1) return errmsg("Command not defined for ambiguous restraints.");
-  const int n0 = ndco;
-  modwork w;
-  w.n = n0;
-  w.grow();
-  w.diag.fill(none);
-  w.limit.fill(0.0);
-  Array<int> ind{"ind"}, key{"key"};
+namespace {
 
-  // Duplicates: the strongest of each run takes the run's first slot; the others, with
-  // their own bounds, are listed as duplicates.
-  ialo(ind, n0, 0);
-  for (int i = 1; i <= n0; ++i) ind(i) = i;
-  pairsrt(ind, key, n0);
-  for (int m = 1, f = 1; m <= n0; ++m) {
-    if (m == 1 || !samekey(key, m, f)) {
-      f = m;
+// The restraints the phases of moddco work on: the diagnosis and the limit of every
+// restraint 1..w.n; ind and key hold the order and the sort keys of each phase; bin the
+// bounds 1..n0 before the modifications.
+struct modstate {
+  modwork w;
+  Array<int> ind{"ind"}, key{"key"};
+  Array<double> bin{"bin"};
+  int n0 = 0;
+};
+
+// Duplicates: the strongest of each run takes the run's first slot; the others, with their
+// own bounds, are listed as duplicates.
+void dupls(modstate& m) {
+  Array<int>& ind = m.ind;
+  ialo(ind, m.n0, 0);
+  for (int i = 1; i <= m.n0; ++i) ind(i) = i;
+  pairsrt(ind, m.key, m.n0);
+  for (int k = 1, f = 1; k <= m.n0; ++k) {
+    if (k == 1 || !samekey(m.key, k, f)) {
+      f = k;
       continue;
     }
-    const int s = ind(f), i = ind(m);
+    const int s = ind(f), i = ind(k);
     if (dco(i) < dco(s) || (dco(i) == dco(s) && weidco(i) > weidco(s))) {
       // Exchanged rather than copied, so that the listed duplicate is the weaker one.
       alodco(ndco + 1, 0);
@@ -179,17 +181,20 @@ void moddco(bool keepindividual) {
       copdco(ndco + 1, i);
       alodco(ndco, 0);
     }
-    w.diag(i) = dupl;
+    m.w.diag(i) = dupl;
   }
-  Array<double> bin{"bin"};
-  ralo(bin, n0, 0);
-  for (int i = 1; i <= n0; ++i) bin(i) = dco(i);
+}
 
-  for (int i = 1; i <= n0; ++i)
+// Restraints between atoms at a fixed distance, and those that restrict nothing in the
+// range the molecule allows; those tighter than the range are reported. The limit of each
+// restraint becomes the far end of its range.
+void ranges(modstate& m) {
+  modwork& w = m.w;
+  for (int i = 1; i <= m.n0; ++i)
     if (w.diag(i) == none && !vardis(idcoa(1, i), idcoa(2, i))) w.diag(i) = fixed;
 
   bool toohdr = false;
-  for (int i = 1; i <= n0; ++i) {
+  for (int i = 1; i <= m.n0; ++i) {
     if (w.diag(i) != none) continue;
     const int a = idcoa(1, i), b = idcoa(2, i);
     double dmin = 0.0, dmax = 0.0;
@@ -224,7 +229,57 @@ void moddco(bool keepindividual) {
                       " " + fmtf(std::abs(dco(i)), 7, 2) + fmtf(dmin, 7, 2) + fmtf(dmax, 7, 2));
     }
   }
+}
 
+// Diastereotopic groups: the restraints left that join the same pairs (or pair and atom),
+// by kind, as runs of ind(1..ng) with equal keys.
+int stgroups(modstate& m) {
+  int ng = 0;
+  ialo(m.ind, m.n0, 0);
+  ialo(m.key, 3 * std::max(m.n0, 1), 0);
+  for (int i = 1; i <= m.n0; ++i) {
+    if (m.w.diag(i) != none) continue;
+    const int a = idcoa(1, i), b = idcoa(2, i);
+    if (partner(a) == 0 && partner(b) == 0) continue;
+    const int ka = std::max(a, partner(a)), kb = std::max(b, partner(b));
+    m.ind(++ng) = i;
+    m.key(3 * ng - 2) = std::min(ka, kb);
+    m.key(3 * ng - 1) = std::max(ka, kb);
+    m.key(3 * ng) = kindof(i);
+  }
+  keysrt(m.key, m.ind, ng);
+  return ng;
+}
+
+// The report line of the group ind(g0..g1) of reference atoms f1 and f2: the input bounds in
+// columns by the stored sides of the reference restraint (A its first atom's pair), then
+// the individual bound ai and the pseudo-atom bound qq when given.
+void grprow(const modstate& m, int g0, int g1, int f1, int f2, bool upper, const std::string& ai,
+            const std::string& qq) {
+  std::string col[7];
+  for (int k = g0; k <= g1; ++k) {
+    const int i = m.ind(k), x = idcoa(1, i), y = idcoa(2, i);
+    const bool xf = x == f1 || x == partner(f1);
+    const int s1 = xf ? x : y, s2 = xf ? y : x;
+    const int c = 2 * (s1 == f1 ? 0 : 1) + (s2 == f2 ? 1 : 2);
+    col[c] = fmtf(std::abs(m.bin(i)), 6, 2);
+  }
+  col[5] = ai;
+  col[6] = qq;
+  std::string line = std::string(upper ? "Upper" : "Lower") + " " + atomtx(f1) +
+                     rdescr(iar(f1)) + " - " + atomtx(f2) + rdescr(iar(f2));
+  for (int c = 1; c <= 6; ++c) line += col[c].empty() ? std::string(6, ' ') : col[c];
+  putlin(4, line);
+}
+
+// The floating stereospecific assignments: each diastereotopic group is replaced by a
+// restraint to the pseudo atoms, or its members are kept individually at the group's
+// largest bound (keepindividual), with the report of every group changed.
+void floating(modstate& m, bool keepindividual) {
+  modwork& w = m.w;
+  const Array<int>& ind = m.ind;
+  const Array<int>& key = m.key;
+  const Array<double>& bin = m.bin;
   Array<double> half{"half"};
   ralo(half, std::max(na, 1), 0);
   half.fill(0.0);
@@ -232,22 +287,7 @@ void moddco(bool keepindividual) {
     const int p = partner(i);
     if (p > i) half(i) = half(p) = cdist(i, p, 0) / 2.0;
   }
-
-  // Diastereotopic groups: restraints that join the same pairs (or pair and atom) by kind.
-  int ng = 0;
-  ialo(ind, n0, 0);
-  ialo(key, 3 * std::max(n0, 1), 0);
-  for (int i = 1; i <= n0; ++i) {
-    if (w.diag(i) != none) continue;
-    const int a = idcoa(1, i), b = idcoa(2, i);
-    if (partner(a) == 0 && partner(b) == 0) continue;
-    const int ka = std::max(a, partner(a)), kb = std::max(b, partner(b));
-    ind(++ng) = i;
-    key(3 * ng - 2) = std::min(ka, kb);
-    key(3 * ng - 1) = std::max(ka, kb);
-    key(3 * ng) = kindof(i);
-  }
-  keysrt(key, ind, ng);
+  const int ng = stgroups(m);
 
   const bool report = inflev() >= 4;
   bool grphdr = false;
@@ -270,8 +310,8 @@ void moddco(bool keepindividual) {
     const int qa = iaq(a), qb = two ? iaq(b) : b;
     double wmin = weidco(r0);
     int best = r0;
-    for (int m = g0; m <= g1; ++m) {
-      const int i = ind(m);
+    for (int k = g0; k <= g1; ++k) {
+      const int i = ind(k);
       wmin = std::min(wmin, weidco(i));
       if (dco(i) < dco(best) || (dco(i) == dco(best) && weidco(i) > weidco(best))) best = i;
     }
@@ -279,8 +319,8 @@ void moddco(bool keepindividual) {
     // v(1..4): u1, u2 (one pair) or d11, d12, d21, d22; mem the member at each position.
     double v[5] = {0.0, rlim, rlim, rlim, rlim};
     int mem[5] = {0, 0, 0, 0, 0};
-    for (int m = g0; m <= g1; ++m) {
-      const int i = ind(m), x = idcoa(1, i), y = idcoa(2, i);
+    for (int k = g0; k <= g1; ++k) {
+      const int i = ind(k), x = idcoa(1, i), y = idcoa(2, i);
       const bool xa = x == a || x == pa;
       const int sa = xa ? x : y, sb = xa ? y : x;
       const int pos = two ? 2 * (sa == a ? 0 : 1) + (sb == b ? 1 : 2) : (sa == a ? 1 : 2);
@@ -309,8 +349,8 @@ void moddco(bool keepindividual) {
     const bool indiv = keepindividual && mx < t;
     bool changed = pseudo || !indiv;
     if (indiv) {
-      for (int m = g0; m <= g1; ++m) {
-        const int i = ind(m);
+      for (int k = g0; k <= g1; ++k) {
+        const int i = ind(k);
         dco(i) = mx;
         weidco(i) = wmin;
         changed = changed || mx != bin(i);
@@ -323,7 +363,7 @@ void moddco(bool keepindividual) {
         changed = true;
       }
     } else {
-      for (int m = g0; m <= g1; ++m) w.diag(ind(m)) = replaced;
+      for (int k = g0; k <= g1; ++k) w.diag(ind(k)) = replaced;
     }
     if (!report || !changed) continue;
     if (!grphdr) {
@@ -332,35 +372,27 @@ void moddco(bool keepindividual) {
       putlin(4, std::string(40, ' ') + "A1-B1 A1-B2 A2-B1 A2-B2 Ai-Bj QA-QB");
       grphdr = true;
     }
-    // Columns by the stored sides of the reference restraint: A its first atom's pair.
-    std::string col[7];
-    for (int m = g0; m <= g1; ++m) {
-      const int i = ind(m), x = idcoa(1, i), y = idcoa(2, i);
-      const bool xf = x == f1 || x == partner(f1);
-      const int s1 = xf ? x : y, s2 = xf ? y : x;
-      const int c = 2 * (s1 == f1 ? 0 : 1) + (s2 == f2 ? 1 : 2);
-      col[c] = fmtf(std::abs(bin(i)), 6, 2);
-    }
-    if (indiv) col[5] = fmtf(std::abs(mx), 6, 2);
-    if (pseudo) col[6] = fmtf(std::abs(dco(qidx)), 6, 2);
-    std::string line = std::string(upper ? "Upper" : "Lower") + " " + atomtx(f1) +
-                       rdescr(iar(f1)) + " - " + atomtx(f2) + rdescr(iar(f2));
-    for (int c = 1; c <= 6; ++c) line += col[c].empty() ? std::string(6, ' ') : col[c];
-    putlin(4, line);
+    grprow(m, g0, g1, f1, f2, upper, indiv ? fmtf(std::abs(mx), 6, 2) : "",
+           pseudo ? fmtf(std::abs(dco(qidx)), 6, 2) : "");
   }
+}
 
-  // Final merge of equal pairs among what is left; the first of each run absorbs the others.
+// The final merge of equal pairs among what is left; the first of each run absorbs the
+// others.
+void merge(modstate& m) {
+  modwork& w = m.w;
+  Array<int>& ind = m.ind;
   int nk = 0;
   ialo(ind, w.n, 0);
   for (int i = 1; i <= w.n; ++i)
     if (w.diag(i) == none) ind(++nk) = i;
-  pairsrt(ind, key, nk);
-  for (int m = 2, f = 1; m <= nk; ++m) {
-    if (!samekey(key, m, f)) {
-      f = m;
+  pairsrt(ind, m.key, nk);
+  for (int k = 2, f = 1; k <= nk; ++k) {
+    if (!samekey(m.key, k, f)) {
+      f = k;
       continue;
     }
-    const int s = ind(f), i = ind(m);
+    const int s = ind(f), i = ind(k);
     if (dco(i) == dco(s)) {
       weidco(s) = weidco(i) = std::max(weidco(s), weidco(i));
     } else {
@@ -368,28 +400,35 @@ void moddco(bool keepindividual) {
     }
     w.diag(i) = dupl;
   }
+}
 
-  if (inflev() >= 4) {
-    int nl = 0;
-    ialo(ind, w.n, 0);
-    for (int i = 1; i <= w.n; ++i)
-      if (w.diag(i) >= dupl && w.diag(i) <= norestr) ind(++nl) = i;
-    pairsrt(ind, key, nl);
-    if (nl > 0) {
-      putlin(4, "@/Meaningless distance restraints:");
-      putlin(4, std::string(39, ' ') + "limit  diagnosis");
-    }
-    for (int kind = 0; kind <= 1; ++kind) {
-      for (int m = 1; m <= nl; ++m) {
-        const int i = ind(m);
-        if (kindof(i) != kind) continue;
-        const int x = std::min(idcoa(1, i), idcoa(2, i)), y = std::max(idcoa(1, i), idcoa(2, i));
-        putlin(4, std::string(kind == 0 ? "Upper" : "Lower") + " " + adescr(x) + " - " +
-                      adescr(y) + fmtf(std::abs(dco(i)), 7, 2) + "  " + diagtx[w.diag(i)]);
-      }
+// The report of the duplicate, fixed and unrestricting restraints, upper limits first.
+void meaningless(modstate& m) {
+  modwork& w = m.w;
+  Array<int>& ind = m.ind;
+  int nl = 0;
+  ialo(ind, w.n, 0);
+  for (int i = 1; i <= w.n; ++i)
+    if (w.diag(i) >= dupl && w.diag(i) <= norestr) ind(++nl) = i;
+  pairsrt(ind, m.key, nl);
+  if (nl > 0) {
+    putlin(4, "@/Meaningless distance restraints:");
+    putlin(4, std::string(39, ' ') + "limit  diagnosis");
+  }
+  for (int kind = 0; kind <= 1; ++kind) {
+    for (int k = 1; k <= nl; ++k) {
+      const int i = ind(k);
+      if (kindof(i) != kind) continue;
+      const int x = std::min(idcoa(1, i), idcoa(2, i)), y = std::max(idcoa(1, i), idcoa(2, i));
+      putlin(4, std::string(kind == 0 ? "Upper" : "Lower") + " " + adescr(x) + " - " +
+                    adescr(y) + fmtf(std::abs(dco(i)), 7, 2) + "  " + diagtx[w.diag(i)]);
     }
   }
+}
 
+// The restraints without diagnosis move to the front, in order, their atoms sorted and
+// their bounds rounded; the others are dropped.
+void compress(const modwork& w) {
   int n = 0;
   for (int i = 1; i <= w.n; ++i) {
     if (w.diag(i) != none) continue;
@@ -401,6 +440,28 @@ void moddco(bool keepindividual) {
   ndco = n;
   alodco(n, 0);
   putlin(2, "Number of modified restraints: " + intp(n));
+}
+
+}  // namespace
+
+void moddco(bool keepindividual) {
+  if (ndco < 1) return;
+  for (int i = 1; i <= ndco; ++i)
+    if (indco(i) != 1) return errmsg("Command not defined for ambiguous restraints.");
+  modstate m;
+  m.n0 = ndco;
+  m.w.n = m.n0;
+  m.w.grow();
+  m.w.diag.fill(none);
+  m.w.limit.fill(0.0);
+  dupls(m);
+  ralo(m.bin, m.n0, 0);
+  for (int i = 1; i <= m.n0; ++i) m.bin(i) = dco(i);
+  ranges(m);
+  floating(m, keepindividual);
+  merge(m);
+  if (inflev() >= 4) meaningless(m);
+  compress(m.w);
 }
 
 void modmul() {
