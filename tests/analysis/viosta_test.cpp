@@ -4,6 +4,7 @@
 // H of residue 3 1.0 A beyond the first upper limit of ten.upl.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -112,6 +113,46 @@ TEST_F(Tables, TheWholeCurrentStructureIsPutBack) {
   // The stored structures carry their recomputed target values: 1.0 A beyond the limit in
   // the seventh, nothing in the others.
   for (int s = 1; s <= 10; ++s) EXPECT_NEAR(target(s), s == 7 ? 1.0 : 0.0, 1e-3) << s;
+}
+
+// A violation equal to the cut-off is no violation: HG of residue 2 and H of residue 3 lie
+// 3.5 A apart in every structure but the seventh (3.6 A), under an upper limit of 3.0 A with
+// the cut-off 0.5 A. Only structure 7 is counted in the table and marked in the list.
+TEST_F(Tables, AViolationEqualToTheCutOffIsNotCounted) {
+  const int g = atom("HG", 2), h = atom("H", 3);
+  ndco = 0;
+  alodco(1, 0);
+  inidco(++ndco);
+  idcoa(1, 1) = std::min(g, h);
+  idcoa(2, 1) = std::max(g, h);
+  dco(1) = 3.0;
+  korvadata::cut(1) = 0.5;
+  for (int s = 1; s <= 10; ++s) {
+    for (int x = 1; x <= 3; ++x) coo(x, g + na * s) = coo(x, h + na * s) = 0.0;
+    coo(1, g + na * s) = 10.0 * s;  // exact sums: the distance is exactly 3.5
+    coo(1, h + na * s) = 10.0 * s + (s == 7 ? 3.6 : 3.5);
+  }
+  for (const char* act : {"list", "violate significant=1"}) {
+    SCOPED_TRACE(act);
+    const std::vector<std::string> out = lines(structures(act));
+    EXPECT_FALSE(haverr());
+    int rows = 0;
+    for (const std::string& l : out) {
+      std::istringstream in(l);
+      int s = 0, n = -1;
+      std::string t;
+      if (!(in >> s >> t >> n) || s < 1 || s > 10 || t.find('.') == std::string::npos) continue;
+      ++rows;
+      EXPECT_EQ(n, s == 7 ? 1 : 0) << l;
+    }
+    EXPECT_EQ(rows, 10);
+    if (act[0] != 'v') continue;
+    // Count 1, mean (9 x 0.5 + 0.6) / 10, largest 0.6, and the mark of structure 7 alone.
+    const std::string row = "    Upper " + adescr(std::min(g, h)) + " - " + adescr(std::max(g, h)) +
+                            "   3.00   1   0.51   0.60        *";
+    EXPECT_NE(std::find(out.begin(), out.end(), row), out.end()) << row;
+  }
+  korvadata::cut(1) = cutdef[0];
 }
 
 TEST_F(Tables, AllTwelveClassesFitOnOneLine) {

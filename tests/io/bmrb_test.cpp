@@ -6,18 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../support/capture.h"
-#include "../support/iocmd.h"
+#include "../support/libdir.h"
 #include "base/limits.h"
-#include "base/msgdata.h"
 #include "core/korvadata.h"
 #include "core/names.h"
-#include "io/register.h"
 
 namespace korva {
 namespace {
@@ -25,36 +21,10 @@ namespace {
 using namespace korvadata;
 using testsupport::run;
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) v.push_back(l);
-  return v;
-}
+using testsupport::lines;
 
-class Star : public testing::Test {
+class Star : public testsupport::libdir {
  protected:
-  static void SetUpTestSuite() { regio(); }
-  void SetUp() override {
-    msgdata::infos = 3;
-    msgdata::erflag = false;
-    cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    ASSERT_EQ(run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib").find("ERROR"),
-              std::string::npos);
-    ipseud = 0;
-  }
-  void TearDown() override {
-    std::filesystem::current_path(cwd);
-    msgdata::erflag = false;
-  }
-  static void file(const std::string& name, const std::string& text) {
-    std::ofstream(name) << text;
-  }
-  void seq(const std::string& text) {
-    file("t.seq", text);
-    ASSERT_EQ(run("read seq t.seq").find("ERROR"), std::string::npos);
-  }
   // The atoms with an entry in list 1, as "name res:entry:shift[:deviation]" in atom order.
   static std::string list() {
     std::string s;
@@ -67,8 +37,6 @@ class Star : public testing::Test {
       }
     return s;
   }
-  testsupport::tempdir dir;
-  std::filesystem::path cwd;
 };
 
 // A version 3.0 shift loop with the given rows (ID, Auth_seq_ID, Seq_ID, Comp_ID, Atom_ID,

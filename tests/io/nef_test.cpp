@@ -5,19 +5,15 @@
 // wildcards, and on lines of a residue number and atom name joined by a full stop.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../support/iocmd.h"
+#include "../support/libdir.h"
 #include "base/limits.h"
 #include "base/msg.h"
-#include "base/msgdata.h"
 #include "core/korvadata.h"
-#include "io/register.h"
 
 namespace korva {
 namespace {
@@ -25,40 +21,14 @@ namespace {
 using namespace korvadata;
 using testsupport::run;
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) v.push_back(l);
-  return v;
-}
+using testsupport::lines;
 
 bool has(const std::vector<std::string>& v, const std::string& l) {
   return std::find(v.begin(), v.end(), l) != v.end();
 }
 
-class Nef : public testing::Test {
+class Nef : public testsupport::libdir {
  protected:
-  static void SetUpTestSuite() { regio(); }
-  void SetUp() override {
-    msgdata::infos = 3;
-    msgdata::erflag = false;
-    cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    ASSERT_EQ(run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib").find("ERROR"),
-              std::string::npos);
-    ipseud = 0;
-  }
-  void TearDown() override {
-    std::filesystem::current_path(cwd);
-    msgdata::erflag = false;
-  }
-  static void file(const std::string& name, const std::string& text) {
-    std::ofstream(name) << text;
-  }
-  void seq(const std::string& text) {
-    file("t.seq", text);
-    ASSERT_EQ(run("read seq t.seq").find("ERROR"), std::string::npos);
-  }
   static std::vector<std::string> nef(const std::string& opts = "") {
     EXPECT_EQ(run("write nef o" + opts), "    NMR exchange format file \"o.nef\" written:\n");
     return lines(testsupport::slurp("o.nef"));
@@ -76,8 +46,6 @@ class Nef : public testing::Test {
       }
     return s;
   }
-  testsupport::tempdir dir;
-  std::filesystem::path cwd;
 };
 
 std::string tag(const std::string& t, const std::string& v) {

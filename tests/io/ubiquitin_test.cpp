@@ -5,24 +5,17 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "../support/capture.h"
-#include "../support/iocmd.h"
 #include "../support/kabsch.h"
+#include "../support/libdir.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
 #include "base/text.h"
 #include "core/korvadata.h"
-#include "io/read.h"
-#include "io/register.h"
-#include "io/write.h"
-#include "lang/params.h"
 
 namespace korva {
 namespace {
@@ -31,33 +24,9 @@ using testsupport::run;
 
 using namespace korvadata;
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) v.push_back(l);
-  return v;
-}
+using testsupport::lines;
 
-class Ubiquitin : public testing::Test {
- protected:
-  static void SetUpTestSuite() { regio(); }
-  void SetUp() override {
-    msgdata::infos = 3;
-    msgdata::erflag = false;
-    cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    ASSERT_EQ(run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib").find("ERROR"),
-              std::string::npos);
-    ipseud = 0;
-  }
-  void TearDown() override {
-    std::filesystem::current_path(cwd);
-    msgdata::erflag = false;
-    msgdata::infos = 3;
-  }
-  testsupport::tempdir dir;
-  std::filesystem::path cwd;
-};
+class Ubiquitin : public testsupport::libdir {};
 
 using point = testsupport::point;
 using model = std::map<std::string, point>;  // by residue number and atom name, "76 OXT"

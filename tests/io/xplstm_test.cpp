@@ -6,16 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "../support/iocmd.h"
+#include "../support/libdir.h"
 #include "base/msg.h"
-#include "base/msgdata.h"
 #include "core/korvadata.h"
-#include "io/register.h"
 
 namespace korva {
 namespace {
@@ -25,22 +22,12 @@ using testsupport::run;
 
 constexpr double degrad = 57.29577951308232;
 
-class Xplor : public testing::Test {
+class Xplor : public testsupport::libdir {
  protected:
-  static void SetUpTestSuite() { regio(); }
   void SetUp() override {
-    msgdata::infos = 3;
-    msgdata::erflag = false;
-    cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    ASSERT_EQ(run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib").find("ERROR"),
-              std::string::npos);
-    std::ofstream("t.seq") << "ALA 1\nVAL 2\nALA 3\nALA 4\n";
-    ASSERT_EQ(run("read seq t.seq").find("ERROR"), std::string::npos);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(cwd);
-    msgdata::erflag = false;
+    libdir::SetUp();
+    if (HasFatalFailure()) return;
+    seq("ALA 1\nVAL 2\nALA 3\nALA 4\n");
   }
   std::string read(const std::string& text, const std::string& opts = "") {
     std::ofstream("f.xplor") << text;
@@ -57,8 +44,6 @@ class Xplor : public testing::Test {
     }
     return s;
   }
-  testsupport::tempdir dir;
-  std::filesystem::path cwd;
 };
 
 const std::string info = "    XPLOR restraint file \"f.xplor\" read, ";

@@ -9,36 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "../support/capture.h"
+#include "../support/atomcmd.h"
 #include "../support/handmol.h"
 #include "../support/selmol.h"
-#include "../support/store.h"
 #include "base/limits.h"
-#include "base/msg.h"
 #include "base/msgdata.h"
 #include "core/korvadata.h"
-#include "core/register.h"
-#include "lang/hooks.h"
-#include "molecule/atoms.h"
-#include "molecule/register.h"
 
 namespace korva {
 namespace {
 
 using namespace korvadata;
 using testsupport::at;
-using testsupport::capture;
 
-class AtomSetTest : public ::testing::Test {
+class AtomSetTest : public testsupport::atomtest {
  protected:
   void SetUp() override {
-    testsupport::store();
-    inivar();
-    clrerr();
-    msgdata::infos = msgdata::infof = 3;
-    regcore();
-    regmol();
-    testsupport::selmol();
+    atomtest::SetUp();
     for (auto* a : {&arad, &arad0, &amass, &spectradata::pobs}) ralo(*a, na, 0);
     ialo(iavgrp, na, 0);
     for (int a = 1; a <= na; ++a) {
@@ -51,22 +38,13 @@ class AtomSetTest : public ::testing::Test {
     ndco = 0;
   }
   void TearDown() override {
-    clrerr();
+    atomtest::TearDown();
     msgdata::infos = msgdata::infof = 3;
     npkl = 0;
   }
 
   static std::string run(std::initializer_list<const char*> ws) {
-    Array<std::string> w{"w"};
-    salo(w, static_cast<int>(ws.size()) + 2, 0);
-    int n = 0;
-    w(++n) = "set";
-    for (const char* s : ws) w(++n) = s;
-    capture c;
-    atoms("atoms", w, n);
-    std::string out = c.stop();
-    clrerr();
-    return out;
+    return testsupport::atomcmd("set", ws);
   }
 };
 

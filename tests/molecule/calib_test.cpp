@@ -9,41 +9,28 @@
 #include <string>
 #include <tuple>
 
-#include "../support/capture.h"
+#include "../support/atomcmd.h"
 #include "../support/selmol.h"
-#include "../support/store.h"
-#include "base/msg.h"
 #include "base/msgdata.h"
 #include "core/korvadata.h"
-#include "core/register.h"
-#include "lang/hooks.h"
-#include "molecule/atoms.h"
-#include "molecule/register.h"
 
 namespace korva {
 namespace {
 
 using namespace korvadata;
 using testsupport::at;
-using testsupport::capture;
 
-class CalibTest : public ::testing::Test {
+class CalibTest : public testsupport::atomtest {
  protected:
   void SetUp() override {
-    testsupport::store();
-    inivar();
-    clrerr();
-    msgdata::infos = msgdata::infof = 3;
-    regcore();
-    regmol();
-    testsupport::selmol();
+    atomtest::SetUp();
     aloset();
     acal.release();
     npeaks = 0;
     calcon = 0.0;
   }
   void TearDown() override {
-    clrerr();
+    atomtest::TearDown();
     npkl = npeaks = 0;
   }
 
@@ -65,16 +52,7 @@ class CalibTest : public ::testing::Test {
   }
 
   static std::string run(std::initializer_list<const char*> ws) {
-    Array<std::string> w{"w"};
-    salo(w, static_cast<int>(ws.size()) + 2, 0);
-    int n = 0;
-    w(++n) = "calibrate";
-    for (const char* s : ws) w(++n) = s;
-    capture c;
-    atoms("atoms", w, n);
-    std::string out = c.stop();
-    clrerr();
-    return out;
+    return testsupport::atomcmd("calibrate", ws);
   }
 };
 

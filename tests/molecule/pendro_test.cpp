@@ -7,23 +7,16 @@
 #include <initializer_list>
 #include <string>
 
-#include "../support/capture.h"
+#include "../support/atomcmd.h"
 #include "../support/selmol.h"
-#include "../support/store.h"
-#include "base/msg.h"
 #include "base/msgdata.h"
 #include "core/korvadata.h"
-#include "core/register.h"
-#include "lang/hooks.h"
-#include "molecule/atoms.h"
-#include "molecule/register.h"
 
 namespace korva {
 namespace {
 
 using namespace korvadata;
 using testsupport::at;
-using testsupport::capture;
 
 constexpr int nstr20 = 20;
 const std::string head =
@@ -31,16 +24,10 @@ const std::string head =
     "                                     sum   min   sum   min  num mean   assign\n";
 const std::string pair = "    HA2/HA3 GLY      2\n";
 
-class PendroTest : public ::testing::Test {
+class PendroTest : public testsupport::atomtest {
  protected:
   void SetUp() override {
-    testsupport::store();
-    inivar();
-    clrerr();
-    msgdata::infos = msgdata::infof = 3;
-    regcore();
-    regmol();
-    testsupport::selmol();
+    atomtest::SetUp();
     ralo2l(coo, 3, 0, na * (nstr20 + 1), 0, 0);
     coo.fill(0.0);
     nsstr = nstr20;
@@ -49,7 +36,7 @@ class PendroTest : public ::testing::Test {
     ndco = 0;
   }
   void TearDown() override {
-    clrerr();
+    atomtest::TearDown();
     nsstr = ndco = 0;
   }
 
@@ -73,16 +60,7 @@ class PendroTest : public ::testing::Test {
   }
 
   static std::string run(std::initializer_list<const char*> ws) {
-    Array<std::string> w{"w"};
-    salo(w, static_cast<int>(ws.size()) + 2, 0);
-    int n = 0;
-    w(++n) = "pendro";
-    for (const char* s : ws) w(++n) = s;
-    capture c;
-    atoms("atoms", w, n);
-    std::string out = c.stop();
-    clrerr();
-    return out;
+    return testsupport::atomcmd("pendro", ws);
   }
 };
 
