@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -1084,14 +1085,18 @@ TEST(DataStore, DstroyResetsEveryFieldOfTheGroups) {
   dshook = {};
 }
 
-// The names a header of the store declares with "inline constinit", in order.
+// The names a header of the store declares with "inline constinit" in namespace
+// korvadata, in order.
 std::vector<std::string> declared(const std::string& header) {
   std::ifstream in(std::string(KORVA_SOURCE_DIR "/src/core/") + header);
   EXPECT_TRUE(in) << header;
   std::vector<std::string> names;
   const std::string key = "inline constinit ";
+  bool store = false;
   for (std::string l; std::getline(in, l);) {
-    if (l.rfind(key, 0) != 0) continue;
+    if (l.rfind("namespace korva::korvadata {", 0) == 0) store = true;
+    if (l.rfind("}  // namespace korva::korvadata", 0) == 0) store = false;
+    if (!store || l.rfind(key, 0) != 0) continue;
     std::string d = l.substr(key.size(), l.find(';') - key.size());
     // The type: a word, or an array type up to its closing bracket.
     std::size_t p = d.rfind("Array", 0) == 0 ? d.find('>') + 1 : d.find(' ');
@@ -1113,9 +1118,13 @@ std::vector<std::string> listed(const G& group) {
   return names;
 }
 
-std::vector<std::string> sorted(std::vector<std::string> v) {
-  std::sort(v.begin(), v.end());
-  return v;
+// The names of a that b lacks.
+std::vector<std::string> lacking(std::vector<std::string> a, std::vector<std::string> b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::vector<std::string> d;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(d));
+  return d;
 }
 
 // Every field a group's header declares stands in the group's lists once, under the name
@@ -1128,9 +1137,11 @@ TEST(DataStore, FieldListsNameEveryFieldOfTheirGroup) {
       {"korvadata_peaks.h", listed(std::tie(pikfields, pklfields))}};
   for (auto& [header, names] : groups) {
     SCOPED_TRACE(header);
-    std::vector<std::string> d = declared(header);
+    const std::vector<std::string> d = declared(header);
     EXPECT_GT(d.size(), 20u);
-    EXPECT_EQ(sorted(names), sorted(d));
+    EXPECT_EQ(lacking(d, names), std::vector<std::string>{}) << "declared, not listed";
+    EXPECT_EQ(lacking(names, d), std::vector<std::string>{}) << "listed, not declared";
+    EXPECT_EQ(names.size(), d.size()) << "a field listed twice";
   }
 }
 
