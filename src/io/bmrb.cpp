@@ -11,9 +11,9 @@
 #include "base/text.h"
 #include "base/units.h"
 #include "core/korvadata.h"
+#include "core/names.h"
 #include "io/datfil.h"
 #include "io/elnam.h"
-#include "io/putpik.h"
 
 namespace korva {
 

@@ -19,12 +19,12 @@
 #include "core/descr.h"
 #include "core/korvadata.h"
 #include "core/names.h"
-#include "core/xplor.h"
 #include "io/acofile.h"
 #include "io/bmrb.h"
 #include "io/datfil.h"
 #include "io/elnam.h"
 #include "io/prot.h"
+#include "io/xplor.h"
 
 namespace korva {
 
