@@ -189,7 +189,7 @@ def index(folder, files, defs, headers, served):
     for stem in sorted(stems):
         fs = sorted(stems[stem], key=lambda f: not f.endswith(".h"))
         what = firstline(os.path.join(SRC, folder, fs[0]))
-        rows.append("| " + ", ".join("`%s`" % f for f in fs) + " | " + what + " |")
+        rows.append("| " + ", ".join("`%s`" % f for f in fs) + " | " + what.replace("|", "\\|") + " |")
     out = ["## Files", "", "The first line of each module's header (of the source file where "
            "there is no header).", "", "| file | what it holds |", "| --- | --- |"] + rows
     reg = os.path.join(SRC, folder, "register.cpp")
