@@ -256,8 +256,7 @@ def compose(path, title, body):
     head = "# %s\n\n" % title
     if os.path.exists(path):
         old = read(path)
-        if MARK in old:
-            head = old[:old.index(MARK)]
+        head = old[:old.index(MARK)] if MARK in old else old.rstrip("\n") + "\n\n"
     return head + MARK + "\n\n" + "\n".join(body) + "\n"
 
 
