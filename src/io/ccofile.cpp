@@ -16,7 +16,7 @@
 #include "core/korvadata_restraints.h"
 #include "core/names.h"
 #include "io/datfil.h"
-#include "io/rstfile.h"
+#include "io/rstread.h"
 
 namespace korva {
 

@@ -17,7 +17,7 @@
 #include "core/names.h"
 #include "io/datfil.h"
 #include "io/rdcfile.h"
-#include "io/rstfile.h"
+#include "io/rstread.h"
 
 namespace korva {
 

@@ -17,7 +17,7 @@
 #include "core/korvadata_restraints.h"
 #include "core/names.h"
 #include "io/datfil.h"
-#include "io/rstfile.h"
+#include "io/rstread.h"
 #include "molecule/drange.h"
 #include "molecule/scardc.h"
 

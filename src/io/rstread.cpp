@@ -1,4 +1,4 @@
-#include "io/rstfile.h"
+#include "io/rstread.h"
 
 #include "base/msg.h"
 #include "base/text.h"
