@@ -201,8 +201,12 @@ const char* twopeaks =
 
 TEST_F(Read, PeakLists) {
   const std::string pk = put("p.peaks", twopeaks);
+  // A two-dimensional list that names no spectrum type is taken as a NOESY of H1 and H2.
   EXPECT_EQ(run({"peaks", pk}),
             "    Peak list \"D/p.peaks\" read, 2 peaks, 0 assignments.\n"
+            "    Spectrum type: NOESY\n"
+            "    Dimension 1: H1 (4.10..4.30 ppm)\n"
+            "    Dimension 2: H2 (8.20..8.31 ppm)\n"
             "    Total: 2 peaks, 0 assignments.\n");
   ASSERT_EQ(npkl, 1);
   EXPECT_EQ(pklnam(1), pk);

@@ -11,7 +11,7 @@
 namespace korva {
 namespace {
 
-TEST(Star, LinesOfAText) {
+TEST(StarText, LinesOfAText) {
   using k = starkind;
   struct {
     const char* line;
@@ -62,7 +62,7 @@ TEST(Star, LinesOfAText) {
 }
 
 // Words are cut to their length and counted up to the limit.
-TEST(Star, WordLimits) {
+TEST(StarText, WordLimits) {
   Array<std::string> w{"w"};
   salo(w, 2, 0);
   starlex lx;
