@@ -9,7 +9,7 @@
 #include "base/printarg.h"
 #include "core/descr.h"
 #include "core/korvadata.h"
-#include "io/putpik.h"
+#include "core/names.h"
 #include "molecule/geom.h"
 #include "num/sort.h"
 

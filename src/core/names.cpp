@@ -123,4 +123,18 @@ void sorta(int& a, int& b) {
   std::swap(a, b);
 }
 
+char rcode(std::string_view name) {
+  static constexpr const char* keys[30] = {
+      "ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "ILE",
+      "LEU", "LYS", "MET", "PHE", "PRO", "SER", "THR", "TRP", "TYR", "VAL",
+      "ADE", "CYT", "GUA", "THY", "URA", "A  ", "C  ", "G  ", "T  ", "U  "};
+  static constexpr std::string_view codes = "ARNDCQEGHILKMFPSTWYVACGTUACGTU";
+  const std::string_view n = rtrim(name);
+  std::string key(n == "RADE" || n == "RCYT" || n == "RGUA" ? n.substr(1, 3) : n.substr(0, 3));
+  key.resize(3, ' ');
+  for (int k = 0; k < 30; ++k)
+    if (key == keys[k]) return codes[static_cast<std::size_t>(k)];
+  return 'X';
+}
+
 }  // namespace korva

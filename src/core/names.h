@@ -1,6 +1,6 @@
 // Name look-ups over the molecule: atoms and torsion angles by name within a residue,
-// residues by their number text, the name of a pseudo atom in foreign formats, and the one
-// canonical order of a stored atom pair.
+// residues by their number text, the name of a pseudo atom in foreign formats, the one
+// canonical order of a stored atom pair, and the one-letter codes of residue names.
 //
 // The mode of the look-ups says how a name that is not found is reported: 0 an error (the
 // caller tests haverr() and returns), 1 a warning, any other value nothing; the result is
@@ -46,5 +46,9 @@ void pseutr(int ia, std::string& name, int len = 5);
 // Puts a restraint atom pair into the canonical order: the atom of the lower rigid unit
 // first, within one unit the lower atom index first.
 void sorta(int& a, int& b);
+
+// The one-letter code of a residue name, 'X' when it has none: the first three letters of
+// the standard amino acids and nucleotides (RADE, RCYT and RGUA by their last three).
+char rcode(std::string_view name);
 
 }  // namespace korva

@@ -11,9 +11,9 @@
 #include "base/text.h"
 #include "base/units.h"
 #include "core/korvadata.h"
+#include "core/names.h"
 #include "io/datfil.h"
 #include "io/elnam.h"
-#include "io/putpik.h"
 
 namespace korva {
 
@@ -73,28 +73,24 @@ std::string code(std::string_view w) { return std::string(w.substr(0, lencod)); 
 
 }  // namespace
 
-int starln(starrd& st, std::string_view line, const Array<std::string>& w, int nw, shfline& s) {
-  const std::string_view t = rtrim(ltrim(line));
-  if (t == "loop_") {
-    st.inloop = true;
-    st.ntag = st.cent = st.cauth = st.cseq = st.clab = st.cnam = st.cshf = st.cdev = 0;
-    return 0;
+int starln(starrd& st, std::string_view line, Array<std::string>& w, int& nw, int maxw,
+           shfline& s) {
+  switch (starlin(st.lx, line, w, nw, maxw, lentag)) {
+    case starkind::loop:
+      st.cent = st.cauth = st.cseq = st.clab = st.cnam = st.cshf = st.cdev = 0;
+      return 0;
+    case starkind::tag:
+      for (const startag& g : tags)
+        if (g.tag == w(1)) column(st, g.c) = st.lx.ntag;
+      return 0;
+    case starkind::row: break;
+    default: return 0;
   }
-  if (t == "stop_") {
-    st.inloop = false;
-    return 0;
-  }
-  if (!st.inloop || t.empty()) return 0;
-  if (t.front() == '_') {
-    ++st.ntag;
-    for (const startag& g : tags)
-      if (g.tag == t) column(st, g.c) = st.ntag;
-    return 0;
-  }
-  if (st.ntag == 0) return 0;
+  if (st.lx.ntag == 0) return 0;
+  for (int k = 1; k <= nw; ++k) w(k).resize(std::min(w(k).size(), lenwrd));
   if (st.cseq > 0 && st.cauth > 0 && st.clab > 0 && st.cshf == 0) {
     // A residue sequence loop; a line may hold several of its rows.
-    for (int k = 0; k + std::max(st.cseq, st.cauth) <= nw; k += st.ntag)
+    for (int k = 0; k + std::max(st.cseq, st.cauth) <= nw; k += st.lx.ntag)
       st.pairs.emplace_back(code(w(k + st.cauth)), code(w(k + st.cseq)));
     return 0;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/array.h"
+#include "io/star.h"
 
 namespace korva {
 
@@ -20,20 +21,21 @@ struct shfline {
   std::string number;  // residue number text
 };
 
-// What an NMR-STAR reader knows between the lines of one file: whether a loop is open, its
-// tags so far and the columns of the tags it knows (0 absent), and the (author code,
+// What an NMR-STAR reader knows between the lines of one file: where the STAR text stands,
+// the columns of the tags of the open loop it knows (0 absent), and the (author code,
 // sequence code) pairs of the residue sequence loops read.
 struct starrd {
   bool index = false;  // residue numbers from the sequence column
-  bool inloop = false;
-  int ntag = 0;
+  starlex lx;
   int cent = 0, cauth = 0, cseq = 0, clab = 0, cnam = 0, cshf = 0, cdev = 0;
   std::vector<std::pair<std::string, std::string>> pairs;
 };
 
-// One line of an NMR-STAR file, its leading blanks removed, split into nw words w: 1 for a
-// shift row, which fills s; 0 for a line that gives no row; -1 for a row that cannot be read.
-int starln(starrd& st, std::string_view line, const Array<std::string>& w, int nw, shfline& s);
+// One line of an NMR-STAR file, split into nw words w (at most maxw, the words of a row cut
+// to lenwrd characters): 1 for a shift row, which fills s; 0 for a line that gives no row; -1
+// for a row that cannot be read.
+int starln(starrd& st, std::string_view line, Array<std::string>& w, int& nw, int maxw,
+           shfline& s);
 
 // Writes shift list `list` of the selected atoms as NMR-STAR of version "2.1", "2.1.1" or
 // "3.0", with details preceded by the polymer saveframe and the comment boxes. Missing

@@ -16,6 +16,7 @@
 #include "core/korvadata_restraints.h"
 #include "core/names.h"
 #include "io/datfil.h"
+#include "io/rstread.h"
 
 namespace korva {
 
@@ -27,11 +28,6 @@ constexpr int maxwrd = 13;
 
 bool isnum(const std::string& w) {
   return !w.empty() && std::string_view("0123456789+-.").find(w[0]) != std::string_view::npos;
-}
-
-bool ismark(const std::string& w) {
-  const std::string u = upper_case(w);
-  return u == "&" || u == "AND";
 }
 
 bool bonded(int a, int b) {
@@ -52,40 +48,25 @@ bool coupld(int a, int b) {
 }
 
 void getcco(int iu, int mode) {
-  const int n0 = ncco;
-  int n = n0;
-  int nline = 0;
-  int g = 0;
-  Array<std::string> w("w");
-  salo(w, maxwrd, 0);
-  std::string line;
-  auto fail = [&] {
-    cantrd(nline, line);
-    alocco(n0, 0);
-  };
-  while (rdlin(iu, line, nline)) {
-    if (line.empty()) continue;
-    int t = 0;
-    split(line, w, t, maxwrd, lenwrd);
-    if (t < 5) return fail();
+  rstrd(iu, ncco, maxwrd, alocco, incco, [&](rstline& l, int k) {
+    Array<std::string>& w = l.w;
+    int& t = l.nw;
+    if (t < 5) return rstres::fail;
     const bool compact = isnum(w(5));
     if (compact) {
       t = std::min(t + 2, maxwrd);
-      for (int k = t; k >= 6; --k) w(k) = w(k - 2);
+      for (int j = t; j >= 6; --j) w(j) = w(j - 2);
     }
-    if (t < 7) return fail();
-    const bool mark = t > 7 && ismark(w(t));
-    if (mark) --t;
-    const int k = n + 1;
-    alocco(k, 1000);
+    if (t < 7) return rstres::fail;
+    l.marker(7);
     int a = 0, b = 0;
     const int r1 = iresid(w(1), w(2), mode);
     if (r1 > 0) a = iatom(w(3), r1, mode);
-    if (haverr()) return fail();
+    if (haverr()) return rstres::fail;
     if (a > 0 && !compact) {
       const int r2 = iresid(w(4), w(5), mode);
       if (r2 > 0) b = iatom(w(6), r2, mode);
-      if (haverr()) return fail();
+      if (haverr()) return rstres::fail;
     } else if (a > 0) {
       const std::string_view nm = rtrim(w(6));
       for (int c = a + 1; c <= na && b == 0; ++c)
@@ -93,26 +74,15 @@ void getcco(int iu, int mode) {
       for (int c = a - 1; c >= 1 && b == 0; --c)
         if (rtrim(anam(c)) == nm && coupld(a, c)) b = c;
     }
-    if (b == 0) {
-      grpdrop(mark, g);
-      continue;
-    }
-    if (!coupld(a, b)) {
-      if (mode < 2) {
-        const std::string msg =
-            "Atoms " + strp(adesc(a)) + " and " + strp(adesc(b)) + " are not scalar coupled.";
-        if (mode == 0) {
-          errmsg(msg);
-          return fail();
-        }
-        wrnmsg(msg);
-      }
-      grpdrop(mark, g);
-      continue;
-    }
+    if (b == 0) return rstres::drop;
+    if (!coupld(a, b))
+      return refuse(mode, "Atoms " + strp(adesc(a)) + " and " + strp(adesc(b)) +
+                              " are not scalar coupled.")
+                 ? rstres::fail
+                 : rstres::drop;
     double v[6] = {0.0, 2.0, 1.0, 0.0, 0.0, 0.0};  // J, tolerance, weight, A, B, C
     for (int j = 0; j < 6 && 7 + j <= t; ++j)
-      if (!readnum(w(7 + j), v[j])) return fail();
+      if (!readnum(w(7 + j), v[j])) return rstres::fail;
     sorta(a, b);
     iccoa(1, k) = a;
     iccoa(2, k) = b;
@@ -121,11 +91,8 @@ void getcco(int iu, int mode) {
     weicco(k) = v[2];
     for (int j = 1; j <= 3; ++j) ckar(j, k) = v[2 + j];
     ccosel(k) = true;
-    grpadd(incco, k, mark, g);
-    n = k;
-  }
-  ncco = n;
-  alocco(ncco, 0);
+    return rstres::add;
+  });
 }
 
 void putcco(int iu, bool karplus, int& count) {

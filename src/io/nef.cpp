@@ -19,12 +19,13 @@
 #include "core/descr.h"
 #include "core/korvadata.h"
 #include "core/names.h"
-#include "core/xplor.h"
 #include "io/acofile.h"
 #include "io/bmrb.h"
 #include "io/datfil.h"
 #include "io/elnam.h"
 #include "io/prot.h"
+#include "io/star.h"
+#include "io/xplor.h"
 
 namespace korva {
 
@@ -407,26 +408,24 @@ void putnef(int iu, const std::string& data, const std::string& version,
 namespace {
 
 constexpr int maxnwd = 25;
-constexpr std::size_t lentag = 80;  // tags are longer than the words of a row
 
 // The columns of a shift loop, 0 when absent.
 struct nefloop {
-  bool in = false, rows = false;
-  int ntag = 0, cch = 0, cseq = 0, cat = 0, cval = 0, cunc = 0;
+  int cch = 0, cseq = 0, cat = 0, cval = 0, cunc = 0;
   bool shifts() const { return cseq > 0 && cat > 0 && cval > 0; }
 };
 
-void tagcol(nefloop& lp, std::string_view tag) {
-  ++lp.ntag;
+// The tag of column k of the open loop.
+void tagcol(nefloop& lp, std::string_view tag, int k) {
   const std::size_t p = tag.rfind('.');
   if (p == std::string_view::npos) return;
   const std::string_view cat = tag.substr(0, p), f = tag.substr(p + 1);
   if (cat != "_nef_chemical_shift" && cat != "_chemical_shift") return;
-  if (f == "chain_code") lp.cch = lp.ntag;
-  if (f == "sequence_code") lp.cseq = lp.ntag;
-  if (f == "atom_name") lp.cat = lp.ntag;
-  if (f == "value") lp.cval = lp.ntag;
-  if (f == "value_uncertainty") lp.cunc = lp.ntag;
+  if (f == "chain_code") lp.cch = k;
+  if (f == "sequence_code") lp.cseq = k;
+  if (f == "atom_name") lp.cat = k;
+  if (f == "value") lp.cval = k;
+  if (f == "value_uncertainty") lp.cunc = k;
 }
 
 // The atom of residue ires for a NEF atom name: the name itself, or where it carries the
@@ -467,38 +466,19 @@ void getnef(int iu, int mode) {
   std::string line;
   int nline = 0, nw = 0, nent = 0;
   nefloop lp;
-  bool text = false;  // inside a text field between lines opened by ";"
+  starlex lx;
   while (rdlin(iu, line, nline)) {
-    const std::string_view t = ltrim(line);
-    if (t.empty()) continue;
-    if (t.front() == ';') {
-      text = !text;
-      continue;
-    }
-    if (text) continue;
-    split(t, w, nw, maxnwd, lentag);
+    const starkind kind = starlin(lx, line, w, nw, maxnwd, lentag);
+    if (kind == starkind::loop) lp = nefloop{};
+    if (kind == starkind::tag) tagcol(lp, w(1), lx.ntag);
+    if (kind != starkind::row && kind != starkind::other) continue;
     for (int k = 2; k <= nw; ++k) w(k).resize(std::min(w(k).size(), lenwrd));
     const std::string& w1 = w(1);
-    const bool head = w1.starts_with("data_") || w1.starts_with("save_") ||
-                      w1.starts_with("global_");
-    if (w1 == "loop_") {
-      lp = nefloop{};
-      lp.in = true;
-      continue;
-    }
-    if (w1 == "stop_" || head || (lp.in && lp.rows && w1.front() == '_')) {
-      lp.in = false;
-      continue;
-    }
-    if (w1.front() == '_') {
-      if (lp.in) tagcol(lp, w1);
-      continue;
-    }
     shfline s;
     int lmode = mode;
-    if (lp.in) {
+    const bool inloop = kind == starkind::row;
+    if (inloop) {
       // A row of a loop; only the shift loop gives shifts.
-      lp.rows = true;
       if (!lp.shifts()) continue;
       const int need = std::max({lp.cch, lp.cseq, lp.cat, lp.cval, lp.cunc});
       bool ok = nw >= need && readnum(w(lp.cval), s.x);
@@ -532,7 +512,7 @@ void getnef(int iu, int mode) {
     const int ir = iresid(s.number, "*", lmode);
     if (haverr()) return;
     if (ir < 1) continue;
-    int ia = lp.in ? nefatm(s.name, ir) : iatom(s.name, ir, 2);
+    int ia = inloop ? nefatm(s.name, ir) : iatom(s.name, ir, 2);
     if (ia < 1) {
       iatom(s.name, ir, lmode);  // its message for the name not found
       if (haverr()) return;

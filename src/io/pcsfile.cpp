@@ -17,6 +17,7 @@
 #include "core/names.h"
 #include "io/datfil.h"
 #include "io/rdcfile.h"
+#include "io/rstread.h"
 
 namespace korva {
 
@@ -36,40 +37,22 @@ bool rdint(const std::string& w, std::size_t len, int& v) {
   return true;
 }
 
-bool ismark(const std::string& w) {
-  const std::string u = upper_case(w);
-  return u == "&" || u == "AND";
-}
-
 }  // namespace
 
 void getpcs(int iu, int mode) {
-  const int n0 = npcs;
-  int n = n0;
-  int nline = 0;
-  int g = 0;
-  Array<std::string> w("w");
-  salo(w, maxwrd, 0);
-  std::string line;
-  auto fail = [&] {
-    cantrd(nline, line);
-    alopcs(n0, 0);
-  };
-  while (rdlin(iu, line, nline)) {
-    if (line.empty()) continue;
-    int t = 0;
-    split(line, w, t, maxwrd, lenwrd);
-    if (t < 4) return fail();
-    if (t == 4) {
+  rstrd(iu, npcs, maxwrd, alopcs, inpcs, [&](rstline& l, int k) {
+    const Array<std::string>& w = l.w;
+    if (l.nw < 4) return rstres::fail;
+    if (l.nw == 4) {
       int s = 0;
       double mag = 0.0, rho = 0.0;
-      if (!rdint(w(1), 10, s)) return fail();
+      if (!rdint(w(1), 10, s)) return rstres::fail;
       const int ir = iresid(w(4), "*", mode);
-      if (haverr()) return fail();
-      if (ir == 0) continue;
-      if (!readnum(w(2), mag) || !readnum(w(3), rho)) return fail();
+      if (haverr()) return rstres::fail;
+      if (ir == 0) return rstres::other;
+      if (!readnum(w(2), mag) || !readnum(w(3), rho)) return rstres::fail;
       const std::array<int, 4> at = tenatm(ir);
-      if (at[3] == 0) return fail();
+      if (at[3] == 0) return rstres::fail;
       // A sample read again replaces its tensor, so that each sample has one.
       int m = 0;
       for (int j = 1; j <= npten && m == 0; ++j)
@@ -86,25 +69,20 @@ void getpcs(int iu, int mode) {
       pcsmag(m) = mag;
       pcsrho(m) = rho;
       for (int j = 1; j <= 4; ++j) iptena(j, m) = at[static_cast<std::size_t>(j - 1)];
-      continue;
+      return rstres::other;
     }
-    const bool mark = t > 5 && ismark(w(t));
-    if (mark) --t;
-    const int k = n + 1;
-    alopcs(k, 1000);
+    l.marker(5);
+    const int t = l.nw;
     int a = 0;
     const int ir = iresid(w(1), w(2), mode);
     if (ir > 0) a = iatom(w(3), ir, mode);
-    if (haverr()) return fail();
-    if (a == 0) {
-      grpdrop(mark, g);
-      continue;
-    }
+    if (haverr()) return rstres::fail;
+    if (a == 0) return rstres::drop;
     double v[3] = {0.0, 0.0, 1.0};  // shift, tolerance, weight
     for (int j = 0; j < 3 && 4 + j <= t; ++j)
-      if (!readnum(w(4 + j), v[j])) return fail();
+      if (!readnum(w(4 + j), v[j])) return rstres::fail;
     int s = 1;
-    if (t > 6 && !rdint(w(7), 20, s)) return fail();
+    if (t > 6 && !rdint(w(7), 20, s)) return rstres::fail;
     bool have = false;
     for (int j = 1; j <= npten && !have; ++j) have = ipgrp(j) == s;
     if (!have) wrnmsg("No metal center for sample number " + intp(s) + ".");
@@ -114,11 +92,8 @@ void getpcs(int iu, int mode) {
     weipcs(k) = v[2];
     ipcst(k) = s;
     pcssel(k) = true;
-    grpadd(inpcs, k, mark, g);
-    n = k;
-  }
-  npcs = n;
-  alopcs(npcs, 0);
+    return rstres::add;
+  });
 }
 
 void putpcs(int iu, int& count) {

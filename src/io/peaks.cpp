@@ -16,10 +16,10 @@
 #include "core/names.h"
 #include "core/pikgroup.h"
 #include "core/spectradata.h"
-#include "core/xplor.h"
 #include "io/datfil.h"
 #include "io/pikspc.h"
 #include "io/putpik.h"
+#include "io/xplor.h"
 
 namespace korva {
 

@@ -71,10 +71,12 @@ bool parse(const Array<std::string>& w, int nw, int form, bool multiple, shfline
   return true;
 }
 
-// The row of a line: 1 one to use, 0 a line that gives none, -1 one that cannot be read.
-int row(starrd& st, std::string_view line, const Array<std::string>& w, int nw, int form,
+// The row of a line, split into at most mw words w: 1 one to use, 0 a line that gives none,
+// -1 one that cannot be read.
+int row(starrd& st, std::string_view line, Array<std::string>& w, int& nw, int mw, int form,
         bool multiple, shfline& s) {
-  if (form == 2) return starln(st, line, w, nw, s);
+  if (form == 2) return starln(st, line, w, nw, mw, s);
+  split(line, w, nw, mw, lenwrd);
   if (nw == 0) return 0;
   return parse(w, nw, form, multiple, s) ? 1 : -1;
 }
@@ -112,8 +114,7 @@ void rdmult(int iu, int form, int mode, bool index, int& count) {
   starrd st;
   st.index = index;
   while (rdlin(iu, line, nline)) {
-    split(line, w, nw, mw, lenwrd);
-    const int k = row(st, line, w, nw, form, true, s);
+    const int k = row(st, line, w, nw, mw, form, true, s);
     if (k == 0) continue;
     if (k < 0) {
       if (!badlin(mode, nline, line)) return;
@@ -229,8 +230,7 @@ void rdlist(int iu, int form, bool add, double deviation, int mode, int l, bool 
   starrd st;
   st.index = index;
   while (rdlin(iu, line, nline)) {
-    split(line, w, nw, maxwrd, lenwrd);
-    const int k = row(st, line, w, nw, form, false, s);
+    const int k = row(st, line, w, nw, maxwrd, form, false, s);
     if (k == 0) continue;
     if (k < 0) {
       if (!badlin(mode, nline, line)) return;

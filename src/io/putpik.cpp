@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "base/units.h"
 #include "core/korvadata.h"
+#include "core/names.h"
 #include "core/spectradata.h"
 #include "io/pikspc.h"
 
@@ -171,20 +172,6 @@ int iaob(int ia, int iel) {
     if (b >= 1 && b <= na && iael(b) == iel) return b;
   }
   return 0;
-}
-
-char rcode(std::string_view name) {
-  static constexpr const char* keys[30] = {
-      "ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "ILE",
-      "LEU", "LYS", "MET", "PHE", "PRO", "SER", "THR", "TRP", "TYR", "VAL",
-      "ADE", "CYT", "GUA", "THY", "URA", "A  ", "C  ", "G  ", "T  ", "U  "};
-  static constexpr std::string_view codes = "ARNDCQEGHILKMFPSTWYVACGTUACGTU";
-  const std::string_view n = rtrim(name);
-  std::string key(n == "RADE" || n == "RCYT" || n == "RGUA" ? n.substr(1, 3) : n.substr(0, 3));
-  key.resize(3, ' ');
-  for (int k = 0; k < 30; ++k)
-    if (key == keys[k]) return codes[static_cast<std::size_t>(k)];
-  return 'X';
 }
 
 void wrpeak(int iu, int form, int ip, bool reference, bool names, int nd, const dimset& perm) {

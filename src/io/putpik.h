@@ -28,7 +28,5 @@ void putass(int iu, int& npeaks, int& nassign);
 // The atom bonded to ia with element iel: for a hydrogen or pseudo atom its heavy atom,
 // whatever the element; 0 for ia below 1 or when there is none.
 int iaob(int ia, int iel);
-// The one-letter code of a residue name, 'X' when it has none.
-char rcode(std::string_view name);
 
 }  // namespace korva

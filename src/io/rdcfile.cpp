@@ -17,6 +17,7 @@
 #include "core/korvadata_restraints.h"
 #include "core/names.h"
 #include "io/datfil.h"
+#include "io/rstread.h"
 #include "molecule/drange.h"
 #include "molecule/scardc.h"
 
@@ -34,11 +35,6 @@ bool rdint(const std::string& w, int& v) {
     return false;
   v = static_cast<int>(x);
   return true;
-}
-
-bool ismark(const std::string& w) {
-  const std::string u = upper_case(w);
-  return u == "&" || u == "AND";
 }
 
 // Slot of tensor number t among 1..nrten; 0 none.
@@ -62,33 +58,20 @@ std::array<int, 4> tenatm(int ires) {
 }
 
 void getrdc(int iu, bool notensor, int mode) {
-  const int n0 = nrdc;
-  int cnt = n0;
-  int nline = 0;
-  int g = 0;             // first restraint of the open group; 0 none
-  bool scerr = false;    // a scale factor could not be computed
-  Array<std::string> w("w");
-  salo(w, maxwrd, 0);
-  std::string line;
-  auto fail = [&] {
-    cantrd(nline, line);
-    alordc(n0, 0);
-  };
-  while (rdlin(iu, line, nline)) {
-    if (line.empty()) continue;
-    int n = 0;
-    split(line, w, n, maxwrd, lenwrd);
-    if (n == 4) {
-      if (notensor) continue;
+  bool scerr = false;  // a scale factor could not be computed
+  const bool ok = rstrd(iu, nrdc, maxwrd, alordc, inrdc, [&](rstline& l, int i) {
+    const Array<std::string>& w = l.w;
+    if (l.nw == 4) {
+      if (notensor) return rstres::other;
       int t = 0;
       double mag = 0.0, rho = 0.0;
       if (!rdint(w(1), t) || t < 1 || !readnum(w(2), mag) || !readnum(w(3), rho))
-        return fail();
+        return rstres::fail;
       const int ir = iresid(w(4), "*", mode);
-      if (haverr()) return fail();
-      if (ir == 0) continue;
+      if (haverr()) return rstres::fail;
+      if (ir == 0) return rstres::other;
       const std::array<int, 4> at = tenatm(ir);
-      if (at[3] == 0) return fail();
+      if (at[3] == 0) return rstres::fail;
       int k = tenslot(t);
       if (k == 0) {
         k = nrten + 1;
@@ -102,63 +85,40 @@ void getrdc(int iu, bool notensor, int mode) {
       rdcrho(k) = rho;
       for (int j = 1; j <= 4; ++j) irtena(j, k) = at[static_cast<std::size_t>(j - 1)];
       nrten = std::max(nrten, k);
-      g = 0;
-      continue;
+      l.g = 0;
+      return rstres::other;
     }
-    if (n < 8) return fail();
-
-    const bool mark = n > 8 && ismark(w(n));
-    if (mark) --n;
-    const int i = cnt + 1;
-    alordc(i, 1000);
+    if (l.nw < 8) return rstres::fail;
+    l.marker(8);
+    const int n = l.nw;
     int a = 0, b = 0;
     int r1 = iresid(w(1), w(2), mode);
     if (r1 > 0) a = iatom(w(3), r1, mode);
     int r2 = 0;
     if (a > 0) r2 = iresid(w(4), w(5), mode);
     if (r2 > 0) b = iatom(w(6), r2, mode);
-    if (haverr()) return fail();
-    if (b == 0) {
-      grpdrop(mark, g);
-      continue;
-    }
-    if (vardis(a, b)) {
-      if (mode < 2) {
-        const std::string msg =
-            "Atoms " + strp(adesc(a)) + " and " + strp(adesc(b)) + " are not rigidly connected.";
-        if (mode == 0) {
-          errmsg(msg);
-          return fail();
-        }
-        wrnmsg(msg);
-      }
-      grpdrop(mark, g);
-      continue;
-    }
+    if (haverr()) return rstres::fail;
+    if (b == 0) return rstres::drop;
+    if (vardis(a, b))
+      return refuse(mode, "Atoms " + strp(adesc(a)) + " and " + strp(adesc(b)) +
+                              " are not rigidly connected.")
+                 ? rstres::fail
+                 : rstres::drop;
     double val = 0.0, err = 0.0, wei = 1.0;
     if (!readnum(w(7), val) || !readnum(w(8), err) || (n >= 9 && !readnum(w(9), wei)))
-      return fail();
+      return rstres::fail;
     int slot = 1;
     if (n >= 10) {
       int t = 0;
-      if (!rdint(w(10), t)) return fail();
+      if (!rdint(w(10), t)) return rstres::fail;
       slot = tenslot(t);
-      if (slot == 0) {
-        if (mode < 2) {
-          const std::string msg = "Illegal tensor number " + intp(t) + ".";
-          if (mode == 0) {
-            errmsg(msg);
-            return fail();
-          }
-          wrnmsg(msg);
-        }
-        grpdrop(mark, g);
-        continue;
-      }
+      if (slot == 0)
+        return refuse(mode, "Illegal tensor number " + intp(t) + ".") ? rstres::fail
+                                                                      : rstres::drop;
     }
     double sca = 0.0;
     if (n >= 11) {
-      if (!readnum(w(11), sca)) return fail();
+      if (!readnum(w(11), sca)) return rstres::fail;
     } else {
       // A scale that cannot be computed is reported and leaves 0; reading goes on, and the
       // error flag is set again at the end of the file.
@@ -177,12 +137,9 @@ void getrdc(int iu, bool notensor, int mode) {
     irdct(i) = slot;
     rdcsca(i) = sca;
     rdcsel(i) = true;
-    grpadd(inrdc, i, mark, g);
-    cnt = i;
-  }
-  nrdc = cnt;
-  alordc(nrdc, 0);
-  if (scerr) seterr();
+    return rstres::add;
+  });
+  if (ok && scerr) seterr();
 }
 
 void putrdc(int iu, int& count) {

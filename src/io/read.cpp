@@ -12,9 +12,23 @@
 #include "base/units.h"
 #include "core/korvadata.h"
 #include "core/names.h"
+#include "io/acofile.h"
+#include "io/angfile.h"
+#include "io/ccofile.h"
+#include "io/dcofile.h"
+#include "io/getcor.h"
 #include "io/getlib.h"
+#include "io/getseq.h"
+#include "io/nef.h"
+#include "io/pcsfile.h"
+#include "io/peaks.h"
+#include "io/prot.h"
+#include "io/rdcfile.h"
 #include "io/readers.h"
+#include "io/xplstm.h"
 #include "lang/params.h"
+#include "molecule/build.h"
+#include "molecule/iniseq.h"
 #include "molecule/libchk.h"
 
 namespace korva {
@@ -75,10 +89,10 @@ void rdlib(rdstmt& s) {
 }
 
 void rdseq(rdstmt& s) {
-  if (!options(s, " ") || !avail(s, rdhook.getseq && rdhook.iniseq)) return;
-  rdhook.getseq(iuread, s.mode);
+  if (!options(s, " ")) return;
+  getseq(iuread, s.mode);
   if (haverr()) return;
-  rdhook.iniseq();
+  iniseq();
   if (haverr()) return;
   putlin(2, "Sequence file " + strq(s.file) + " read, " + plural(nr, "residue") + ".");
 }
@@ -103,13 +117,11 @@ void rdstr(rdstmt& s) {
     }
   }
   const bool newseq = nr == 0 || option("new");
-  const bool reader = ang ? rdhook.getang != nullptr : rdhook.getcor != nullptr;
-  if (!avail(s, reader && (!newseq || (rdhook.extseq && rdhook.iniseq)))) return;
   i0styp = styp;
   if (newseq) {
-    rdhook.extseq(iuread, form, chains, s.mode);
+    extseq(iuread, form, chains, s.mode);
     if (haverr()) return;
-    rdhook.iniseq();
+    iniseq();
     if (haverr()) return;
     putlin(2, "Sequence read from file " + strq(s.file) + ", " + plural(nr, "residue") + ".");
     if (!rewnd(s)) return;
@@ -127,9 +139,9 @@ void rdstr(rdstmt& s) {
   int line = 0, nmiss = -1, nfree = -1;
   auto readone = [&] {
     if (ang)
-      rdhook.getang(iuread, tf, line, s.mode);
+      getang(iuread, tf, line, s.mode);
     else
-      rdhook.getcor(iuread, form, chains, tf, line, s.mode, nmiss, nfree);
+      getcor(iuread, form, chains, tf, line, s.mode, nmiss, nfree);
     return !haverr();
   };
   if (havpar("structure")) {
@@ -182,7 +194,7 @@ void rdstr(rdstmt& s) {
 
 // Upper (upl) and lower (lol) distance limits; lower limits are stored negated.
 void rddco(rdstmt& s) {
-  if (!options(s, "ordered append") || !avail(s, rdhook.getdco != nullptr)) return;
+  if (!options(s, "ordered append")) return;
   const int kind = s.action == "upl" ? 1 : -1;
   if (!option("append")) {
     // The restraints of the other kind stay, moved to the front in their order.
@@ -197,7 +209,7 @@ void rddco(rdstmt& s) {
     ndco = keep;
   }
   const int n0 = ndco;
-  rdhook.getdco(iuread, s.mode, option("ordered"));
+  getdco(iuread, s.mode, option("ordered"));
   if (haverr()) return;
   if (kind < 0)
     for (int i = n0 + 1; i <= ndco; ++i) dco(i) = -dco(i);
@@ -216,10 +228,10 @@ void rddco(rdstmt& s) {
 }
 
 void rdaco(rdstmt& s) {
-  if (!options(s, "type=@i=1 append") || !avail(s, rdhook.getaco != nullptr)) return;
+  if (!options(s, "type=@i=1 append")) return;
   if (!option("append")) naco = 0;
   const int n0 = naco;
-  rdhook.getaco(iuread, s.mode, iparam("type"));
+  getaco(iuread, s.mode, iparam("type"));
   if (haverr()) return;
   // The torsion angles restrained by the new restraints, each counted once.
   Array<bool> seen{"seen"};
@@ -237,20 +249,20 @@ void rdaco(rdstmt& s) {
 }
 
 void rdcco(rdstmt& s) {
-  if (!options(s, "append") || !avail(s, rdhook.getcco != nullptr)) return;
+  if (!options(s, "append")) return;
   if (!option("append")) ncco = 0;
   const int n0 = ncco;
-  rdhook.getcco(iuread, s.mode);
+  getcco(iuread, s.mode);
   if (haverr()) return;
   putlin(2, "Coupling constants file " + strq(s.file) + " read, " +
                 plural(ncco - n0, "coupling") + ".");
 }
 
 void rdrdc(rdstmt& s) {
-  if (!options(s, "notensor append") || !avail(s, rdhook.getrdc != nullptr)) return;
+  if (!options(s, "notensor append")) return;
   if (!option("append")) nrten = nrdc = 0;
   const int n0 = nrdc;
-  rdhook.getrdc(iuread, option("notensor"), s.mode);
+  getrdc(iuread, option("notensor"), s.mode);
   if (haverr()) return;
   putlin(2, "RDC restraint file " + strq(s.file) + " read, " + plural(nrdc - n0, "restraint") +
                 ".");
@@ -267,19 +279,19 @@ void rdcsa(rdstmt& s) {
 }
 
 void rdpcs(rdstmt& s) {
-  if (!options(s, "append") || !avail(s, rdhook.getpcs != nullptr)) return;
+  if (!options(s, "append")) return;
   if (!option("append")) npcs = 0;
   const int n0 = npcs;
-  rdhook.getpcs(iuread, s.mode);
+  getpcs(iuread, s.mode);
   if (haverr()) return;
   putlin(2, "Pseudocontact shift restraint file " + strq(s.file) + " read, " +
                 plural(npcs - n0, "restraint") + ".");
 }
 
 void rdxpl(rdstmt& s) {
-  if (!options(s, "append") || !avail(s, rdhook.getxpl != nullptr)) return;
+  if (!options(s, "append")) return;
   int cnt[4] = {0, 0, 0, 0};
-  rdhook.getxpl(iuread, option("append"), s.mode, cnt[0], cnt[1], cnt[2], cnt[3]);
+  getxpl(iuread, option("append"), s.mode, cnt[0], cnt[1], cnt[2], cnt[3]);
   if (haverr()) return;
   static constexpr const char* noun[4] = {"distance restraint", "angle restraint",
                                           "rdc restraint", "csa restraint"};
@@ -300,15 +312,14 @@ void pkcount(int lo, int hi, int& npk, int& nass) {
 
 void rdpik(rdstmt& s) {
   if (!options(s, "weight=0.0<=@r=1.0 filter=*= format=*= append integrated assigned "
-                  "intensity killed") ||
-      !avail(s, rdhook.getpik != nullptr))
+                  "intensity killed"))
     return;
   if (!option("append")) npeaks = npkl = 0;
   const int n0 = npeaks;
   ++npkl;
   alopkl();
-  rdhook.getpik(iuread, s.mode, getpar("filter"), getpar("format"), rparam("weight"),
-                option("integrated"), option("assigned"), option("intensity"), option("killed"));
+  getpik(iuread, s.mode, getpar("filter"), getpar("format"), rparam("weight"),
+         option("integrated"), option("assigned"), option("intensity"), option("killed"));
   if (haverr()) {
     --npkl;
     return;
@@ -344,7 +355,7 @@ constexpr const char* shfopt = "deviation=0.0<=@r=1.0E10 reference append add mu
 
 // A chemical shift list: for the peak lists present, or, with append, for the next one.
 void rdpro(rdstmt& s) {
-  if (!options(s, shfopt) || !avail(s, rdhook.getpro != nullptr)) return;
+  if (!options(s, shfopt)) return;
   const int form = s.action == "prot" ? 1 : s.action == "bmrb" ? 2 : 3;
   const bool ref = option("reference");
   const bool ref0 = refcsl;
@@ -358,8 +369,8 @@ void rdpro(rdstmt& s) {
     npkl = keep;
   }
   int count = 0;
-  rdhook.getpro(iuread, form, option("add"), rparam("deviation"), s.mode, tl, option("multiple"),
-                option("index"), count);
+  getpro(iuread, form, option("add"), rparam("deviation"), s.mode, tl, option("multiple"),
+         option("index"), count);
   if (haverr()) return;
   cslnam(tl) = s.file;
   for (int k = tl; k <= std::max(tl, npkl); ++k) {
@@ -386,8 +397,8 @@ void rdpro(rdstmt& s) {
 // NEF chemical shifts; the options of the shift lists are accepted and not used. The
 // summary counts the atoms with a shift in the first list.
 void rdnef(rdstmt& s) {
-  if (!options(s, shfopt) || !avail(s, rdhook.getnef != nullptr)) return;
-  rdhook.getnef(iuread, s.mode);
+  if (!options(s, shfopt)) return;
+  getnef(iuread, s.mode);
   if (haverr()) return;
   int count = 0;
   if (iprot.allocated() && iprot.extent(2) >= 1)
@@ -470,15 +481,11 @@ void reinit(const Array<std::string>& words, int n) {
   Array<std::string> w = words;
   params(w, n, " ");
   if (haverr() || nr == 0) return;
-  if (!rdhook.build || !rdhook.iniseq) {
-    notavl("Building the molecule");
-    return;
-  }
   nlink = nlink0;
-  rdhook.build();
+  build();
   if (haverr()) return;
   nlink = nlink0;
-  rdhook.iniseq();
+  iniseq();
   if (haverr()) return;
   putlin(2, "Sequence re-initialized, " + plural(nr, "residue") + ".");
 }

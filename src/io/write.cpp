@@ -12,7 +12,18 @@
 #include "core/descr.h"
 #include "core/korvadata.h"
 #include "core/names.h"
+#include "io/acofile.h"
+#include "io/angfile.h"
+#include "io/ccofile.h"
+#include "io/dcofile.h"
+#include "io/getseq.h"
+#include "io/nef.h"
+#include "io/pcsfile.h"
+#include "io/prot.h"
 #include "io/putcor.h"
+#include "io/putlib.h"
+#include "io/putpik.h"
+#include "io/rdcfile.h"
 #include "io/writers.h"
 #include "lang/params.h"
 #include "molecule/gener.h"
@@ -184,24 +195,8 @@ bool options(wrstmt& s, Array<std::string>& w, int& n) {
 bool avail(const wrstmt& s) {
   bool have = true;
   switch (s.kind) {
-    case act::lib: have = wrhook.putlib; break;
-    case act::seq: have = wrhook.putseq; break;
-    case act::rdc: have = wrhook.putrdc; break;
     case act::csa: have = wrhook.putcsa; break;
-    case act::pcs: have = wrhook.putpcs; break;
-    case act::aco: have = wrhook.putaco; break;
-    case act::cco: have = wrhook.putcco; break;
     case act::pdb: have = !s.ssf || wrhook.ssrecs; break;
-    case act::ang: have = wrhook.putang; break;
-    case act::upl:
-    case act::lol: have = wrhook.putdco; break;
-    case act::peaks:
-    case act::xpk:
-    case act::sparky: have = wrhook.putpik; break;
-    case act::assign: have = wrhook.putass; break;
-    case act::prot: have = wrhook.putpro; break;
-    case act::bmrb: have = wrhook.putpro && wrhook.putstar; break;
-    case act::nef: have = wrhook.putnef; break;
     default: break;
   }
   if (!have) {
@@ -220,7 +215,7 @@ std::string anghed() { return "# Structure from KORVA, f =" + fmtes(tf, 12, 5); 
 
 void wrang(const wrstmt& s) {
   if (!s.all) {
-    wrhook.putang(iuwrite, anghed(), s.fixed);
+    putang(iuwrite, anghed(), s.fixed);
     if (!haverr()) putlin(2, "Angle file " + fileq(s) + " written.");
     return;
   }
@@ -230,7 +225,7 @@ void wrang(const wrstmt& s) {
   stswap();
   for (int k = 1; k <= nw && !haverr(); ++k) {
     copstr(isstr(k), 0);
-    wrhook.putang(iuwrite, anghed(), s.fixed);
+    putang(iuwrite, anghed(), s.fixed);
   }
   stswap();
   tf = tf0;
@@ -420,15 +415,15 @@ void run(const wrstmt& s) {
   int n = 0, m = 0;
   switch (s.kind) {
     case act::lib:
-      wrhook.putlib(iuwrite, s.names ? 0 : 1);
+      putlib(iuwrite, s.names ? 0 : 1);
       putlin(2, "Library file " + fileq(s) + " written, " + plural(naa, "residue type") + ".");
       break;
     case act::seq:
-      wrhook.putseq(iuwrite, s.pure);
+      putseq(iuwrite, s.pure);
       putlin(2, "Sequence file " + fileq(s) + " written, " + plural(nr, "residue") + ".");
       break;
     case act::rdc:
-      wrhook.putrdc(iuwrite, n);
+      putrdc(iuwrite, n);
       putlin(2, "Residual dipolar coupling restraint file " + fileq(s) + " written, " +
                     plural(n, "restraint") + ".");
       break;
@@ -438,18 +433,18 @@ void run(const wrstmt& s) {
                     plural(n, "restraint") + ".");
       break;
     case act::pcs:
-      wrhook.putpcs(iuwrite, n);
+      putpcs(iuwrite, n);
       putlin(2, "Pseudocontact shift restraint file " + fileq(s) + " written, " +
                     plural(n, "restraint") + ".");
       break;
     case act::aco:
-      wrhook.putaco(iuwrite, s.xplor, s.structures, s.maxwidth, n);
+      putaco(iuwrite, s.xplor, s.structures, s.maxwidth, n);
       if (!haverr())
         putlin(2, "Angle restraint file " + fileq(s) + " written, " + plural(n, "restraint") +
                       " for " + plural(acoang(), "angle") + ".");
       break;
     case act::cco:
-      wrhook.putcco(iuwrite, s.karplus, n);
+      putcco(iuwrite, s.karplus, n);
       putlin(2, "Coupling constant file " + fileq(s) + " written, " + plural(n, "coupling") + ".");
       break;
     case act::cor:
@@ -461,8 +456,7 @@ void run(const wrstmt& s) {
       break;
     case act::upl:
     case act::lol:
-      wrhook.putdco(iuwrite, s.kind == act::upl, 1, s.sorted, s.swapped, s.xplor, s.nocomm,
-                    n, m);
+      putdco(iuwrite, s.kind == act::upl, 1, s.sorted, s.swapped, s.xplor, s.nocomm, n, m);
       if (!haverr())
         putlin(2, "Distance restraint file " + fileq(s) + " written, " +
                       plural(n, s.kind == act::upl ? "upper limit" : "lower limit") + ", " +
@@ -471,28 +465,28 @@ void run(const wrstmt& s) {
     case act::peaks:
     case act::xpk:
     case act::sparky:
-      wrhook.putpik(iuwrite, s.kind == act::peaks ? 0 : s.kind == act::xpk ? 1 : 2, s.spec,
-                    s.reference, s.names, n, m);
+      putpik(iuwrite, s.kind == act::peaks ? 0 : s.kind == act::xpk ? 1 : 2, s.spec,
+             s.reference, s.names, n, m);
       if (!haverr())
         putlin(2, strp(s.label) + " peak list " + fileq(s) + " written, " + plural(n, "peak") +
                       ", " + plural(m, "assignment") + ".");
       break;
     case act::assign:
-      wrhook.putass(iuwrite, n, m);
+      putass(iuwrite, n, m);
       if (!haverr())
         putlin(2, "Assignment list " + fileq(s) + " written, " + plural(n, "peak") + ", " +
                       plural(m, "assignment") + ".");
       break;
     case act::prot:
     case act::bmrb:
-      wrhook.putpro(iuwrite, s.list, s.kind == act::prot ? 1 : s.details ? 3 : 2, s.nmrstar,
-                    s.multiple, n);
+      putpro(iuwrite, s.list, s.kind == act::prot ? 1 : s.details ? 3 : 2, s.nmrstar,
+             s.multiple, n);
       if (!haverr())
         putlin(2, "Chemical shift list " + fileq(s) + " written, " +
                       plural(n, "chemical shift") + ".");
       break;
     case act::nef:
-      wrhook.putnef(iuwrite, s.data, std::string(s.version), s.nefver, s.list, s.file);
+      putnef(iuwrite, s.data, std::string(s.version), s.nefver, s.list, s.file);
       break;
     case act::none:
       break;

@@ -78,6 +78,10 @@ TEST_F(Star, ReadByColumns) {
        "HA 101:1:4.25:0.02, HA 110:2:4.3"},
       {"short row", "ALA 1\nGLY 2\nALA 3\n", v3("    1 3 1 ALA HA 4.35\n"), "",
        "*** ERROR: Cannot read line 19:\n" + std::string(11, ' ') + "    1 3 1 ALA HA 4.35\n", ""},
+      {"quoted values, a loop in a text field", "ALA 1\nGLY 2\nALA 3\n",
+       "data_y\nsave_entry\n  _Entry.Details\n;\n  loop_\n    _Atom_chem_shift.ID\n;\n"
+       "save_\n" + v3("    1 \"3\" 1 ALA 'HA' 4.35 0.02\n"),
+       "", "    Chemical shift list \"s.str\" read, 1 chemical shift.\n", "HA 3:1:4.35:0.02"},
       {"short row skipped", "ALA 1\nGLY 2\nALA 3\n",
        v3("    1 3 1 ALA HA 4.35\n    2 2 2 GLY HA2 3.9 0.01\n"), " unknown=skip",
        "    Chemical shift list \"s.str\" read, 1 chemical shift.\n", "HA2 2:2:3.9:0.01"},

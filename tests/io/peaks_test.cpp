@@ -21,6 +21,7 @@
 #include "../support/store.h"
 #include "base/msgdata.h"
 #include "core/korvadata.h"
+#include "core/names.h"
 #include "core/spectradata.h"
 #include "io/putpik.h"
 #include "io/register.h"

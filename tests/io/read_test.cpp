@@ -1,6 +1,7 @@
-// The read and reinitialize commands around their readers: stand-in readers in the slots
-// show the reset of each data group, the bookkeeping after the reader and the summaries; an
-// empty slot leaves the data untouched.
+// The read and reinitialize commands around their readers, over a dipeptide of the standard
+// library: the reset of each data group, the bookkeeping after the reader and the summaries;
+// a format whose reader lies in a higher layer and has not registered leaves the data
+// untouched.
 #include "io/read.h"
 
 #include <gtest/gtest.h>
@@ -15,80 +16,16 @@
 #include "base/msg.h"
 #include "base/msgdata.h"
 #include "base/printarg.h"
+#include "base/units.h"
 #include "core/korvadata.h"
+#include "core/names.h"
+#include "io/angfile.h"
 #include "io/readers.h"
 
 namespace korva {
 namespace {
 
 using namespace korvadata;
-
-// What the stand-in readers add.
-struct dcoent {
-  double bound;
-  int group;
-};
-std::vector<dcoent> newdco;
-std::vector<double> structs;  // target values of the structures of a file
-bool failread = false;
-
-void fakedco(int, int, bool) {
-  for (const dcoent& e : newdco) {
-    alodco(ndco + 1, 0);
-    inidco(++ndco);
-    dco(ndco) = e.bound;
-    indco(ndco) = e.group;
-  }
-}
-
-// One structure per call: its target value as f, its number in the first coordinate.
-void fakeang(int, double& f, int& line, int) {
-  if (failread) {
-    errmsg("Stand-in reader failed.");
-    return;
-  }
-  f = structs[line];
-  coo(1, 1) = line + 1;
-  ++line;
-  if (line >= static_cast<int>(structs.size())) line = -1;
-}
-
-void fakepik(int, int, const std::string&, const std::string&, double, bool, bool, bool, bool) {
-  if (failread) {
-    errmsg("Stand-in reader failed.");
-    return;
-  }
-  // Two peaks of the new list, the first with two alternatives, both assigned.
-  const int n0 = npeaks;
-  alopik(n0 + 3, 0);
-  for (int i = n0 + 1; i <= n0 + 3; ++i) {
-    inipik(i);
-    ipkl(i) = npkl;
-    ipa(1, i) = 1;
-    ipa(2, i) = i == n0 + 3 ? 0 : 2;
-  }
-  npk(n0 + 1) = npk(n0 + 2) = 1;
-  inpk(n0 + 1) = 2;
-  inpk(n0 + 2) = -1;
-  npk(n0 + 3) = 2;
-  npeaks = n0 + 3;
-  ndim(npkl) = 2;
-}
-
-// Shift 1.0 * list for atom 1 of the list it is given.
-void fakepro(int, int, bool, double, int, int list, bool, bool, int& count) {
-  iprot(1, list) = 1;
-  shift(1, list) = 1.0 * list;
-  count = 1;
-}
-
-int nbuild = 0;
-void fakebuild() {
-  ++nbuild;
-  EXPECT_EQ(nlink, nlink0);
-  nlink = 7;
-}
-void fakeini() { EXPECT_EQ(nlink, nlink0); }
 
 class Read : public testing::Test {
  protected:
@@ -101,26 +38,29 @@ class Read : public testing::Test {
     printdata::narg = 0;
     rdhook = {};
     dshook = {};
-    failread = false;
-    // A library of one type and a molecule of 4 atoms and 2 angles.
-    naa = 1;
-    nattyp = maxdih = maxat = 0;
-    spectradata::nspec = 0;
-    alolib(0, 1, 0, 0, 0);
-    nr = 1;
-    na = 4;
-    nd = 2;
-    dstroy();
+    put("f.dat", "data\n");
+    ASSERT_EQ(run({"lib", KORVA_SOURCE_DIR "/data/lib/standard.lib"}).find("ERROR"),
+              std::string::npos);
+    put("t.seq", "ALA 1\nGLY 2\n");
+    ASSERT_EQ(run({"seq", dir.file("t.seq")}).find("ERROR"), std::string::npos);
     ndco = naco = ncco = nrdc = ncsa = npcs = 0;
     npeaks = npkl = 0;
     nsstr = 0;
     tf = 0.0;
     i0styp = 1;
-    std::FILE* f = std::fopen(dir.file("f.dat").c_str(), "w");
-    std::fputs("data\n", f);
-    std::fclose(f);
   }
-  void TearDown() override { rdhook = {}; }
+  void TearDown() override {
+    rdhook = {};
+    msgdata::erflag = false;
+  }
+
+  // Writes a file of the test directory; its full name.
+  std::string put(const std::string& name, const std::string& text) {
+    std::FILE* f = std::fopen(dir.file(name).c_str(), "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    return dir.file(name);
+  }
 
   // Runs read with the words; what it printed, with the test directory as "D".
   std::string run(std::vector<std::string> words, bool reinitialize = false) {
@@ -152,52 +92,33 @@ TEST_F(Read, ActionsTheFileCannotName) {
 
 // A format whose reader is not there is reported before its data group is reset.
 TEST_F(Read, MissingReadersChangeNothing) {
-  newdco = {{5.0, 1}};
-  rdhook.getdco = fakedco;
-  run({"upl", file()});
+  run({"upl", put("a.upl", "1 ALA HA 2 GLY H 5.0\n")});
   ASSERT_EQ(ndco, 1);
-  rdhook = {};
-  struct {
-    std::vector<std::string> words;
-    const char* type;
-  } cases[] = {
-      {{"upl", file()}, "upl"},       {{"lol", file(), "append"}, "lol"},
-      {{"aco", file()}, "aco"},       {{"cco", file()}, "cco"},
-      {{"rdc", file()}, "rdc"},       {{"csa", file()}, "csa"},
-      {{"pcs", file()}, "pcs"},       {{"xplor", file()}, "xplor"},
-      {{"peaks", file()}, "peaks"},   {{"xpk", file()}, "xpk"},
-      {{"prot", file()}, "prot"},     {{"bmrb", file()}, "bmrb"},
-      {{"nmrview", file()}, "nmrview"}, {{"nef", file()}, "nef"},
-      {{"seq", file()}, "seq"},       {{"ang", file()}, "ang"},
-      {{"cor", file(), "rigid"}, "cor"}, {{"pdb", file(), "bfactor"}, "pdb"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.type);
-    EXPECT_EQ(run(c.words),
-              std::string("*** ERROR: The file type \"") + c.type + "\" is not available.\n");
-    EXPECT_EQ(ndco, 1);
-    EXPECT_EQ(npkl, 0);
-  }
+  ncsa = 1;
+  EXPECT_EQ(run({"csa", file()}), "*** ERROR: The file type \"csa\" is not available.\n");
+  EXPECT_EQ(ncsa, 1);
+  EXPECT_EQ(ndco, 1);
   // An option the action does not know is an error before that.
   EXPECT_EQ(run({"upl", file(), "rigid"}), "*** ERROR: Illegal parameter \"rigid\".\n");
+  EXPECT_EQ(ndco, 1);
 }
 
 // Reading one kind of distance limit replaces that kind only; lower limits are negated.
 TEST_F(Read, DistanceLimitsOfEachKind) {
-  rdhook.getdco = fakedco;
-  newdco = {{5.0, 1}, {4.0, 2}, {0.0, -1}};
-  EXPECT_EQ(run({"upl", file()}),
-            "    Distance restraint file \"D/f.dat\" read, 2 upper limits, 3 assignments.\n"
+  // Restraint 1 with bound 5, restraint 2 with bound 4 and a further assignment.
+  const std::string two =
+      put("two.upl", "1 ALA HA 2 GLY H 5.0\n1 ALA HA 2 GLY HA2 4.0\n1 ALA HA 2 GLY HA3 0.0\n");
+  EXPECT_EQ(run({"upl", two}),
+            "    Distance restraint file \"D/two.upl\" read, 2 upper limits, 3 assignments.\n"
             "    Total: 2 distance restraints, 3 assignments.\n"
             "    Total: 1 unambiguous distance restraint.\n");
-  newdco = {{3.0, 2}, {0.0, -1}};
-  run({"lol", file()});
+  run({"lol", put("a.lol", "1 ALA HA 2 GLY H 3.0\n1 ALA HA 2 GLY HA2 0.0\n")});
   ASSERT_EQ(ndco, 5);
   EXPECT_EQ(dco(4), -3.0);
   EXPECT_EQ(dco(5), 0.0);
-  newdco = {{6.0, 1}};
-  EXPECT_EQ(run({"upl", file()}),
-            "    Distance restraint file \"D/f.dat\" read, 1 upper limit, 1 assignment.\n"
+  const std::string one = put("one.upl", "1 ALA HA 2 GLY H 6.0\n");
+  EXPECT_EQ(run({"upl", one}),
+            "    Distance restraint file \"D/one.upl\" read, 1 upper limit, 1 assignment.\n"
             "    Total: 2 distance restraints, 3 assignments.\n"
             "    Total: 1 unambiguous distance restraint.\n");
   // The lower limit moved to the front, the new upper limit behind it.
@@ -208,7 +129,7 @@ TEST_F(Read, DistanceLimitsOfEachKind) {
     EXPECT_EQ(dco(i), bounds[i - 1]) << i;
     EXPECT_EQ(indco(i), groups[i - 1]) << i;
   }
-  run({"lol", file(), "append"});
+  run({"lol", one, "append"});
   EXPECT_EQ(ndco, 4);
   EXPECT_EQ(dco(1), -3.0);
   EXPECT_EQ(dco(3), 6.0);
@@ -216,24 +137,36 @@ TEST_F(Read, DistanceLimitsOfEachKind) {
 }
 
 TEST_F(Read, StructuresIntoTheBundle) {
-  rdhook.getang = fakeang;
-  structs = {1.5, 2.25, 3.0};
-  EXPECT_EQ(run({"ang", file()}),
+  // The conformers of a file: the current structure under headers with their target values.
+  units::open(1, dir.file("body"), units::mode::write);
+  putang(1, "", false);
+  units::close(1);
+  std::string body;
+  {
+    std::FILE* f = std::fopen(dir.file("body").c_str(), "r");
+    for (int c; (c = std::fgetc(f)) != EOF;) body += static_cast<char>(c);
+    std::fclose(f);
+  }
+  auto conformers = [&](std::vector<const char*> fs) {
+    std::string t;
+    for (const char* f : fs) t += std::string("# f = ") + f + "\n" + body;
+    return put("s.ang", t);
+  };
+  const std::string three = conformers({"1.5", "2.25", "3.0"});
+  EXPECT_EQ(run({"ang", three}),
             "    Flexible structure 1 read, f = 1.5.\n"
             "    Flexible structure 2 read, f = 2.25.\n"
             "    Flexible structure 3 read, f = 3.0.\n"
-            "    Angle file \"D/f.dat\" read, 3 flexible conformers.\n");
+            "    Angle file \"D/s.ang\" read, 3 flexible conformers.\n");
   EXPECT_EQ(nsstr, 3);
   EXPECT_EQ(tf, 1.5);  // structure 1 is the current one
-  EXPECT_EQ(coo(1, 1), 1.0);
   // With append the new ones follow the last structure with a target value, also past a
   // free slot; the selection keeps the structures before them.
   target(2) = -1.0;
   isstr(1) = 3;
   isstr(2) = 1;
   nsstr = 2;
-  structs = {7.0};
-  run({"ang", file(), "append"});
+  run({"ang", conformers({"7.0"}), "append"});
   EXPECT_EQ(nsstr, 3);
   EXPECT_EQ(isstr(3), 4);
   EXPECT_EQ(target(3), 3.0);
@@ -241,68 +174,81 @@ TEST_F(Read, StructuresIntoTheBundle) {
   EXPECT_EQ(target(2), -1.0);
   // Without append the bundle is filled from the start; the selection of a structure
   // beyond those read goes.
-  structs = {8.0};
-  run({"ang", file()});
+  run({"ang", conformers({"8.0"})});
   EXPECT_EQ(nsstr, 1);
   EXPECT_EQ(isstr(1), 1);
   EXPECT_EQ(target(1), 8.0);
   EXPECT_EQ(target(3), -1.0);
   EXPECT_EQ(target(4), -1.0);
   // The N-th structure becomes the current one and the bundle stays.
-  structs = {1.0, 2.0};
-  EXPECT_EQ(run({"ang", file(), "structure=2"}),
-            "    Flexible structure \"D/f.dat\" read, f = 2.0.\n");
-  EXPECT_EQ(coo(1, 1), 2.0);
+  const std::string pair = conformers({"1.0", "2.0"});
+  EXPECT_EQ(run({"ang", pair, "structure=2"}),
+            "    Flexible structure \"D/s.ang\" read, f = 2.0.\n");
+  EXPECT_EQ(tf, 2.0);
   EXPECT_EQ(target(1), 8.0);
-  EXPECT_EQ(run({"ang", file(), "structure=3"}),
+  EXPECT_EQ(run({"ang", pair, "structure=3"}),
             "*** ERROR: Angle file does not contain enough structures.\n");
-  failread = true;
-  EXPECT_EQ(run({"ang", file()}), "*** ERROR: Stand-in reader failed.\n");
+  // A line the reader cannot read stops the reading with its error.
+  EXPECT_EQ(run({"ang", put("bad.ang", "# f = 1.0\n1 ALA PHI\n")}),
+            "*** ERROR: Cannot read line 2:\n" + std::string(11, ' ') + "1 ALA PHI\n");
 }
 
+// Two unassigned peaks of a two-dimensional list.
+const char* twopeaks =
+    "# Number of dimensions 2\n"
+    "      1   4.300   8.310 1 U   1.000E+05  0.000E+00 e 0     0     0\n"
+    "      2   4.100   8.200 1 U   1.000E+05  0.000E+00 e 0     0     0\n";
+
 TEST_F(Read, PeakLists) {
-  rdhook.getpik = fakepik;
-  EXPECT_EQ(run({"peaks", file()}),
-            "    Peak list \"D/f.dat\" read, 2 peaks, 2 assignments.\n"
-            "    Total: 2 peaks, 2 assignments.\n");
+  const std::string pk = put("p.peaks", twopeaks);
+  // A two-dimensional list that names no spectrum type is taken as a NOESY of H1 and H2.
+  EXPECT_EQ(run({"peaks", pk}),
+            "    Peak list \"D/p.peaks\" read, 2 peaks, 0 assignments.\n"
+            "    Spectrum type: NOESY\n"
+            "    Dimension 1: H1 (4.10..4.30 ppm)\n"
+            "    Dimension 2: H2 (8.20..8.31 ppm)\n"
+            "    Total: 2 peaks, 0 assignments.\n");
   ASSERT_EQ(npkl, 1);
-  EXPECT_EQ(pklnam(1), file());
+  EXPECT_EQ(pklnam(1), pk);
   EXPECT_TRUE(aobs(4, 1));
-  run({"xpk", file(), "append"});
+  const std::string bad = put("bad.peaks", "# Number of dimensions 2\n"
+                                            "      1   4.300   x 1 U   1.000E+05  0.000E+00 e 0"
+                                            "     0     0\n");
+  EXPECT_NE(run({"peaks", bad, "append"}).find("ERROR"), std::string::npos);
+  EXPECT_EQ(npkl, 1) << "a list that cannot be read is no list";
+  run({"peaks", pk, "append"});
   EXPECT_EQ(npkl, 2);
-  EXPECT_EQ(npeaks, 6);
-  failread = true;
-  run({"peaks", file(), "append"});
-  EXPECT_EQ(npkl, 2);
+  EXPECT_EQ(npeaks, 4);
   // Without append every earlier list goes.
-  failread = false;
-  run({"peaks", file()});
+  run({"peaks", pk});
   EXPECT_EQ(npkl, 1);
-  EXPECT_EQ(npeaks, 3);
+  EXPECT_EQ(npeaks, 2);
 }
 
 TEST_F(Read, ShiftListsOverThePeakLists) {
-  rdhook.getpik = fakepik;
-  rdhook.getpro = fakepro;
-  run({"peaks", file()});
-  run({"peaks", file(), "append"});
-  run({"peaks", file(), "append"});
+  const std::string pk = put("p.peaks", twopeaks);
+  run({"peaks", pk});
+  run({"peaks", pk, "append"});
+  run({"peaks", pk, "append"});
   ASSERT_EQ(npkl, 3);
-  EXPECT_EQ(run({"prot", file()}), "    Chemical shift list \"D/f.dat\" read, 1 chemical shift.\n");
+  const int ha = iatom("HA", 1, 0);
+  ASSERT_GT(ha, 0);
+  const std::string one = put("one.prot", "1 1.000 0.0 HA 1\n");
+  EXPECT_EQ(run({"prot", one}), "    Chemical shift list \"D/one.prot\" read, 1 chemical shift.\n");
   for (int l = 1; l <= 3; ++l) {
-    EXPECT_EQ(shift(1, l), 1.0) << l;
-    EXPECT_EQ(iprotr(1, l), noprot) << l;
-    EXPECT_EQ(cslnam(l), file()) << l;
+    EXPECT_EQ(shift(ha, l), 1.0) << l;
+    EXPECT_EQ(iprotr(ha, l), noprot) << l;
+    EXPECT_EQ(cslnam(l), one) << l;
   }
   // With append the shifts wait for the next list.
-  run({"prot", file(), "append", "reference"});
+  run({"prot", put("four.prot", "1 4.000 0.0 HA 1\n"), "append", "reference"});
   EXPECT_EQ(npkl, 3);
   EXPECT_TRUE(refcsl);
-  EXPECT_EQ(shift(1, 3), 1.0);
-  run({"peaks", file(), "append"});
+  EXPECT_EQ(shift(ha, 3), 1.0);
+  run({"peaks", pk, "append"});
   EXPECT_EQ(npkl, 4);
-  EXPECT_EQ(shift(1, 4), 4.0);
-  EXPECT_EQ(shiftr(1, 4), 4.0);
+  EXPECT_EQ(shift(ha, 4), 4.0);
+  EXPECT_EQ(shiftr(ha, 4), 4.0);
 }
 
 TEST_F(Read, LibraryReplacesTheSequence) {
@@ -322,19 +268,17 @@ TEST_F(Read, LibraryReplacesTheSequence) {
   EXPECT_EQ(nr, 0);
 }
 
+// The molecule built again from the sequence, with the links of the sequence only.
 TEST_F(Read, Reinitialize) {
-  nlink0 = 2;
+  const int na0 = na;
+  ASSERT_EQ(nlink0, 0);
   nlink = 5;
-  EXPECT_EQ(run({}, true), "*** ERROR: Building the molecule is not available.\n");
-  rdhook.build = fakebuild;
-  rdhook.iniseq = fakeini;
-  nbuild = 0;
-  EXPECT_EQ(run({}, true), "    Sequence re-initialized, 1 residue.\n");
-  EXPECT_EQ(nbuild, 1);
+  EXPECT_EQ(run({}, true), "    Sequence re-initialized, 2 residues.\n");
+  EXPECT_EQ(nlink, nlink0);
+  EXPECT_EQ(na, na0);
   nr = 0;
   EXPECT_EQ(run({}, true), "");
   EXPECT_FALSE(msgdata::erflag);
-  EXPECT_EQ(nbuild, 1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/xplor.h"
+#include "io/xplor.h"
 
 #include <climits>
 #include <string>

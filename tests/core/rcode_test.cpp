@@ -1,7 +1,7 @@
 // One-letter codes of residue names.
 #include <gtest/gtest.h>
 
-#include "io/putpik.h"
+#include "core/names.h"
 
 namespace korva {
 namespace {

@@ -12,7 +12,7 @@
 #include "base/msg.h"
 #include "core/korvadata_molecule.h"
 #include "core/names.h"
-#include "core/xplor.h"
+#include "io/xplor.h"
 
 namespace korva {
 namespace {
