@@ -28,6 +28,9 @@ constexpr const char* authors = "THE KORVA DEVELOPERS";
 constinit Array<int> pdbser{"pdbser"};
 // Serial numbers of the written atoms of one putcor call, for the DG bond partners.
 constinit Array<int> sermap{"sermap"};
+// The atom whose position each atom is written with: the structure's swap map, so that every
+// name stands where the structure's own stereospecific assignment puts it.
+constinit Array<int> posmap{"posmap"};
 
 void put(int iu, std::string_view line) { units::putline(iu, line, false); }
 
@@ -130,7 +133,27 @@ void sspair(Array2<int>& pairs, int& np) {
   }
 }
 
+namespace {
+
+// The swap map of the current structure (the identity without one), extended to the carbons
+// of a swapped pair of methyl groups: a carbon whose protons take the positions of protons of
+// another carbon takes that carbon's position, so that the written groups stay whole.
+void swapmap() {
+  ialo(posmap, na, 0);
+  const bool have = ias.size() >= na;
+  for (int a = 1; a <= na; ++a) posmap(a) = have && ias(a) >= 1 && ias(a) <= na ? ias(a) : a;
+  for (int a = 1; a <= na; ++a) {
+    const int b = posmap(a);
+    if (b == a || iah.size() < na) continue;
+    const int h = iah(a), hb = iah(b);
+    if (h >= 1 && hb >= 1 && h != hb && posmap(h) == h) posmap(h) = hb;
+  }
+}
+
+}  // namespace
+
 void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bool ter) {
+  swapmap();
   ialo(sermap, na, 0);
   int n = 0;
   for (int a = 1; a <= na; ++a) sermap(a) = mask(a) ? ++n : 0;
@@ -142,7 +165,8 @@ void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bo
   for (int a = 1; a <= na; ++a) {
     if (!mask(a)) continue;
     const int r = iar(a);
-    const double c[3] = {coo(1, a), coo(2, a), coo(3, a)};
+    const int p = posmap(a);
+    const double c[3] = {coo(1, p), coo(2, p), coo(3, p)};
     if (form == 1 || form == 2) {
       int part[4] = {0, 0, 0, 0};
       if (form == 2)

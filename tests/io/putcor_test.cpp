@@ -87,6 +87,47 @@ TEST_F(PutCor, PdbRecordsWithTerAfterEachChain) {
   EXPECT_EQ(out[8], "TER       9      SER B   3");
 }
 
+// A structure whose diastereotopic pairs are swapped is written with each name where the
+// structure's assignment puts it: the two methylene protons exchange their positions, and a
+// swapped pair of methyl groups takes its carbons along, so that each group stays whole.
+TEST_F(PutCor, SwappedPairsWrittenUnderTheirAssignedNames) {
+  using namespace korvadata;
+  // LEU 1: CB (1), HB2 (2), HB3 (3), CG (4), CD1 (5), HD11 (6), CD2 (7), HD21 (8).
+  coormol({{"LEU", "1",
+            {{"CB", 6}, {"HB2", 1}, {"HB3", 1}, {"CG", 6}, {"CD1", 6}, {"HD11", 1}, {"CD2", 6},
+             {"HD21", 1}},
+            {}}},
+          {{1, 2}, {1, 3}, {1, 4}, {4, 5}, {5, 6}, {4, 7}, {7, 8}});
+  for (int a = 1; a <= na; ++a) place(a, 0, a, 0.0, 0.0);
+  ialo(iah, na, 0);
+  iah.fill(0);
+  iah(2) = iah(3) = 1;
+  iah(6) = 5;
+  iah(8) = 7;
+  ASSERT_GE(ias.size(), na);
+  for (int a = 1; a <= na; ++a) ias(a) = a;
+  auto x = [](const std::string& line) { return std::stod(line.substr(30, 8)); };
+  Array<bool> m = all();
+  auto out = written([&] { putcor(iu, 3, m, 0.0, false, false); });
+  ASSERT_EQ(out.size(), 9u);
+  for (int a = 1; a <= na; ++a) EXPECT_EQ(x(out[a - 1]), a) << "unswapped: atom " << a;
+  ias(2) = 3;
+  ias(3) = 2;
+  ias(6) = 8;
+  ias(8) = 6;
+  out = written([&] { putcor(iu, 3, m, 0.0, false, false); });
+  ASSERT_EQ(out.size(), 9u);
+  const double want[] = {1, 3, 2, 4, 7, 8, 5, 6};
+  for (int a = 1; a <= na; ++a) {
+    std::string nm = out[a - 1].substr(12, 4);
+    nm.erase(0, nm.find_first_not_of(' '));
+    nm.erase(nm.find_last_not_of(' ') + 1);
+    EXPECT_EQ(nm, anamo(a));
+    EXPECT_EQ(x(out[a - 1]), want[a - 1]) << "swapped: atom " << a;
+  }
+  for (int a = 1; a <= na; ++a) ias(a) = a;
+}
+
 TEST_F(PutCor, BfactorFormAndOldNames) {
   threeres();
   Array<bool> m = all();

@@ -1,0 +1,1125 @@
+ 15 THR  H      16 ALA  H       1.80
+ 18 GLY  H      19 ASP  H       1.80
+ 19 ASP  H      20 GLY  H       1.80
+ 20 GLY  H      21 TYR  H       1.80
+ 25 ASN  H      26 GLN  H       1.80
+ 30 SER  H      31 HIS  H       1.80
+ 31 HIS  H      32 ALA  H       1.80
+ 32 ALA  H      33 ILE  H       1.80
+ 38 GLU  H      39 GLY  H       1.80
+ 42 ALA  H      43 SER  H       1.80
+ 47 GLN  H      48 ARG  H       1.80
+ 50 ALA  H      51 ASP  H       1.80
+ 51 ASP  H      52 ILE  H       1.80
+ 54 ALA  H      55 SER  H       1.80
+ 55 SER  H      56 LEU  H       1.80
+ 56 LEU  H      57 LEU  H       1.80
+ 57 LEU  H      58 GLN  H       1.80
+ 58 GLN  H      59 GLN  H       1.80
+ 59 GLN  H      60 ALA  H       1.80
+ 60 ALA  H      61 ALA  H       1.80
+ 62 GLY  H      63 LEU  H       1.80
+ 63 LEU  H      64 ALA  H       1.80
+ 86 ALA  H      87 ASN  H       1.80
+ 87 ASN  H      88 ALA  H       1.80
+ 90 GLU  H      91 VAL  H       1.80
+ 96 THR  H      97 GLY  H       1.80
+ 98 ARG  H      99 ARG  H       1.80
+106 GLU  H     107 GLN  H       1.80
+107 GLN  H     108 VAL  H       1.80
+108 VAL  H     109 ARG  H       1.80
+111 LEU  H     112 LEU  H       1.80
+112 LEU  H     113 ALA  H       1.80
+113 ALA  H     114 MET  H       1.80
+114 MET  H     115 GLY  H       1.80
+115 GLY  H     116 VAL  H       1.80
+123 THR  H     124 GLN  H       1.80
+124 GLN  H     125 ALA  H       1.80
+125 ALA  H     126 ALA  H       1.80
+126 ALA  H     127 ALA  H       1.80
+127 ALA  H     128 ARG  H       1.80
+128 ARG  H     129 THR  H       1.80
+129 THR  H     130 TYR  H       1.80
+130 TYR  H     131 ASN  H       1.80
+131 ASN  H     132 ILE  H       1.80
+132 ILE  H     133 LEU  H       1.80
+133 LEU  H     134 MET  H       1.80
+134 MET  H     135 ALA  H       1.80
+136 GLU  H     137 GLY  H       1.80
+137 GLY  H     138 ARG  H       1.80
+113 ALA  H     115 GLY  H       1.80
+114 MET  H     116 VAL  H       1.80
+ 11 LEU  HA     12 ASN  H       1.80
+ 12 ASN  HA     13 THR  H       1.80
+ 13 THR  HA     14 VAL  H       1.80
+ 14 VAL  HA     15 THR  H       1.80
+ 16 ALA  HA     17 TYR  H       1.80
+ 19 ASP  HA     20 GLY  H       1.80
+ 22 ILE  HA     23 GLU  H       1.80
+ 23 GLU  HA     24 VAL  H       1.80
+ 24 VAL  HA     25 ASN  H       1.80
+ 27 VAL  HA     28 ARG  H       1.80
+ 28 ARG  HA     29 PHE  H       1.80
+ 29 PHE  HA     30 SER  H       1.80
+ 31 HIS  HA     32 ALA  H       1.80
+ 32 ALA  HA     33 ILE  H       1.80
+ 33 ILE  HA     34 ALA  H       1.80
+ 34 ALA  HA     35 PHE  H       1.80
+ 35 PHE  HA     36 ALA  H       1.80
+ 38 GLU  HA     39 GLY  H       1.80
+ 40 PRO  HA     41 VAL  H       1.80
+ 41 VAL  HA     42 ALA  H       1.80
+ 45 PRO  HA     46 VAL  H       1.80
+ 46 VAL  HA     47 GLN  H       1.80
+ 52 ILE  HA     53 THR  H       1.80
+ 87 ASN  HA     88 ALA  H       1.80
+ 89 PRO  HA     90 GLU  H       1.80
+ 91 VAL  HA     92 LEU  H       1.80
+ 93 LEU  HA     94 VAL  H       1.80
+ 94 VAL  HA     95 GLY  H       1.80
+ 99 ARG  HA    100 GLN  H       1.80
+100 GLN  HA    101 HIS  H       1.80
+101 HIS  HA    102 LEU  H       1.80
+102 LEU  HA    103 LEU  H       1.80
+103 LEU  HA    104 GLY  H       1.80
+116 VAL  HA    117 GLY  H       1.80
+117 GLY  HA3   118 VAL  H       1.80
+117 GLY  HA2   118 VAL  H       1.80
+118 VAL  HA    119 GLU  H       1.80
+119 GLU  HA    120 ALA  H       1.80
+120 ALA  HA    121 MET  H       1.80
+121 MET  HA    122 ASP  H       1.80
+122 ASP  HA    123 THR  H       1.80
+136 GLU  HA    137 GLY  H       1.80
+138 ARG  HA    139 ARG  H       1.80
+139 ARG  HA    140 VAL  H       1.80
+140 VAL  HA    141 VAL  H       1.80
+141 VAL  HA    142 VAL  H       1.80
+142 VAL  HA    143 ALA  H       1.80
+146 PRO  HA    147 ASP  H       1.80
+147 ASP  HA    148 GLY  H       1.80
+ 19 ASP  HA     21 TYR  H       1.80
+ 29 PHE  HA     31 HIS  H       1.80
+ 46 VAL  HA     48 ARG  H       1.80
+ 53 THR  HA     55 SER  H       1.80
+ 86 ALA  HA     88 ALA  H       1.80
+ 97 GLY  QA     99 ARG  H       1.80
+147 ASP  HA    149 ASP  H       1.80
+ 49 PRO  HA     52 ILE  H       1.80
+ 54 ALA  HA     57 LEU  H       1.80
+ 55 SER  HA     58 GLN  H       1.80
+ 59 GLN  HA     62 GLY  H       1.80
+105 PRO  HA    108 VAL  H       1.80
+109 ARG  HA    112 LEU  H       1.80
+110 PRO  HA    113 ALA  H       1.80
+111 LEU  HA    114 MET  H       1.80
+125 ALA  HA    128 ARG  H       1.80
+126 ALA  HA    129 THR  H       1.80
+127 ALA  HA    130 TYR  H       1.80
+128 ARG  HA    131 ASN  H       1.80
+133 LEU  HA    136 GLU  H       1.80
+134 MET  HA    137 GLY  H       1.80
+ 54 ALA  HA     58 GLN  H       1.80
+112 LEU  HA    116 VAL  H       1.80
+125 ALA  HA    129 THR  H       1.80
+126 ALA  HA    130 TYR  H       1.80
+127 ALA  HA    131 ASN  H       1.80
+129 THR  HA    133 LEU  H       1.80
+134 MET  HA    138 ARG  H       1.80
+ 11 LEU  HB3    12 ASN  H       1.80
+ 11 LEU  HB2    12 ASN  H       1.80
+ 13 THR  HB     14 VAL  H       1.80
+ 15 THR  HB     16 ALA  H       1.80
+ 21 TYR  HB3    22 ILE  H       1.80
+ 21 TYR  HB2    22 ILE  H       1.80
+ 22 ILE  HB     23 GLU  H       1.80
+ 23 GLU  HB3    24 VAL  H       1.80
+ 23 GLU  HB2    24 VAL  H       1.80
+ 31 HIS  HB3    32 ALA  H       1.80
+ 31 HIS  HB2    32 ALA  H       1.80
+ 33 ILE  HB     34 ALA  H       1.80
+ 35 PHE  HB3    36 ALA  H       1.80
+ 35 PHE  HB2    36 ALA  H       1.80
+ 38 GLU  HB3    39 GLY  H       1.80
+ 38 GLU  HB2    39 GLY  H       1.80
+ 40 PRO  HB3    41 VAL  H       1.80
+ 40 PRO  HB2    41 VAL  H       1.80
+ 46 VAL  HB     47 GLN  H       1.80
+ 47 GLN  HB3    48 ARG  H       1.80
+ 47 GLN  HB2    48 ARG  H       1.80
+ 49 PRO  HB3    50 ALA  H       1.80
+ 49 PRO  HB2    50 ALA  H       1.80
+ 52 ILE  HB     53 THR  H       1.80
+ 53 THR  HB     54 ALA  H       1.80
+ 55 SER  HB3    56 LEU  H       1.80
+ 55 SER  HB2    56 LEU  H       1.80
+ 58 GLN  HB3    59 GLN  H       1.80
+ 58 GLN  HB2    59 GLN  H       1.80
+ 59 GLN  HB3    60 ALA  H       1.80
+ 59 GLN  HB2    60 ALA  H       1.80
+ 63 LEU  HB3    64 ALA  H       1.80
+ 63 LEU  HB2    64 ALA  H       1.80
+ 90 GLU  QB     91 VAL  H       1.80
+ 91 VAL  HB     92 LEU  H       1.80
+ 92 LEU  HB3    93 LEU  H       1.80
+ 92 LEU  HB2    93 LEU  H       1.80
+ 93 LEU  HB3    94 VAL  H       1.80
+ 93 LEU  HB2    94 VAL  H       1.80
+ 98 ARG  HB3    99 ARG  H       1.80
+ 98 ARG  HB2    99 ARG  H       1.80
+ 99 ARG  HB3   100 GLN  H       1.80
+ 99 ARG  HB2   100 GLN  H       1.80
+103 LEU  HB3   104 GLY  H       1.80
+103 LEU  HB2   104 GLY  H       1.80
+105 PRO  HB3   106 GLU  H       1.80
+105 PRO  HB2   106 GLU  H       1.80
+106 GLU  HB3   107 GLN  H       1.80
+106 GLU  HB2   107 GLN  H       1.80
+112 LEU  QB    113 ALA  H       1.80
+116 VAL  HB    117 GLY  H       1.80
+118 VAL  HB    119 GLU  H       1.80
+119 GLU  HB3   120 ALA  H       1.80
+119 GLU  HB2   120 ALA  H       1.80
+122 ASP  HB3   123 THR  H       1.80
+122 ASP  HB2   123 THR  H       1.80
+123 THR  HB    124 GLN  H       1.80
+124 GLN  QB    125 ALA  H       1.80
+128 ARG  HB3   129 THR  H       1.80
+128 ARG  HB2   129 THR  H       1.80
+129 THR  HB    130 TYR  H       1.80
+130 TYR  HB3   131 ASN  H       1.80
+130 TYR  HB2   131 ASN  H       1.80
+132 ILE  HB    133 LEU  H       1.80
+140 VAL  HB    141 VAL  H       1.80
+141 VAL  HB    142 VAL  H       1.80
+142 VAL  HB    143 ALA  H       1.80
+147 ASP  QB    148 GLY  H       1.80
+ 11 LEU  QD2    12 ASN  H       1.80
+ 13 THR  QG2    14 VAL  H       1.80
+ 14 VAL  QG1    15 THR  H       1.80
+ 14 VAL  QG2    15 THR  H       1.80
+ 17 TYR  QD     18 GLY  H       1.80
+ 22 ILE  QG2    23 GLU  H       1.80
+ 23 GLU  HG3    24 VAL  H       1.80
+ 23 GLU  HG2    24 VAL  H       1.80
+ 24 VAL  QG1    25 ASN  H       1.80
+ 27 VAL  QG1    28 ARG  H       1.80
+ 27 VAL  QG2    28 ARG  H       1.80
+ 29 PHE  QD     30 SER  H       1.80
+ 33 ILE  QD1    34 ALA  H       1.80
+ 33 ILE  QG2    34 ALA  H       1.80
+ 37 PRO  QD     38 GLU  H       1.80
+ 38 GLU  QG     39 GLY  H       1.80
+ 41 VAL  QG1    42 ALA  H       1.80
+ 41 VAL  QG2    42 ALA  H       1.80
+ 46 VAL  QG1    47 GLN  H       1.80
+ 46 VAL  QG2    47 GLN  H       1.80
+ 52 ILE  QG2    53 THR  H       1.80
+ 53 THR  QG2    54 ALA  H       1.80
+ 55 SER  HG     56 LEU  H       1.80
+ 56 LEU  QD1    57 LEU  H       1.80
+ 63 LEU  QD1    64 ALA  H       1.80
+ 63 LEU  QD2    64 ALA  H       1.80
+ 91 VAL  QG1    92 LEU  H       1.80
+ 91 VAL  QG2    92 LEU  H       1.80
+ 92 LEU  QD1    93 LEU  H       1.80
+ 93 LEU  QD2    94 VAL  H       1.80
+ 94 VAL  QG1    95 GLY  H       1.80
+100 GLN  QG    101 HIS  H       1.80
+103 LEU  QD2   104 GLY  H       1.80
+107 GLN  QG    108 VAL  H       1.80
+108 VAL  QG1   109 ARG  H       1.80
+108 VAL  QG2   109 ARG  H       1.80
+110 PRO  HD3   111 LEU  H       1.80
+110 PRO  HD2   111 LEU  H       1.80
+110 PRO  QG    111 LEU  H       1.80
+111 LEU  QD2   112 LEU  H       1.80
+111 LEU  HG    112 LEU  H       1.80
+112 LEU  QD1   113 ALA  H       1.80
+116 VAL  QG1   117 GLY  H       1.80
+116 VAL  QG2   117 GLY  H       1.80
+118 VAL  QG1   119 GLU  H       1.80
+118 VAL  QG2   119 GLU  H       1.80
+119 GLU  QG    120 ALA  H       1.80
+121 MET  QE    122 ASP  H       1.80
+121 MET  QG    122 ASP  H       1.80
+123 THR  QG2   124 GLN  H       1.80
+124 GLN  QG    125 ALA  H       1.80
+129 THR  QG2   130 TYR  H       1.80
+132 ILE  QD1   133 LEU  H       1.80
+132 ILE  QG2   133 LEU  H       1.80
+134 MET  QE    135 ALA  H       1.80
+138 ARG  QG    139 ARG  H       1.80
+139 ARG  QG    140 VAL  H       1.80
+140 VAL  QG1   141 VAL  H       1.80
+140 VAL  QG2   141 VAL  H       1.80
+141 VAL  QG1   142 VAL  H       1.80
+142 VAL  QG2   143 ALA  H       1.80
+146 PRO  QD    147 ASP  H       1.80
+146 PRO  QG    147 ASP  H       1.80
+ 35 PHE  H      36 ALA  QB      1.80
+ 39 GLY  H      40 PRO  QD      1.80
+ 88 ALA  H      89 PRO  QD      1.80
+ 90 GLU  H      91 VAL  QG1     1.80
+ 98 ARG  H      99 ARG  QB      1.80
+109 ARG  H     110 PRO  QD      1.80
+140 VAL  H     141 VAL  QG2     1.80
+ 29 PHE  QB     31 HIS  H       1.80
+ 36 ALA  QB     38 GLU  H       1.80
+ 44 TRP  QB     46 VAL  H       1.80
+ 48 ARG  QB     50 ALA  H       1.80
+ 49 PRO  QB     51 ASP  H       1.80
+ 50 ALA  QB     52 ILE  H       1.80
+ 53 THR  HB     55 SER  H       1.80
+ 61 ALA  QB     63 LEU  H       1.80
+ 89 PRO  QB     91 VAL  H       1.80
+ 96 THR  HB     98 ARG  H       1.80
+133 LEU  QB    135 ALA  H       1.80
+ 13 THR  QG2    15 THR  H       1.80
+ 14 VAL  QG1    16 ALA  H       1.80
+ 46 VAL  QG1    48 ARG  H       1.80
+ 46 VAL  QG2    48 ARG  H       1.80
+ 53 THR  QG2    55 SER  H       1.80
+ 91 VAL  QG2    93 LEU  H       1.80
+118 VAL  QG1   120 ALA  H       1.80
+ 96 THR  HB     99 ARG  H       1.80
+ 14 VAL  QG1    17 TYR  H       1.80
+ 23 GLU  QG     26 GLN  H       1.80
+ 53 THR  QG2    56 LEU  H       1.80
+108 VAL  HB    112 LEU  H       1.80
+ 23 GLU  QG     27 VAL  H       1.80
+ 52 ILE  QG2    56 LEU  H       1.80
+132 ILE  QG2   136 GLU  H       1.80
+ 54 ALA  HA     57 LEU  QB      1.80
+ 55 SER  HA     58 GLN  HB3     1.80
+ 55 SER  HA     58 GLN  HB2     1.80
+ 56 LEU  HA     59 GLN  QB      1.80
+ 57 LEU  HA     60 ALA  QB      1.80
+ 58 GLN  HA     61 ALA  QB      1.80
+106 GLU  HA    109 ARG  QB      1.80
+110 PRO  HA    113 ALA  QB      1.80
+111 LEU  HA    114 MET  QB      1.80
+123 THR  HA    126 ALA  QB      1.80
+124 GLN  HA    127 ALA  QB      1.80
+125 ALA  HA    128 ARG  QB      1.80
+126 ALA  HA    129 THR  HB      1.80
+127 ALA  HA    130 TYR  HB3     1.80
+127 ALA  HA    130 TYR  HB2     1.80
+128 ARG  HA    131 ASN  QB      1.80
+129 THR  HA    132 ILE  HB      1.80
+130 TYR  HA    133 LEU  QB      1.80
+131 ASN  HA    134 MET  QB      1.80
+132 ILE  HA    135 ALA  QB      1.80
+133 LEU  HA    136 GLU  QB      1.80
+ 49 PRO  HA     52 ILE  QD1     1.80
+ 54 ALA  HA     57 LEU  QD1     1.80
+ 56 LEU  HA     59 GLN  QG      1.80
+105 PRO  HA    108 VAL  QG2     1.80
+108 VAL  HA    111 LEU  QD1     1.80
+108 VAL  HA    111 LEU  HG      1.80
+109 ARG  HA    112 LEU  QD1     1.80
+111 LEU  HA    114 MET  QE      1.80
+111 LEU  HA    114 MET  QG      1.80
+129 THR  HA    132 ILE  QD1     1.80
+131 ASN  HA    134 MET  QE      1.80
+133 LEU  HA    136 GLU  QG      1.80
+ 22 ILE  H      29 PHE  H       1.80
+ 24 VAL  H      27 VAL  H       1.80
+ 33 ILE  H     144 LEU  H       1.80
+ 34 ALA  H      42 ALA  H       1.80
+ 53 THR  H      56 LEU  H       1.80
+ 91 VAL  H     141 VAL  H       1.80
+ 92 LEU  H     117 GLY  H       1.80
+ 92 LEU  H     119 GLU  H       1.80
+ 93 LEU  H     141 VAL  H       1.80
+ 94 VAL  H     119 GLU  H       1.80
+ 94 VAL  H     121 MET  H       1.80
+ 97 GLY  H     123 THR  H       1.80
+122 ASP  H     126 ALA  H       1.80
+ 23 GLU  HA     29 PHE  H       1.80
+ 33 ILE  HA     42 ALA  H       1.80
+ 34 ALA  HA    144 LEU  H       1.80
+ 36 ALA  HA    142 VAL  H       1.80
+ 91 VAL  HA    117 GLY  H       1.80
+ 93 LEU  HA    119 GLU  H       1.80
+ 94 VAL  HA    143 ALA  H       1.80
+ 15 THR  H      24 VAL  HA      1.80
+ 33 ILE  H     145 LEU  HA      1.80
+ 35 PHE  H     143 ALA  HA      1.80
+ 54 ALA  H     107 GLN  HA      1.80
+ 91 VAL  H     140 VAL  HA      1.80
+ 92 LEU  H     118 VAL  HA      1.80
+ 93 LEU  H     142 VAL  HA      1.80
+ 94 VAL  H     120 ALA  HA      1.80
+ 95 GLY  H     144 LEU  HA      1.80
+ 14 VAL  HA     24 VAL  HA      1.80
+ 21 TYR  HA     30 SER  HA      1.80
+ 23 GLU  HA     28 ARG  HA      1.80
+ 32 ALA  HA    145 LEU  HA      1.80
+ 33 ILE  HA     43 SER  HA      1.80
+ 34 ALA  HA    143 ALA  HA      1.80
+ 35 PHE  HA     41 VAL  HA      1.80
+ 36 ALA  HA    141 VAL  HA      1.80
+ 95 GLY  HA3   123 THR  HA      1.80
+ 95 GLY  HA2   123 THR  HA      1.80
+ 14 VAL  QG2    23 GLU  H       1.80
+ 15 THR  QG2    25 ASN  H       1.80
+ 15 THR  QG2    26 GLN  H       1.80
+ 16 ALA  QB     23 GLU  H       1.80
+ 22 ILE  QD1    33 ILE  H       1.80
+ 32 ALA  QB     46 VAL  H       1.80
+ 33 ILE  QG2    42 ALA  H       1.80
+ 34 ALA  QB    144 LEU  H       1.80
+ 35 PHE  QB     42 ALA  H       1.80
+ 36 ALA  QB    140 VAL  H       1.80
+ 36 ALA  QB    142 VAL  H       1.80
+ 44 TRP  HE1    60 ALA  H       1.80
+ 52 ILE  QG2    57 LEU  H       1.80
+ 54 ALA  QB    109 ARG  H       1.80
+ 58 GLN  QG    111 LEU  H       1.80
+ 89 PRO  QB    141 VAL  H       1.80
+ 91 VAL  HB    117 GLY  H       1.80
+ 91 VAL  QG1   141 VAL  H       1.80
+ 91 VAL  QG2   117 GLY  H       1.80
+ 91 VAL  QG2   119 GLU  H       1.80
+ 92 LEU  QD1   141 VAL  H       1.80
+ 92 LEU  QD1   143 ALA  H       1.80
+ 92 LEU  QD2   119 GLU  H       1.80
+ 93 LEU  QD1   130 TYR  H       1.80
+ 93 LEU  QD2   119 GLU  H       1.80
+ 94 VAL  QG2   119 GLU  H       1.80
+ 94 VAL  QG2   143 ALA  H       1.80
+ 96 THR  HB    101 HIS  H       1.80
+ 96 THR  QG2   101 HIS  H       1.80
+108 VAL  QG1   118 VAL  H       1.80
+111 LEU  QB    116 VAL  H       1.80
+112 LEU  QD2   118 VAL  H       1.80
+121 MET  QB    126 ALA  H       1.80
+121 MET  QE    130 TYR  H       1.80
+ 13 THR  H      24 VAL  QG1     1.80
+ 14 VAL  H     134 MET  QE      1.80
+ 16 ALA  H      23 GLU  QB      1.80
+ 24 VAL  H      29 PHE  QD      1.80
+ 24 VAL  H      29 PHE  QE      1.80
+ 34 ALA  H      41 VAL  QG1     1.80
+ 34 ALA  H      42 ALA  QB      1.80
+ 35 PHE  H     141 VAL  QG1     1.80
+ 35 PHE  H     142 VAL  QG1     1.80
+ 36 ALA  H     141 VAL  QG1     1.80
+ 48 ARG  H     145 LEU  QD2     1.80
+ 48 ARG  H      51 ASP  QB      1.80
+ 53 THR  H      56 LEU  HB3     1.80
+ 53 THR  H      56 LEU  HB2     1.80
+ 53 THR  H      56 LEU  QD1     1.80
+ 58 GLN  H     111 LEU  QD1     1.80
+ 88 ALA  H     116 VAL  QG2     1.80
+ 90 GLU  H     139 ARG  QB      1.80
+ 92 LEU  H     116 VAL  QG1     1.80
+ 92 LEU  H     118 VAL  QG2     1.80
+ 93 LEU  H     140 VAL  QG2     1.80
+ 93 LEU  H     141 VAL  QG1     1.80
+ 93 LEU  H     142 VAL  QG2     1.80
+ 93 LEU  H     143 ALA  QB      1.80
+ 94 VAL  H     120 ALA  QB      1.80
+ 94 VAL  H     121 MET  QE      1.80
+ 94 VAL  H     143 ALA  QB      1.80
+ 95 GLY  H     143 ALA  QB      1.80
+ 95 GLY  H     144 LEU  QD2     1.80
+ 97 GLY  H     123 THR  HB      1.80
+ 97 GLY  H     123 THR  QG2     1.80
+ 97 GLY  H     145 LEU  QB      1.80
+103 LEU  H     120 ALA  QB      1.80
+122 ASP  H     125 ALA  QB      1.80
+127 ALA  H     144 LEU  QD2     1.80
+129 THR  H     132 ILE  QD1     1.80
+133 LEU  H     140 VAL  QG1     1.80
+134 MET  H     140 VAL  QG1     1.80
+ 11 LEU  QD2   135 ALA  HA      1.80
+ 11 LEU  QD2    37 PRO  HA      1.80
+ 12 ASN  QB     37 PRO  HA      1.80
+ 13 THR  HA    134 MET  QE      1.80
+ 13 THR  QG2   131 ASN  HA      1.80
+ 13 THR  QG2    15 THR  HA      1.80
+ 14 VAL  HA     22 ILE  QG2     1.80
+ 14 VAL  HA     24 VAL  QG2     1.80
+ 14 VAL  QG1    16 ALA  HA      1.80
+ 14 VAL  QG2    24 VAL  HA      1.80
+ 14 VAL  QQG   127 ALA  HA      1.80
+ 15 THR  QG2    25 ASN  HA      1.80
+ 17 TYR  QB     22 ILE  HA      1.80
+ 17 TYR  QD    124 GLN  HA      1.80
+ 22 ILE  QD1   144 LEU  HA      1.80
+ 23 GLU  QB     28 ARG  HA      1.80
+ 23 GLU  QG     26 GLN  HA      1.80
+ 23 GLU  QG     28 ARG  HA      1.80
+ 32 ALA  HA    146 PRO  HD3     1.80
+ 32 ALA  HA    146 PRO  HD2     1.80
+ 32 ALA  QB    145 LEU  HA      1.80
+ 33 ILE  HA     44 TRP  QB      1.80
+ 33 ILE  QG2    43 SER  HA      1.80
+ 34 ALA  HA    141 VAL  QG1     1.80
+ 34 ALA  HA    143 ALA  QB      1.80
+ 34 ALA  QB    143 ALA  HA      1.80
+ 34 ALA  QB     60 ALA  HA      1.80
+ 35 PHE  HA     41 VAL  QG1     1.80
+ 35 PHE  HB3    41 VAL  HA      1.80
+ 35 PHE  HB2    41 VAL  HA      1.80
+ 35 PHE  QB     41 VAL  HA      1.80
+ 36 ALA  HA    141 VAL  QG1     1.80
+ 36 ALA  QB    141 VAL  HA      1.80
+ 37 PRO  QB    134 MET  HA      1.80
+ 44 TRP  HE1    56 LEU  HA      1.80
+ 44 TRP  HZ2    57 LEU  HA      1.80
+ 46 VAL  HA     51 ASP  QB      1.80
+ 46 VAL  QG1    52 ILE  HA      1.80
+ 46 VAL  QG2    52 ILE  HA      1.80
+ 47 GLN  HA    145 LEU  QD2     1.80
+ 47 GLN  HA    146 PRO  QD      1.80
+ 48 ARG  HA    145 LEU  QD1     1.80
+ 48 ARG  HA    145 LEU  QD2     1.80
+ 49 PRO  HA    145 LEU  QD1     1.80
+ 49 PRO  HA    145 LEU  QD2     1.80
+ 52 ILE  HA     56 LEU  QD1     1.80
+ 52 ILE  QD1    96 THR  HA      1.80
+ 52 ILE  QG2    57 LEU  HA      1.80
+ 53 THR  HA    107 GLN  QG      1.80
+ 54 ALA  HA    111 LEU  QD1     1.80
+ 54 ALA  QB    107 GLN  HA      1.80
+ 55 SER  HA     59 GLN  QG      1.80
+ 57 LEU  HA     61 ALA  QB      1.80
+ 57 LEU  HA     92 LEU  QD2     1.80
+ 58 GLN  HA    111 LEU  QD1     1.80
+ 59 GLN  HA     64 ALA  QB      1.80
+ 61 ALA  HA    141 VAL  HB      1.80
+ 61 ALA  HA    141 VAL  QG1     1.80
+ 61 ALA  HA    141 VAL  QG2     1.80
+ 61 ALA  HA     92 LEU  QD1     1.80
+ 88 ALA  HA    116 VAL  QG2     1.80
+ 89 PRO  HA    139 ARG  QB      1.80
+ 89 PRO  HA    139 ARG  QG      1.80
+ 89 PRO  QB    140 VAL  HA      1.80
+ 91 VAL  HA    116 VAL  QG1     1.80
+ 91 VAL  QG1   140 VAL  HA      1.80
+ 91 VAL  QG2   117 GLY  HA3     1.80
+ 91 VAL  QG2   117 GLY  HA2     1.80
+ 91 VAL  QG2   118 VAL  HA      1.80
+ 91 VAL  QG2    93 LEU  HA      1.80
+ 92 LEU  HA    141 VAL  HB      1.80
+ 92 LEU  HA    141 VAL  QG1     1.80
+ 92 LEU  HA    141 VAL  QG2     1.80
+ 92 LEU  QB    118 VAL  HA      1.80
+ 92 LEU  QD1   142 VAL  HA      1.80
+ 93 LEU  HA    119 GLU  HB3     1.80
+ 93 LEU  HA    119 GLU  HB2     1.80
+ 93 LEU  HA    121 MET  QE      1.80
+ 93 LEU  QB    142 VAL  HA      1.80
+ 93 LEU  QD1   126 ALA  HA      1.80
+ 93 LEU  QD1   130 TYR  HA      1.80
+ 93 LEU  QD2   126 ALA  HA      1.80
+ 94 VAL  HA    143 ALA  QB      1.80
+ 94 VAL  HB    120 ALA  HA      1.80
+ 94 VAL  QG1   120 ALA  HA      1.80
+ 94 VAL  QG1    96 THR  HA      1.80
+ 94 VAL  QG2   120 ALA  HA      1.80
+ 95 GLY  QA    126 ALA  QB      1.80
+ 95 GLY  QA    144 LEU  QD2     1.80
+ 96 THR  HA    145 LEU  QD1     1.80
+ 96 THR  HA    145 LEU  QD2     1.80
+ 96 THR  QG2   100 GLN  HA      1.80
+ 96 THR  QG2   101 HIS  HA      1.80
+102 LEU  HA    120 ALA  QB      1.80
+106 GLU  HA    110 PRO  QD      1.80
+108 VAL  HA    110 PRO  QD      1.80
+111 LEU  HA    116 VAL  QG2     1.80
+112 LEU  QD2   117 GLY  QA      1.80
+119 GLU  HA    121 MET  QE      1.80
+121 MET  HA    125 ALA  QB      1.80
+121 MET  QB    126 ALA  HA      1.80
+121 MET  QE    126 ALA  HA      1.80
+121 MET  QG    126 ALA  HA      1.80
+123 THR  QG2   144 LEU  HA      1.80
+123 THR  QG2   146 PRO  HA      1.80
+127 ALA  HA    142 VAL  QG2     1.80
+127 ALA  HA    144 LEU  QD1     1.80
+127 ALA  HA    144 LEU  QD2     1.80
+130 TYR  HA    140 VAL  QG1     1.80
+130 TYR  HA    140 VAL  QG2     1.80
+132 ILE  QG2   136 GLU  HA      1.80
+133 LEU  HA    135 ALA  QB      1.80
+134 MET  HA    140 VAL  QG1     1.80
+141 VAL  QG1   143 ALA  HA      1.80
+ 11 LEU  HB3   134 MET  QE      1.80
+ 11 LEU  HB2   134 MET  QE      1.80
+ 11 LEU  QD1   134 MET  QE      1.80
+ 11 LEU  QD2   134 MET  QE      1.80
+ 11 LEU  QD2   134 MET  QG      1.80
+ 11 LEU  QD2    37 PRO  QB      1.80
+ 13 THR  HB    134 MET  QE      1.80
+ 13 THR  HB     15 THR  QG2     1.80
+ 13 THR  QG2   134 MET  QE      1.80
+ 13 THR  QG2    15 THR  QG2     1.80
+ 14 VAL  HB    127 ALA  QB      1.80
+ 14 VAL  QG1    17 TYR  QD      1.80
+ 14 VAL  QG2    22 ILE  QD1     1.80
+ 14 VAL  QG2    24 VAL  QG1     1.80
+ 14 VAL  QG2    24 VAL  QG2     1.80
+ 14 VAL  QG2    35 PHE  HZ      1.80
+ 14 VAL  QQG   127 ALA  QB      1.80
+ 14 VAL  QQG    17 TYR  QD      1.80
+ 14 VAL  QQG    17 TYR  QE      1.80
+ 14 VAL  QQG    22 ILE  QG2     1.80
+ 14 VAL  QQG    24 VAL  QG2     1.80
+ 14 VAL  QQG    35 PHE  HZ      1.80
+ 15 THR  QG2    26 GLN  QG      1.80
+ 16 ALA  QB     21 TYR  QE      1.80
+ 16 ALA  QB     23 GLU  QB      1.80
+ 17 TYR  QD    127 ALA  QB      1.80
+ 17 TYR  QE    127 ALA  QB      1.80
+ 17 TYR  QE     22 ILE  QD1     1.80
+ 21 TYR  QB     28 ARG  QB      1.80
+ 21 TYR  QD     23 GLU  QG      1.80
+ 22 ILE  HB     33 ILE  QD1     1.80
+ 22 ILE  QD1   123 THR  QG2     1.80
+ 22 ILE  QD1   146 PRO  QD      1.80
+ 22 ILE  QD1   146 PRO  QG      1.80
+ 22 ILE  QD1    29 PHE  QB      1.80
+ 22 ILE  QD1    33 ILE  QD1     1.80
+ 22 ILE  QD1    33 ILE  QG2     1.80
+ 22 ILE  QG2   127 ALA  QB      1.80
+ 22 ILE  QG2   144 LEU  QB      1.80
+ 22 ILE  QG2   144 LEU  QD1     1.80
+ 22 ILE  QG2    24 VAL  QG2     1.80
+ 22 ILE  QG2    29 PHE  QB      1.80
+ 22 ILE  QG2    33 ILE  QD1     1.80
+ 22 ILE  QG2    33 ILE  QG1     1.80
+ 22 ILE  QG2    35 PHE  QE      1.80
+ 23 GLU  QG     28 ARG  QB      1.80
+ 24 VAL  HB     29 PHE  QE      1.80
+ 24 VAL  QG1    29 PHE  QE      1.80
+ 24 VAL  QG1    35 PHE  QD      1.80
+ 24 VAL  QG1    35 PHE  QE      1.80
+ 24 VAL  QG2    29 PHE  QD      1.80
+ 24 VAL  QG2    29 PHE  QE      1.80
+ 24 VAL  QG2    33 ILE  QD1     1.80
+ 24 VAL  QG2    35 PHE  QE      1.80
+ 24 VAL  QG2    35 PHE  HZ      1.80
+ 27 VAL  HB     29 PHE  QE      1.80
+ 27 VAL  QG1    29 PHE  QE      1.80
+ 27 VAL  QG2    29 PHE  QE      1.80
+ 29 PHE  QB     33 ILE  QD1     1.80
+ 29 PHE  QB     33 ILE  QG2     1.80
+ 29 PHE  QD     33 ILE  QD1     1.80
+ 29 PHE  QD     33 ILE  QG2     1.80
+ 29 PHE  QE     33 ILE  QG2     1.80
+ 29 PHE  QE     41 VAL  HB      1.80
+ 29 PHE  QE     41 VAL  QG1     1.80
+ 29 PHE  QE     41 VAL  QG2     1.80
+ 31 HIS  HE1    33 ILE  QG2     1.80
+ 31 HIS  HE1    43 SER  QB      1.80
+ 32 ALA  QB    145 LEU  QD1     1.80
+ 32 ALA  QB    145 LEU  QD2     1.80
+ 32 ALA  QB    145 LEU  HG      1.80
+ 32 ALA  QB    146 PRO  HD3     1.80
+ 32 ALA  QB    146 PRO  QD      1.80
+ 32 ALA  QB    146 PRO  HD2     1.80
+ 32 ALA  QB     44 TRP  HB3     1.80
+ 32 ALA  QB     44 TRP  QB      1.80
+ 32 ALA  QB     44 TRP  HB2     1.80
+ 32 ALA  QB     44 TRP  HE3     1.80
+ 32 ALA  QB     46 VAL  HB      1.80
+ 32 ALA  QB     46 VAL  QG2     1.80
+ 33 ILE  HB     41 VAL  QG1     1.80
+ 33 ILE  QD1    35 PHE  QD      1.80
+ 33 ILE  QD1    35 PHE  QE      1.80
+ 33 ILE  QD1    41 VAL  QG1     1.80
+ 33 ILE  QG1    41 VAL  QG1     1.80
+ 33 ILE  QG2    41 VAL  QG1     1.80
+ 33 ILE  QG2    43 SER  QB      1.80
+ 34 ALA  QB    143 ALA  QB      1.80
+ 34 ALA  QB     42 ALA  QB      1.80
+ 34 ALA  QB     44 TRP  QB      1.80
+ 34 ALA  QB     60 ALA  QB      1.80
+ 35 PHE  QB     41 VAL  QG2     1.80
+ 35 PHE  QD     41 VAL  QG1     1.80
+ 35 PHE  QE    142 VAL  QG1     1.80
+ 35 PHE  QE    144 LEU  QD1     1.80
+ 35 PHE  HZ    142 VAL  QG1     1.80
+ 36 ALA  QB    141 VAL  QG1     1.80
+ 36 ALA  QB    141 VAL  QG2     1.80
+ 36 ALA  QB     38 GLU  QB      1.80
+ 36 ALA  QB     38 GLU  QG      1.80
+ 37 PRO  QD    134 MET  QB      1.80
+ 37 PRO  QD    140 VAL  QG1     1.80
+ 44 TRP  HD1    56 LEU  QD2     1.80
+ 44 TRP  HE1    56 LEU  QB      1.80
+ 44 TRP  HE1    56 LEU  QD2     1.80
+ 44 TRP  HE1    59 GLN  QB      1.80
+ 44 TRP  HE1    60 ALA  QB      1.80
+ 44 TRP  HE3   143 ALA  QB      1.80
+ 44 TRP  HE3   145 LEU  QD2     1.80
+ 44 TRP  HE3    46 VAL  QG1     1.80
+ 44 TRP  HH2   143 ALA  QB      1.80
+ 44 TRP  HH2   145 LEU  QD1     1.80
+ 44 TRP  HH2    46 VAL  QG1     1.80
+ 44 TRP  HH2    46 VAL  QG2     1.80
+ 44 TRP  HH2    52 ILE  QD1     1.80
+ 44 TRP  HH2    52 ILE  QG2     1.80
+ 44 TRP  HH2    57 LEU  QD2     1.80
+ 44 TRP  HH2    94 VAL  QG1     1.80
+ 44 TRP  HZ2    46 VAL  QG2     1.80
+ 44 TRP  HZ2    52 ILE  QG2     1.80
+ 44 TRP  HZ2    57 LEU  QD2     1.80
+ 44 TRP  HZ2    60 ALA  QB      1.80
+ 44 TRP  HZ2    94 VAL  QG2     1.80
+ 44 TRP  HZ3   143 ALA  QB      1.80
+ 44 TRP  HZ3   145 LEU  QD1     1.80
+ 44 TRP  HZ3   145 LEU  QD2     1.80
+ 44 TRP  HZ3    46 VAL  QG1     1.80
+ 44 TRP  HZ3    52 ILE  QD1     1.80
+ 44 TRP  HZ3    94 VAL  QG1     1.80
+ 45 PRO  QD     56 LEU  QD2     1.80
+ 46 VAL  HB    145 LEU  QD1     1.80
+ 46 VAL  HB    145 LEU  QD2     1.80
+ 46 VAL  QG1   145 LEU  QD1     1.80
+ 46 VAL  QG1   145 LEU  QD2     1.80
+ 46 VAL  QG1    51 ASP  HB3     1.80
+ 46 VAL  QG1    51 ASP  HB2     1.80
+ 46 VAL  QG1    52 ILE  QD1     1.80
+ 46 VAL  QG1    56 LEU  QD1     1.80
+ 46 VAL  QG2   145 LEU  QD1     1.80
+ 46 VAL  QG2   145 LEU  QD2     1.80
+ 46 VAL  QG2    51 ASP  HB3     1.80
+ 46 VAL  QG2    51 ASP  HB2     1.80
+ 46 VAL  QG2    52 ILE  QD1     1.80
+ 46 VAL  QG2    56 LEU  QB      1.80
+ 46 VAL  QG2    56 LEU  QD1     1.80
+ 46 VAL  QG2    56 LEU  QD2     1.80
+ 48 ARG  QD     50 ALA  QB      1.80
+ 49 PRO  QB    101 HIS  QB      1.80
+ 49 PRO  QB     52 ILE  QD1     1.80
+ 49 PRO  QB     96 THR  HB      1.80
+ 49 PRO  QB     96 THR  QG2     1.80
+ 49 PRO  QB     98 ARG  QB      1.80
+ 52 ILE  HB    103 LEU  QD2     1.80
+ 52 ILE  HB     56 LEU  QD1     1.80
+ 52 ILE  QD1   103 LEU  QD2     1.80
+ 52 ILE  QD1   145 LEU  QB      1.80
+ 52 ILE  QD1   145 LEU  QD1     1.80
+ 52 ILE  QD1   145 LEU  QD2     1.80
+ 52 ILE  QD1    94 VAL  QG2     1.80
+ 52 ILE  QD1    96 THR  QG2     1.80
+ 52 ILE  QG2   103 LEU  QD2     1.80
+ 52 ILE  QG2    56 LEU  QB      1.80
+ 52 ILE  QG2    56 LEU  QD2     1.80
+ 52 ILE  QG2    94 VAL  QG2     1.80
+ 53 THR  QG2    55 SER  HG      1.80
+ 53 THR  QG2    56 LEU  QD1     1.80
+ 53 THR  QG2    56 LEU  HG      1.80
+ 54 ALA  QB    110 PRO  QD      1.80
+ 54 ALA  QB    110 PRO  QG      1.80
+ 56 LEU  QD2    59 GLN  HB3     1.80
+ 56 LEU  QD2    59 GLN  HB2     1.80
+ 57 LEU  QB    111 LEU  QD1     1.80
+ 57 LEU  QB     92 LEU  QD2     1.80
+ 57 LEU  QD2    92 LEU  QD2     1.80
+ 57 LEU  QD2    92 LEU  HG      1.80
+ 57 LEU  QD2    94 VAL  HB      1.80
+ 57 LEU  QD2    94 VAL  QG2     1.80
+ 58 GLN  QB    111 LEU  QD1     1.80
+ 58 GLN  QE2   110 PRO  QB      1.80
+ 58 GLN  QE2   111 LEU  QD2     1.80
+ 58 GLN  QE2   114 MET  QE      1.80
+ 58 GLN  QG    110 PRO  QG      1.80
+ 58 GLN  QG    111 LEU  QB      1.80
+ 58 GLN  QG    111 LEU  QD1     1.80
+ 60 ALA  QB    143 ALA  QB      1.80
+ 60 ALA  QB     92 LEU  QD1     1.80
+ 61 ALA  QB    111 LEU  QB      1.80
+ 61 ALA  QB    111 LEU  QD1     1.80
+ 61 ALA  QB    114 MET  QE      1.80
+ 61 ALA  QB    116 VAL  QG1     1.80
+ 61 ALA  QB    116 VAL  QG2     1.80
+ 61 ALA  QB    141 VAL  QG1     1.80
+ 61 ALA  QB    141 VAL  QG2     1.80
+ 61 ALA  QB     63 LEU  QD1     1.80
+ 61 ALA  QB     89 PRO  QD      1.80
+ 61 ALA  QB     89 PRO  QG      1.80
+ 61 ALA  QB     92 LEU  QB      1.80
+ 61 ALA  QB     92 LEU  QD1     1.80
+ 63 LEU  QB    114 MET  QE      1.80
+ 63 LEU  QB     88 ALA  QB      1.80
+ 63 LEU  QD1   111 LEU  QB      1.80
+ 63 LEU  QD1   114 MET  QB      1.80
+ 63 LEU  QD1   114 MET  QE      1.80
+ 63 LEU  QD1    89 PRO  QD      1.80
+ 63 LEU  QD2   114 MET  QE      1.80
+ 88 ALA  QB    114 MET  QB      1.80
+ 88 ALA  QB    114 MET  QE      1.80
+ 88 ALA  QB    116 VAL  QG2     1.80
+ 89 PRO  QB    116 VAL  QG1     1.80
+ 89 PRO  QB    141 VAL  QG1     1.80
+ 89 PRO  QB    141 VAL  QG2     1.80
+ 89 PRO  QD    116 VAL  QG2     1.80
+ 89 PRO  QG    116 VAL  QG1     1.80
+ 89 PRO  QG    116 VAL  QG2     1.80
+ 89 PRO  QG    141 VAL  QG1     1.80
+ 89 PRO  QG    141 VAL  QG2     1.80
+ 91 VAL  HB    140 VAL  QG2     1.80
+ 91 VAL  QG1   119 GLU  QG      1.80
+ 91 VAL  QG1   140 VAL  HB      1.80
+ 91 VAL  QG1   140 VAL  QG2     1.80
+ 91 VAL  QG1    93 LEU  QD1     1.80
+ 91 VAL  QG1    93 LEU  HG      1.80
+ 91 VAL  QG2   119 GLU  QB      1.80
+ 91 VAL  QG2   119 GLU  QG      1.80
+ 91 VAL  QG2    93 LEU  HG      1.80
+ 92 LEU  QB    141 VAL  QG1     1.80
+ 92 LEU  QD1   116 VAL  QG1     1.80
+ 92 LEU  QD1   116 VAL  QG2     1.80
+ 92 LEU  QD1   141 VAL  HB      1.80
+ 92 LEU  QD1   141 VAL  QG1     1.80
+ 92 LEU  QD1   141 VAL  QG2     1.80
+ 92 LEU  QD1   143 ALA  QB      1.80
+ 92 LEU  QD2   111 LEU  QD1     1.80
+ 92 LEU  QD2   118 VAL  QG2     1.80
+ 92 LEU  HG    111 LEU  QD1     1.80
+ 92 LEU  HG    118 VAL  QG2     1.80
+ 92 LEU  HG    141 VAL  QG1     1.80
+ 92 LEU  HG     94 VAL  QG2     1.80
+ 93 LEU  HB3   142 VAL  QG2     1.80
+ 93 LEU  HB2   142 VAL  QG2     1.80
+ 93 LEU  QB    140 VAL  QG2     1.80
+ 93 LEU  QD1   129 THR  HB      1.80
+ 93 LEU  QD1   129 THR  QG2     1.80
+ 93 LEU  QD1   130 TYR  HB3     1.80
+ 93 LEU  QD1   130 TYR  QB      1.80
+ 93 LEU  QD1   130 TYR  HB2     1.80
+ 93 LEU  QD1   142 VAL  HB      1.80
+ 93 LEU  QD1   142 VAL  QG2     1.80
+ 93 LEU  QD2   119 GLU  QB      1.80
+ 93 LEU  QD2   119 GLU  QG      1.80
+ 93 LEU  QD2   121 MET  QB      1.80
+ 93 LEU  QD2   121 MET  QE      1.80
+ 93 LEU  QD2   126 ALA  QB      1.80
+ 93 LEU  QD2   129 THR  QG2     1.80
+ 93 LEU  HG    119 GLU  QB      1.80
+ 94 VAL  HB    120 ALA  QB      1.80
+ 94 VAL  QG1   143 ALA  QB      1.80
+ 94 VAL  QG1   145 LEU  QB      1.80
+ 94 VAL  QG1    96 THR  QG2     1.80
+ 94 VAL  QG2   143 ALA  QB      1.80
+ 96 THR  HB    101 HIS  QB      1.80
+ 96 THR  QG2   101 HIS  QB      1.80
+ 96 THR  QG2   103 LEU  QD2     1.80
+ 96 THR  QG2   145 LEU  QB      1.80
+ 96 THR  QG2   145 LEU  QD1     1.80
+100 GLN  QG    120 ALA  QB      1.80
+101 HIS  QB    103 LEU  HG      1.80
+101 HIS  QB    120 ALA  QB      1.80
+101 HIS  HD1   103 LEU  QD2     1.80
+103 LEU  QB    108 VAL  QG1     1.80
+103 LEU  QB    108 VAL  QG2     1.80
+103 LEU  QB    120 ALA  QB      1.80
+103 LEU  QD1   120 ALA  QB      1.80
+103 LEU  QD2   107 GLN  QE2     1.80
+103 LEU  QD2   120 ALA  QB      1.80
+103 LEU  HG    120 ALA  QB      1.80
+105 PRO  QB    108 VAL  QG2     1.80
+105 PRO  QB    109 ARG  QB      1.80
+108 VAL  HB    112 LEU  QD1     1.80
+108 VAL  HB    112 LEU  QD2     1.80
+108 VAL  QG1   118 VAL  HB      1.80
+110 PRO  QB    113 ALA  QB      1.80
+110 PRO  QB    114 MET  QE      1.80
+111 LEU  QB    114 MET  QE      1.80
+111 LEU  QD1   114 MET  QE      1.80
+111 LEU  QD1   116 VAL  QG1     1.80
+111 LEU  QD1   118 VAL  QG2     1.80
+111 LEU  QD2   114 MET  QE      1.80
+111 LEU  HG    118 VAL  QG2     1.80
+114 MET  QB    116 VAL  QG2     1.80
+114 MET  QE    116 VAL  QG2     1.80
+114 MET  HG3   116 VAL  QG2     1.80
+114 MET  HG2   116 VAL  QG2     1.80
+118 VAL  QG1   120 ALA  QB      1.80
+119 GLU  QB    121 MET  QE      1.80
+121 MET  QB    125 ALA  QB      1.80
+121 MET  QB    126 ALA  QB      1.80
+121 MET  QE    125 ALA  QB      1.80
+121 MET  QE    126 ALA  QB      1.80
+121 MET  QE    129 THR  HB      1.80
+121 MET  QE    129 THR  QG2     1.80
+121 MET  QG    125 ALA  QB      1.80
+121 MET  QG    126 ALA  QB      1.80
+122 ASP  QB    124 GLN  QB      1.80
+123 THR  QG2   127 ALA  QB      1.80
+123 THR  QG2   144 LEU  QB      1.80
+123 THR  QG2   144 LEU  QD1     1.80
+123 THR  QG2   144 LEU  QD2     1.80
+124 GLN  QG    128 ARG  QB      1.80
+126 ALA  QB    142 VAL  QG2     1.80
+126 ALA  QB    144 LEU  QD2     1.80
+127 ALA  QB    130 TYR  QD      1.80
+127 ALA  QB    142 VAL  QG2     1.80
+127 ALA  QB    144 LEU  QD1     1.80
+127 ALA  QB    144 LEU  QD2     1.80
+128 ARG  QG    132 ILE  QD1     1.80
+129 THR  QG2   133 LEU  QD1     1.80
+129 THR  QG2   133 LEU  QD2     1.80
+129 THR  QG2   133 LEU  HG      1.80
+130 TYR  QB    134 MET  QB      1.80
+130 TYR  QB    142 VAL  HB      1.80
+130 TYR  QD    134 MET  QE      1.80
+130 TYR  QD    140 VAL  QG1     1.80
+130 TYR  QE    140 VAL  QG1     1.80
+130 TYR  QE    141 VAL  QG1     1.80
+131 ASN  QB    134 MET  QE      1.80
+132 ILE  QG2   135 ALA  QB      1.80
+132 ILE  QG2   136 GLU  QB      1.80
+132 ILE  QG2   136 GLU  QG      1.80
+133 LEU  QB    140 VAL  QG2     1.80
+133 LEU  QD1   138 ARG  QB      1.80
+133 LEU  QD2   136 GLU  QB      1.80
+133 LEU  QD2   136 GLU  QG      1.80
+133 LEU  HG    140 VAL  QG2     1.80
+134 MET  QB    140 VAL  QG1     1.80
+134 MET  QE    140 VAL  QG1     1.80
+138 ARG  QB    140 VAL  QG1     1.80
+140 VAL  QG1   142 VAL  HB      1.80
+140 VAL  QG2   142 VAL  HB      1.80
+141 VAL  QG1   143 ALA  QB      1.80
+142 VAL  QG1   144 LEU  QD2     1.80
+142 VAL  QG2   144 LEU  QB      1.80
+142 VAL  QG2   144 LEU  QD1     1.80
+142 VAL  QG2   144 LEU  QD2     1.80
+ 11 LEU  HA     11 LEU  QD1     1.80
+ 11 LEU  HA     11 LEU  QD2     1.80
+ 11 LEU  H      11 LEU  QD1     1.80
+ 11 LEU  H      11 LEU  QD2     1.80
+ 13 THR  H      13 THR  HB      1.80
+ 14 VAL  H      14 VAL  QG1     1.80
+ 14 VAL  H      14 VAL  QG2     1.80
+ 15 THR  H      15 THR  QG2     1.80
+ 17 TYR  HA     17 TYR  QD      1.80
+ 17 TYR  H      17 TYR  QD      1.80
+ 19 ASP  H      19 ASP  HB3     1.80
+ 19 ASP  H      19 ASP  HB2     1.80
+ 21 TYR  HA     21 TYR  QD      1.80
+ 21 TYR  QB     21 TYR  QE      1.80
+ 21 TYR  H      21 TYR  QD      1.80
+ 21 TYR  H      21 TYR  QE      1.80
+ 22 ILE  HA     22 ILE  QD1     1.80
+ 22 ILE  HG13   22 ILE  QG2     1.80
+ 22 ILE  HG12   22 ILE  QG2     1.80
+ 23 GLU  H      23 GLU  HG3     1.80
+ 23 GLU  H      23 GLU  HG2     1.80
+ 24 VAL  H      24 VAL  QG2     1.80
+ 26 GLN  H      26 GLN  QG      1.80
+ 27 VAL  H      27 VAL  HB      1.80
+ 27 VAL  H      27 VAL  QG1     1.80
+ 27 VAL  H      27 VAL  QG2     1.80
+ 29 PHE  HA     29 PHE  QD      1.80
+ 29 PHE  H      29 PHE  QD      1.80
+ 33 ILE  H      33 ILE  QD1     1.80
+ 33 ILE  H      33 ILE  HG13    1.80
+ 33 ILE  H      33 ILE  HG12    1.80
+ 35 PHE  QB     35 PHE  QD      1.80
+ 38 GLU  H      38 GLU  QG      1.80
+ 41 VAL  HA     41 VAL  QG1     1.80
+ 41 VAL  H      41 VAL  HB      1.80
+ 41 VAL  H      41 VAL  QG1     1.80
+ 41 VAL  H      41 VAL  QG2     1.80
+ 44 TRP  HA     44 TRP  HD1     1.80
+ 44 TRP  QB     44 TRP  HE3     1.80
+ 46 VAL  H      46 VAL  HB      1.80
+ 46 VAL  H      46 VAL  QG1     1.80
+ 46 VAL  H      46 VAL  QG2     1.80
+ 47 GLN  H      47 GLN  QG      1.80
+ 48 ARG  H      48 ARG  HG3     1.80
+ 48 ARG  H      48 ARG  HG2     1.80
+ 52 ILE  HA     52 ILE  QD1     1.80
+ 52 ILE  H      52 ILE  QD1     1.80
+ 52 ILE  H      52 ILE  QG1     1.80
+ 53 THR  H      53 THR  QG2     1.80
+ 55 SER  H      55 SER  QB      1.80
+ 55 SER  H      55 SER  HG      1.80
+ 56 LEU  HA     56 LEU  QD1     1.80
+ 56 LEU  HA     56 LEU  QD2     1.80
+ 56 LEU  H      56 LEU  QD1     1.80
+ 56 LEU  H      56 LEU  QD2     1.80
+ 56 LEU  H      56 LEU  HG      1.80
+ 57 LEU  HA     57 LEU  QD2     1.80
+ 57 LEU  QB     57 LEU  QD2     1.80
+ 57 LEU  H      57 LEU  QD2     1.80
+ 57 LEU  H      57 LEU  HG      1.80
+ 58 GLN  QB     58 GLN  QE2     1.80
+ 58 GLN  QG     58 GLN  QE2     1.80
+ 58 GLN  H      58 GLN  QG      1.80
+ 59 GLN  H      59 GLN  HG3     1.80
+ 59 GLN  H      59 GLN  HG2     1.80
+ 63 LEU  HA     63 LEU  QD1     1.80
+ 63 LEU  HA     63 LEU  QD2     1.80
+ 63 LEU  H      63 LEU  QD1     1.80
+ 63 LEU  H      63 LEU  QD2     1.80
+ 91 VAL  HA     91 VAL  QG2     1.80
+ 91 VAL  H      91 VAL  QG1     1.80
+ 91 VAL  H      91 VAL  QG2     1.80
+ 92 LEU  HA     92 LEU  QD1     1.80
+ 92 LEU  H      92 LEU  QD2     1.80
+ 93 LEU  HA     93 LEU  QD1     1.80
+ 93 LEU  HA     93 LEU  QD2     1.80
+ 93 LEU  H      93 LEU  QD1     1.80
+ 93 LEU  H      93 LEU  QD2     1.80
+ 93 LEU  H      93 LEU  HG      1.80
+ 94 VAL  H      94 VAL  QG1     1.80
+ 94 VAL  H      94 VAL  QG2     1.80
+ 96 THR  H      96 THR  QG2     1.80
+100 GLN  H     100 GLN  HB3     1.80
+100 GLN  H     100 GLN  HB2     1.80
+100 GLN  H     100 GLN  QG      1.80
+103 LEU  HA    103 LEU  QD1     1.80
+103 LEU  HA    103 LEU  QD2     1.80
+103 LEU  H     103 LEU  QD1     1.80
+103 LEU  H     103 LEU  QD2     1.80
+103 LEU  H     103 LEU  HG      1.80
+106 GLU  H     106 GLU  HG3     1.80
+106 GLU  H     106 GLU  HG2     1.80
+107 GLN  H     107 GLN  HG3     1.80
+107 GLN  H     107 GLN  HG2     1.80
+108 VAL  H     108 VAL  QG1     1.80
+108 VAL  H     108 VAL  QG2     1.80
+109 ARG  H     109 ARG  HB3     1.80
+109 ARG  H     109 ARG  HB2     1.80
+111 LEU  HA    111 LEU  QD1     1.80
+111 LEU  H     111 LEU  QD1     1.80
+111 LEU  H     111 LEU  QD2     1.80
+111 LEU  H     111 LEU  HG      1.80
+112 LEU  HA    112 LEU  QD2     1.80
+112 LEU  H     112 LEU  QD1     1.80
+112 LEU  H     112 LEU  QD2     1.80
+112 LEU  H     112 LEU  HG      1.80
+114 MET  HA    114 MET  QE      1.80
+114 MET  HG3   114 MET  QE      1.80
+114 MET  HG2   114 MET  QE      1.80
+114 MET  H     114 MET  QE      1.80
+114 MET  H     114 MET  HG3     1.80
+114 MET  H     114 MET  HG2     1.80
+116 VAL  H     116 VAL  HB      1.80
+116 VAL  H     116 VAL  QG1     1.80
+116 VAL  H     116 VAL  QG2     1.80
+118 VAL  H     118 VAL  HB      1.80
+118 VAL  H     118 VAL  QG1     1.80
+118 VAL  H     118 VAL  QG2     1.80
+119 GLU  H     119 GLU  QG      1.80
+121 MET  HA    121 MET  QE      1.80
+121 MET  QB    121 MET  QE      1.80
+121 MET  QG    121 MET  QE      1.80
+121 MET  H     121 MET  QB      1.80
+121 MET  H     121 MET  QE      1.80
+121 MET  H     121 MET  HG3     1.80
+121 MET  H     121 MET  HG2     1.80
+123 THR  H     123 THR  QG2     1.80
+124 GLN  H     124 GLN  HG3     1.80
+124 GLN  H     124 GLN  HG2     1.80
+129 THR  H     129 THR  QG2     1.80
+132 ILE  HA    132 ILE  QD1     1.80
+132 ILE  HG13  132 ILE  QG2     1.80
+132 ILE  HG12  132 ILE  QG2     1.80
+132 ILE  H     132 ILE  HB      1.80
+132 ILE  H     132 ILE  QD1     1.80
+132 ILE  H     132 ILE  HG13    1.80
+132 ILE  H     132 ILE  HG12    1.80
+133 LEU  HA    133 LEU  QD1     1.80
+133 LEU  HA    133 LEU  QD2     1.80
+133 LEU  H     133 LEU  QD1     1.80
+133 LEU  H     133 LEU  QD2     1.80
+133 LEU  H     133 LEU  HG      1.80
+134 MET  HA    134 MET  QE      1.80
+134 MET  HB3   134 MET  QE      1.80
+134 MET  HB2   134 MET  QE      1.80
+134 MET  QG    134 MET  QE      1.80
+134 MET  H     134 MET  QE      1.80
+136 GLU  H     136 GLU  HG3     1.80
+136 GLU  H     136 GLU  HG2     1.80
+138 ARG  H     138 ARG  HB3     1.80
+138 ARG  H     138 ARG  HB2     1.80
+139 ARG  HA    139 ARG  QD      1.80
+139 ARG  H     139 ARG  QG      1.80
+140 VAL  H     140 VAL  QG1     1.80
+140 VAL  H     140 VAL  QG2     1.80
+141 VAL  H     141 VAL  QG1     1.80
+141 VAL  H     141 VAL  QG2     1.80
+142 VAL  H     142 VAL  QG1     1.80
+142 VAL  H     142 VAL  QG2     1.80
+144 LEU  HA    144 LEU  QD1     1.80
+144 LEU  HA    144 LEU  QD2     1.80
+144 LEU  H     144 LEU  QD1     1.80
+144 LEU  H     144 LEU  QD2     1.80
+145 LEU  HA    145 LEU  QD2     1.80
+ 44 TRP  HD1    45 PRO  QD      1.80
+ 22 ILE  O      29 PHE  N       2.70
+ 22 ILE  O      29 PHE  H       1.70
+ 33 ILE  O     144 LEU  N       2.70
+ 33 ILE  O     144 LEU  H       1.70
+ 34 ALA  O      42 ALA  N       2.70
+ 34 ALA  O      42 ALA  H       1.70
+ 35 PHE  O     142 VAL  N       2.70
+ 35 PHE  O     142 VAL  H       1.70
+ 42 ALA  O      34 ALA  N       2.70
+ 42 ALA  O      34 ALA  H       1.70
+ 53 THR  O      57 LEU  N       2.70
+ 53 THR  O      57 LEU  H       1.70
+ 54 ALA  O      58 GLN  N       2.70
+ 54 ALA  O      58 GLN  H       1.70
+ 55 SER  O      59 GLN  N       2.70
+ 55 SER  O      59 GLN  H       1.70
+ 56 LEU  O      60 ALA  N       2.70
+ 56 LEU  O      60 ALA  H       1.70
+ 57 LEU  O      61 ALA  N       2.70
+ 57 LEU  O      61 ALA  H       1.70
+ 90 GLU  O     117 GLY  N       2.70
+ 90 GLU  O     117 GLY  H       1.70
+ 91 VAL  O     141 VAL  N       2.70
+ 91 VAL  O     141 VAL  H       1.70
+ 92 LEU  O     119 GLU  N       2.70
+ 92 LEU  O     119 GLU  H       1.70
+ 93 LEU  O     143 ALA  N       2.70
+ 93 LEU  O     143 ALA  H       1.70
+ 94 VAL  O     121 MET  N       2.70
+ 94 VAL  O     121 MET  H       1.70
+117 GLY  O      92 LEU  N       2.70
+117 GLY  O      92 LEU  H       1.70
+119 GLU  O      94 VAL  N       2.70
+119 GLU  O      94 VAL  H       1.70
+121 MET  O      96 THR  N       2.70
+121 MET  O      96 THR  H       1.70
+122 ASP  O     126 ALA  N       2.70
+122 ASP  O     126 ALA  H       1.70
+123 THR  O     127 ALA  N       2.70
+123 THR  O     127 ALA  H       1.70
+124 GLN  O     128 ARG  N       2.70
+124 GLN  O     128 ARG  H       1.70
+125 ALA  O     129 THR  N       2.70
+125 ALA  O     129 THR  H       1.70
+126 ALA  O     130 TYR  N       2.70
+126 ALA  O     130 TYR  H       1.70
+127 ALA  O     131 ASN  N       2.70
+127 ALA  O     131 ASN  H       1.70
+128 ARG  O     132 ILE  N       2.70
+128 ARG  O     132 ILE  H       1.70
+129 THR  O     133 LEU  N       2.70
+129 THR  O     133 LEU  H       1.70
+130 TYR  O     134 MET  N       2.70
+130 TYR  O     134 MET  H       1.70
+132 ILE  O     136 GLU  N       2.70
+132 ILE  O     136 GLU  H       1.70
+139 ARG  O      91 VAL  N       2.70
+139 ARG  O      91 VAL  H       1.70
+141 VAL  O      93 LEU  N       2.70
+141 VAL  O      93 LEU  H       1.70
+142 VAL  O      35 PHE  N       2.70
+142 VAL  O      35 PHE  H       1.70
+143 ALA  O      95 GLY  N       2.70
+143 ALA  O      95 GLY  H       1.70
+144 LEU  O      33 ILE  N       2.70
+144 LEU  O      33 ILE  H       1.70

@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""Tests of tools/nef2korva.py on a small NEF file written here and on the standard library:
+the atom names a restraint can give, restraints of several assignments, lower limits of 0,
+cis prolines from their shifts, torsion angles, and the rows that cannot be written."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(TOP, 'tools'))
+import nef2korva  # noqa: E402
+
+LIB = nef2korva.readlib(os.path.join(TOP, 'data', 'lib', 'standard.lib'))
+
+# Residues 1 MET (N-terminal), 2 LEU, 3 PRO (CB-CG 9.6 ppm: cis), 4 PRO (4.6 ppm: trans),
+# 5 VAL, 6 GLY, 7 ALA (C-terminal).
+NEF = """data_test
+save_nef_molecular_system
+   _nef_molecular_system.sf_category nef_molecular_system
+   loop_
+      _nef_sequence.index _nef_sequence.chain_code _nef_sequence.sequence_code
+      _nef_sequence.residue_name _nef_sequence.linking _nef_sequence.residue_variant
+      1 A 1 MET start .
+      2 A 2 LEU middle .
+      3 A 3 PRO middle .
+      4 A 4 PRO middle .
+      5 A 5 VAL middle .
+      6 A 6 GLY middle .
+      7 A 7 ALA end .
+   stop_
+save_
+save_nef_chemical_shift_list_x
+   loop_
+      _nef_chemical_shift.chain_code _nef_chemical_shift.sequence_code
+      _nef_chemical_shift.residue_name _nef_chemical_shift.atom_name
+      _nef_chemical_shift.value _nef_chemical_shift.value_uncertainty
+      A 3 PRO CB 34.1 0.2
+      A 3 PRO CG 24.5 0.2
+      A 4 PRO CB 32.1 0.2
+      A 4 PRO CG 27.5 0.2
+   stop_
+save_
+save_nef_distance_restraint_list_x
+   loop_
+      _nef_distance_restraint.index _nef_distance_restraint.restraint_id
+      _nef_distance_restraint.restraint_combination_id
+      _nef_distance_restraint.chain_code_1 _nef_distance_restraint.sequence_code_1
+      _nef_distance_restraint.residue_name_1 _nef_distance_restraint.atom_name_1
+      _nef_distance_restraint.chain_code_2 _nef_distance_restraint.sequence_code_2
+      _nef_distance_restraint.residue_name_2 _nef_distance_restraint.atom_name_2
+      _nef_distance_restraint.weight _nef_distance_restraint.target_value
+      _nef_distance_restraint.target_value_uncertainty
+      _nef_distance_restraint.lower_limit _nef_distance_restraint.upper_limit
+      1 1 . A 2 LEU HDx% A 5 VAL HG1% 1.0 . . 1.80 5.00
+      2 2 . A 2 LEU H    A 5 VAL H    1.0 . . 0.00 4.00
+      3 3 . A 2 LEU HA   A 5 VAL HA   1.0 . . 2.00 4.50
+      4 3 . A 2 LEU HBy  A 5 VAL HA   1.0 . . 2.00 4.50
+      5 3 . A 2 LEU HG   A 5 VAL HB   1.0 . . 2.00 4.50
+      6 4 . A 1 MET HE%  A 2 LEU HZ   1.0 . . . 5.50
+      7 5 . A 1 MET H1   A 7 ALA OXT  1.0 . . . 6.00
+   stop_
+save_
+save_nef_dihedral_restraint_list_x
+   loop_
+      _nef_dihedral_restraint.index _nef_dihedral_restraint.restraint_id
+      _nef_dihedral_restraint.restraint_combination_id
+      _nef_dihedral_restraint.chain_code_1 _nef_dihedral_restraint.sequence_code_1
+      _nef_dihedral_restraint.residue_name_1 _nef_dihedral_restraint.atom_name_1
+      _nef_dihedral_restraint.chain_code_2 _nef_dihedral_restraint.sequence_code_2
+      _nef_dihedral_restraint.residue_name_2 _nef_dihedral_restraint.atom_name_2
+      _nef_dihedral_restraint.chain_code_3 _nef_dihedral_restraint.sequence_code_3
+      _nef_dihedral_restraint.residue_name_3 _nef_dihedral_restraint.atom_name_3
+      _nef_dihedral_restraint.chain_code_4 _nef_dihedral_restraint.sequence_code_4
+      _nef_dihedral_restraint.residue_name_4 _nef_dihedral_restraint.atom_name_4
+      _nef_dihedral_restraint.weight _nef_dihedral_restraint.target_value
+      _nef_dihedral_restraint.target_value_uncertainty
+      _nef_dihedral_restraint.lower_limit _nef_dihedral_restraint.upper_limit
+      _nef_dihedral_restraint.name
+      1 1 . A 1 MET C A 2 LEU N A 2 LEU CA A 2 LEU C 1.0 -60.0 0.0 -90.0 -30.0 PHI
+      2 2 . A 5 VAL N A 5 VAL CA A 5 VAL C A 6 GLY N 1.0 155.0 0.0 115.0 -165.0 PSI
+      3 3 . A 3 PRO C A 4 PRO N A 4 PRO CA A 4 PRO C 1.0 -65.0 0.0 -85.0 -45.0 PHI
+      4 4 . A 5 VAL N A 5 VAL CA A 5 VAL C A 6 GLY N 1.0 . . -60.0 -20.0 PHI
+   stop_
+save_
+"""
+
+
+class Names(unittest.TestCase):
+    def test_name_table(self):
+        # (residue type, NEF name, library names, kind)
+        cases = [
+            ('LEU', 'HB%', ['QB'], ''),            # methylene pair as a whole
+            ('GLN', 'HG%', ['QG'], ''),
+            ('ALA', 'HB%', ['QB'], ''),            # methyl group
+            ('ILE', 'HD1%', ['QD1'], ''),
+            ('ILE', 'HG2%', ['QG2'], ''),
+            ('LEU', 'HD1%', ['QD1'], 'stereo'),    # one methyl of an isopropyl group by name
+            ('LEU', 'HD2%', ['QD2'], 'stereo'),
+            ('LEU', 'HDx%', ['QD1'], 'xy'),        # x/y: the members in name order
+            ('LEU', 'HDy%', ['QD2'], 'xy'),
+            ('LEU', 'HD%', ['QQD'], ''),           # both methyl groups
+            ('VAL', 'HG%', ['QQG'], ''),
+            ('VAL', 'HGx%', ['QG1'], 'xy'),
+            ('LEU', 'HBx', ['HB2'], 'xy'),
+            ('LEU', 'HBy', ['HB3'], 'xy'),
+            ('LEU', 'HB2', ['HB2'], 'stereo'),
+            ('ILE', 'HG1y', ['HG13'], 'xy'),
+            ('GLY', 'HAx', ['HA2'], 'xy'),
+            ('GLY', 'HA%', ['QA'], ''),
+            ('GLN', 'HE2x', ['HE21'], 'xy'),       # amide NH2 pair
+            ('PHE', 'HD%', ['QD'], ''),            # ring protons: a pseudo atom, no pair
+            ('PHE', 'HD1', ['HD1'], ''),
+            ('LEU', 'H', ['H'], ''),
+            ('LEU', 'HN', ['H'], ''),
+            ('METN', 'H1', ['H1'], ''),
+            ('METN', 'H3', ['H3'], ''),
+            ('METN', 'H%', ['Q'], ''),
+            ('ALAC', 'OXT', ['OXT'], ''),
+            ('ALAC', 'O', ['O'], ''),
+        ]
+        for res, name, want, kind in cases:
+            with self.subTest(res=res, name=name):
+                got, k, _, why = nef2korva.mapname(LIB[res], name, 'swap')
+                self.assertEqual(why, '')
+                self.assertEqual(got, want)
+                self.assertEqual(k, kind)
+
+    def test_both_assignments(self):
+        got, kind, group, _ = nef2korva.mapname(LIB['LEU'], 'HBx', 'both')
+        self.assertEqual((got, kind, group), (['HB2', 'HB3'], 'xy', ('HB2', 'HB3')))
+        got, _, _, _ = nef2korva.mapname(LIB['VAL'], 'HGy%', 'both')
+        self.assertEqual(got, ['QG1', 'QG2'])
+
+    def test_refused_names(self):
+        # (residue type, NEF name, start of the reason)
+        cases = [('LEU', 'HZ', 'no atom HZ'), ('METN', 'H', 'no atom H'),
+                 ('ALA', 'OXT', 'no atom OXT'), ('ALA', 'HBx', 'no pair'),
+                 ('LEU', 'HGx', 'no pair')]
+        for res, name, why in cases:
+            with self.subTest(res=res, name=name):
+                got, _, _, reason = nef2korva.mapname(LIB[res], name, 'swap')
+                self.assertEqual(got, [])
+                self.assertTrue(reason.startswith(why), reason)
+
+
+class Conversion(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.c = nef2korva.Converter(nef2korva.readnef(NEF), LIB)
+
+    def test_sequence(self):
+        self.assertEqual(self.c.seqtext().split(),
+                         ['METN', '1', 'LEU', '2', 'cPRO', '3', 'PRO', '4', 'VAL', '5',
+                          'GLY', '6', 'ALAC', '7'])
+
+    def test_upper_limits(self):
+        lines = [l.split() for l in self.c.dcotext(self.c.upl).splitlines()]
+        self.assertEqual(lines, [
+            ['2', 'LEU', 'QD1', '5', 'VAL', 'QG1', '5.00'],
+            ['2', 'LEU', 'H', '5', 'VAL', 'H', '4.00'],
+            # One restraint id, three rows: one restraint of three assignments.
+            ['2', 'LEU', 'HA', '5', 'VAL', 'HA', '4.50'],
+            ['2', 'LEU', 'HB3', '5', 'VAL', 'HA', '0.00'],
+            ['2', 'LEU', 'HG', '5', 'VAL', 'HB', '0.00'],
+            ['1', 'METN', 'H1', '7', 'ALAC', 'OXT', '6.00']])
+
+    def test_lower_limits(self):
+        # 0.00 and missing lower limits are no restraint: left out and counted.
+        lines = [l.split()[-1] for l in self.c.dcotext(self.c.lol).splitlines()]
+        self.assertEqual(lines, ['1.80', '2.00', '0.00', '0.00'])
+        self.assertEqual(self.c.counts['lower limits left out (0 or none: no restraint)'], 2)
+        self.assertEqual(self.c.counts['ambiguous distance restraints written (3 assignments)'], 1)
+
+    def test_refused_rows(self):
+        rows = [(lst, rid, why) for lst, rid, _, why in self.c.refused]
+        self.assertIn(('distance', '4', 'no atom HZ in LEU'), rows)
+        self.assertIn(('dihedral', '3', 'no free angle PHI in PRO'), rows)
+        self.assertIn(('dihedral', '4', 'named PHI but its atoms make PSI'), rows)
+        self.assertEqual(len(rows), 3)
+        self.assertEqual(self.c.counts['distance restraints in the file'], 5)
+        self.assertEqual(self.c.counts['upper limits written'], 4)
+
+    def test_angles(self):
+        # A range through 180 degrees keeps its upper limit above the lower one.
+        self.assertEqual([l.split() for l in self.c.acotext().splitlines()],
+                         [['2', 'LEU', 'PHI', '-90.0', '-30.0'],
+                          ['5', 'VAL', 'PSI', '115.0', '195.0']])
+
+    def test_stereo(self):
+        # LEU 2 QD1/QD2 is named by x/y, VAL 5 QG1/QG2 by name, LEU 2 HB2/HB3 by x/y.
+        text = self.c.stereotext('test')
+        self.assertIn('atoms stereo "QG1 QG2 5"', text)
+        self.assertEqual(text.count('atoms stereo'), 1)
+
+    def test_script(self):
+        # The program writes all six files and reports the counts.
+        with tempfile.TemporaryDirectory() as d:
+            nef = os.path.join(d, 't.nef')
+            with open(nef, 'w') as f:
+                f.write(NEF)
+            out = subprocess.run([sys.executable, os.path.join(TOP, 'tools', 'nef2korva.py'),
+                                  nef], capture_output=True, text=True, check=True).stdout
+            for ext in ('.seq', '.upl', '.lol', '.aco', '_stereo.kor', '.txt'):
+                self.assertTrue(os.path.exists(os.path.join(d, 't' + ext)), ext)
+            self.assertIn('3 rows not written', out)
+            self.assertIn('PRO 3: CB-CG 9.6 ppm', out)
+
+
+
+class Committed(unittest.TestCase):
+    """The files of 2K2E under tests/data/nef are what the converter writes from its NEF file."""
+
+    def test_2k2e(self):
+        data = os.path.join(TOP, 'tests', 'data', 'nef')
+        with tempfile.TemporaryDirectory() as d:
+            out = os.path.join(d, '2k2e')
+            subprocess.run([sys.executable, os.path.join(TOP, 'tools', 'nef2korva.py'),
+                            os.path.join(data, '2k2e_restraints.nef'), '--out', out],
+                           capture_output=True, check=True)
+            for ext in ('.seq', '.upl', '.lol', '.aco', '_stereo.kor', '.txt'):
+                with self.subTest(ext=ext):
+                    with open(out + ext) as a, open(os.path.join(data, '2k2e' + ext)) as b:
+                        self.assertEqual(a.read(), b.read())
+            with open(out + '.txt') as f:
+                report = f.read()
+        # All 1,125 distance and 111 dihedral restraints of the file are written.
+        for line in ('1125 upper limits written', '1125 lower limits written',
+                     '111 dihedral restraints written', '0 rows not written'):
+            self.assertIn(line, report)
+
+
+if __name__ == '__main__':
+    unittest.main()

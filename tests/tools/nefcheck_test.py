@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Tests of tools/nefcheck.py: distances as r^-6 sums over the atoms a NEF name stands for,
+x/y names taken as written or in the better assignment, lower limits and torsion ranges."""
+
+import os
+import sys
+import unittest
+
+TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(TOP, 'tools'))
+import nefcheck  # noqa: E402
+
+NEF = """data_t
+save_d
+   loop_
+      _nef_distance_restraint.restraint_id
+      _nef_distance_restraint.sequence_code_1 _nef_distance_restraint.atom_name_1
+      _nef_distance_restraint.sequence_code_2 _nef_distance_restraint.atom_name_2
+      _nef_distance_restraint.lower_limit _nef_distance_restraint.upper_limit
+      1 1 HA 1 HBx . 2.00
+      2 1 HA 1 HB% 2.00 5.00
+      3 1 HA 2 H  4.00 6.00
+   stop_
+save_
+save_a
+   loop_
+      _nef_dihedral_restraint.restraint_id
+      _nef_dihedral_restraint.sequence_code_1 _nef_dihedral_restraint.atom_name_1
+      _nef_dihedral_restraint.sequence_code_2 _nef_dihedral_restraint.atom_name_2
+      _nef_dihedral_restraint.sequence_code_3 _nef_dihedral_restraint.atom_name_3
+      _nef_dihedral_restraint.sequence_code_4 _nef_dihedral_restraint.atom_name_4
+      _nef_dihedral_restraint.lower_limit _nef_dihedral_restraint.upper_limit
+      1 1 HB2 1 HA 2 H 1 HB3 150.0 -170.0
+   stop_
+save_
+"""
+
+# HA at the origin, HB2 3 A and HB3 1.5 A away on x, H of residue 2 3 A away on y.
+MODEL = {('1', 'HA'): (0.0, 0.0, 0.0), ('1', 'HB2'): (3.0, 0.0, 0.0),
+         ('1', 'HB3'): (-1.5, 0.0, 0.0), ('2', 'H'): (0.0, 3.0, 0.0)}
+
+
+class Check(unittest.TestCase):
+    def test_distances(self):
+        for xy, want in (('fixed', 1.0), ('best', 0.0)):
+            with self.subTest(xy=xy):
+                v, _ = nefcheck.Check(NEF, xy).model(MODEL)
+                # HBx is HB2 as written (3 A against 2 A); the other assignment meets it.
+                self.assertAlmostEqual(v['1'][0], want)
+        v, _ = nefcheck.Check(NEF, 'fixed').model(MODEL)
+        # HB%: (3^-6 + 1.5^-6)^(-1/6) = 1.4966 A, 0.5034 A below the lower limit.
+        self.assertAlmostEqual(v['2'][1], 2.0 - (3.0 ** -6 + 1.5 ** -6) ** (-1 / 6), places=6)
+        self.assertEqual(v['2'][0], 0.0)
+        self.assertAlmostEqual(v['3'][1], 1.0)
+
+    def test_angle(self):
+        # HB2-HA-H-HB3 is 180 degrees: inside 150..190 (-170).
+        _, ang = nefcheck.Check(NEF, 'fixed').model(MODEL)
+        self.assertEqual(ang, [0.0])
+
+
+if __name__ == '__main__':
+    unittest.main()

@@ -1,0 +1,599 @@
+#!/usr/bin/env python3
+"""Turns the sequence and the restraint lists of a NEF file into Korva's own files.
+
+Usage: tools/nef2korva.py NEF [--lib FILE] [--out PREFIX] [--xy swap|both]
+
+Writes PREFIX.seq (the sequence in the residue types of the library, terminal forms and cis
+prolines included), PREFIX.upl and PREFIX.lol (upper and lower distance limits; the rows that
+share a restraint id form one restraint of several assignments), PREFIX.aco (torsion-angle
+ranges; rows that share a restraint id are alternatives joined by OR), PREFIX_stereo.kor (a
+macro of "atoms stereo" statements, one per diastereotopic group that the restraints name
+stereospecifically) and PREFIX.txt (the counts, and every row that was not written with the
+reason). The same report goes to standard output. PREFIX defaults to the NEF file's name
+without its extension; FILE to data/lib/standard.lib of this repository.
+
+Atom names. NEF names are IUPAC names with two kinds of wildcard: "%" stands for any run of
+digits at the end of a name (HB% for both methylene protons, HD1% for the three protons of a
+methyl group, HD% of a leucine for all six), and "x"/"y" name the two members of a
+diastereotopic pair or pair of methyl groups without saying which is which (HBx and HBy, HDx% and
+HDy%). A name maps onto one library atom, or onto the pseudo atom of the library whose members
+are exactly the atoms it stands for (HB% onto QB, HD1% of an isoleucine onto QD1, HD% of a
+leucine onto QQD); "H" and "HN" are the amide proton H. With --xy swap (the default) x is the
+member with the lower name and y the other one (HBx is HB2, HDy% of a leucine is QD2), and the
+pair is left free for stereospecific swapping, which finds the assignment; with --xy both each
+x or y name becomes two assignments, one to each member. A pair named stereospecifically
+(HB2, HD1% of a leucine) in the restraints, and never by x or y, gets an "atoms stereo"
+statement, so that swapping keeps its assignment.
+
+Rows that are not written: a distance row whose atoms the library lacks, a restraint with such
+a row (the other assignments alone would be stricter than the restraint), a lower limit of 0
+or none (no restraint; a lower-limit file cannot begin with it), an upper limit missing, a
+torsion angle that the library does not have as a free angle of the residue. Every such row is
+counted and listed with its reason.
+
+Cis peptides: a proline whose CB and CG shifts in the NEF shift list differ by more than
+CIS_SHIFT ppm (about 9-10 ppm when the bond before it is cis, 4-5 ppm when trans) is written
+cis (cPRO).
+"""
+
+import math
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOP = os.path.dirname(HERE)
+
+# CB-CG shift difference of a proline above which the peptide bond before it is taken as cis
+# (Schubert, Labudde, Oschkinat & Schmieder, J. Biomol. NMR 24 (2002) 149-154: 4.5 ppm trans,
+# 9.2 ppm cis on average).
+CIS_SHIFT = 7.0
+
+AMINO = ("ALA ARG ASN ASP CYS GLN GLU GLY HIS ILE LEU LYS MET PHE PRO SER THR TRP TYR VAL").split()
+
+
+# ---------------------------------------------------------------------------------------------
+# NEF (STAR) reading
+
+def tokens(text):
+    """The STAR tokens of a text: words, quoted words and semicolon text fields."""
+    out = []
+    lines = text.splitlines()
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        if line.startswith(';'):
+            field = [line[1:]]
+            i += 1
+            while i < len(lines) and not lines[i].startswith(';'):
+                field.append(lines[i])
+                i += 1
+            out.append(('\n'.join(field), True))
+            i += 1
+            continue
+        j = 0
+        n = len(line)
+        while j < n:
+            c = line[j]
+            if c.isspace():
+                j += 1
+            elif c == '#':
+                break
+            elif c in '\'"':
+                k = j + 1
+                while k < n and not (line[k] == c and (k + 1 == n or line[k + 1].isspace())):
+                    k += 1
+                out.append((line[j + 1:k], True))
+                j = k + 1
+            else:
+                k = j
+                while k < n and not line[k].isspace():
+                    k += 1
+                out.append((line[j:k], False))
+                j = k
+        i += 1
+    return out
+
+
+def readnef(text):
+    """The loops of a NEF text: a list of (category, tags, rows), rows as lists of values."""
+    loops = []
+    tk = tokens(text)
+    i = 0
+    while i < len(tk):
+        word, quoted = tk[i]
+        if not quoted and word.lower() == 'loop_':
+            i += 1
+            tags = []
+            while i < len(tk) and not tk[i][1] and tk[i][0].startswith('_'):
+                tags.append(tk[i][0])
+                i += 1
+            values = []
+            while i < len(tk) and not (not tk[i][1] and tk[i][0].lower() in ('stop_', 'loop_')
+                                       or not tk[i][1] and tk[i][0].startswith('save_')):
+                values.append(tk[i][0])
+                i += 1
+            if i < len(tk) and tk[i][0].lower() == 'stop_':
+                i += 1
+            if not tags:
+                continue
+            cat = tags[0].split('.')[0].lstrip('_')
+            names = [t.split('.', 1)[1] if '.' in t else t for t in tags]
+            if len(values) % len(tags):
+                raise ValueError('loop %s: %d values for %d tags' % (cat, len(values), len(tags)))
+            rows = [values[k:k + len(tags)] for k in range(0, len(values), len(tags))]
+            loops.append((cat, names, rows))
+        else:
+            i += 1
+    return loops
+
+
+def loop(loops, cat):
+    """The rows of every loop of a category, as dictionaries by tag."""
+    out = []
+    for c, names, rows in loops:
+        if c == cat:
+            out.extend(dict(zip(names, r)) for r in rows)
+    return out
+
+
+def num(v):
+    """A NEF number, None for a missing value."""
+    if v in ('.', '?', ''):
+        return None
+    return float(v)
+
+
+# ---------------------------------------------------------------------------------------------
+# The residue library
+
+class Residue:
+    """The atoms of one residue type: names, pseudo atoms with their members, carrying atoms."""
+
+    def __init__(self, name):
+        self.name = name
+        self.atoms = []        # own atom names in library order
+        self.members = {}      # pseudo atom name -> set of the real atoms it stands for
+        self.direct = {}       # pseudo atom name -> its direct members (atoms or pseudo atoms)
+        self.parent = {}       # proton or pseudo atom -> the heavy atom carrying it
+        self.angles = []       # torsion-angle names
+
+
+def readlib(path):
+    """Residue types of a Korva library file by name."""
+    res = {}
+    with open(path) as f:
+        lines = f.read().splitlines()
+    i = 0
+    while i < len(lines):
+        w = lines[i].split()
+        if len(w) >= 6 and w[0] == 'RESIDUE':
+            r = Residue(w[1])
+            nang, nat = int(w[2]), int(w[3])
+            first, last = int(w[4]), int(w[5])
+            for k in range(nang):
+                r.angles.append(lines[i + 1 + k].split()[1])
+            rows = [lines[i + 1 + nang + k].split() for k in range(nat)]
+            names = {int(x[0]): x[1] for x in rows}
+            bonds = {int(x[0]): [int(b) for b in x[8:12] if int(b)] for x in rows}
+            pseud = {int(x[0]): int(x[12]) for x in rows}
+            own = range(first, last + 1)
+            for k in own:
+                if names[k] not in r.atoms:
+                    r.atoms.append(names[k])
+            for k in own:
+                q = pseud[k]
+                if q:
+                    r.direct.setdefault(names[q], []).append(names[k])
+                if bonds[k] and names[k] not in r.parent:
+                    r.parent[names[k]] = names[bonds[k][0]]
+
+            def real(a):
+                if a not in r.direct:
+                    return {a}
+                return set().union(*(real(m) for m in r.direct[a]))
+            for q in r.direct:
+                r.members[q] = real(q)
+                # A pseudo atom is carried by the heavy atom of its members when they share one.
+                ps = {r.parent.get(m) for m in r.direct[q]}
+                if len(ps) == 1 and None not in ps:
+                    r.parent[q] = ps.pop()
+            res[r.name] = r
+            i += 1 + nang + nat
+        else:
+            i += 1
+    return res
+
+
+# ---------------------------------------------------------------------------------------------
+# Names
+
+def libtype(resname, linking, cis):
+    """The library residue type of a NEF residue, or None."""
+    if resname not in AMINO:
+        return None
+    suffix = {'start': 'N', 'end': 'C'}.get(linking, '')
+    return resname + suffix
+
+
+def expand(res, name):
+    """The real atoms of a residue type that a NEF name without x/y stands for."""
+    if name.endswith('%'):
+        pat = re.compile(re.escape(name[:-1]) + r'[0-9]+$')
+        return {a for a in res.atoms if pat.match(a) and a not in res.direct}
+    if name == 'HN':
+        name = 'H'
+    if name in res.atoms and name not in res.direct:
+        return {name}
+    return set()
+
+
+def single(res, atoms):
+    """The one library atom or pseudo atom that stands for exactly these atoms, or None."""
+    if len(atoms) == 1:
+        return next(iter(atoms))
+    best = None
+    for q, m in res.members.items():
+        if m == atoms and (best is None or res.atoms.index(q) < res.atoms.index(best)):
+            best = q
+    return best
+
+
+def pairof(res, atom):
+    """The diastereotopic pair (two names, sorted) that an atom or pseudo atom is a member of:
+    two protons or two methyl groups carried by one heavy atom; None when there is none."""
+    for q, d in res.direct.items():
+        if atom in d and len(d) == 2:
+            a, b = d
+            pa, pb = res.parent.get(a), res.parent.get(b)
+            if a in res.direct:
+                # Two methyl groups: their carbons hang on one atom.
+                pa, pb = res.parent.get(pa), res.parent.get(pb)
+            if pa is not None and pa == pb:
+                return tuple(sorted(d))
+    return None
+
+
+def mapname(res, name, xy):
+    """Maps a NEF atom name of a residue type onto library names.
+
+    Returns (names, kind, group, reason): names is the list of library atoms (one, or two for an
+    x/y name with xy "both"); kind is 'stereo' for a name that picks one member of a
+    diastereotopic pair by its own name, 'xy' for an x/y name, '' otherwise; group is the pair
+    concerned; reason says why the name cannot be mapped (names empty then)."""
+    m = re.match(r'^(.*?)([xy])(%?)$', name)
+    if m and not m.group(1).endswith(('x', 'y')):
+        stem, which, wild = m.groups()
+        # The two members: atoms (HBx: HB2, HB3) or groups (HDx%: HD1%, HD2%).
+        cands = []
+        pat = re.compile(re.escape(stem) + r'([0-9]+)$')
+        for a in res.atoms:
+            if a in res.direct:
+                continue
+            g = pat.match(a) if not wild else re.match(re.escape(stem) + r'([0-9])[0-9]+$', a)
+            if g:
+                cands.append(g.group(1))
+        idx = sorted(set(cands), key=int)
+        if len(idx) != 2:
+            return [], '', None, 'no pair of atoms %s' % (stem + ('n%' if wild else 'n'))
+        names = []
+        for k in idx:
+            n1 = stem + k + wild
+            atoms = expand(res, n1) if wild else {n1}
+            s = single(res, atoms)
+            if s is None:
+                return [], '', None, 'no pseudo atom for %s' % n1
+            names.append(s)
+        group = pairof(res, names[0])
+        if group is None or set(group) != set(names):
+            return [], '', None, 'not a diastereotopic pair'
+        if xy == 'both':
+            return names, 'xy', group, ''
+        return [names[0] if which == 'x' else names[1]], 'xy', group, ''
+    atoms = expand(res, name)
+    if not atoms:
+        return [], '', None, 'no atom %s in %s' % (name, res.name)
+    s = single(res, atoms)
+    if s is None:
+        return [], '', None, 'no pseudo atom for %s in %s' % (name, res.name)
+    group = pairof(res, s)
+    if group is not None:
+        return [s], 'stereo', group, ''
+    return [s], '', None, ''
+
+
+# ---------------------------------------------------------------------------------------------
+# Conversion
+
+def fmt(x):
+    return ('%.2f' % x)
+
+
+class Converter:
+    def __init__(self, loops, lib, xy='swap'):
+        self.lib = lib
+        self.xy = xy
+        self.refused = []       # (list, id, row text, reason)
+        self.counts = {}
+        self.seq = []           # (number, NEF name, library type, cis)
+        self.rtype = {}         # (chain, number) -> library residue type
+        self.groups = {}        # (number, pair) -> set of naming kinds
+        self.loops = loops
+        self.sequence()
+        self.upl, self.lol = self.distances()
+        self.aco = self.dihedrals()
+
+    def count(self, key, n=1):
+        self.counts[key] = self.counts.get(key, 0) + n
+
+    def sequence(self):
+        rows = loop(self.loops, 'nef_sequence')
+        chains = sorted({r['chain_code'] for r in rows})
+        if len(chains) > 1:
+            raise ValueError('more than one chain (%s): not converted' % ' '.join(chains))
+        shifts = {}
+        for r in loop(self.loops, 'nef_chemical_shift'):
+            v = num(r['value'])
+            if v is not None:
+                shifts[(r['sequence_code'], r['atom_name'])] = v
+        self.cis = []
+        for r in rows:
+            seqc, name, link = r['sequence_code'], r['residue_name'], r['linking']
+            t = libtype(name, link, False)
+            if t is None or t not in self.lib:
+                raise ValueError('residue %s %s: no residue type in the library' % (seqc, name))
+            cis = False
+            if name == 'PRO':
+                cb, cg = shifts.get((seqc, 'CB')), shifts.get((seqc, 'CG'))
+                if cb is not None and cg is not None and cb - cg > CIS_SHIFT:
+                    cis = True
+                    self.cis.append((seqc, cb - cg))
+            self.seq.append((seqc, name, t, cis))
+            self.rtype[(r['chain_code'], seqc)] = (seqc, t)
+
+    def atom(self, r, k):
+        """(residue number, residue type, names, kind, group, reason) of atom k of a row."""
+        key = (r['chain_code_%d' % k], r['sequence_code_%d' % k])
+        if key not in self.rtype:
+            return None, None, [], '', None, 'no residue %s %s' % key
+        seqc, t = self.rtype[key]
+        nm = r['atom_name_%d' % k]
+        names, kind, group, why = mapname(self.lib[t], nm, self.xy)
+        return seqc, t, names, kind, group, why
+
+    @staticmethod
+    def rowtext(r, n):
+        return ' '.join('%s %s %s' % (r['sequence_code_%d' % k], r['residue_name_%d' % k],
+                                      r['atom_name_%d' % k]) for k in range(1, n + 1))
+
+    def grouped(self, cat):
+        """The rows of every restraint of a category, restraints in file order."""
+        out = []
+        for lst in (c for c in self.loops if c[0] == cat):
+            byid = {}
+            for vals in lst[2]:
+                r = dict(zip(lst[1], vals))
+                rid = r.get('restraint_id', r.get('index'))
+                if rid not in byid:
+                    byid[rid] = []
+                    out.append((rid, byid[rid]))
+                byid[rid].append(r)
+        return out
+
+    def distances(self):
+        upl, lol = [], []
+        for rid, rows in self.grouped('nef_distance_restraint'):
+            self.count('distance restraints in the file')
+            self.count('distance rows in the file', len(rows))
+            pairs, bad, kinds = [], [], []
+            for r in rows:
+                a1, a2 = self.atom(r, 1), self.atom(r, 2)
+                why = a1[5] or a2[5]
+                if why:
+                    bad.append((r, why))
+                    continue
+                for n1 in a1[2]:
+                    for n2 in a2[2]:
+                        if a1[0] == a2[0] and n1 == n2:
+                            bad.append((r, 'the same atom twice'))
+                            continue
+                        p = ((a1[0], a1[1], n1), (a2[0], a2[1], n2))
+                        if p not in pairs and (p[1], p[0]) not in pairs:
+                            pairs.append(p)
+                kinds += [a1, a2]
+            if bad:
+                for r, why in bad:
+                    self.refused.append(('distance', rid, self.rowtext(r, 2), why))
+                self.count('distance restraints refused (an atom not mapped)')
+                continue
+            if any(r.get('restraint_combination_id', '.') not in ('.', '') for r in rows):
+                self.refused.append(('distance', rid, self.rowtext(rows[0], 2),
+                                     'combination id: not supported'))
+                self.count('distance restraints refused (combination id)')
+                continue
+            for a in kinds:
+                if a[4] is not None:
+                    self.groups.setdefault((a[0], a[1], a[4]), set()).add(a[3] or 'whole')
+            hi = num(rows[0].get('upper_limit', '.'))
+            lo = num(rows[0].get('lower_limit', '.'))
+            w = num(rows[0].get('weight', '.'))
+            if any(num(r.get('upper_limit', '.')) != hi or num(r.get('lower_limit', '.')) != lo
+                   for r in rows):
+                self.count('distance restraints with differing bounds in their rows (first taken)')
+            if len(pairs) > 1:
+                self.count('ambiguous distance restraints written (%d assignments)' % len(pairs))
+            if hi is None:
+                self.refused.append(('upper limit', rid, self.rowtext(rows[0], 2), 'no upper limit'))
+                self.count('upper limits refused (none given)')
+            else:
+                upl.append((hi, w, pairs))
+                self.count('upper limits written')
+            if lo is None or lo <= 0.0:
+                self.count('lower limits left out (0 or none: no restraint)')
+            else:
+                lol.append((lo, w, pairs))
+                self.count('lower limits written')
+        return upl, lol
+
+    def dihedrals(self):
+        out = []
+        for rid, rows in self.grouped('nef_dihedral_restraint'):
+            self.count('dihedral restraints in the file')
+            alts, bad = [], []
+            for r in rows:
+                res = [(r['chain_code_%d' % k], r['sequence_code_%d' % k]) for k in range(1, 5)]
+                atoms = [r['atom_name_%d' % k] for k in range(1, 5)]
+                # The angle belongs to the residue of its second atom, of its third when the two
+                # central atoms lie in different residues (an omega angle).
+                key = res[1] if res[1] == res[2] else res[2]
+                if key not in self.rtype:
+                    bad.append((r, 'no residue %s %s' % key))
+                    continue
+                seqc, t = self.rtype[key]
+                name = r.get('name', '.').upper()
+                known = {('C', 'N', 'CA', 'C'): 'PHI', ('N', 'CA', 'C', 'N'): 'PSI',
+                         ('CA', 'C', 'N', 'CA'): 'OMEGA'}
+                if name in ('.', '?', ''):
+                    name = known.get(tuple(atoms), '')
+                elif tuple(atoms) in known and known[tuple(atoms)] != name:
+                    bad.append((r, 'named %s but its atoms make %s' % (name, known[tuple(atoms)])))
+                    continue
+                if not name:
+                    bad.append((r, 'torsion angle without a name'))
+                    continue
+                if name not in self.lib[t].angles:
+                    bad.append((r, 'no free angle %s in %s' % (name, t)))
+                    continue
+                lo, hi = num(r.get('lower_limit', '.')), num(r.get('upper_limit', '.'))
+                if lo is None or hi is None:
+                    v, u = num(r.get('target_value', '.')), num(r.get('target_value_uncertainty', '.'))
+                    if v is None or u is None:
+                        bad.append((r, 'no limits'))
+                        continue
+                    lo, hi = v - u, v + u
+                while hi < lo:
+                    hi += 360.0
+                while hi >= lo + 360.0:
+                    hi -= 360.0
+                alts.append((seqc, t, name, lo, hi, num(r.get('weight', '.'))))
+            if bad:
+                for r, why in bad:
+                    self.refused.append(('dihedral', rid, self.rowtext(r, 4), why))
+                self.count('dihedral restraints refused')
+                continue
+            out.append(alts)
+            self.count('dihedral restraints written')
+        return out
+
+    # -- output
+
+    def seqtext(self):
+        return ''.join('%-5s%5s\n' % (('c' + t) if cis else t, n) for n, _, t, cis in self.seq)
+
+    def dcotext(self, lst):
+        lines = []
+        wid = max(3, max(len(n) for n, _, _, _ in self.seq))
+        for bound, w, pairs in lst:
+            for k, ((r1, t1, a1), (r2, t2, a2)) in enumerate(pairs):
+                b = bound if k == 0 else 0.0
+                tail = '  %.2f' % w if k == 0 and w is not None and w != 1.0 else ''
+                lines.append('%*s %-5s%-5s%*s %-5s%-5s%7.2f%s\n' % (wid, r1, t1, a1, wid + 1, r2, t2,
+                                                                   a2, b, tail))
+        return ''.join(lines)
+
+    def acotext(self):
+        lines = []
+        for alts in self.aco:
+            for k, (n, t, name, lo, hi, w) in enumerate(alts):
+                tail = ''
+                if w is not None and w != 1.0:
+                    tail += ' %.2f' % w
+                if k < len(alts) - 1:
+                    tail += ' OR'
+                lines.append('%4s %-5s %-5s%8.1f%8.1f%s\n' % (n, t, name, lo, hi, tail))
+        return ''.join(lines)
+
+    def stereo(self):
+        """Pairs named stereospecifically and never by x/y: (residue number, type, pair)."""
+        out, mixed = [], []
+        for (n, t, pair), kinds in self.groups.items():
+            if 'stereo' in kinds and 'xy' not in kinds:
+                out.append((n, t, pair))
+            elif 'stereo' in kinds:
+                mixed.append((n, t, pair))
+        order = {n: k for k, (n, _, _, _) in enumerate(self.seq)}
+        out.sort(key=lambda g: (order[g[0]], g[2]))
+        mixed.sort(key=lambda g: (order[g[0]], g[2]))
+        return out, mixed
+
+    def stereotext(self, prefix):
+        out, mixed = self.stereo()
+        lines = ['# The diastereotopic groups that the restraints of %s name stereospecifically:\n'
+                 % prefix, '# their assignment is kept fixed under stereospecific swapping.\n']
+        for n, t, pair in out:
+            lines.append('atoms stereo "%s %s %s"\n' % (pair[0], pair[1], n))
+        for n, t, pair in mixed:
+            lines.append('# %s %s %s/%s: named both stereospecifically and by x/y, left free\n'
+                         % (t, n, pair[0], pair[1]))
+        return ''.join(lines)
+
+    def report(self, nef):
+        out, mixed = self.stereo()
+        lines = ['Conversion of %s\n' % nef]
+        lines.append('%6d residues, %d written cis (%s)\n' % (
+            len(self.seq), len(self.cis),
+            ', '.join('PRO %s: CB-CG %.1f ppm' % c for c in self.cis) or 'none'))
+        for k in sorted(self.counts):
+            lines.append('%6d %s\n' % (self.counts[k], k))
+        lines.append('%6d diastereotopic groups fixed stereospecifically, %d named both ways and '
+                     'left free\n' % (len(out), len(mixed)))
+        lines.append('%6d rows not written:\n' % len(self.refused))
+        for lst, rid, text, why in self.refused:
+            lines.append('  %s %s: %s: %s\n' % (lst, rid, text, why))
+        return ''.join(lines)
+
+
+def main(argv):
+    args = argv[1:]
+    lib = os.path.join(TOP, 'data', 'lib', 'standard.lib')
+    out = None
+    xy = 'swap'
+    nef = None
+    while args:
+        a = args.pop(0)
+        if a == '--lib' and args:
+            lib = args.pop(0)
+        elif a == '--out' and args:
+            out = args.pop(0)
+        elif a == '--xy' and args and args[0] in ('swap', 'both'):
+            xy = args.pop(0)
+        elif nef is None and not a.startswith('--'):
+            nef = a
+        else:
+            sys.stderr.write(__doc__)
+            return 2
+    if nef is None:
+        sys.stderr.write(__doc__)
+        return 2
+    if out is None:
+        out = os.path.splitext(nef)[0]
+    with open(nef) as f:
+        loops = readnef(f.read())
+    try:
+        c = Converter(loops, readlib(lib), xy)
+    except ValueError as e:
+        sys.stderr.write('nef2korva: %s\n' % e)
+        return 1
+    base = os.path.basename(out)
+    files = {'.seq': c.seqtext(), '.upl': c.dcotext(c.upl), '.lol': c.dcotext(c.lol),
+             '.aco': c.acotext(), '_stereo.kor': c.stereotext(base),
+             '.txt': c.report(os.path.basename(nef))}
+    for ext, text in files.items():
+        with open(out + ext, 'w') as f:
+            f.write(text)
+    sys.stdout.write(files['.txt'])
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
