@@ -39,7 +39,8 @@ constinit Array<int> wa{"lvw_wa"}, wb{"lvw_wb"}, chka{"lvw_chka"}, chkb{"lvw_chk
 
 bool placed(const double* xa) { return std::fabs(xa[0]) < undefmin; }
 
-// The lower limit of the steric positions i and j from the table.
+// The lower limit of the steric positions i and j: the one place where the list reads the
+// table.
 double tablim(int i, int j) {
   using namespace korvadata;
   return vdwlol(static_cast<int>(vdwidx(std::min(i, j), std::max(i, j), navdw)));
@@ -219,7 +220,7 @@ void enter(int n) {
   }
 }
 
-// The entries after nvdws against the full search, entry by entry.
+// The entries after nvdws against those of the plain way, entry by entry and bound by bound.
 void compare() {
   using namespace korvadata;
   int n = 0;
