@@ -21,6 +21,7 @@
 #include "calc/minim.h"
 #include "calc/ranstr.h"
 #include "calc/register.h"
+#include "calc/setlvw.h"
 #include "core/korvadata.h"
 #include "io/register.h"
 #include "lang/params.h"
@@ -52,7 +53,7 @@ double seconds(const std::function<void()>& f) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   regio();
   regcalc();
   using namespace korvadata;
@@ -64,6 +65,11 @@ int main() {
       return 1;
     }
   msgdata::infos = 1;
+  // "plain": the steric pairs made the plain way at every rebuild; "check": the quick way,
+  // each list compared with the plain one's.
+  const std::string way = argc > 1 ? argv[1] : "";
+  if (way == "plain") lvwset(lvwmode::plain);
+  if (way == "check") lvwset(lvwmode::check);
   // One conformer of the demo: its commands, each timed.
   struct stage {
     cmdfn fn;
@@ -93,7 +99,14 @@ int main() {
   putlin(11, "    one conformer " + fmtf(total, 0, 2) + " s (randomize and minimize " +
                  fmtf(tmin, 0, 2) + " s, md " + fmtf(tmd, 0, 2) +
                  " s for 10000 steps), target function " + fmtf(f, 0, 3));
-  putlin(11, "    md step during the calculation " + fmtf(tmd / 10.0, 0, 3) + " ms");
+  putlin(11, "    md step during the calculation " + fmtf(tmd / 10.0, 0, 3) + " ms, " +
+                 fmti(nlvw, 0) + " steric list rebuilds in the last command");
+  if (way == "check") {
+    long long nc = 0, nd = 0;
+    lvwstat(nc, nd);
+    putlin(11, "    steric lists compared with the plain search: " + fmti(static_cast<int>(nc), 0) +
+                   ", differing: " + fmti(static_cast<int>(nd), 0));
+  }
   // Steps near the folded structure, resumed: the best of three runs of 2000 steps; and the
   // allocations that 2000 steps make beyond those of 1000.
   cmd(mdcmd, "steps=0 estart=0.1 dt=0.02");

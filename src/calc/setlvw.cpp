@@ -19,9 +19,12 @@ namespace {
 
 constexpr int spare = 10000;
 
+lvwmode how = lvwmode::quick;
+long long nchk = 0, nbad = 0;
+
 // The free torsion angles at the last rebuild.
 constinit Array<double> svdval{"svdval"};
-// Work of setlvw, sized once: the first entry of each grid cell (shifted by one while
+// Work of the search, sized once: the first entry of each grid cell (shifted by one while
 // filled), the cell of each steric position (-1 unplaced), the entries' positions, blocks
 // and coordinates in cell order, and the candidate positions of one atom.
 constinit Array<int> gfirst{"gfirst"};
@@ -30,47 +33,36 @@ constinit Array<int> gpos{"gpos"};
 constinit Array<int> gblk{"gblk"};
 constinit Array<double> gxyz{"gxyz"};
 constinit Array<int> gcand{"gcand"};
+// The entries of a rebuild before they enter the list, and those of the plain search that a
+// checked rebuild compares them with.
+constinit Array<int> wa{"lvw_wa"}, wb{"lvw_wb"}, chka{"lvw_chka"}, chkb{"lvw_chkb"};
 
-// Room for n more entries behind nvdw.
-void room(int n) {
+bool placed(const double* xa) { return std::fabs(xa[0]) < undefmin; }
+
+// The lower limit of the steric positions i and j: the one place where the list reads the
+// table.
+double tablim(int i, int j) {
   using namespace korvadata;
-  if (ia2.allocated() && ia2.ubound() >= nvdw + n && ia1.ubound() >= nvdw + n) return;
-  ialo(ia2, nvdw + n, spare);
-  ialo(ia1, nvdw + n, spare);
+  return vdwlol(static_cast<int>(vdwidx(std::min(i, j), std::max(i, j), navdw)));
 }
 
-// Bounds of the new entries from the table; the arrays trimmed to nvdw.
-void finish() {
-  using namespace korvadata;
-  ialo(ia1, nvdw, 0);
-  ialo(ia2, nvdw, 0);
-  ralo(bound, nvdw, 0);
-  ralo(bound2, nvdw, 0);
-  const double* tab = vdwlol.allocated() ? vdwlol.data() : nullptr;
-  for (int k = nvdws + 1; k <= nvdw; ++k) {
-    const int i = javdw(ia1(k)), j = javdw(ia2(k));
-    const double b = tab[vdwidx(std::min(i, j), std::max(i, j), navdw) - 1];
-    bound(k) = b;
-    bound2(k) = b * b;
-  }
+// Room for more entries behind n in la and lb.
+void room(Array<int>& la, Array<int>& lb, int n, int more) {
+  if (lb.allocated() && lb.ubound() >= n + more && la.ubound() >= n + more) return;
+  ialo(lb, n + more, spare);
+  ialo(la, n + more, spare);
 }
 
-}  // namespace
-
-void setlvw() {
+// Appends to la, lb after entry n the pairs of the current structure within cut on each
+// axis and in distance, by the rules of the list (steric positions of later residues within
+// the window, blocks two or more apart, both atoms placed): for every steric position of
+// residues 1..nr-1 in order, its partners in position order.
+void search(double cut, Array<int>& la, Array<int>& lb, int& n, bool plain) {
   using namespace korvadata;
-  ++nlvw;
-  nvfcn = nfcn;
-  nvdw = nvdws;
-  if (wvdw <= 0.0 || irvdw < 1 || navdw < 2) {
-    finish();
-    return;
-  }
   const double* x = &coo(1, 0);  // atom a at x + 3a
-  const double cut = vdwcut, cut2 = cut * cut;
+  const double cut2 = cut * cut;
   const int* pav = iavdw.data() - 1;  // navdw >= 2
   const int* pfa = ifirav.data() - 1;
-  auto placed = [](const double* xa) { return std::fabs(xa[0]) < undefmin; };
   // The box of the placed steric atoms.
   double lo[3] = {nolim, nolim, nolim}, hi[3] = {-nolim, -nolim, -nolim};
   int nplaced = 0;
@@ -80,10 +72,7 @@ void setlvw() {
     ++nplaced;
     for (int c = 0; c < 3; ++c) lo[c] = std::min(lo[c], xa[c]), hi[c] = std::max(hi[c], xa[c]);
   }
-  if (nplaced < 2) {
-    finish();
-    return;
-  }
+  if (nplaced < 2) return;
   // A grid over the box with cells a little wider than half the cut-off, so that an atom
   // within it on each axis lies in one of the 5 x 5 x 5 cells about the other whatever the
   // rounding. A grid that would have more cells than eight per steric atom has wider cells;
@@ -170,26 +159,104 @@ void setlvw() {
         }
       }
     if (nq == 0) continue;
-    std::sort(cand, cand + nq);
-    room(nq);
-    int* p1 = ia1.data() - 1;
-    int* p2 = ia2.data() - 1;
+    if (plain) {
+      std::sort(cand, cand + nq);
+    } else {
+      // Few entries, mostly in runs of ascending positions: insertion.
+      for (int i = 1; i < nq; ++i) {
+        const int v = cand[i];
+        int j = i;
+        for (; j > 0 && cand[j - 1] > v; --j) cand[j] = cand[j - 1];
+        cand[j] = v;
+      }
+    }
+    room(la, lb, n, nq);
+    int* p1 = la.data() - 1;
+    int* p2 = lb.data() - 1;
     for (int i = 0; i < nq; ++i) {
-      ++nvdw;
-      p1[nvdw] = a;
-      p2[nvdw] = pav[cand[i]];
+      ++n;
+      p1[n] = a;
+      p2[n] = pav[cand[i]];
     }
   }
-  finish();
+}
+
+// The arrays trimmed to nvdw, the bounds of the new entries from the table.
+void finish() {
+  using namespace korvadata;
+  ialo(ia1, nvdw, 0);
+  ialo(ia2, nvdw, 0);
+  ralo(bound, nvdw, 0);
+  ralo(bound2, nvdw, 0);
+  for (int k = nvdws + 1; k <= nvdw; ++k) {
+    const double b = tablim(javdw(ia1(k)), javdw(ia2(k)));
+    bound(k) = b;
+    bound2(k) = b * b;
+  }
+}
+
+// The n entries of wa, wb after nvdws, the arrays sized exactly (so that no spare room is
+// cleared at every rebuild), the bounds from the table.
+void enter(int n) {
+  using namespace korvadata;
+  nvdw = nvdws + n;
+  ialo(ia1, nvdw, 0);
+  ialo(ia2, nvdw, 0);
+  ralo(bound, nvdw, 0);
+  ralo(bound2, nvdw, 0);
+  const int* a = wa.data() - 1;
+  const int* b = wb.data() - 1;
+  const int* jv = javdw.data() - 1;
+  int* p1 = ia1.data() + nvdws - 1;  // entry nvdws + i at i
+  int* p2 = ia2.data() + nvdws - 1;
+  double* b1 = bound.data() + nvdws - 1;
+  double* b2 = bound2.data() + nvdws - 1;
+  for (int i = 1; i <= n; ++i) {
+    p1[i] = a[i];
+    p2[i] = b[i];
+    const double l = tablim(jv[a[i]], jv[b[i]]);
+    b1[i] = l;
+    b2[i] = l * l;
+  }
+}
+
+// The entries after nvdws against those of the plain way, entry by entry and bound by bound.
+void compare() {
+  using namespace korvadata;
+  int n = 0;
+  search(vdwcut, chka, chkb, n, true);
+  bool same = n == nvdw - nvdws;
+  for (int i = 1; i <= n && same; ++i) {
+    const int k = nvdws + i;
+    const double b = tablim(javdw(chka(i)), javdw(chkb(i)));
+    same = ia1(k) == chka(i) && ia2(k) == chkb(i) && bound(k) == b && bound2(k) == b * b;
+  }
+  ++nchk;
+  if (!same) ++nbad;
+}
+
+}  // namespace
+
+void setlvw() {
+  using namespace korvadata;
+  ++nlvw;
+  nvfcn = nfcn;
+  nvdw = nvdws;
+  if (wvdw <= 0.0 || irvdw < 1 || navdw < 2) return finish();
+  if (how == lvwmode::plain) {
+    search(vdwcut, ia1, ia2, nvdw, true);
+    return finish();
+  }
+  int n = 0;
+  search(vdwcut, wa, wb, n, false);
+  enter(n);
+  if (how == lvwmode::check) compare();
 }
 
 void alllvw() {
   using namespace korvadata;
   nvdw = nvdws;
-  if (wvdw <= 0.0 || irvdw < 1 || navdw < 2 || nsstr < 1) {
-    finish();
-    return;
-  }
+  if (wvdw <= 0.0 || irvdw < 1 || navdw < 2 || nsstr < 1) return finish();
   double rmax = 0.0;
   for (int p = 1; p <= navdw; ++p) rmax = std::max(rmax, arad(iavdw(p)));
   const double m = rmax + 0.01, m2 = 4.0 * m * m;
@@ -205,7 +272,7 @@ void alllvw() {
     const int r = iar(a);
     const int q0 = ifirav(r + 1), q1 = ifirav(std::min(r + irvdw, nr) + 1);
     if (q1 <= q0) continue;
-    room(q1 - q0);
+    room(ia1, ia2, nvdw, q1 - q0);
     const double h = arad(a) + m;
     for (int q = q0; q < q1; ++q) {
       const int b = iavdw(q);
@@ -235,6 +302,16 @@ void alllvw() {
     }
   }
   finish();
+}
+
+void lvwset(lvwmode m) {
+  how = m;
+  nchk = nbad = 0;
+}
+
+void lvwstat(long long& compared, long long& differed) {
+  compared = nchk;
+  differed = nbad;
 }
 
 void savang() {

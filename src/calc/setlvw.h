@@ -20,4 +20,14 @@ void updvdw(int mode);
 // Saves the free torsion angles of the current structure as those of the last rebuild.
 void savang();
 
+// How setlvw makes the list: the quick way (the default: entries gathered in work room that
+// keeps its size, then entered into arrays of exact size), the plain way (entries appended
+// to the list with the spare room of the growth rule, sorted by the library), or the quick
+// way with every list compared against the plain one's, entry by entry and bound by bound.
+enum class lvwmode { quick, plain, check };
+// Sets the way, the counts of the comparisons back at 0.
+void lvwset(lvwmode m);
+// The rebuilds compared since lvwset, and those whose lists differed.
+void lvwstat(long long& compared, long long& differed);
+
 }  // namespace korva

@@ -1,7 +1,8 @@
 // The dynamic steric pairs of ubiquitin (model 1 of 1D3Z with the standard library) against
 // a plain loop over every pair of steric positions by the rules of the list: entry by entry,
 // in the model, in random and in extended conformations, with a wide and a narrow residue
-// window, and with one atom thrown far off.
+// window, and with one atom thrown far off; and the quick way of making the list against the
+// plain one at every rebuild of a run of dynamics at high temperature and in cooling.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,9 +11,13 @@
 #include <vector>
 
 #include "ubqmol.h"
+#include "../support/capture.h"
+#include "base/msg.h"
 #include "calc/fcn.h"
+#include "calc/md.h"
 #include "calc/setlvw.h"
 #include "core/korvadata.h"
+#include "lang/params.h"
 #include "molecule/gener.h"
 #include "num/sort.h"
 
@@ -77,6 +82,34 @@ TEST(Setlvw, SameEntriesInTheSameOrderAsThePlainLoop) {
         ASSERT_EQ(ia2(k), want[k - nvdws - 1].second) << "entry " << k;
       }
     }
+}
+
+void md(const std::string& args) {
+  Array<std::string> w("words");
+  salo(w, 50, 0);
+  int n = 0;
+  split(args, w, n, 50);
+  msgdata::erflag = false;
+  paramdata::prefix.clear();
+  testsupport::capture out;
+  moldyn(w, n, "3.97");
+  out.stop();
+  ASSERT_FALSE(haverr()) << args;
+}
+
+TEST(Setlvw, QuickListIsThePlainOneAtEveryRebuildOfADynamicsRun) {
+  ASSERT_TRUE(testsupport::ubqmol());
+  korvadata::level = 1000;
+  wvdw = 0.1;
+  lvwset(lvwmode::check);
+  md("steps=150 temperature=4 tau=20 accuracy=0.005 dt=0.02");
+  wvdw = 2.0;
+  md("steps=100 temperature=2*(1-s) continue");
+  long long compared = 0, differed = 0;
+  lvwstat(compared, differed);
+  lvwset(lvwmode::quick);
+  EXPECT_GT(compared, 100);
+  EXPECT_EQ(differed, 0);
 }
 
 }  // namespace
