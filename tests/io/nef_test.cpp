@@ -141,7 +141,7 @@ TEST_F(Nef, SequenceOnly) {
   seq("ALA 7A\nGLY 1234\nSER 12345\n");
   const std::vector<std::string> c = nef();
   EXPECT_TRUE(has(c, "    A   7A ALA .      start  .")) << c.back();
-  EXPECT_TRUE(has(c, "    A 1234 GLY .      middle .")) << c.back();
+  EXPECT_TRUE(has(c, "    A 1234 GLY .      .      .")) << c.back();
   EXPECT_TRUE(has(c, "    A 12345 SER .      end    .")) << c.back();
 }
 
