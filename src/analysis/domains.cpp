@@ -52,12 +52,16 @@ void get_backbone_atoms(Array<bool>& mask) {
   }
 }
 
+// The length of the mean unit vector does not change when every angle turns by the same
+// amount: taken relative to the first angle, equal angles give exactly 1, so that a bundle
+// of identical structures has equal order parameters, not ones that differ by rounding.
 double calc_order_parameter(const double* angles, int n) {
   if (n < 1) return 0.0;
   double c = 0.0, s = 0.0;
   for (int k = 0; k < n; ++k) {
-    c += std::cos(angles[k]);
-    s += std::sin(angles[k]);
+    const double d = angles[k] - angles[0];
+    c += std::cos(d);
+    s += std::sin(d);
   }
   return std::sqrt(c * c + s * s) / n;
 }

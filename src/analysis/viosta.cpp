@@ -7,6 +7,7 @@
 
 #include "base/msg.h"
 #include "base/numfmt.h"
+#include "base/text.h"
 #include "calc/fcn.h"
 #include "calc/setlev.h"
 #include "calc/swapup.h"
@@ -113,7 +114,7 @@ void viosta(int mode, int significant, double del) {
       md[k] = mdec[k];
     }
     auto col = [&](int k, double c, double v, double m) {
-      return fmti(std::llround(c), 4) + fmtf(v, 7, vd[k]) + fmtf(m, 6, md[k]);
+      return fmtiapart(std::llround(c), 4) + fmtfapart(v, 7, vd[k]) + fmtfapart(m, 6, md[k]);
     };
 
     std::string h1 = "str   target", h2 = "    function";
@@ -181,7 +182,7 @@ void viosta(int mode, int significant, double del) {
       for (int j = 1; j <= jacs; ++j) one(10, vacs, isviol(j), std::fabs(acviol(j)));
       for (int j = 1; j <= jcsa; ++j) one(11, vcsa, iaviol(j), std::fabs(aviol(j)));
 
-      std::string line = fmti(s, 3) + tfval(t);
+      std::string line = (s < 1000 ? fmti(s, 3) : intstr(s)) + tfval(t);
       for (int k = 0; k < ncls; ++k) {
         if (!have[k]) continue;
         v[k] /= nk[k];

@@ -169,6 +169,16 @@ std::string fmtg(double v, int w, int d, int e, int k) {
   return fmte(v, w, d, e, k);
 }
 
+std::string fmtiapart(long long v, int w) {
+  std::string f = fmti(v, w);
+  return f.empty() || f[0] != ' ' ? " " + fmti(v, 0) : f;
+}
+
+std::string fmtfapart(double v, int w, int d) {
+  std::string f = fmtf(v, w, d);
+  return f.empty() || f[0] != ' ' ? " " + fmtf(v, 0, d) : f;
+}
+
 editdesc parsedesc(std::string_view t) {
   editdesc ed;
   std::size_t i = 0, n = t.size();

@@ -16,6 +16,12 @@ std::string fmte(double v, int w, int d, int e = 0, int k = 0, char letter = 'E'
 std::string fmtes(double v, int w, int d, int e = 0);
 std::string fmtg(double v, int w, int d, int e = 0, int k = 0);
 
+// Screen-table fields that stay apart at any size: the Iw or Fw.d field, or, when the number
+// would fill it to its first column or overflow it, one blank and the number's shortest form.
+// The column moves right in that line instead of running into the one before.
+std::string fmtiapart(long long v, int w);
+std::string fmtfapart(double v, int w, int d);
+
 // An edit descriptor in text form ("1PG20.6", "F6.2", "I3", "E12.4E3", "ES10.3"), parsed once.
 struct editdesc {
   char kind = 0;  // 'I', 'F', 'E', 'D', 'S' (ES), 'G'; 0 when the text is no descriptor

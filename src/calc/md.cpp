@@ -78,16 +78,17 @@ struct mdrun {
 
 std::string row0() {
   using namespace korvadata;
-  return fmti(0, 5) + fmtf(st.time, 9, 3) + fmtf(st.epot, 10, 3) + fmtf(ek, 10, 3) +
-         fmtf(st.epot + ek, 10, 3) + fmti(1, 21) + fmti(1, 6);
+  return fmti(0, 5) + fmtfapart(st.time, 9, 3) + fmtfapart(st.epot, 10, 3) +
+         fmtfapart(ek, 10, 3) + fmtfapart(st.epot + ek, 10, 3) + fmti(1, 21) + fmti(1, 6);
 }
 
 std::string row(const mdrun& r, int step) {
   using namespace korvadata;
   const double rms = r.nsince > 0 ? r.rmssum / r.nsince : 0.0;
-  return fmti(step, 5) + fmtf(st.time, 9, 3) + fmtf(st.epot, 10, 3) + fmtf(ek, 10, 3) +
-         fmtf(st.epot + ek, 10, 3) + fmtf(rms * degree, 8, 3) + fmtf(r.maxdev * degree, 8, 3) +
-         fmti(nlvw - r.mlvw, 5) + fmti(nfcn - r.mfcn, 6);
+  return fmtiapart(step, 5) + fmtfapart(st.time, 9, 3) + fmtfapart(st.epot, 10, 3) +
+         fmtfapart(ek, 10, 3) + fmtfapart(st.epot + ek, 10, 3) + fmtfapart(rms * degree, 8, 3) +
+         fmtfapart(r.maxdev * degree, 8, 3) + fmtiapart(nlvw - r.mlvw, 5) +
+         fmtiapart(nfcn - r.mfcn, 6);
 }
 
 // The atoms a trajectory writes.
@@ -191,7 +192,30 @@ void pass(int n) {
   ek = ekin();
 }
 
-// Step n; false after the error of a torsion change above 90 degrees.
+// Whether the target function, its gradient, the angles and (with acc) the accelerations of
+// step n are numbers. A value that overflows the target function (a restraint of weight
+// 1.0E308) would otherwise turn the angles into non-numbers and the mass matrix of the next
+// step into one that cannot be decomposed. When they are not, the angles of the step's start
+// come back and the dynamics state is given up.
+bool finite(int n, bool acc = false) {
+  using namespace korvadata;
+  const int nf = ndfree;
+  bool ok = std::isfinite(st.epot);
+  for (int i = 1; ok && i <= nf; ++i) ok = std::isfinite(st.g(i));
+  for (int i = -6; ok && i <= nf; ++i) ok = std::isfinite(dval(i));
+  for (int i = -6; ok && acc && i <= nf; ++i) ok = std::isfinite(aw(i));
+  if (ok) return true;
+  if (n > 0) {
+    for (int i = -6; i <= nf; ++i) dval(i) = q0w(i);
+    gener();
+  }
+  st.have = false;
+  errmsg("Target function not finite" + (n > 0 ? " in step " + intp(n) : std::string()) + ".");
+  return false;
+}
+
+// Step n; false after the error of a torsion change above 90 degrees or of a target function
+// that is no number.
 bool step(mdrun& r, int n) {
   using namespace korvadata;
   const int nf = ndfree;
@@ -207,7 +231,9 @@ bool step(mdrun& r, int n) {
     for (int i = 1; i <= nf; ++i) g0w(i) = st.g(i);
   const double dtold = st.dtold;
   accel(st.g, st.v[st.c], aw);
+  if (!finite(n, true)) return false;
   pass(n);
+  if (!finite(n)) return false;
   r.ek(n) = ek;
   r.etot(n) = ek + st.epot;
   r.err = std::max(std::fabs(ek + st.epot - etot0) / dd, tiny);
@@ -227,10 +253,13 @@ bool step(mdrun& r, int n) {
     st.dtold = dtold;
     pass(n);
     dt = full - dt;
+    if (!finite(n)) return false;
     couple(r, n);
     accel(st.g, st.v[st.c], aw);
+    if (!finite(n, true)) return false;
     pass(n);
     dt = full;
+    if (!finite(n)) return false;
   }
   ++r.nsince;
   double s = 0.0;
@@ -364,6 +393,7 @@ void moldyn(const Array<std::string>& in, int nin, std::string_view version) {
     if (haverr()) return fail();
     fcn(st.epot);
     grad(st.g);
+    if (!finite(0)) return fail();
     st.c = 1;
     st.h = 2;
     inivel(st.v[1]);

@@ -17,6 +17,7 @@
 #include "core/korvadata_structures.h"
 #include "core/korvadata_terms.h"
 #include "lang/params.h"
+#include "molecule/gener.h"
 
 namespace korva {
 
@@ -29,6 +30,15 @@ std::string stopword(int code) {
   std::string w(words9 + 6 * code, 6);
   while (!w.empty() && w.back() == ' ') w.pop_back();
   return w;
+}
+
+// Whether the target function and its gradient are numbers: a value that overflows them (a
+// restraint of weight 1.0E308) gives the statement's error instead of angles that are none.
+bool finite(double f, const Array<double>& g) {
+  bool ok = std::isfinite(f);
+  for (int d = 1; ok && d <= korvadata::ndfree; ++d) ok = std::isfinite(g(d));
+  if (!ok) errmsg("Target function not finite.");
+  return ok;
 }
 
 }  // namespace
@@ -65,6 +75,10 @@ void minim(std::string_view, const Array<std::string>& in, int nin) {
   double f = 0.0;
   fcn(f);
   grad(g);
+  if (!finite(f, g)) {
+    korvadata::level = saved;
+    return;
+  }
   const double f0 = f;
   int code = cgstop::maxit;
   if (steps >= 2) {
@@ -97,18 +111,31 @@ void minim(std::string_view, const Array<std::string>& in, int nin) {
       }
     }
   }
-  for (int d = 1; d <= ndfree; ++d) dval(d) = x(d);
+  Array<double> x0("minim_start");
+  ralo(x0, ndfree, 0);
+  for (int d = 1; d <= ndfree; ++d) {
+    x0(d) = dval(d);
+    dval(d) = x(d);
+  }
   updvdw(0);
   fcn(f);
   grad(g);
+  if (!finite(f, g)) {
+    // The angles the minimisation started from come back.
+    for (int d = 1; d <= ndfree; ++d) dval(d) = x0(d);
+    updvdw(0);
+    gener();
+    korvadata::level = saved;
+    return;
+  }
   double gn = 0.0;
   for (int d = 1; d <= ndfree; ++d) gn += g(d) * g(d);
   gn = std::sqrt(gn);
-  const std::string line = " " + fmti(korvadata::level, 3) + fmti(nupl, 5) + fmti(jupl, 4) +
-                           fmti(nlol - nupl, 5) + fmti(jlol - jupl, 4) + fmti(nvdw - nlol, 6) +
-                           fmti(jvdw - jlol, 5) + fmti(naco, 4) + fmti(jaco, 4) + minfld(f0) +
-                           minfld(f) + minfld(gn) + fmti(nlvw, 4) + fmti(nfcn, 5) + " " +
-                           stopword(code);
+  const std::string line =
+      " " + fmti(korvadata::level, 3) + fmtiapart(nupl, 5) + fmtiapart(jupl, 4) +
+      fmtiapart(nlol - nupl, 5) + fmtiapart(jlol - jupl, 4) + fmtiapart(nvdw - nlol, 6) +
+      fmtiapart(jvdw - jlol, 5) + fmtiapart(naco, 4) + fmtiapart(jaco, 4) + minfld(f0) +
+      minfld(f) + minfld(gn) + fmtiapart(nlvw, 4) + fmtiapart(nfcn, 5) + " " + stopword(code);
   putlin(3, line.substr(0, 100));
   korvadata::level = saved;
 }

@@ -47,8 +47,14 @@ bool rdifld(std::string_view f, int& v) {
 }
 
 // An Fw.d input field of a coordinate. A blank field would read as 0 and place the atom at
-// the origin unnoticed: it counts as not fitting.
-bool rdcoor(std::string_view f, int d, double& v) { return readnum(f, v, d); }
+// the origin unnoticed: it counts as not fitting. So does a value that the field cannot
+// carry when written (1e300 in an F8.3 field, for one: at most 9999.999, at least -999.999),
+// which no writer could give back and which would spoil the superposition of a bundle.
+bool rdcoor(std::string_view f, int w, int d, double& v) {
+  if (!readnum(f, v, d)) return false;
+  const double big = std::pow(10.0, w - d - 1);
+  return v < big && v > -big / 10.0;
+}
 
 }  // namespace
 
@@ -167,7 +173,7 @@ bool rdpdba(std::string_view line, pdbrec& rec) {
   rec.chain = ch.empty() ? ' ' : ch[0];
   if (!rdifld(cols(line, 23, 26), rec.resno)) return false;
   for (int k = 0; k < 3; ++k)
-    if (!rdcoor(cols(line, 31 + 8 * k, 38 + 8 * k), 3, rec.c[k])) return false;
+    if (!rdcoor(cols(line, 31 + 8 * k, 38 + 8 * k), 8, 3, rec.c[k])) return false;
   return true;
 }
 
@@ -176,7 +182,7 @@ bool rddga(std::string_view line, dgrec& rec) {
   rec.rnum = std::string(rtrim(ltrim(cols(line, 13, 17))));
   rec.rnam = std::string(rtrim(cols(line, 19, 23)));
   for (int k = 0; k < 3; ++k)
-    if (!rdcoor(cols(line, 24 + 11 * k, 34 + 11 * k), 4, rec.c[k])) return false;
+    if (!rdcoor(cols(line, 24 + 11 * k, 34 + 11 * k), 11, 4, rec.c[k])) return false;
   return true;
 }
 

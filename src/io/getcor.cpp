@@ -105,6 +105,14 @@ struct reader {
       remark(line);
       return true;
     }
+    // A MODEL record after atoms of this structure begins the next one: models need not
+    // have the same atoms, so a reappearing residue cannot be the only sign.
+    if (l.substr(0, 6) == "MODEL " && cur != 0) {
+      keep = line;
+      nkeep = nline;
+      endfile = false;
+      return false;
+    }
     if (l.substr(0, 5) != "ATOM ") return true;
     if (nstr == 1 && !announced && form == 3) form = 2;
     pdbrec rec;

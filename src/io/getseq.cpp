@@ -322,6 +322,14 @@ void extseq(int iu, int form, const std::string& chains, int mode) {
     fromcor(iu);
   else
     read = frompdb(iu, chains, mode);
+  // A number that comes back after others (residue 2 after residue 3) would give a molecule
+  // in which every look-up by that number finds the first: refused, as by the sequence file.
+  std::unordered_set<std::string> used;
+  for (int r = 1; read && r <= nr; ++r) {
+    if (used.insert(rnum(r)).second) continue;
+    errmsg("Duplicate residue number " + strp(rnum(r)) + ".");
+    read = false;
+  }
   if (!read || !finish(false)) noseq();
 }
 

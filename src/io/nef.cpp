@@ -366,9 +366,12 @@ void wrpeak(nefout& o, int list) {
 std::string nefrid(int ires) {
   std::string pfx, sfx;
   int num = 0;
-  rsplit(rnum(ires), pfx, num, sfx, 0);
-  return (pfx.empty() ? std::string("A") : pfx) + " " + intstr(num) + sfx + " " +
-         std::string(std::string_view(rnam(ires)).substr(0, 3));
+  rsplit(rnum(ires), pfx, num, sfx, 1);
+  // A sequence code of up to four characters stands right-aligned in four columns.
+  std::string code = intstr(num) + sfx;
+  if (code.size() < 4) code.insert(0, 4 - code.size(), ' ');
+  std::string id = pfx + " " + code + " " + std::string(std::string_view(rnam(ires)).substr(0, 3));
+  return std::string(rtrim(std::string_view(id).substr(0, 20)));
 }
 
 void putnef(int iu, const std::string& data, const std::string& version,

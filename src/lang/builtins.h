@@ -28,6 +28,8 @@ void cmdret(std::string_view command, int n);
 // True (after an error) for statements that must not run inside a parallel loop.
 bool inparallel(std::string_view command);
 void leaveparallel();
+// After an error inside an iteration of the open parallel loop: the next iteration.
+void enditer();
 void cmdsyn(const words_t& w, int n);
 // The ask statement: the next line of standard input answers it.
 void cmdask(const words_t& w, int n);

@@ -128,6 +128,25 @@ bool lbfail(std::string_view msg) {
 // group stops with a fatal error instead.
 void leaveparallel() { fatmsg("A parallel loop was left before its \"end do\"."); }
 
+// An error inside an iteration of the open parallel loop ends that iteration: the macro
+// levels called from the body are left, and the body is skipped from its first line, as by
+// a worker after the do statement, so that the loop's own end do, whatever the nesting at
+// the error, asks for the next iteration. The worker goes on with the others and meets the
+// group at the end of the loop, as after an iteration that ran to its end.
+void enditer() {
+  using namespace loopdata;
+  const int k = iploop;
+  while (vardata::iunit > vardata::iuint && doent(vardata::iunit) >= k) macend(false);
+  const int lv = vardata::iunit;
+  rest(lv).clear();
+  maclin(lv) = loopnr[k];
+  iflev = lopnif[k];
+  ifskip = lopmif[k];
+  lbsrch = false;
+  dolev = k;
+  doskip = parskip;
+}
+
 bool skipln(std::string_view s) {
   if (ifskip >= 1) {
     if (thenline(s)) {

@@ -328,7 +328,8 @@ void newcycle() {
 // statement. Returns the preparation step to begin with: 2 for that text, else 1. An error
 // raised by the action itself (its statements, their remainders and the macros it calls)
 // returns to the interactive level without running the action again, which would otherwise
-// repeat for ever.
+// repeat for ever. Inside an open parallel loop, any action but "NULL" ends the iteration
+// instead: leaving the loop's macro would leave the group waiting for this process.
 int erraction() {
   using namespace vanteldata;
   int step = 1;
@@ -337,11 +338,14 @@ int erraction() {
     askpnd = false;
     subdef = false;
     rest(vardata::iunit).clear();
-    if (actlev > 0) {
+    int ie = ivar("erract", vardata::var, vardata::nvar);
+    if (msgdata::iploop > 0 && !(ie > 0 && rtrim(vardata::vardef(ie)) == "NULL")) {
+      actlev = 0;
+      enditer();
+    } else if (actlev > 0) {
       actlev = 0;
       macend(true);
     } else {
-      int ie = ivar("erract", vardata::var, vardata::nvar);
       std::string act = ie > 0 ? std::string(rtrim(vardata::vardef(ie))) : "exit";
       if (act != "NULL") {
         stmt = act;

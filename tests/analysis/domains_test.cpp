@@ -146,6 +146,12 @@ TEST_F(Domains, OrderParametersAndDistanceVariances) {
   EXPECT_NEAR(calc_order_parameter(b, 2), 0.0, 1e-15);
   const double c[] = {0.0, 1.57079632679489661923};  // mean unit vector (0.5, 0.5)
   EXPECT_NEAR(calc_order_parameter(c, 2), std::sqrt(0.5), 1e-15);
+  // Equal angles give exactly 1, whatever the angle: identical structures do not differ by
+  // rounding.
+  for (double x : {0.1, 0.37, 1.234, -2.9, 3.1}) {
+    const double e[] = {x, x, x, x, x, x, x};
+    EXPECT_EQ(calc_order_parameter(e, 7), 1.0) << x;
+  }
   const double d[] = {5.0, 7.0};
   EXPECT_DOUBLE_EQ(variance(d, 2), 1.0);
 
@@ -520,10 +526,13 @@ TEST_F(Domains, OverlayActionFailures) {
     int nstr;
     bool spreadangles;
     std::string opts, out;
-    bool gone;  // the old domain selections deleted
+    bool gone;      // the old domain selections deleted
+    double turn = 0.0;  // angle d of every selected structure, unless spread: turn times d
   } cases[] = {
       {1, true, "", "*** ERROR: Less than two structures selected.\n", false},
       {3, false, "", "*** ERROR: No core atoms could be determined.\n", false},
+      // Copies of one structure: equal angles everywhere, whatever their values.
+      {3, false, "", "*** ERROR: No core atoms could be determined.\n", false, 0.37},
       // No domain covers 100 residues: no level is accepted.
       {3, true, " minimum=100", "*** ERROR: No domains could be identified\n", true},
   };
@@ -535,7 +544,7 @@ TEST_F(Domains, OverlayActionFailures) {
     for (int k = 1; k <= c.nstr; ++k) isstr(k) = k + 1;
     for (int s = 2; s <= c.nstr + 1; ++s) {
       for (int d = 1; d <= nd; ++d)
-        dval(d + nd * s) = c.spreadangles && d > 24 ? 1.0 * s + 0.1 * d : 0.0;
+        dval(d + nd * s) = c.spreadangles && d > 24 ? 1.0 * s + 0.1 * d : c.turn * d;
       for (int r = 13; r <= 18; ++r) shift(r, s, 2.0 * s, -1.5 * s * s, 0.5 * r);
       for (int a = 1; a <= 36; ++a) at(a, s, 0.1 * noise(), 0.1 * noise(), 0.1 * noise());
     }

@@ -61,9 +61,13 @@ TEST(UbiquitinStatistics, UpperLimitViolationsAgreeWithTheModelsDistances) {
       mx = std::max(mx, v);
     }
     const std::string& r = rows[s - 1];
-    EXPECT_EQ(std::stoi(r.substr(4, 3)), s) << r;
-    EXPECT_EQ(std::stoi(r.substr(16, 4)), n) << r;
-    EXPECT_NEAR(std::stod(r.substr(27, 6)), mx, 0.006) << r;
+    // Columns stay apart: a count that fills its field (1184) is written after a blank.
+    std::istringstream row(r);
+    std::string str, tfv, cnt, val, top;
+    row >> str >> tfv >> cnt >> val >> top;
+    EXPECT_EQ(std::stoi(str), s) << r;
+    EXPECT_EQ(std::stoi(cnt), n) << r;
+    EXPECT_NEAR(std::stod(top), mx, 0.006) << r;
     if (s == 1) EXPECT_EQ(n, 0);
   }
 }

@@ -146,6 +146,19 @@ TEST(NumFmt, NonFiniteValues) {
   EXPECT_EQ(fmtf(inf, 2, 1), "**");
 }
 
+// Screen-table fields keep a blank before their number: a number that fills or overflows
+// its field is written in its shortest form after one blank.
+TEST(NumFmt, FieldsThatStayApart) {
+  EXPECT_EQ(fmtiapart(565, 4), " 565");
+  EXPECT_EQ(fmtiapart(2565, 4), " 2565");
+  EXPECT_EQ(fmtiapart(10000, 4), " 10000");
+  EXPECT_EQ(fmtiapart(-123, 4), " -123");
+  EXPECT_EQ(fmtfapart(177.12, 9, 2), "   177.12");
+  EXPECT_EQ(fmtfapart(10001.295, 9, 3), " 10001.295");
+  EXPECT_EQ(fmtfapart(123456.7, 7, 4), " 123456.7000");
+  EXPECT_EQ(fmti(8000, 5) + fmtfapart(10001.295, 9, 3), " 8000 10001.295");
+}
+
 TEST(NumFmt, DescriptorTexts) {
   editdesc g = parsedesc("1PG20.6");
   EXPECT_EQ(g.kind, 'G');

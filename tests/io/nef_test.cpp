@@ -84,9 +84,9 @@ TEST_F(Nef, SequenceOnly) {
       "    _sequence.linking",
       "    _sequence.cross_linking",
       "     ",
-      "    A 1 CYS CYSS   start  disulfide",
-      "    A 2 ALA .      .      .",
-      "    A 3 PRO cPRO   end    .",
+      "    A    1 CYS CYSS   start  disulfide",
+      "    A    2 ALA .      .      .",
+      "    A    3 PRO cPRO   end    .",
   };
   ASSERT_EQ(l.size(), want.size());
   for (std::size_t k = 0; k < want.size(); ++k)
@@ -101,8 +101,16 @@ TEST_F(Nef, SequenceOnly) {
   // One residue, numbered with a chain prefix; the format version of the option.
   seq("ALA B12\n");
   const std::vector<std::string> m = nef(" version=1.1");
-  EXPECT_TRUE(has(m, "    B 12 ALA .      single .")) << m.back();
+  EXPECT_TRUE(has(m, "    B   12 ALA .      single .")) << m.back();
   EXPECT_TRUE(has(m, tag("_nmr_meta_data.format_version", "1.1")));
+
+  // A sequence code of up to four characters stands right-aligned in four columns, its
+  // suffix included; a longer one is joined with single blanks.
+  seq("ALA 7A\nGLY 1234\nSER 12345\n");
+  const std::vector<std::string> c = nef();
+  EXPECT_TRUE(has(c, "    A   7A ALA .      start  .")) << c.back();
+  EXPECT_TRUE(has(c, "    A 1234 GLY .      .      .")) << c.back();
+  EXPECT_TRUE(has(c, "    A 12345 SER .      end    .")) << c.back();
 }
 
 TEST_F(Nef, DataSelection) {
@@ -152,9 +160,9 @@ TEST_F(Nef, ShiftRowsAndRoundTrip) {
                                          "    _chemical_shift.value",
                                          "    _chemical_shift.value_uncertainty",
                                          "",
-                                         "    A 1 ALA HA   4.350   0.020",
-                                         "    A 1 ALA QB   1.250       .",
-                                         "    A 2 GLY HA2   3.900       ."};
+                                         "    A    1 ALA HA   4.350   0.020",
+                                         "    A    1 ALA QB   1.250       .",
+                                         "    A    2 GLY HA2   3.900       ."};
   EXPECT_EQ(l, want);
   // The whole file read back: the shifts, the missing one gone.
   nef();
@@ -196,9 +204,9 @@ TEST_F(Nef, RestraintRows) {
       "    _distance_restraint.weight",
       "    _distance_restraint.upper_limit",
       "",
-      "      1 1 A 1 ALA HA A 2 VAL H 1.00E+00    5.00",
-      "      1 1 A 1 ALA HA A 3 ALA H 1.00E+00    5.00",
-      "      1 1 A 2 VAL HA A 3 ALA H 1.00E+00    5.00",
+      "      1 1 A    1 ALA HA A    2 VAL H 1.00E+00    5.00",
+      "      1 1 A    1 ALA HA A    3 ALA H 1.00E+00    5.00",
+      "      1 1 A    2 VAL HA A    3 ALA H 1.00E+00    5.00",
       "",
       "",
       "# Dihedral angle restraints",
@@ -220,9 +228,9 @@ TEST_F(Nef, RestraintRows) {
   EXPECT_EQ(l[want.size() + 18], "    _dihedral_restraint.upper_limit");
   const std::vector<std::string> rows(l.end() - 2, l.end());
   EXPECT_EQ(rows, (std::vector<std::string>{
-                      "      1 . A 2 VAL C A 3 ALA N A 3 ALA CA A 3 ALA C 1.00E+00  -60.0  "
+                      "      1 . A    2 VAL C A    3 ALA N A    3 ALA CA A    3 ALA C 1.00E+00  -60.0  "
                       "-40.0 # PHI",
-                      "      2 . A 3 ALA N A 3 ALA CA A 3 ALA C A 4 ALA N 1.00E+00  -10.0   "
+                      "      2 . A    3 ALA N A    3 ALA CA A    3 ALA C A    4 ALA N 1.00E+00  -10.0   "
                       "10.0 # PSI"}));
 
   // Only lower limits: the one list is number 1.
@@ -232,7 +240,7 @@ TEST_F(Nef, RestraintRows) {
   EXPECT_TRUE(has(m, "data_distance_restraint_list_1"));
   EXPECT_FALSE(has(m, "data_distance_restraint_list_2"));
   EXPECT_TRUE(has(m, tag("_distance_restraint_list.potential_type", "lower-bound-parabolic")));
-  EXPECT_TRUE(has(m, "      1 . A 1 ALA HA A 2 VAL H 1.00E+00    3.00"));
+  EXPECT_TRUE(has(m, "      1 . A    1 ALA HA A    2 VAL H 1.00E+00    3.00"));
 }
 
 // A NEF 1.1 file of our own: a sequence loop, a shift loop with a chain code, the wildcard

@@ -114,10 +114,9 @@ TEST_F(Ubiquitin, BundleReadWrittenAndReadBack) {
   EXPECT_EQ(run("read seq ubq"), "    Sequence file \"ubq.seq\" read, 76 residues.\n");
   std::string want;
   for (int s = 1; s <= 10; ++s) {
-    if (s == 1) want += "*** WARNING: Wrong name \"MET\" for residue METN 1.\n";
+    // Each MODEL record ends the structure before it: its atom lines belong to the next.
+    want += "*** WARNING: Wrong name \"MET\" for residue METN 1.\n";
     want += "*** WARNING: Wrong name \"GLY\" for residue GLYC 76.\n";
-    // The first line of the next structure is met while this one is read.
-    if (s < 10) want += "*** WARNING: Wrong name \"MET\" for residue METN 1.\n";
     // The library's histidine carries both ring protons, the file's only HD1.
     if (s == 1)
       want += "*** WARNING: Coordinates of HE2 HIS 68 missing.\n"
