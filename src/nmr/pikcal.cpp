@@ -108,7 +108,14 @@ double pkupl(int i, bool simple) {
 
 }  // namespace
 
+bool uplok() {
+  if (nuv >= 1 && uplval.allocated() && uplval.ubound() >= nuv) return true;
+  errmsg("The variable \"upl_values\" holds no upper-limit values.");
+  return false;
+}
+
 void pikcal(double weight, bool append, bool simple, const Array<bool>& mask) {
+  if (!uplok()) return;
   newdco nw(npeaks);
   int nlim = 0, nlo = 0, nhi = 0;
   double sum = 0.0;
@@ -143,6 +150,7 @@ void pikcal(double weight, bool append, bool simple, const Array<bool>& mask) {
 }
 
 void simcal(double dref, double constant, double exponent, const Array<bool>& mask) {
+  if (!uplok()) return;
   calcon = 0.0;
   bool first = true;
   Array<double> v{"v"};

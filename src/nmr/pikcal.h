@@ -6,6 +6,10 @@
 
 namespace korva {
 
+// Whether the upper-limit values (system variable "upl_values") hold at least one value;
+// otherwise the error is reported.
+bool uplok();
+
 // One upper-limit restraint per selected peak (an ambiguous one over its rows) from the
 // calibration constants of its atoms, or with simple from the peak's stored upper limit;
 // the new restraints replace the distance restraints, or follow them with append. After an

@@ -19,6 +19,7 @@
 #include "eval/func.h"
 #include "lang/params.h"
 #include "molecule/geom.h"
+#include "nmr/pikcal.h"
 #include "num/sort.h"
 
 namespace korva {
@@ -68,6 +69,12 @@ int index(double v, const Array<double>& f, int n) {
   return std::min(lookr(v, &f(1), n, true) + 1, n);
 }
 
+// The atom name in 5 columns.
+std::string name5(int a) {
+  std::string s(rtrim(anam(a)).substr(0, 5));
+  return s.append(5 - s.size(), ' ');
+}
+
 std::string sci(double v) { return std::string(ltrim(rtrim(fmtes(v, 10, 2)))); }
 
 // The plot script of the curve r(1..n), f(1..n) with the peaks of the stored selection at
@@ -110,7 +117,7 @@ void plotcv(const std::string& file, const Array<double>& r, const Array<double>
       const int k = index(vol(i), f, n);
       if (x > r(k))
         putlin(4, strp(fmti(npk(i), 4) + fmtf(x, 8, 2) + fmtf(x - r(k), 8, 2) + "  " +
-                       strn(anam(a1), 5) + "  " + strn(anam(a2), 5)));
+                       name5(a1) + "  " + name5(a2)));
     }
     put("dot x y1");
   }
@@ -128,6 +135,7 @@ void tirmel(std::string_view, const Array<std::string>& in, int nin) {
   const std::string plot(rtrim(std::string_view(getpar("plot")).substr(0, maxfil)));
   const double weight = rparam("weight");
   const bool qfac = option("qfactor");
+  if (!uplok()) return;
   // The distance table: the listed values, or 101 steps over their range.
   const int nt = nuv >= 3 ? nuv : 101;
   Array<double> r{"r"}, f{"f"};
@@ -181,6 +189,7 @@ double calsca(std::string_view function, double dave, double vmin, bool& failed)
     errmsg("Illegal average distance.");
     return 0.0;
   }
+  if (!uplok()) return 0.0;
   constexpr int ng = 351;
   const std::string fn(function);
   Array<double> g{"g"}, f{"f"};
