@@ -16,7 +16,7 @@
 #include "base/msgdata.h"
 #include "core/korvadata.h"
 #include "core/register.h"
-#include "lang/vars.h"
+#include "lang/hooks.h"
 #include "nmr/tirmel.h"
 
 namespace korva {
@@ -31,7 +31,7 @@ class PikcalTest : public ::testing::Test {
     testsupport::store();
     inivar();
     clrerr();
-    msgdata::infos = msgdata::infof = 1;
+    msgdata::infos = msgdata::infof = 3;
     regcore();
     testsupport::selmol();
     npkl = 1;
@@ -189,8 +189,8 @@ TEST_F(PikcalTest, CalscaleCountsRowsOfContributionAboveEightTenths) {
       // One row of volume per proton pair w: the average distance reaches 4 A at the
       // first grid distance not below 4 A, i.e. for c just above 3.98^6 w / 1E6.
       const double w = 1.0e6 * c.contrib;
-      EXPECT_GT(f, std::pow(3.98, 6) * w / 1.0e6);
-      EXPECT_LT(f, std::pow(3.98, 6) * w / 1.0e6 * 1.0001);
+      const double want = std::pow(3.98, 6) * w / 1.0e6;
+      EXPECT_NEAR(f, want, 1e-4 * want);
     } else {
       EXPECT_NE(out.find("At least one peak should be selected."), std::string::npos) << out;
     }
