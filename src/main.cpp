@@ -18,6 +18,7 @@
 #include "lang/vantel.h"
 #include "lang/vardata.h"
 #include "molecule/register.h"
+#include "nmr/register.h"
 #include "orient/register.h"
 
 using namespace korva;
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   regdist();
   regori();
   regana();
+  regnmr();
   std::string initmac;
   if (vardata::irank == 0) {
     korvadata::im = 0;

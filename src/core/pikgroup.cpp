@@ -1,5 +1,7 @@
 #include "core/pikgroup.h"
 
+#include <algorithm>
+
 #include "core/korvadata.h"
 
 namespace korva {
@@ -17,6 +19,19 @@ void pikpoi() {
       inpk(i) = 1;
       f = i;
     }
+  }
+}
+
+void pikvol() {
+  using namespace korvadata;
+  for (int i = 1; i <= npeaks; ++i) {
+    const int k = inpk(i);
+    if (k < 1) continue;
+    const int last = std::min(i + k - 1, npeaks);
+    double s = 0.0;
+    for (int j = i; j <= last; ++j) s += volcon(j);
+    if (!(s > 0.0)) continue;
+    for (int j = i; j <= last; ++j) volcon(j) /= s;
   }
 }
 

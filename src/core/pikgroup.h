@@ -9,5 +9,8 @@ namespace korva {
 // Rebuilds korvadata::inpk of rows 1..npeaks. Only neighbouring rows are compared: two rows
 // of the same number and list with another peak between them are two peaks.
 void pikpoi();
+// Scales the volume contributions korvadata::volcon of the rows of every peak to sum 1; a
+// peak whose contributions sum to 0 or less keeps them.
+void pikvol();
 
 }  // namespace korva

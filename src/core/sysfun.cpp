@@ -793,7 +793,11 @@ void twoargs(fn id, const args& a, out& o) {
 // Three and four arguments.
 void moreargs(fn id, int n, const args& a, out& o) {
   if (id == f_calscale) {
-    if (n == 3 && a.type(1) == 4 && a.type(2) == 2 && a.type(3) == 2) notavl("The calibration");
+    if (n != 3 || a.type(1) != 4 || a.type(2) != 2 || a.type(3) != 2) return;
+    if (!sfhook.calsca) return notavl("The calibration");
+    bool failed = true;
+    const double c = sfhook.calsca(a.txt(1), a.rval(2), a.rval(3), failed);
+    if (!failed) o.r(c);
     return;
   }
   if (!a.ints(n)) return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/array.h"
 #include "lang/hooks.h"
@@ -29,6 +30,10 @@ struct sfhooks {
   // The RMSD of the selected structures over the atoms of a mask, and the statistics kept
   // from its last calculation (negative modes); installed by the bundle analysis.
   double (*armsd)(const Array<bool>& sel, int mode) = nullptr;
+  // The scale factor of a calibration function for a reference average distance over the
+  // stored peak selection (calscale); failed is set after a reported error. Installed by
+  // the peaks and calibration folder.
+  double (*calsca)(std::string_view function, double dave, double vmin, bool& failed) = nullptr;
 };
 inline constinit sfhooks sfhook;
 

@@ -32,5 +32,31 @@ TEST(Pikpoi, OnlyNeighbouringRowsOfOneListFormAPeak) {
   alopik(0, 0);
 }
 
+TEST(Pikvol, ContributionsOfEachPeakSumToOne) {
+  // Peaks of the rows: numbers give the grouping, a peak of zero sum keeps its contributions.
+  struct cse {
+    std::vector<int> numbers;
+    std::vector<double> volcon, want;
+  };
+  for (const cse& c : std::vector<cse>{{{1, 1}, {0.0, 0.0}, {0.0, 0.0}},
+                                       {{1, 1}, {1.0, 3.0}, {0.25, 0.75}},
+                                       {{1, 2, 2, 2}, {0.5, 0.5, 0.5, 1.0}, {1.0, 0.25, 0.25, 0.5}},
+                                       {{3, 3}, {0.5, -0.5}, {0.5, -0.5}}}) {
+    npeaks = static_cast<int>(c.numbers.size());
+    alopik(npeaks, 0);
+    for (int i = 1; i <= npeaks; ++i) {
+      inipik(i);
+      npk(i) = c.numbers[i - 1];
+      ipkl(i) = 1;
+      volcon(i) = c.volcon[i - 1];
+    }
+    pikpoi();
+    pikvol();
+    for (int i = 1; i <= npeaks; ++i) EXPECT_DOUBLE_EQ(volcon(i), c.want[i - 1]) << i;
+  }
+  npeaks = 0;
+  alopik(0, 0);
+}
+
 }  // namespace
 }  // namespace korva
