@@ -46,10 +46,8 @@ void finish() {
   ialo(ia2, nvdw, 0);
   ralo(bound, nvdw, 0);
   ralo(bound2, nvdw, 0);
-  const double* tab = vdwlol.allocated() ? vdwlol.data() : nullptr;
   for (int k = nvdws + 1; k <= nvdw; ++k) {
-    const int i = javdw(ia1(k)), j = javdw(ia2(k));
-    const double b = tab[vdwidx(std::min(i, j), std::max(i, j), navdw) - 1];
+    const double b = vdwlol(javdw(ia1(k)), javdw(ia2(k)));
     bound(k) = b;
     bound2(k) = b * b;
   }

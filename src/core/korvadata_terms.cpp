@@ -5,15 +5,15 @@ namespace korva {
 
 void deltrm() {
   using namespace korvadata;
-  for (auto* a : {&iavdw, &javdw, &ifirav, &ia1, &ia2, &inbd, &idco, &iac, &iviol, &iaswap,
+  for (auto* a : {&iavdw, &javdw, &ifirav, &ivdwty, &ivdwun, &ivdwsf, &ivdwsq, &ia1, &ia2, &inbd, &idco, &iac, &iviol, &iaswap,
                   &niacsw, &iacsw, &idviol, &icviol})
     a->release();
-  for (auto* a : {&vdwlol, &svw, &bound, &bound2, &weight, &dsq, &dsq0, &viol, &sviol, &qviol,
+  for (auto* a : {&vdwtyl, &vdwspl, &svw, &bound, &bound2, &weight, &dsq, &dsq0, &viol, &sviol, &qviol,
                   &tviol, &tfdiff, &dviol, &dviopr, &faco, &gaco, &cviol, &coscco,
                   &sincco})
     a->release();
   isvwa.release();
-  navdw = nsvw0 = nsvw = 0;
+  navdw = nsvw0 = nsvw = nvdwty = 0;
   vdwcut = -1.0;
   nupl = nlol = nvdws = nvdw = 0;
   mupl1 = mupl = mlol1 = mlol = 0;

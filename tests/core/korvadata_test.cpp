@@ -1035,7 +1035,8 @@ TEST(DataStore, ResetReleasesEveryArrayOfTheMolecule) {
       "iaunit", "ibond", "icntct", "ida", "idgen", "idord", "idr", "ihbond", "iprev", "iqa",
       "ichain", "irlev", "irmol", "iamol", "isbond", "joffst", "lda", "nalik", "nbond", "ncstat",
       "ndgen", "nqa", "nqa1", "numpro", "pacorr", "r0", "rnaml", "tinert", "isvwa", "svw",
-      "iavdw", "ifirav", "iavgrp", "javdw", "vdwlol", "ia1", "ia2", "bound", "bound2", "weight",
+      "iavdw", "ifirav", "iavgrp", "javdw", "ivdwty", "ivdwun", "vdwtyl", "ivdwsf",
+      "ivdwsq", "vdwspl", "ia1", "ia2", "bound", "bound2", "weight",
       "inbd", "idco", "iac", "dsq", "dsq0", "iviol", "viol", "sviol", "qviol", "tviol", "iaviol",
       "aviol", "csae", "csaf", "csamag", "csarho", "tenatoms", "tennormals", "irviol", "rviol",
       "rdce", "rdcf", "irten", "rdcmag", "rdcrho", "irtena", "rtene", "ipviol", "pviol", "pcsd",
@@ -1049,7 +1050,8 @@ TEST(DataStore, ResetReleasesEveryArrayOfTheMolecule) {
       dnaml, drigid, dsel, dval0, g1, g2, g3, iasym, idsym, ipp, iael, iah, iap, iap1, iapg, iaq,
       iarb, iar, iatyp, iaunit, ibond, icntct, ida, idgen, idord, idr, ihbond, iprev, iqa,
       ichain, irlev, irmol, iamol, isbond, joffst, lda, nalik, nbond, ncstat, ndgen, nqa, nqa1,
-      numpro, pacorr, r0, rnaml, tinert, isvwa, svw, iavdw, ifirav, iavgrp, javdw, vdwlol, ia1,
+      numpro, pacorr, r0, rnaml, tinert, isvwa, svw, iavdw, ifirav, iavgrp, javdw, ivdwty, ivdwun, vdwtyl, ivdwsf,
+      ivdwsq, vdwspl, ia1,
       ia2, bound, bound2, weight, inbd, idco, iac, dsq, dsq0, iviol, viol, sviol, qviol, tviol,
       iaviol, aviol, csae, csaf, csamag, csarho, tenatoms, tennormals, irviol, rviol, rdce, rdcf,
       irten, rdcmag, rdcrho, irtena, rtene, ipviol, pviol, pcsd, pcse, pcsf, ipgrp, pcsmag,
@@ -1057,7 +1059,7 @@ TEST(DataStore, ResetReleasesEveryArrayOfTheMolecule) {
       dgyr, igviol, gyviol, iaacs, nacsa, iacsa, acs, dacs, isviol, acviol, ndim, ipspec, iperm,
       ipel, tolpkl, aobs, acal, iprot, shift, dshift, iprotr, shiftr, pklnam, cslnam, sw, sf,
       specnam, lab, iaswap, niacsw, tfdiff, iacsw, iallow);
-  EXPECT_EQ(std::size(names), 152u);
+  EXPECT_EQ(std::size(names), 157u);
   EXPECT_EQ(kept, std::vector<std::string>{});
 }
 
