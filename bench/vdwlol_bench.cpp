@@ -72,10 +72,11 @@ int main() {
       nal);
   if (s1 != s2) putlin(11, "the look-ups disagree");
   const double listed = static_cast<double>(ivdwsf(navdw + 1) - 1);
-  // Radius; group, label, unit and two axis atoms; first listed pair; and each listed pair.
-  const double bytes = 8.0 * navdw + 4.0 * navdw * 5 + 4.0 * (navdw + 1) + 12.0 * listed;
-  putlin(11, fmti(navdw, 0) + " steric atoms, " + fmti(n, 0) + " dynamic pairs, " +
-                 fmti(static_cast<int>(listed), 0) + " pairs listed with their own limit");
+  // Type, unit and first listed pair of each position, the type table, each listed pair.
+  const double bytes = 12.0 * navdw + 8.0 * nvdwty * nvdwty + 12.0 * listed;
+  putlin(11, fmti(navdw, 0) + " steric atoms of " + fmti(nvdwty, 0) + " types, " + fmti(n, 0) +
+                 " dynamic pairs, " + fmti(static_cast<int>(listed), 0) +
+                 " pairs listed with their own limit");
   putlin(11, fmtf(tl / n * 1e9, 8, 2) + " ns per look-up through vdwlol, " +
                  fmtf(bytes / 1e6, 8, 3) + " MB");
   putlin(11, fmtf(tt / n * 1e9, 8, 2) + " ns per look-up in the packed table, " +

@@ -195,7 +195,10 @@ void listed() {
   // Pairs that share a label of a link layer both reach: isbond equal, or icntct opposite.
   Array<long long> lab("vdwatm");
   Array<int> first("vdwatm");
-  for (int l = 1; l <= malik; ++l) {
+  // The layers a pair can reach: up to the smaller link count of its atoms.
+  int ml = 0;
+  for (int q = 1; q <= navdw; ++q) ml = std::max(ml, nalik(iavdw(q)));
+  for (int l = 1; l <= ml; ++l) {
     for (int kind = 1; kind <= 2; ++kind) {
       const Array2<int>& t = kind == 1 ? isbond : icntct;
       int nl = 0;
