@@ -183,17 +183,14 @@ void agree(grpstep k) {
   return;
 #endif
   if (grpsize == 1) return;
-  // One reduction gives the least and the greatest kind and number over all processes. At
-  // the end of a parallel loop the processes that are done wait for the last iterations
-  // without holding a core.
+  // One reduction gives the least and the greatest kind and number over all processes. The
+  // processes done with a parallel loop wait in it for the last iterations without holding
+  // a core. It is the non-blocking reduction at every step, since a blocking one would not
+  // match it on a process that is out of step.
   int v[4] = {static_cast<int>(k), -static_cast<int>(k), nstep, -nstep};
-  if (k == grpstep::loopend) {
-    MPI_Request rq;
-    MPI_Iallreduce(MPI_IN_PLACE, v, 4, MPI_INT, MPI_MIN, MPI_COMM_WORLD, &rq);
-    waitfor(rq, MPI_STATUS_IGNORE);
-  } else {
-    MPI_Allreduce(MPI_IN_PLACE, v, 4, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
-  }
+  MPI_Request rq;
+  MPI_Iallreduce(MPI_IN_PLACE, v, 4, MPI_INT, MPI_MIN, MPI_COMM_WORLD, &rq);
+  waitfor(rq, MPI_STATUS_IGNORE);
   if (v[0] != -v[1] || v[2] != -v[3]) outofstep(k);
 }
 
