@@ -99,16 +99,18 @@ bool launched() {
 }
 
 // Completes the request without holding a core: tested in a short spin, for the quick
-// case, then between sleeps that grow to a millisecond.
+// case, then between sleeps that grow to a millisecond. A failed test ends the wait, as it
+// would end a blocking call.
 void waitfor(MPI_Request& rq, MPI_Status* st) {
   int done = 0;
-  for (int i = 0; i < 200 && !done; ++i) MPI_Test(&rq, &done, st);
+  for (int i = 0; i < 200 && !done; ++i)
+    if (MPI_Test(&rq, &done, st) != MPI_SUCCESS) return;
   long ns = 20000;
   while (!done) {
     const timespec t{0, ns};
     nanosleep(&t, nullptr);
     ns = std::min(2 * ns, 1000000L);
-    MPI_Test(&rq, &done, st);
+    if (MPI_Test(&rq, &done, st) != MPI_SUCCESS) return;
   }
 }
 
