@@ -170,6 +170,7 @@ int nprocs() { return grpsize; }
 int waitreq(int& req, int tag) {
   MPI_Request rq;
   MPI_Status st;
+  st.MPI_SOURCE = MPI_PROC_NULL;  // what a failed receive gives: sends to it do nothing
   MPI_Irecv(&req, 1, MPI_INT, MPI_ANY_SOURCE, tag, MPI_COMM_WORLD, &rq);
   waitfor(rq, &st);
   return st.MPI_SOURCE;
