@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mpi.h>
 #include <ctime>
+#include <mpi.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -188,8 +188,9 @@ void agree(grpstep k) {
   if (grpsize == 1) return;
   // One reduction gives the least and the greatest kind and number over all processes. The
   // processes done with a parallel loop wait in it for the last iterations without holding
-  // a core. It is the non-blocking reduction at every step, since a blocking one would not
-  // match it on a process that is out of step.
+  // a core. It is the non-blocking reduction at every step: MPI matches no blocking
+  // collective with a non-blocking one, so a process out of step would otherwise hang
+  // instead of being named.
   int v[4] = {static_cast<int>(k), -static_cast<int>(k), nstep, -nstep};
   MPI_Request rq;
   MPI_Iallreduce(MPI_IN_PLACE, v, 4, MPI_INT, MPI_MIN, MPI_COMM_WORLD, &rq);
