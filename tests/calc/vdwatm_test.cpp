@@ -13,6 +13,7 @@
 #include "../support/iocmd.h"
 #include "../support/stdlib.h"
 #include "../support/store.h"
+#include "base/msg.h"
 #include "calcmol.h"
 #include "calc/register.h"
 #include "calc/vdwatm.h"
