@@ -1,12 +1,14 @@
-// Speed of reading a sequence and setting the molecule up: a 500-residue protein (the
-// twenty amino acids in turn, with two disulfide bridges) is read from a sequence file with
-// the standard library, which builds the molecule, and set up (tree, links, coordinates,
-// steric atoms, chains). Milliseconds for the read with the build and for the set-up, each
-// the best of five runs.
+// Speed of reading a sequence and setting the molecule up: a protein of 500 residues, or as
+// many as the argument gives (the twenty amino acids in turn, with two disulfide bridges), is
+// read from a sequence file with the standard library, which builds the molecule, and set up
+// (tree, links, coordinates, steric atoms, chains). Milliseconds for the read with the build
+// and for the set-up, each the best of five runs, and the peak resident memory of the run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 
 #include "base/msg.h"
 #include "base/numfmt.h"
@@ -34,7 +36,7 @@ double secs(std::chrono::steady_clock::time_point t0) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   const std::string lib = deflib(exedir()) + "/lib/standard.lib";
   if (!units::open(iu, lib, units::mode::read)) fatmsg("Cannot open " + lib + ".");
   getlib(iu, 0);
@@ -45,7 +47,8 @@ int main() {
   const std::string seq = "/tmp/korva-setup-bench.seq";
   std::FILE* f = std::fopen(seq.c_str(), "w");
   if (!f) return 1;
-  const int nres = 500;
+  const int nres = argc > 1 ? std::atoi(argv[1]) : 500;
+  if (nres < 485) return 1;
   for (int r = 1; r <= nres; ++r) {
     const bool ss = r == 5 || r == 105 || r == 245 || r == 485;
     std::fprintf(f, "%s\n", ss ? "CYSS" : aa[(r - 1) % 20]);
@@ -72,5 +75,8 @@ int main() {
                  " ms set-up: " + fmti(nr, 0) + " residues, " + fmti(na, 0) + " atoms, " +
                  fmti(nd, 0) + " angles, " + fmti(ndfree, 0) + " rotatable, " +
                  fmti(nlink, 0) + " links, " + fmti(navdw, 0) + " steric atoms");
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  putlin(11, fmtf(static_cast<double>(ru.ru_maxrss) / 1024.0, 8, 1) + " MB peak resident");
   return 0;
 }

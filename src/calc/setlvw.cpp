@@ -43,7 +43,7 @@ bool placed(const double* xa) { return std::fabs(xa[0]) < undefmin; }
 // table.
 double tablim(int i, int j) {
   using namespace korvadata;
-  return vdwlol(static_cast<int>(vdwidx(std::min(i, j), std::max(i, j), navdw)));
+  return vdwlol(i, j);
 }
 
 // Room for more entries behind n in la and lb.

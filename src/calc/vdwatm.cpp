@@ -61,6 +61,205 @@ void trysvw(int a, int b) {
   if (l > dmin) addsvw(a, b, l);
 }
 
+// The full rule of the pair at steric positions p < q.
+double rule(int p, int q) {
+  using namespace korvadata;
+  const int a = iavdw(p), b = iavdw(q);
+  return iavgrp(a) == iavgrp(b) && vardis(a, b) ? limit(a, b) : 0.0;
+}
+
+// The limit of the positions p < q without the list: none within one unit, else their types'.
+double unlisted(int p, int q) {
+  using namespace korvadata;
+  return ivdwun(p) == ivdwun(q) ? 0.0 : vdwtyl((ivdwty(p) - 1) * nvdwty + ivdwty(q));
+}
+
+// The steric atom types: positions of equal radius and group whose hydrogen-bond labels match
+// the same others (a label matches its negative; one that matches none is no label at all),
+// so that their limits against any other position are equal; and the table of the limits of
+// each pair of types.
+void types() {
+  using namespace korvadata;
+  Array<int> hv("vdwatm"), ord("vdwatm"), lab("vdwatm");
+  ialo(hv, navdw, 0);
+  ialo(ord, navdw, 0);
+  ialo(lab, navdw, 0);
+  for (int p = 1; p <= navdw; ++p) hv(p) = ihbond(iavdw(p)), ord(p) = p;
+  std::sort(hv.data(), hv.data() + navdw);
+  auto count = [&](int v) {
+    auto r = std::equal_range(hv.data(), hv.data() + navdw, v);
+    return static_cast<int>(r.second - r.first);
+  };
+  // lab(p): 0 for no label that matches, else 1 + its rank among the labels.
+  for (int p = 1; p <= navdw; ++p) {
+    const int h = ihbond(iavdw(p));
+    const bool matched = count(-h) - (h == 0 ? 1 : 0) >= 1;
+    lab(p) = matched
+                 ? 1 + static_cast<int>(std::lower_bound(hv.data(), hv.data() + navdw, h) -
+                                        hv.data())
+                 : 0;
+  }
+  auto less = [&](int p, int q) {
+    const int a = iavdw(p), b = iavdw(q);
+    if (arad(a) != arad(b)) return arad(a) < arad(b);
+    if (iavgrp(a) != iavgrp(b)) return iavgrp(a) < iavgrp(b);
+    return lab(p) < lab(q);
+  };
+  std::sort(ord.data(), ord.data() + navdw, less);
+  ialo(ivdwty, navdw, 0);
+  Array<int> rep("vdwatm");  // a position of each type
+  nvdwty = 0;
+  for (int k = 1; k <= navdw; ++k) {
+    if (k == 1 || less(ord(k - 1), ord(k))) {
+      ++nvdwty;
+      ialo(rep, nvdwty, nvdwty);
+      rep(nvdwty) = ord(k);
+    }
+    ivdwty(ord(k)) = nvdwty;
+  }
+  ralo(vdwtyl, nvdwty * nvdwty, 0);
+  for (int s = 1; s <= nvdwty; ++s)
+    for (int t = 1; t <= nvdwty; ++t) {
+      const int p = rep(s), q = rep(t), a = iavdw(p), b = iavdw(q);
+      double l = 0.0;
+      if (iavgrp(a) == iavgrp(b))
+        l = lab(p) != 0 && lab(q) != 0 && ihbond(a) == -ihbond(b) ? 1.8 : arad(a) + arad(b);
+      vdwtyl((s - 1) * nvdwty + t) = l;
+    }
+}
+
+// Candidate pairs of steric atoms a and b as keys p * 2^32 + q of their positions p < q.
+void addkey(Array<long long>& key, int& nk, int a, int b) {
+  using korvadata::javdw;
+  int p = javdw(a), q = javdw(b);
+  if (p == 0 || q == 0 || p == q) return;
+  if (p > q) std::swap(p, q);
+  ++nk;
+  alo(key, nk, nk);
+  key(nk) = static_cast<long long>(p) << 32 | q;
+}
+
+// Steric atoms in rows of equal label: key label * 2^32 + atom, sorted; first(g) starts the
+// g-th run of one label.
+int labruns(Array<long long>& lab, int nl, Array<int>& first) {
+  std::sort(lab.data(), lab.data() + nl);
+  int ng = 0;
+  for (int i = 1; i <= nl; ++i)
+    if (i == 1 || (lab(i) >> 32) != (lab(i - 1) >> 32)) {
+      ++ng;
+      ialo(first, ng + 1, ng);
+      first(ng) = i;
+    }
+  ialo(first, ng + 1, 0);
+  first(ng + 1) = nl + 1;
+  return ng;
+}
+
+// The pairs whose limit vdwlol does not give without the list, listed with their own: those
+// with an axis atom of the other's unit, those that share a covalent link label and the 1-4
+// pairs across a torsion angle. All other pairs of different units have a distance the
+// angles change, no label in common and no bond to an axis atom of the other's unit, so that
+// the full rule gives them the limit of their types.
+void listed() {
+  using namespace korvadata;
+  Array<long long> key("vdwatm");
+  int nk = 0;
+  for (int q = 1; q <= navdw; ++q) {
+    const int b = iavdw(q), u = iaunit(b);
+    for (int r = 2; r <= 3; ++r)
+      if (ida(r, u) >= 1 && ida(r, u) <= na) addkey(key, nk, ida(r, u), b);
+  }
+  // 1-4 pairs: b bonded to the second axis atom of its unit, a to the first. Bonds are
+  // followed as each atom lists them, so the atoms that list c are gathered first.
+  Array<int> rf("vdwatm"), rb("vdwatm");
+  ialo(rf, na + 2, 0);
+  rf.fill(0);
+  for (int a = 1; a <= na; ++a)
+    for (int k = 1; k <= nbond(a); ++k) {
+      const int c = ibond(k, a);
+      if (c >= 1 && c <= na) ++rf(c + 2);
+    }
+  for (int c = 1; c <= na + 1; ++c) rf(c + 1) += rf(c);
+  ialo(rb, std::max(rf(na + 2), 1), 0);
+  for (int a = 1; a <= na; ++a)
+    for (int k = 1; k <= nbond(a); ++k) {
+      const int c = ibond(k, a);
+      if (c >= 1 && c <= na) rb(++rf(c + 1)) = a;
+    }
+  // Now rb(rf(c) + 1 .. rf(c + 1)) are the atoms that list c.
+  for (int q = 1; q <= navdw; ++q) {
+    const int b = iavdw(q), u = iaunit(b), c2 = ida(2, u);
+    if (c2 < 1 || c2 > na || !bonded(b, ida(3, u))) continue;
+    for (int k = rf(c2) + 1; k <= rf(c2 + 1); ++k) addkey(key, nk, rb(k), b);
+  }
+  // Pairs that share a label of a link layer both reach: isbond equal, or icntct opposite.
+  Array<long long> lab("vdwatm");
+  Array<int> first("vdwatm");
+  // The layers a pair can reach: up to the smaller link count of its atoms.
+  int ml = 0;
+  for (int q = 1; q <= navdw; ++q) ml = std::max(ml, nalik(iavdw(q)));
+  for (int l = 1; l <= ml; ++l) {
+    for (int kind = 1; kind <= 2; ++kind) {
+      const Array2<int>& t = kind == 1 ? isbond : icntct;
+      int nl = 0;
+      for (int q = 1; q <= navdw; ++q) {
+        const int a = iavdw(q);
+        if (nalik(a) < l) continue;
+        ++nl;
+        alo(lab, nl, nl);
+        lab(nl) = static_cast<long long>(t(l, a)) * (1LL << 32) + a;
+      }
+      const int ng = labruns(lab, nl, first);
+      auto atom = [&](int i) { return static_cast<int>(lab(i) & 0xffffffffLL); };
+      auto label = [&](int g) { return lab(first(g)) >> 32; };
+      for (int g = 1; g <= ng; ++g) {
+        int h = g;  // the run paired with run g
+        if (kind == 2) {
+          const long long want = -label(g);
+          if (want < label(g)) continue;
+          h = 0;
+          for (int lo = 1, hi = ng; lo <= hi && h == 0;) {
+            const int mid = (lo + hi) / 2;
+            if (label(mid) == want) h = mid;
+            else if (label(mid) < want) lo = mid + 1;
+            else hi = mid - 1;
+          }
+          if (h == 0) continue;
+        }
+        for (int i = first(g); i < first(g + 1); ++i)
+          for (int j = first(h); j < first(h + 1); ++j)
+            if (g != h || j > i) addkey(key, nk, atom(i), atom(j));
+      }
+    }
+  }
+  std::sort(key.data(), key.data() + nk);
+  // Those whose full rule differs from the rule alone, by position.
+  ialo(ivdwsf, navdw + 1, 0);
+  ivdwsf.fill(0);
+  ialo(ivdwsq, nk, 0);
+  ralo(vdwspl, nk, 0);
+  int m = 0;
+  for (int i = 1; i <= nk; ++i) {
+    if (i > 1 && key(i) == key(i - 1)) continue;
+    const int p = static_cast<int>(key(i) >> 32), q = static_cast<int>(key(i) & 0xffffffffLL);
+    const double v = rule(p, q);
+    if (v == unlisted(p, q)) continue;
+    ++m;
+    ++ivdwsf(p);
+    ivdwsq(m) = q;
+    vdwspl(m) = v;
+  }
+  // Counts to first entries.
+  int next = 1;
+  for (int p = 1; p <= navdw + 1; ++p) {
+    const int c = p <= navdw ? ivdwsf(p) : 0;
+    ivdwsf(p) = next;
+    next += c;
+  }
+  ialo(ivdwsq, m, 0);
+  ralo(vdwspl, m, 0);
+}
+
 }  // namespace
 
 void vdwatm() {
@@ -97,21 +296,50 @@ void vdwatm() {
   javdw.fill(0);
   for (int q = 1; q <= navdw; ++q) javdw(iavdw(q)) = q;
 
-  // The table is one array of int extent: its pair count is computed in 64 bits.
-  const long long npair = static_cast<long long>(navdw) * (navdw - 1) / 2;
-  if (npair > INT_MAX) fatmsg("Too many atoms with steric repulsion.");
-  vdwlol.release();
-  ralo(vdwlol, static_cast<int>(npair), 0);
-  long long k = 0;
-  for (int i = 1; i < navdw; ++i) {
-    const int a = iavdw(i);
-    for (int j = i + 1; j <= navdw; ++j) {
-      const int b = iavdw(j);
-      ++k;
-      if (iavgrp(a) == iavgrp(b) && vardis(a, b)) vdwlol(static_cast<int>(k)) = limit(a, b);
+  // The pairs are numbered in an int (the distances command counts them).
+  if (navdw >= 2 && vdwidx(navdw - 1, navdw, navdw) > INT_MAX)
+    fatmsg("Too many atoms with steric repulsion.");
+  ialo(ivdwun, navdw, 0);
+  for (int q = 1; q <= navdw; ++q) ivdwun(q) = iaunit(iavdw(q));
+  types();
+  listed();
+  setsvw();
+}
+
+void vdwset(const Array<int>& ip, const Array<int>& iq, const Array<double>& v, int n) {
+  using namespace korvadata;
+  if (n < 1 || navdw < 2) return;
+  // Each position's listed pairs merged with its new ones by second position, a new limit in
+  // place of a listed one.
+  const int nold = ivdwsf(navdw + 1) - 1;
+  Array<int> sf("vdwset"), sq("vdwset");
+  Array<double> sl("vdwset");
+  ialo(sf, navdw + 1, 0);
+  ialo(sq, nold + n, 0);
+  ralo(sl, nold + n, 0);
+  int m = 0, e = 1;
+  for (int p = 1; p <= navdw; ++p) {
+    sf(p) = m + 1;
+    for (int k = ivdwsf(p), k1 = ivdwsf(p + 1); k < k1 || (e <= n && ip(e) == p);) {
+      ++m;
+      if (e <= n && ip(e) == p && (k >= k1 || iq(e) <= ivdwsq(k))) {
+        if (k < k1 && ivdwsq(k) == iq(e)) ++k;
+        sq(m) = iq(e);
+        sl(m) = v(e);
+        ++e;
+      } else {
+        sq(m) = ivdwsq(k);
+        sl(m) = vdwspl(k);
+        ++k;
+      }
     }
   }
-  setsvw();
+  sf(navdw + 1) = m + 1;
+  ialo(sq, m, 0);
+  ralo(sl, m, 0);
+  ivdwsf = std::move(sf);
+  ivdwsq = std::move(sq);
+  vdwspl = std::move(sl);
 }
 
 double vdwlim(int a, int b) {
@@ -119,8 +347,7 @@ double vdwlim(int a, int b) {
   if (a < 1 || b < 1 || a > na || b > na || !javdw.allocated()) return 0.0;
   int i = javdw(a), j = javdw(b);
   if (i == 0 || j == 0 || i == j || iavgrp(a) != iavgrp(b)) return 0.0;
-  if (i > j) std::swap(i, j);
-  return vdwlol(static_cast<int>(vdwidx(i, j, navdw)));
+  return vdwlol(i, j);
 }
 
 void setsvw() {

@@ -59,7 +59,9 @@ inline constexpr auto molfields = std::tuple{
 inline constexpr auto trmfields = std::tuple{
     // Steric atoms and pairs.
     fields::count(navdw, "navdw"), fields::held(iavdw), fields::held(javdw),
-    fields::held(ifirav), fields::count(vdwcut, "vdwcut", -1.0), fields::held(vdwlol),
+    fields::held(ifirav), fields::count(vdwcut, "vdwcut", -1.0),
+    fields::count(nvdwty, "nvdwty"), fields::held(ivdwty), fields::held(ivdwun),
+    fields::held(vdwtyl), fields::held(ivdwsf), fields::held(ivdwsq), fields::held(vdwspl),
     fields::count(nsvw0, "nsvw0"), fields::count(nsvw, "nsvw"), fields::held(isvwa),
     fields::held(svw),
     // The interaction list.

@@ -14,8 +14,18 @@ inline constinit Array<int> iavdw{"iavdw"};    // steric atoms by residue and ri
 inline constinit Array<int> javdw{"javdw"};    // 1..na: position in iavdw; 0 none
 inline constinit Array<int> ifirav{"ifirav"};  // 1..nr+1: first position of each residue
 inline constinit double vdwcut = -1.0;         // 1 + twice the largest steric radius
-// Packed strict upper triangle of the pair lower limits over the steric positions (Angstrom).
-inline constinit Array<double> vdwlol{"vdwlol"};
+// The pair lower limits over the steric positions (Angstrom), read through vdwlol(i, j): a
+// table by pairs of steric atom types (equal radius, van der Waals group and hydrogen-bond
+// role), the rigid unit of each position (a pair within one unit has no limit), and the pairs
+// whose limit the two do not give (covalent links, 1-4 pairs, pairs with an axis atom of the
+// other's unit, limits set by the distances command), listed by their first position.
+inline constinit int nvdwty = 0;                  // steric atom types
+inline constinit Array<int> ivdwty{"ivdwty"};     // 1..navdw: type of each position
+inline constinit Array<int> ivdwun{"ivdwun"};     // 1..navdw: rigid unit
+inline constinit Array<double> vdwtyl{"vdwtyl"};  // (s - 1) nvdwty + t: limit of types s, t
+inline constinit Array<int> ivdwsf{"ivdwsf"};     // 1..navdw+1: first listed pair of p
+inline constinit Array<int> ivdwsq{"ivdwsq"};     // second position, increasing within p's
+inline constinit Array<double> vdwspl{"vdwspl"};  // limit of the listed pair
 inline constinit int nsvw0 = 0;
 inline constinit int nsvw = 0;
 inline constinit Array2<int> isvwa{"isvwa"};  // (1:2, p): the atoms, in sorta order

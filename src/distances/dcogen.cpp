@@ -116,18 +116,28 @@ void dcovdw() {
   const double limit = rparam("limit"), inc = rparam("increment");
   int lo = 0, hi = 0;
   irange("levels", lo, hi);
-  int nset = 0;
+  int nset = 0, nnew = 0;
+  Array<int> ip{"ip"}, iq{"iq"};
+  Array<double> v{"v"};
   for (int p = 1; p < navdw; ++p) {
     const int a = iavdw(p);
     if (!m1(a)) continue;
     for (int q = p + 1; q <= navdw; ++q) {
       const int b = iavdw(q);
       if (!m2(b) || iar(b) < iar(a) + lo || iar(b) > iar(a) + hi) continue;
-      double& v = vdwlol(static_cast<int>(vdwidx(p, q, navdw)));
-      v = limit < 0.0 ? v + inc : limit;
+      const double old = vdwlol(p, q), nv = limit < 0.0 ? old + inc : limit;
       ++nset;
+      if (nv == old) continue;
+      ++nnew;
+      ialo(ip, nnew, nnew);
+      ialo(iq, nnew, nnew);
+      ralo(v, nnew, nnew);
+      ip(nnew) = p;
+      iq(nnew) = q;
+      v(nnew) = nv;
     }
   }
+  vdwset(ip, iq, v, nnew);
   setsvw();
   setlev();
   if (haverr()) return;

@@ -70,12 +70,6 @@ bool& done(int lev) {
   return ifdone(lev);
 }
 
-int nprocs() {
-  int size = 1;
-  MPI_Comm_size(MPI_COMM_WORLD, &size);
-  return size;
-}
-
 void setloopvar(int k) {
   setvar(loopdata::lopvar[k], intstr(static_cast<int>(loopdata::lopcnt[k])), 0);
 }
@@ -361,13 +355,12 @@ void cmddo(const words_t& w, int n) {
     std::copy(nm.begin(), nm.end(), name);
     while (lopend[k] >= 1) {
       int req = 0;
-      MPI_Status st;
-      MPI_Recv(&req, 1, MPI_INT, MPI_ANY_SOURCE, tagreq, MPI_COMM_WORLD, &st);
+      const int src = waitreq(req, tagreq);
       int val = static_cast<int>(lopcnt[k]);
       long long cnt = lopend[k];
-      MPI_Ssend(&val, 1, MPI_INT, st.MPI_SOURCE, tagval, MPI_COMM_WORLD);
-      MPI_Ssend(name, vardata::maxnam, MPI_CHAR, st.MPI_SOURCE, tagval, MPI_COMM_WORLD);
-      MPI_Ssend(&cnt, 1, MPI_LONG_LONG, st.MPI_SOURCE, tagval, MPI_COMM_WORLD);
+      MPI_Ssend(&val, 1, MPI_INT, src, tagval, MPI_COMM_WORLD);
+      MPI_Ssend(name, vardata::maxnam, MPI_CHAR, src, tagval, MPI_COMM_WORLD);
+      MPI_Ssend(&cnt, 1, MPI_LONG_LONG, src, tagval, MPI_COMM_WORLD);
       advance(k);
     }
   }
@@ -392,9 +385,8 @@ void cmdedo() {
       int size = nprocs();
       for (int i = 1; i < size; ++i) {
         int req = 0, none = -1;
-        MPI_Status st;
-        MPI_Recv(&req, 1, MPI_INT, MPI_ANY_SOURCE, tagreq, MPI_COMM_WORLD, &st);
-        MPI_Ssend(&none, 1, MPI_INT, st.MPI_SOURCE, tagdone, MPI_COMM_WORLD);
+        const int src = waitreq(req, tagreq);
+        MPI_Ssend(&none, 1, MPI_INT, src, tagdone, MPI_COMM_WORLD);
       }
       iploop = 0;
       --dolev;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mpi.h>
 #include <string>
 #include <unistd.h>
@@ -21,8 +22,9 @@ namespace korva {
 
 namespace {
 
-int grpsize = 1;  // processes of the group
-int nstep = 0;    // collective steps of the statement loop taken so far
+int grpsize = 1;     // processes of the group
+int nstep = 0;       // collective steps of the statement loop taken so far
+bool mpion = false;  // started by a launcher: MPI is initialised and the group is MPI's
 
 const char* stepname(grpstep k) {
   switch (k) {
@@ -88,18 +90,41 @@ std::string proclist(const std::vector<int>& r) {
   fatmsg(t + ".");
 }
 
-// A singleton run need not probe transports it will never use; the user's settings win.
-void singletondefaults() {
-  if (std::getenv("OMPI_COMM_WORLD_SIZE") || std::getenv("PMIX_RANK")) return;
-  setenv("OMPI_MCA_pml", "ob1", 0);
-  setenv("OMPI_MCA_ess_singleton_isolated", "1", 0);
-  setenv("OMPI_MCA_btl", "self,vader", 0);
+// A process started by mpirun (or another launcher of MPI processes) finds its place in the
+// group in the environment.
+bool launched() {
+  for (const char* v : {"OMPI_COMM_WORLD_SIZE", "PMIX_RANK", "PMI_RANK", "PMI_SIZE"})
+    if (std::getenv(v)) return true;
+  return false;
+}
+
+// Completes the request without holding a core: tested in a short spin, for the quick
+// case, then between sleeps that grow to a millisecond. A failed test ends the wait, as it
+// would end a blocking call.
+void waitfor(MPI_Request& rq, MPI_Status* st) {
+  int done = 0;
+  for (int i = 0; i < 200 && !done; ++i)
+    if (MPI_Test(&rq, &done, st) != MPI_SUCCESS) return;
+  long ns = 20000;
+  while (!done) {
+    const timespec t{0, ns};
+    nanosleep(&t, nullptr);
+    ns = std::min(2 * ns, 1000000L);
+    if (MPI_Test(&rq, &done, st) != MPI_SUCCESS) return;
+  }
 }
 
 }  // namespace
 
 void inigrp(int& argc, char**& argv) {
-  singletondefaults();
+  // A lone process is a group of one of its own: MPI's start-up (a good part of a second
+  // for a singleton) buys it nothing.
+  if (!launched()) {
+    vardata::irank = 0;
+    grpsize = 1;
+    return;
+  }
+  mpion = true;
   if (MPI_Init(&argc, &argv) != MPI_SUCCESS) fatmsg("Cannot initialize MPI.");
   MPI_Comm_set_errhandler(MPI_COMM_WORLD, MPI_ERRORS_RETURN);
   int rank = 0;
@@ -113,6 +138,10 @@ void inigrp(int& argc, char**& argv) {
 bool bcasttext(std::string& s, int len) {
   std::string buf = s.substr(0, len);
   buf.resize(len, ' ');
+  if (!mpion) {
+    s.assign(rtrim(buf));
+    return true;
+  }
   if (MPI_Bcast(buf.data(), len, MPI_CHAR, 0, MPI_COMM_WORLD) != MPI_SUCCESS) return false;
   s.assign(rtrim(buf));
   return true;
@@ -125,13 +154,26 @@ bool prints() {
 void inimpi() {
   int rank = 0, size = 1;
   vardata::npid = static_cast<int>(::getpid());
-  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
-  MPI_Comm_size(MPI_COMM_WORLD, &size);
+  if (mpion) {
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    MPI_Comm_size(MPI_COMM_WORLD, &size);
+  }
   vardata::irank = rank;
   grpsize = size;
   int count = std::max(1, size - 1);
   setvar("nproc", intstr(count), 0);
-  MPI_Bcast(&vardata::npid, 1, MPI_INT, 0, MPI_COMM_WORLD);
+  if (mpion) MPI_Bcast(&vardata::npid, 1, MPI_INT, 0, MPI_COMM_WORLD);
+}
+
+int nprocs() { return grpsize; }
+
+int waitreq(int& req, int tag) {
+  MPI_Request rq;
+  MPI_Status st;
+  st.MPI_SOURCE = MPI_PROC_NULL;  // what a failed receive gives: sends to it do nothing
+  MPI_Irecv(&req, 1, MPI_INT, MPI_ANY_SOURCE, tag, MPI_COMM_WORLD, &rq);
+  waitfor(rq, &st);
+  return st.MPI_SOURCE;
 }
 
 void agree(grpstep k) {
@@ -144,9 +186,15 @@ void agree(grpstep k) {
   return;
 #endif
   if (grpsize == 1) return;
-  // One reduction gives the least and the greatest kind and number over all processes.
+  // One reduction gives the least and the greatest kind and number over all processes. The
+  // processes done with a parallel loop wait in it for the last iterations without holding
+  // a core. It is the non-blocking reduction at every step: MPI matches no blocking
+  // collective with a non-blocking one, so a process out of step would otherwise hang
+  // instead of being named.
   int v[4] = {static_cast<int>(k), -static_cast<int>(k), nstep, -nstep};
-  MPI_Allreduce(MPI_IN_PLACE, v, 4, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
+  MPI_Request rq;
+  MPI_Iallreduce(MPI_IN_PLACE, v, 4, MPI_INT, MPI_MIN, MPI_COMM_WORLD, &rq);
+  waitfor(rq, MPI_STATUS_IGNORE);
   if (v[0] != -v[1] || v[2] != -v[3]) outofstep(k);
 }
 
@@ -172,7 +220,7 @@ void getlin(std::string& line) {
     if (len > 0 && text[len - 1] == '\r') --len;
     std::memcpy(buf, &len, sizeof(int));
   }
-  MPI_Bcast(buf, static_cast<int>(sizeof buf), MPI_CHAR, 0, MPI_COMM_WORLD);
+  if (mpion) MPI_Bcast(buf, static_cast<int>(sizeof buf), MPI_CHAR, 0, MPI_COMM_WORLD);
   std::memcpy(&len, buf, sizeof(int));
   line.assign(text, static_cast<std::size_t>(len));
 }
@@ -183,12 +231,16 @@ void cmdsyc() { agree(grpstep::sync); }
 bool bcastflag(bool flag, grpstep k) {
   agree(k);
   int v = flag ? 1 : 0;
-  MPI_Bcast(&v, 1, MPI_INT, 0, MPI_COMM_WORLD);
+  if (mpion) MPI_Bcast(&v, 1, MPI_INT, 0, MPI_COMM_WORLD);
   return v != 0;
 }
 
 // It follows the shared outcome of the same statement, which was the agreed step.
 void bcastline(std::string& text) {
+  if (!mpion) {
+    if (text.size() > static_cast<std::size_t>(maxval)) text.resize(maxval);
+    return;
+  }
   int len = static_cast<int>(std::min<std::size_t>(text.size(), maxval));
   MPI_Bcast(&len, 1, MPI_INT, 0, MPI_COMM_WORLD);
   text.resize(static_cast<std::size_t>(len));

@@ -20,12 +20,18 @@ void vantel(int& status, std::string& command, Array<std::string>& words, int& c
 
 // Process group and standard input.
 // Starts MPI and learns this process's number (fatal "Cannot initialize MPI."); the main
-// program calls it first, so every message knows which process prints.
+// program calls it first, so every message knows which process prints. A process that no
+// launcher started (no mpirun) is a group of one and leaves MPI alone.
 void inigrp(int& argc, char**& argv);
 // Broadcasts a text of exactly len characters, blank-padded, from process 0; false on failure.
 bool bcasttext(std::string& s, int len);
 // The interpreter's first call: the process number and count, the variable "nproc".
 void inimpi();
+// Processes of the group (1 for a lone process).
+int nprocs();
+// Process 0 of a parallel loop: receives the one-integer request of tag tag from any other
+// process into req, sleeping while none has come, and gives the sender.
+int waitreq(int& req, int tag);
 // Prompts and reads one line on process 0 and shares it with all processes.
 void getlin(std::string& line);
 // The collective steps of the statement loop. Before each, all processes agree on its kind

@@ -105,13 +105,30 @@ void tree(const Array<bool>& rotatable) {
   ralo2l(com, 3, 0, ndfree, 0, 0);
   im = 0;
 
-  // Units: each angle claims its moved range, so an atom ends in the innermost unit.
-  iaunit.fill(-1);
+  // Units: each angle in turn claims its moved range, so an atom ends in the innermost unit.
+  // The claims are marks on a segment tree over the atoms 0..na (node 1 the root, atom a the
+  // leaf m + a): an atom's unit so far is the latest mark on its path to the root, and a
+  // range takes O(log na) marks where writing its atoms one by one would take the chain.
+  int m = 1;
+  while (m < na + 2) m *= 2;
+  Array<int> claim("tree");
+  ialo(claim, 2 * m - 1, 0);
+  claim.fill(-1);
+  auto unit = [&](int a) {
+    int u = -1;
+    for (int k = m + a; k >= 1; k /= 2) u = std::max(u, claim(k));
+    return u;
+  };
   iprev(-1) = -2;
   for (int d = 0; d <= ndfree; ++d) {
-    iprev(d) = iaunit(ida(3, d));
-    for (int a = ida(3, d) + 1; a <= std::min(lda(d), na); ++a) iaunit(a) = d;
+    iprev(d) = unit(ida(3, d));
+    for (int l = m + ida(3, d) + 1, r = m + std::min(lda(d), na) + 1; l < r; l /= 2, r /= 2) {
+      if (l & 1) claim(l++) = d;
+      if (r & 1) claim(--r) = d;
+    }
   }
+  iaunit(0) = -1;
+  for (int a = 1; a <= na; ++a) iaunit(a) = unit(a);
 
   // Branch units have their own blocks behind the residues'.
   for (int a = 1; a <= na; ++a)

@@ -2,13 +2,26 @@
 // position per residue, the position per atom, the cut-off and the pair limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "../support/capture.h"
 #include "../support/handmol.h"
+#include "../support/iocmd.h"
+#include "../support/stdlib.h"
+#include "../support/store.h"
+#include "base/msg.h"
 #include "calcmol.h"
+#include "calc/register.h"
 #include "calc/vdwatm.h"
 #include "core/korvadata_molecule.h"
+#include "core/korvadata_settings.h"
 #include "core/korvadata_terms.h"
+#include "io/register.h"
+#include "molecule/drange.h"
 
 namespace korva {
 namespace {
@@ -113,6 +126,123 @@ TEST(Vdwatm, PairLimits) {
     EXPECT_EQ(vdwlim(1, 2), 0.0) << c.what;  // atom 2 has no radius
   }
   korvadata::corr14 = 0.1;
+}
+
+// The pair limit by its definition, worked out for the one pair of atoms a and b at steric
+// positions in this order: 0 unless both are of one group and the torsion angles can change
+// their distance; 0 across a link; 1.8 for a donor against an acceptor, otherwise the sum of
+// the radii, less twice corr14 for a pair three bonds apart across the angle that moves b.
+double pairlimit(int a, int b) {
+  if (iavgrp(a) != iavgrp(b) || !vardis(a, b)) return 0.0;
+  for (int l = 1; l <= std::min(nalik(a), nalik(b)); ++l)
+    if (-icntct(l, b) == icntct(l, a) || isbond(l, a) == isbond(l, b)) return 0.0;
+  auto bonded = [](int x, int y) {
+    for (int k = 1; k <= nbond(x); ++k)
+      if (ibond(k, x) == y) return true;
+    return false;
+  };
+  double d = ihbond(a) == -ihbond(b) ? 1.8 : arad(a) + arad(b);
+  const int u = iaunit(b);
+  if (korvadata::corr14 > 0.0 && iar(b) <= iar(a) + 1 && bonded(a, ida(2, u)) &&
+      bonded(b, ida(3, u)))
+    d -= 2.0 * korvadata::corr14;
+  return d;
+}
+
+// The positions p < q whose limit differs from pairlimit, as "p q limit".
+std::vector<std::string> unlike() {
+  std::vector<std::string> bad;
+  for (int p = 1; p < navdw; ++p)
+    for (int q = p + 1; q <= navdw; ++q) {
+      const double want = pairlimit(iavdw(p), iavdw(q));
+      if (vdwlol(p, q) != want || vdwlol(q, p) != want)
+        bad.push_back(std::to_string(p) + " " + std::to_string(q) + " " +
+                      std::to_string(vdwlol(p, q)));
+    }
+  return bad;
+}
+
+// Every pair of steric atoms of a 30-residue chain built from the standard library, with a
+// disulfide bridge, free cysteines (one shared link label), prolines, aromatic rings and
+// hydrogen-bond donors and acceptors: the limits equal the definition, with and without the
+// 1-4 correction, and limits set for chosen pairs replace just theirs.
+TEST(Vdwatm, LimitsOfAChainEqualTheirDefinition) {
+  testsupport::store();
+  regio();
+  regcalc();
+  testsupport::quiet();
+  testsupport::tempdir dir;
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  {
+    std::ofstream seq("chain.seq");
+    const char* res[] = {"METN", "LYS", "CYSS", "PRO", "TRP", "ASP", "CYS",  "HIS",
+                         "SER",  "GLY", "ASN", "CYS", "PHE", "GLU", "ARG",  "THR",
+                         "TYR",  "CYSS", "GLN", "ILE", "LEU", "PRO", "VAL", "ALA",
+                         "CYS",  "MET", "HIS", "GLY", "LYS", "ASPC"};
+    for (const char* r : res) seq << r << "\n";
+    seq << "link SG 3 SG 18\n";
+  }
+  ASSERT_EQ(testsupport::run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib").find("ERROR"),
+            std::string::npos);
+  const std::string rs = testsupport::run("read seq chain");
+  std::filesystem::current_path(cwd);
+  ASSERT_FALSE(haverr()) << rs;
+  ASSERT_EQ(nr, 30);
+  ASSERT_GT(navdw, 300);
+  ASSERT_GE(nlink, 1);
+  int nhb = 0, n14 = 0, nlinked = 0;
+  for (int p = 1; p < navdw; ++p)
+    for (int q = p + 1; q <= navdw; ++q) {
+      const int a = iavdw(p), b = iavdw(q);
+      if (iavgrp(a) != iavgrp(b) || !vardis(a, b)) continue;
+      const double l = pairlimit(a, b);
+      nlinked += l == 0.0;
+      nhb += l == 1.8;
+      n14 += l > 0.0 && l < arad(a) + arad(b) && l != 1.8;
+    }
+  // The chain has pairs of every kind the definition tells apart.
+  EXPECT_GT(nlinked, 0);
+  EXPECT_GT(nhb, 100);
+  EXPECT_GT(n14, 100);
+  EXPECT_EQ(unlike(), std::vector<std::string>{});
+
+  korvadata::corr14 = 0.0;
+  vdwatm();
+  EXPECT_EQ(unlike(), std::vector<std::string>{});
+  korvadata::corr14 = 0.1;
+  vdwatm();
+  EXPECT_EQ(unlike(), std::vector<std::string>{});
+
+  // New limits for pairs of the first, a middle and the last position, a listed one among
+  // them, twice over: the second limit of a pair replaces the first, and no other pair moves.
+  std::vector<double> before;
+  for (int p = 1; p < navdw; ++p)
+    for (int q = p + 1; q <= navdw; ++q) before.push_back(vdwlol(p, q));
+  int lp = 1;
+  while (ivdwsf(lp + 1) == ivdwsf(lp)) ++lp;
+  const int lq = ivdwsq(ivdwsf(lp));
+  const int m = navdw / 2;
+  for (double x : {2.5, 3.25}) {
+    std::vector<std::pair<int, int>> set = {{1, 2}, {1, navdw}, {lp, lq}, {m, m + 7},
+                                            {navdw - 1, navdw}};
+    std::sort(set.begin(), set.end());
+    set.erase(std::unique(set.begin(), set.end()), set.end());
+    const int n = static_cast<int>(set.size());
+    Array<int> ip("ip"), iq("iq");
+    Array<double> v("v");
+    ialo(ip, n, 0);
+    ialo(iq, n, 0);
+    ralo(v, n, 0);
+    for (int k = 1; k <= n; ++k) ip(k) = set[k - 1].first, iq(k) = set[k - 1].second, v(k) = x;
+    vdwset(ip, iq, v, n);
+    std::size_t k = 0;
+    for (int p = 1; p < navdw; ++p)
+      for (int q = p + 1; q <= navdw; ++q, ++k) {
+        const bool chosen = std::find(set.begin(), set.end(), std::make_pair(p, q)) != set.end();
+        ASSERT_EQ(vdwlol(q, p), chosen ? x : before[k]) << p << " " << q;
+      }
+  }
 }
 
 // Packed entries at the limits of the table: the last pair of 65536 and of 100000 positions
