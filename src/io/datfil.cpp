@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/limits.h"
+#include "base/msgdata.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "base/printarg.h"
@@ -10,8 +11,60 @@
 #include "base/units.h"
 #include "core/descr.h"
 #include "core/korvadata_molecule.h"
+#include "lang/vantel.h"
+#include "lang/vardata.h"
 
 namespace korva {
+
+namespace {
+
+// Whether this process writes the files: process 0, or each process inside a parallel loop.
+bool writer() { return vardata::irank == 0 || msgdata::iploop != 0; }
+
+// The outcome of the writing process, shared outside parallel loops; the error flag is set
+// where it was not the process's own.
+bool shared(bool ok) {
+  if (msgdata::iploop == 0) ok = bcastflag(ok);
+  if (!ok && !haverr()) seterr();
+  return ok;
+}
+
+}  // namespace
+
+bool openout(int iu, const std::string& name, units::mode m) {
+  bool ok = true;
+  if (writer()) {
+    ok = units::open(iu, name, m);
+    if (!ok && units::failure() == units::why::notemp)
+      errmsg("Output file " + strq(name) +
+             " cannot be replaced: no temporary file can be made beside it.");
+    else if (!ok)
+      errmsg("Output file " + strq(name) + " cannot be opened.");
+  } else {
+    ok = units::open(iu, name, units::mode::discard);
+  }
+  ok = shared(ok);
+  if (!ok) units::close(iu);
+  return ok;
+}
+
+bool closeout(int iu, bool abandon) {
+  bool ok = false;
+  if (abandon)
+    units::abandon(iu);
+  else
+    ok = closeu(iu);
+  return shared(ok);
+}
+
+bool opendata(int iu, const std::string& name) {
+  if (units::open(iu, name, units::mode::data)) return true;
+  if (units::failure() == units::why::notregular)
+    errmsg("Input file " + strq(name) + " is not a regular file.");
+  else
+    errmsg("Input file " + strq(name) + " cannot be opened.");
+  return false;
+}
 
 bool rdlin(int iu, std::string& line, int& nline, std::size_t cap, bool nocomm) {
   if (!units::getline(iu, line)) return false;

@@ -12,6 +12,7 @@
 #include "base/units.h"
 #include "core/korvadata.h"
 #include "core/names.h"
+#include "io/datfil.h"
 #include "io/getlib.h"
 #include "io/readers.h"
 #include "lang/params.h"
@@ -52,9 +53,7 @@ bool options(rdstmt& s, std::string_view spec) {
 
 bool rewnd(const rdstmt& s) {
   units::close(iuread);
-  if (units::open(iuread, s.file, units::mode::read)) return true;
-  errmsg("Input file " + strq(s.file) + " cannot be opened.");
-  return false;
+  return opendata(iuread, s.file);
 }
 
 void rdlib(rdstmt& s) {
@@ -454,10 +453,11 @@ void readf(const Array<std::string>& words, int n) {
   chknam(s.file);
   if (haverr()) return;
   unitguard guard;
-  if (dexist(s.file) || !units::open(iuread, s.file, units::mode::read)) {
+  if (dexist(s.file)) {
     errmsg("Input file " + strq(s.file) + " cannot be opened.");
     return;
   }
+  if (!opendata(iuread, s.file)) return;
   for (const rdaction& a : actions)
     if (a.name == s.action) {
       a.run(s);
