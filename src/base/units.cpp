@@ -22,6 +22,7 @@ struct unit {
   std::string dest;         // the file it replaces (links resolved)
   bool app = false;         // opened to append
   long long start = -1;     // the length of an appended file when it was opened
+  bool reg = false;         // a read file that is a regular file
   bool bad = false;         // a write failed
   bool told = false;        // and that has been reported
 };
@@ -127,14 +128,13 @@ bool open(int iu, const std::string& name, mode m) {
   if (m == mode::data) {
     u.in = opend(name);
     if (!u.in) return false;
+    u.reg = true;
   } else if (m == mode::read || m == mode::snapshot) {
     u.in = std::fopen(name.c_str(), "r");
     if (!u.in) return false;
     struct stat st;
-    if (m == mode::snapshot) {
-      bool reg = ::fstat(::fileno(u.in), &st) == 0 && S_ISREG(st.st_mode);
-      u.left = reg ? st.st_size : maxsnap;
-    }
+    u.reg = ::fstat(::fileno(u.in), &st) == 0 && S_ISREG(st.st_mode);
+    if (m == mode::snapshot) u.left = u.reg ? st.st_size : maxsnap;
   } else if (m == mode::discard) {
     u.fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (u.fd < 0) return false;
@@ -161,6 +161,7 @@ bool close(int iu) {
   }
   u.left = -1;
   u.start = -1;
+  u.reg = false;
   u.name.clear();
   u.buf.clear();
   u.tmp.clear();
@@ -242,7 +243,10 @@ bool getline(int iu, std::string& line) {
     if (u.left > 0) --u.left;
     any = true;
     if (c == '\n') break;
-    if (line.size() < maxline) line += static_cast<char>(c);
+    if (line.size() < maxline)
+      line += static_cast<char>(c);
+    else if (!u.reg)
+      break;  // a device or a pipe may never bring a line end: the rest comes as lines
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return any;

@@ -11,7 +11,6 @@
 #include "base/units.h"
 #include "core/descr.h"
 #include "core/korvadata_molecule.h"
-#include "lang/vantel.h"
 #include "lang/vardata.h"
 
 namespace korva {
@@ -21,40 +20,26 @@ namespace {
 // Whether this process writes the files: process 0, or each process inside a parallel loop.
 bool writer() { return vardata::irank == 0 || msgdata::iploop != 0; }
 
-// The outcome of the writing process, shared outside parallel loops; the error flag is set
-// where it was not the process's own.
-bool shared(bool ok) {
-  if (msgdata::iploop == 0) ok = bcastflag(ok);
-  if (!ok && !haverr()) seterr();
-  return ok;
-}
-
 }  // namespace
 
 bool openout(int iu, const std::string& name, units::mode m) {
-  bool ok = true;
-  if (writer()) {
-    ok = units::open(iu, name, m);
-    if (!ok && units::failure() == units::why::notemp)
-      errmsg("Output file " + strq(name) +
-             " cannot be replaced: no temporary file can be made beside it.");
-    else if (!ok)
-      errmsg("Output file " + strq(name) + " cannot be opened.");
-  } else {
-    ok = units::open(iu, name, units::mode::discard);
+  if (!writer()) {
+    (void)units::open(iu, name, units::mode::discard);
+    return true;
   }
-  ok = shared(ok);
-  if (!ok) units::close(iu);
-  return ok;
+  if (units::open(iu, name, m)) return true;
+  if (units::failure() == units::why::notemp)
+    errmsg("Output file " + strq(name) +
+           " cannot be replaced: no temporary file can be made beside it.");
+  else
+    errmsg("Output file " + strq(name) + " cannot be opened.");
+  return false;
 }
 
 bool closeout(int iu, bool abandon) {
-  bool ok = false;
-  if (abandon)
-    units::abandon(iu);
-  else
-    ok = closeu(iu);
-  return shared(ok);
+  if (!abandon) return closeu(iu);
+  units::abandon(iu);
+  return false;
 }
 
 bool opendata(int iu, const std::string& name) {

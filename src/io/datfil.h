@@ -19,9 +19,10 @@ constexpr std::size_t lenwrd = 20;   // width of a word of a data line
 // be read without end, or differently by every process of a group). False after the error.
 bool opendata(int iu, const std::string& name);
 // Written files of a process group: outside parallel loops process 0 alone writes the file
-// (the others write their lines nowhere), and the outcome of its open and of its close is
-// shared, so that every process reports the same success or error and a file is written
-// once, appended to once. Inside a parallel loop every process writes its own.
+// and the others write their lines nowhere, so that a file is written once and appended to
+// once; inside a parallel loop every process writes its own. The outcome is not shared: a
+// statement guarded to run on process 0 only ("if (master) write ...") must not wait for
+// the others.
 // openout opens name for writing (mode write or append) on unit iu; false after the error
 // ("Output file ... cannot be opened.").
 bool openout(int iu, const std::string& name, units::mode m);
