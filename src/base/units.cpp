@@ -21,15 +21,15 @@ struct unit {
   std::string tmp;          // temporary name until the file takes the place of `dest`
   std::string dest;         // the file it replaces (links resolved)
   bool app = false;         // opened to append
+  long long start = -1;     // the length of an appended file when it was opened
+  bool reg = false;         // a read file that is a regular file
   bool bad = false;         // a write failed
   bool told = false;        // and that has been reported
 };
 
 unit tab[maxunit + 1];
+why lastwhy = why::other;
 
-// A line longer than this is returned in pieces: a device or a file without line ends
-// would otherwise be read without end into one line.
-constexpr std::size_t maxline = 1 << 20;
 // What a snapshot of a file without a length (a device, a pipe) reads at most.
 constexpr long long maxsnap = 1 << 20;
 
@@ -68,51 +68,76 @@ bool drain(unit& u) {
 }
 
 // Opens a file for writing. A regular file (behind its links) is replaced through a
-// temporary file beside it with the same permissions; anything else (a new file, a device),
-// and a file in a directory where no temporary file can be made, is opened as it is named.
+// temporary file beside it with the same permissions, and not opened when none can be made
+// there; anything else (a new file, a device) is opened as it is named.
 bool openw(unit& u, const std::string& name, mode m) {
   struct stat st;
   if (m == mode::write && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     bool exists = false;
     std::string dest = uresolve(name, exists);
-    if (!dest.empty()) {
-      // A name of its own, never one that exists.
-      std::string tmp;
-      int fd = -1;
-      for (int k = 0; k < 100 && fd < 0; ++k) {
-        tmp = dest + ".korva" + std::to_string(::getpid()) + "-" + std::to_string(k) + "~";
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) break;
-      }
-      if (fd >= 0) {
-        (void)::fchmod(fd, st.st_mode & 07777);
-        u.fd = fd;
-        u.tmp = tmp;
-        u.dest = dest;
-        return true;
-      }
+    lastwhy = why::notemp;
+    if (dest.empty()) return false;
+    // A name of its own, never one that exists.
+    std::string tmp;
+    int fd = -1;
+    for (int k = 0; k < 100 && fd < 0; ++k) {
+      tmp = dest + ".korva" + std::to_string(::getpid()) + "-" + std::to_string(k) + "~";
+      fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0 && errno != EEXIST) break;
     }
+    if (fd < 0) return false;
+    (void)::fchmod(fd, st.st_mode & 07777);
+    u.fd = fd;
+    u.tmp = tmp;
+    u.dest = dest;
+    return true;
   }
+  // A FIFO without a reader is refused rather than waited for.
   u.app = m == mode::append;
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (u.app ? O_APPEND : O_TRUNC);
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (u.app ? O_APPEND : O_TRUNC);
   u.fd = ::open(name.c_str(), flags, 0644);
-  return u.fd >= 0;
+  if (u.fd < 0) return false;
+  (void)::fcntl(u.fd, F_SETFL, ::fcntl(u.fd, F_GETFL) & ~O_NONBLOCK);
+  if (u.app) u.start = ::lseek(u.fd, 0, SEEK_END);
+  return true;
+}
+
+// Opens a data file: a regular file, opened without waiting should it be a FIFO.
+std::FILE* opend(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    lastwhy = why::notregular;
+    ::close(fd);
+    return nullptr;
+  }
+  (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "r");
+  if (!f) ::close(fd);
+  return f;
 }
 
 }  // namespace
 
 bool open(int iu, const std::string& name, mode m) {
+  lastwhy = why::other;
   if (!valid(iu)) return false;
   close(iu);
   unit& u = tab[iu];
-  if (m == mode::read || m == mode::snapshot) {
+  if (m == mode::data) {
+    u.in = opend(name);
+    if (!u.in) return false;
+    u.reg = true;
+  } else if (m == mode::read || m == mode::snapshot) {
     u.in = std::fopen(name.c_str(), "r");
     if (!u.in) return false;
     struct stat st;
-    if (m == mode::snapshot) {
-      bool reg = ::fstat(::fileno(u.in), &st) == 0 && S_ISREG(st.st_mode);
-      u.left = reg ? st.st_size : maxsnap;
-    }
+    u.reg = ::fstat(::fileno(u.in), &st) == 0 && S_ISREG(st.st_mode);
+    if (m == mode::snapshot) u.left = u.reg ? st.st_size : maxsnap;
+  } else if (m == mode::discard) {
+    u.fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (u.fd < 0) return false;
   } else if (!openw(u, name, m)) {
     return false;
   }
@@ -135,6 +160,8 @@ bool close(int iu) {
     u.in = nullptr;
   }
   u.left = -1;
+  u.start = -1;
+  u.reg = false;
   u.name.clear();
   u.buf.clear();
   u.tmp.clear();
@@ -144,6 +171,17 @@ bool close(int iu) {
   u.told = false;
   return ok;
 }
+
+void abandon(int iu) {
+  if (!valid(iu) || tab[iu].fd < 0) return;
+  unit& u = tab[iu];
+  u.buf.clear();
+  if (u.app && u.start >= 0) (void)::ftruncate(u.fd, u.start);
+  u.bad = true;
+  close(iu);
+}
+
+why failure() { return lastwhy; }
 
 bool isopen(int iu) { return valid(iu) && (tab[iu].fd >= 0 || tab[iu].in != nullptr); }
 
@@ -205,8 +243,10 @@ bool getline(int iu, std::string& line) {
     if (u.left > 0) --u.left;
     any = true;
     if (c == '\n') break;
-    line += static_cast<char>(c);
-    if (line.size() >= maxline) break;
+    if (line.size() < maxline)
+      line += static_cast<char>(c);
+    else if (!u.reg)
+      break;  // a device or a pipe may never bring a line end: the rest comes as lines
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return any;

@@ -22,6 +22,7 @@
 #include "core/korvadata_terms.h"
 #include "core/register.h"
 #include "eval/func.h"
+#include "io/datfil.h"
 #include "io/putcor.h"
 #include "lang/params.h"
 #include "molecule/gener.h"
@@ -107,12 +108,13 @@ void model(int k) {
 }
 
 // Opens the trajectory: a new file gets the header; an existing one is continued after its
-// last model, its closing END record taken away so that the file keeps one at its end.
-// False after the error.
+// last model, its closing END record taken away so that the file keeps one at its end. What
+// is not a regular file (a device) is written as a new file, never read. False after the
+// error.
 bool opentraj(const std::string& name, bool& existed, std::string_view version) {
   existed = false;
   std::vector<std::string> lines;
-  if (units::open(iutraj, name, units::mode::read)) {
+  if (units::open(iutraj, name, units::mode::data)) {
     existed = true;
     std::string line;
     while (units::getline(iutraj, line)) lines.push_back(line);
@@ -121,15 +123,12 @@ bool opentraj(const std::string& name, bool& existed, std::string_view version) 
   bool ok;
   if (existed && !lines.empty() && rtrim(lines.back()) == "END") {
     lines.pop_back();
-    ok = units::open(iutraj, name, units::mode::write);
+    ok = openout(iutraj, name, units::mode::write);
     for (std::size_t i = 0; ok && i < lines.size(); ++i) units::putline(iutraj, lines[i], false);
   } else {
-    ok = units::open(iutraj, name, existed ? units::mode::append : units::mode::write);
+    ok = openout(iutraj, name, existed ? units::mode::append : units::mode::write);
   }
-  if (!ok) {
-    errmsg("Output file " + strq(name) + " cannot be opened.");
-    return false;
-  }
+  if (!ok) return false;
   mkmask();
   if (!existed) pdbhed(iutraj, 0, trmask, version, 3, false);
   return true;
@@ -435,7 +434,7 @@ void moldyn(const Array<std::string>& in, int nin, std::string_view version) {
 
   for (int i = 1; i <= steps; ++i) {
     if (!step(r, i)) {
-      if (r.traj) closeu(iutraj);
+      if (r.traj) closeout(iutraj, false);
       return fail();
     }
     if (i % every == 0 || i == steps) {
@@ -457,7 +456,7 @@ void moldyn(const Array<std::string>& in, int nin, std::string_view version) {
     gener();
     putcor(iutraj, 3, trmask, 0.0, false, false);
     pdbend(iutraj, false);
-    const bool ok = closeu(iutraj);
+    const bool ok = closeout(iutraj, false);
     if (ok)
       putlin(2, "PDB trajectory file " + strq(st.traj) + " written, " +
                     plural(r.models, "conformer") + (existed ? " appended." : "."));

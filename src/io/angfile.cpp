@@ -126,8 +126,12 @@ void putang(int iu, const std::string& header, bool fixed) {
         units::putline(iu, out, false);
         out = std::string(static_cast<std::size_t>(wn + 6), ' ');
       }
+      // In -180 to 180 degrees as written (three decimals), 180 written as -180: one written
+      // value for the two ends of the range, so that a value read back is written the same.
       const double v = std::fmod(std::fmod(dval(id), 2.0 * pi) + 3.0 * pi, 2.0 * pi);
-      out += " " + fldl(dnam(id), lennam) + fmtf((v - pi) * degrad, 9, 3);
+      double deg = std::round((v - pi) * degrad * 1000.0) / 1000.0;
+      if (deg >= 180.0) deg -= 360.0;
+      out += " " + fldl(dnam(id), lennam) + fmtf(deg, 9, 3);
       ++k;
     }
     units::putline(iu, rtrim(out), false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/limits.h"
+#include "base/msgdata.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "base/printarg.h"
@@ -10,8 +11,45 @@
 #include "base/units.h"
 #include "core/descr.h"
 #include "core/korvadata_molecule.h"
+#include "lang/vardata.h"
 
 namespace korva {
+
+namespace {
+
+// Whether this process writes the files: process 0, or each process inside a parallel loop.
+bool writer() { return vardata::irank == 0 || msgdata::iploop != 0; }
+
+}  // namespace
+
+bool openout(int iu, const std::string& name, units::mode m) {
+  if (!writer()) {
+    (void)units::open(iu, name, units::mode::discard);
+    return true;
+  }
+  if (units::open(iu, name, m)) return true;
+  if (units::failure() == units::why::notemp)
+    errmsg("Output file " + strq(name) +
+           " cannot be replaced: no temporary file can be made beside it.");
+  else
+    errmsg("Output file " + strq(name) + " cannot be opened.");
+  return false;
+}
+
+bool closeout(int iu, bool abandon) {
+  if (!abandon) return closeu(iu);
+  units::abandon(iu);
+  return false;
+}
+
+bool opendata(int iu, const std::string& name) {
+  if (units::open(iu, name, units::mode::data)) return true;
+  if (units::failure() == units::why::notregular)
+    errmsg("Input file " + strq(name) + " is not a regular file.");
+  else
+    errmsg("Input file " + strq(name) + " cannot be opened.");
+  return false;
+}
 
 bool rdlin(int iu, std::string& line, int& nline, std::size_t cap, bool nocomm) {
   if (!units::getline(iu, line)) return false;

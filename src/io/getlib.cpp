@@ -118,9 +118,7 @@ void pass1(int iu, counts& c) {
 bool rewnd(int iu) {
   const std::string name = units::name(iu);
   units::close(iu);
-  if (units::open(iu, name, units::mode::read)) return true;
-  errmsg("Input file " + strq(name) + " cannot be opened.");
-  return false;
+  return opendata(iu, name);
 }
 
 // The state of the second pass.

@@ -375,7 +375,7 @@ std::string nefrid(int ires) {
 }
 
 void putnef(int iu, const std::string& data, const std::string& version,
-            const std::string& format, int list, const std::string& file) {
+            const std::string& format, int list, const std::string& /*file*/) {
   bool on[ntype];
   if (!datsel(data, on)) return;
   nefout o{iu};
@@ -402,7 +402,6 @@ void putnef(int iu, const std::string& data, const std::string& version,
   if (on[taco]) wraco(o);
   if (on[trdc]) wrrdc(o);
   if (on[tpeak]) wrpeak(o, list);
-  putlin(2, "NMR exchange format file " + strq(file) + " written:");
 }
 
 // ---------------------------------------------------------------------------------------

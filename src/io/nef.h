@@ -13,7 +13,8 @@ namespace korva {
 // the types metadata, korvadata, sequence, shifts, upl, lol, aco, rdc, peaks, each turned off
 // by a leading "-", where a list starting with "-" starts from all) to the unit iu. version
 // is the program's version text, format the format version, list the shift list written and
-// named by the spectrum frames, file the name for the closing message.
+// named by the spectrum frames; file is the file's name (the write command prints the
+// closing message once the file is complete).
 void putnef(int iu, const std::string& data, const std::string& version,
             const std::string& format, int list, const std::string& file);
 

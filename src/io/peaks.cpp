@@ -88,6 +88,14 @@ res cantrd(const rdpik& s) {
   return res::fail;
 }
 
+// Whether the number of dimensions a header gives fits a list (1 to 8), before any other
+// header line uses it; otherwise the error.
+bool dimok(const rdpik& s) {
+  if (s.nd >= 1 && s.nd <= 8) return true;
+  errmsg("Illegal number of dimensions.");
+  return false;
+}
+
 // The type of the format into the list, by letter code or spectrum description; false when
 // it names none (reported).
 bool resolve(rdpik& s) {
@@ -124,6 +132,7 @@ void header_format(rdpik& s, const std::string& text, bool code) {
 res hashhdr(rdpik& s, const std::string& line) {
   if (starts(line, "# Number of dimensions")) {
     if (line.size() <= 22 || !rdi(std::string_view(line).substr(22, 20), s.nd)) return cantrd(s);
+    if (!dimok(s)) return res::fail;
     if (s.fmt.empty() && s.nd == 2) {
       s.fmt = "NOESY H1 H2";
       s.fmtcode = false;
@@ -266,6 +275,7 @@ res plainhdr(rdpik& s, const std::string& line) {
   }
   if (s.ansig && s.nline == 2) {
     if (line.size() <= 6 || !rdi(std::string_view(line).substr(6, 20), s.nd)) return cantrd(s);
+    if (!dimok(s)) return res::fail;
     return res::next;
   }
   if (starts(line, "label")) {
@@ -273,10 +283,7 @@ res plainhdr(rdpik& s, const std::string& line) {
     return res::next;
   }
   if (s.nmr && s.nline >= 2 && s.nline <= 6) return nmrhdr(s, line);
-  if (s.nd < 1 || s.nd > 8) {
-    errmsg("Illegal number of dimensions.");
-    return res::fail;
-  }
+  if (!dimok(s)) return res::fail;
   s.header = false;
   s.nhead = s.nline - 1;
   if (s.fmt.empty()) {

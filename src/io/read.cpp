@@ -15,6 +15,7 @@
 #include "io/acofile.h"
 #include "io/angfile.h"
 #include "io/ccofile.h"
+#include "io/datfil.h"
 #include "io/dcofile.h"
 #include "io/getcor.h"
 #include "io/getlib.h"
@@ -66,9 +67,7 @@ bool options(rdstmt& s, std::string_view spec) {
 
 bool rewnd(const rdstmt& s) {
   units::close(iuread);
-  if (units::open(iuread, s.file, units::mode::read)) return true;
-  errmsg("Input file " + strq(s.file) + " cannot be opened.");
-  return false;
+  return opendata(iuread, s.file);
 }
 
 void rdlib(rdstmt& s) {
@@ -465,10 +464,11 @@ void readf(const Array<std::string>& words, int n) {
   chknam(s.file);
   if (haverr()) return;
   unitguard guard;
-  if (dexist(s.file) || !units::open(iuread, s.file, units::mode::read)) {
+  if (dexist(s.file)) {
     errmsg("Input file " + strq(s.file) + " cannot be opened.");
     return;
   }
+  if (!opendata(iuread, s.file)) return;
   for (const rdaction& a : actions)
     if (a.name == s.action) {
       a.run(s);

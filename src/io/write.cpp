@@ -1,6 +1,7 @@
 #include "io/write.h"
 
 #include <cmath>
+#include <functional>
 
 #include "base/limits.h"
 #include "base/msg.h"
@@ -15,6 +16,7 @@
 #include "io/acofile.h"
 #include "io/angfile.h"
 #include "io/ccofile.h"
+#include "io/datfil.h"
 #include "io/dcofile.h"
 #include "io/getseq.h"
 #include "io/nef.h"
@@ -213,11 +215,13 @@ std::string fileq(const wrstmt& s) { return strq(s.file); }
 // "# Structure from KORVA, f =" and the target value of the current structure.
 std::string anghed() { return "# Structure from KORVA, f =" + fmtes(tf, 12, 5); }
 
-void wrang(const wrstmt& s) {
+// The summary of a write, printed once the file is complete.
+using summary = std::function<void()>;
+
+summary wrang(const wrstmt& s) {
   if (!s.all) {
     putang(iuwrite, anghed(), s.fixed);
-    if (!haverr()) putlin(2, "Angle file " + fileq(s) + " written.");
-    return;
+    return [&s] { putlin(2, "Angle file " + fileq(s) + " written."); };
   }
   const int nw = nsstr;
   const double tf0 = tf;
@@ -230,8 +234,9 @@ void wrang(const wrstmt& s) {
   stswap();
   tf = tf0;
   i0styp = typ0;
-  if (!haverr())
+  return [&s, nw] {
     putlin(2, "Angle file " + fileq(s) + " written, " + plural(nw, "conformer") + ".");
+  };
 }
 
 // The atoms written of structure str: a position there, in the selection with selected,
@@ -263,7 +268,7 @@ std::string datlin(const wrstmt& s) {
   return "KORVA " + std::string(s.version) + ", " + std::string(rtrim(uxdate()));
 }
 
-void wrone(const wrstmt& s) {
+summary wrone(const wrstmt& s) {
   wrmask(s, 0, mask);
   if (s.kind == act::pdb) {
     pdbhed(iuwrite, 1, mask, s.version, s.form, s.details);
@@ -278,7 +283,7 @@ void wrone(const wrstmt& s) {
   gener();
   putcor(iuwrite, s.form, mask, s.bfac, s.old, s.ter);
   if (s.kind == act::pdb) pdbend(iuwrite, s.details);
-  putlin(2, strp(s.label) + " coordinate file " + fileq(s) + " written.");
+  return [&s] { putlin(2, strp(s.label) + " coordinate file " + fileq(s) + " written."); };
 }
 
 // Reports the atoms of the superposition set without position in structure str, which are
@@ -295,7 +300,7 @@ void lostsup(int str, int nlost) {
              ", left out of the superposition.");
 }
 
-void wrall(const wrstmt& s) {
+summary wrall(const wrstmt& s) {
   const int nw = nsstr;
   // Every structure writes the atoms that have a position in it; the header lists what
   // any of them writes.
@@ -375,22 +380,21 @@ void wrall(const wrstmt& s) {
   tf = tf0;
   i0styp = typ0;
   if (s.kind == act::pdb) pdbend(iuwrite, s.details);
-  if (nw > 1 && ns > 3)
-    putlin(4, "Structures superimposed on first, RMSD " + realf(sum / nw, 0, 2) + " A (" +
-                  plural(ns, "atom") + ").");
-  putlin(2, strp(s.label) + " coordinate file " + fileq(s) + " written, " +
-                plural(nw, "conformer") + ".");
+  return [&s, nw, ns, sum] {
+    if (nw > 1 && ns > 3)
+      putlin(4, "Structures superimposed on first, RMSD " + realf(sum / nw, 0, 2) + " A (" +
+                    plural(ns, "atom") + ").");
+    putlin(2, strp(s.label) + " coordinate file " + fileq(s) + " written, " +
+                  plural(nw, "conformer") + ".");
+  };
 }
 
-void wrcoor(const wrstmt& s) {
+summary wrcoor(const wrstmt& s) {
   if (s.kind == act::pdb && s.ssf) {
     wrhook.ssrecs(iuwrite, 1);
-    return;
+    return {};
   }
-  if (s.all)
-    wrall(s);
-  else
-    wrone(s);
+  return s.all ? wrall(s) : wrone(s);
 }
 
 // Distinct torsion angles restrained by the angle restraints of the store.
@@ -409,88 +413,97 @@ int acoang() {
   return m;
 }
 
-void run(const wrstmt& s) {
-  // The file name is put into each message as it is made: a writer that prints reuses the
-  // print arguments.
+// Writes the file of the statement; returns its summary, which is printed once the file is
+// complete.
+summary run(const wrstmt& s) {
+  // The file name is put into each message as it is printed: a writer that prints reuses
+  // the print arguments.
   int n = 0, m = 0;
   switch (s.kind) {
     case act::lib:
       putlib(iuwrite, s.names ? 0 : 1);
-      putlin(2, "Library file " + fileq(s) + " written, " + plural(naa, "residue type") + ".");
-      break;
+      return [&s] {
+        putlin(2, "Library file " + fileq(s) + " written, " + plural(naa, "residue type") + ".");
+      };
     case act::seq:
       putseq(iuwrite, s.pure);
-      putlin(2, "Sequence file " + fileq(s) + " written, " + plural(nr, "residue") + ".");
-      break;
+      return [&s] {
+        putlin(2, "Sequence file " + fileq(s) + " written, " + plural(nr, "residue") + ".");
+      };
     case act::rdc:
       putrdc(iuwrite, n);
-      putlin(2, "Residual dipolar coupling restraint file " + fileq(s) + " written, " +
-                    plural(n, "restraint") + ".");
-      break;
+      return [&s, n] {
+        putlin(2, "Residual dipolar coupling restraint file " + fileq(s) + " written, " +
+                      plural(n, "restraint") + ".");
+      };
     case act::csa:
       wrhook.putcsa(iuwrite, n);
-      putlin(2, "Chemical shift anisotropy restraint file " + fileq(s) + " written, " +
-                    plural(n, "restraint") + ".");
-      break;
+      return [&s, n] {
+        putlin(2, "Chemical shift anisotropy restraint file " + fileq(s) + " written, " +
+                      plural(n, "restraint") + ".");
+      };
     case act::pcs:
       putpcs(iuwrite, n);
-      putlin(2, "Pseudocontact shift restraint file " + fileq(s) + " written, " +
-                    plural(n, "restraint") + ".");
-      break;
+      return [&s, n] {
+        putlin(2, "Pseudocontact shift restraint file " + fileq(s) + " written, " +
+                      plural(n, "restraint") + ".");
+      };
     case act::aco:
       putaco(iuwrite, s.xplor, s.structures, s.maxwidth, n);
-      if (!haverr())
+      return [&s, n] {
         putlin(2, "Angle restraint file " + fileq(s) + " written, " + plural(n, "restraint") +
                       " for " + plural(acoang(), "angle") + ".");
-      break;
+      };
     case act::cco:
       putcco(iuwrite, s.karplus, n);
-      putlin(2, "Coupling constant file " + fileq(s) + " written, " + plural(n, "coupling") + ".");
-      break;
+      return [&s, n] {
+        putlin(2, "Coupling constant file " + fileq(s) + " written, " + plural(n, "coupling") +
+                      ".");
+      };
     case act::cor:
     case act::pdb:
-      wrcoor(s);
-      break;
+      return wrcoor(s);
     case act::ang:
-      wrang(s);
-      break;
+      return wrang(s);
     case act::upl:
     case act::lol:
-      putdco(iuwrite, s.kind == act::upl, 1, s.sorted, s.swapped, s.xplor, s.nocomm, n, m);
-      if (!haverr())
+      putdco(iuwrite, s.kind == act::upl, 1, s.sorted, s.swapped, s.xplor, s.nocomm,
+                    n, m);
+      return [&s, n, m] {
         putlin(2, "Distance restraint file " + fileq(s) + " written, " +
                       plural(n, s.kind == act::upl ? "upper limit" : "lower limit") + ", " +
                       plural(m, "assignment") + ".");
-      break;
+      };
     case act::peaks:
     case act::xpk:
     case act::sparky:
       putpik(iuwrite, s.kind == act::peaks ? 0 : s.kind == act::xpk ? 1 : 2, s.spec,
-             s.reference, s.names, n, m);
-      if (!haverr())
+                    s.reference, s.names, n, m);
+      return [&s, n, m] {
         putlin(2, strp(s.label) + " peak list " + fileq(s) + " written, " + plural(n, "peak") +
                       ", " + plural(m, "assignment") + ".");
-      break;
+      };
     case act::assign:
       putass(iuwrite, n, m);
-      if (!haverr())
+      return [&s, n, m] {
         putlin(2, "Assignment list " + fileq(s) + " written, " + plural(n, "peak") + ", " +
                       plural(m, "assignment") + ".");
-      break;
+      };
     case act::prot:
     case act::bmrb:
       putpro(iuwrite, s.list, s.kind == act::prot ? 1 : s.details ? 3 : 2, s.nmrstar,
-             s.multiple, n);
-      if (!haverr())
+                    s.multiple, n);
+      return [&s, n] {
         putlin(2, "Chemical shift list " + fileq(s) + " written, " +
                       plural(n, "chemical shift") + ".");
-      break;
+      };
     case act::nef:
       putnef(iuwrite, s.data, std::string(s.version), s.nefver, s.list, s.file);
-      break;
+      return [&s] { putlin(2, "NMR exchange format file " + fileq(s) + " written:"); };
     case act::none:
       break;
   }
+  return {};
 }
 
 }  // namespace
@@ -530,13 +543,13 @@ void writef(Array<std::string>& words, int n, std::string_view version) {
     return;
   }
   if (!options(s, words, n) || !avail(s)) return;
-  if (!units::open(iuwrite, s.file, s.append ? units::mode::append : units::mode::write)) {
-    errmsg("Output file " + strq(s.file) + " cannot be opened.");
-    return;
-  }
+  if (!openout(iuwrite, s.file, s.append ? units::mode::append : units::mode::write)) return;
   for (int a = 1; a <= na; ++a) pseutr(a, anamo(a));
-  run(s);
-  closeu(iuwrite);  // a line that could not be written is reported here
+  const summary done = run(s);
+  // A writer stopped by an error leaves an existing file as it was; the summary follows
+  // the file's completion, so that a write that fails reports only its error.
+  if (!closeout(iuwrite, haverr()) || !done) return;
+  done();
 }
 
 }  // namespace korva

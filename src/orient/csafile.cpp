@@ -38,13 +38,15 @@ bool rdint(const std::string& w, int& v) {
 }
 
 // A message of the look-up kind: error (mode 0, ends the reading), warning (mode 1) or
-// nothing (mode 2); true when the reading ends.
-bool refuse(int mode, const std::string& msg) {
+// nothing (mode 2); true when the reading ends. The message is made only where it is
+// printed: its print arguments would otherwise pile up over the skipped lines.
+template <class F>
+bool refuse(int mode, F msg) {
   if (mode == 0) {
-    errmsg(msg);
+    errmsg(msg());
     return true;
   }
-  if (mode == 1) wrnmsg(msg);
+  if (mode == 1) wrnmsg(msg());
   return false;
 }
 
@@ -124,8 +126,10 @@ void getcsa(int iu, int mode) {
     for (int k = 1; k < 3 && rigid; ++k)
       if (vardis(at[0], at[k])) {
         rigid = false;
-        if (refuse(mode, "Atoms " + adesc(at[0]) + " and " + adesc(at[k]) +
-                             " are not rigidly connected."))
+        if (refuse(mode, [&] {
+              return "Atoms " + adesc(at[0]) + " and " + adesc(at[k]) +
+                     " are not rigidly connected.";
+            }))
           return keep();
       }
     if (!rigid) continue;
@@ -137,7 +141,7 @@ void getcsa(int iu, int mode) {
     int t = 1;
     if (n >= 13 && !rdint(w(13), t)) return fail();
     if (t < 1 || t > hi || tat[static_cast<std::size_t>(t)][3] == 0) {
-      if (refuse(mode, "Illegal tensor number " + intp(t) + ".")) return keep();
+      if (refuse(mode, [t] { return "Illegal tensor number " + intp(t) + "."; })) return keep();
       continue;
     }
     for (int k = 1; k <= 3; ++k) icsaa(k, i) = at[k - 1];

@@ -1,11 +1,13 @@
 // The unit table's written files: a file written anew replaces the old one only when it is
 // complete, a failed write is reported and never leaves a truncated file, an appended file
-// keeps whole lines, and a snapshot reads a file as it was when it was opened.
+// keeps whole lines, and a snapshot reads a file as it was when it was opened. Data files
+// are regular files only, and a line past the line capacity is cut, its rest skipped.
 #include "base/units.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -177,6 +179,92 @@ TEST_F(Units, SnapshotReadsTheLengthAtItsOpening) {
   EXPECT_EQ(n, 2);
   units::close(iu + 1);
   EXPECT_EQ(slurp(f), "one\ntwo\none\ntwo\n");
+}
+
+// A file whose temporary file cannot be made beside it (here: the temporary name would be
+// longer than a file name may be; as in a directory without write permission or without
+// free inodes) is not opened for rewriting: the old file keeps its content, never truncated.
+TEST_F(Units, NoTemporaryFileRefusesTheRewrite) {
+  std::string f = dir.file(std::string(250, 'n') + ".seq");
+  put(f, "old content\n");
+  EXPECT_FALSE(units::open(iu, f, units::mode::write));
+  EXPECT_EQ(units::failure(), units::why::notemp);
+  EXPECT_FALSE(units::isopen(iu));
+  EXPECT_EQ(slurp(f), "old content\n");
+  EXPECT_EQ(entries(dir.path()), 1);
+  // Appending needs no temporary file.
+  ASSERT_TRUE(units::open(iu, f, units::mode::append));
+  units::putline(iu, "more", true);
+  EXPECT_TRUE(units::close(iu));
+  EXPECT_EQ(slurp(f), "old content\nmore\n");
+}
+
+// A writer stopped by an error gives its file up: a rewritten file keeps the old content,
+// an appended one its length at the opening.
+TEST_F(Units, AbandonedFilesKeepTheirOldContent) {
+  std::string f = dir.file("out.txt"), g = dir.file("log.txt");
+  put(f, "old\n");
+  put(g, "line 1\n");
+  ASSERT_TRUE(units::open(iu, f, units::mode::write));
+  ASSERT_TRUE(units::open(iu + 1, g, units::mode::append));
+  for (int k = 0; k < 5000; ++k) {  // more than the buffer holds
+    units::putline(iu, "new line", false);
+    units::putline(iu + 1, "appended line", false);
+  }
+  units::abandon(iu);
+  units::abandon(iu + 1);
+  EXPECT_FALSE(units::isopen(iu));
+  EXPECT_EQ(slurp(f), "old\n");
+  EXPECT_EQ(slurp(g), "line 1\n");
+  EXPECT_EQ(entries(dir.path()), 2);
+}
+
+TEST_F(Units, DiscardedLinesGoNowhere) {
+  std::string f = dir.file("out.txt");
+  put(f, "old\n");
+  ASSERT_TRUE(units::open(iu, f, units::mode::discard));
+  EXPECT_TRUE(units::putline(iu, "new", true));
+  EXPECT_EQ(units::name(iu), f);
+  EXPECT_TRUE(units::close(iu));
+  EXPECT_EQ(slurp(f), "old\n");
+}
+
+// Data files are read in whole: a device or a FIFO is refused, a FIFO without a writer
+// without waiting for one.
+TEST_F(Units, DataFilesAreRegularFiles) {
+  std::string f = dir.file("a.seq"), q = dir.file("fifo.seq");
+  put(f, "ALA 1\n");
+  ASSERT_EQ(::mkfifo(q.c_str(), 0644), 0);
+  std::string line;
+  ASSERT_TRUE(units::open(iu, f, units::mode::data));
+  EXPECT_TRUE(units::getline(iu, line));
+  EXPECT_EQ(line, "ALA 1");
+  for (const std::string& d : {std::string("/dev/zero"), std::string("/dev/null"), q}) {
+    EXPECT_FALSE(units::open(iu, d, units::mode::data)) << d;
+    EXPECT_EQ(units::failure(), units::why::notregular) << d;
+  }
+  EXPECT_FALSE(units::open(iu, dir.file("none.seq"), units::mode::data));
+  EXPECT_EQ(units::failure(), units::why::other);
+}
+
+// A line longer than the capacity is cut there and the rest of it skipped: the next line
+// is the file's next line, and the lines are counted as they stand.
+TEST_F(Units, OverlongLineIsCutAndItsRestSkipped) {
+  std::string f = dir.file("long.txt");
+  std::string big(units::maxline + 1000, 'x');
+  big[units::maxline + 10] = '#';
+  put(f, "first\n" + big + "\nthird\r\n" + std::string(units::maxline, 'y') + "z");
+  ASSERT_TRUE(units::open(iu, f, units::mode::data));
+  std::string line;
+  ASSERT_TRUE(units::getline(iu, line));
+  EXPECT_EQ(line, "first");
+  ASSERT_TRUE(units::getline(iu, line));
+  EXPECT_EQ(line, std::string(units::maxline, 'x'));
+  ASSERT_TRUE(units::getline(iu, line));
+  EXPECT_EQ(line, "third");
+  ASSERT_TRUE(units::getline(iu, line));  // a last line without line end
+  EXPECT_EQ(line, std::string(units::maxline, 'y'));
+  EXPECT_FALSE(units::getline(iu, line));
 }
 
 }  // namespace

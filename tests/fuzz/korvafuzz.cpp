@@ -7,15 +7,32 @@
 //
 //   korvafuzz --korva PATH --lib DIR [--corpus DIR] [--seed N] [--runs N] [--seconds S]
 //             [--mpi-every N] [--np N] [--jobs N] [--timeout S] [--keep DIR] [--quiet]
-//             [--dump DIR]
+//             [--dump DIR] [--damage N] [--damage-seconds S] [--table FILE] [--root DIR]
+//             [--per N]
 //
 // --runs random scripts follow the corpus (or as many as --seconds allow); every
 // --mpi-every-th runs under mpirun with --np processes; --jobs runs go at once. Exit status
-// 0 when nothing was found, 1 otherwise. Findings are written to --keep (by default a
+// 0 when nothing was found, 1 otherwise.
+//
+// Damaged files: --damage N (or --damage-seconds S) makes N runs of the data-file readers.
+// Each run takes a real file from the table --table (reader, file, the sequence or
+// coordinate file read first, writer; paths relative to --root, lines whose files are
+// missing are left out), damages a copy of it (truncation, bit flips, deleted and repeated
+// lines, huge and malformed numbers, long lines, CRLF line ends, NUL bytes; now and then a
+// device or a FIFO instead of the file, or /dev/full to write to), reads it with the
+// reader, writes what was read with the writer, reads that back, evaluates the target
+// function and runs a short md. --per runs share one program run (a statement script);
+// every --mpi-every-th such script runs under mpirun with 2 processes. Besides the findings
+// of the random scripts a fatal error counts, which no file may cause. The runs and
+// findings are counted per reader. Findings are written to --keep (by default a
 // directory under /tmp) with their script, macros and standard error. --dump writes the
 // scripts into DIR instead of running them. A longer run by hand, for example:
 //   build-test/tests/korvafuzz --korva build-test/korva --lib data --corpus tests/fuzz/corpus
 //       --seed 7 --seconds 600 --jobs 8
+// and of the damaged files:
+//   build-test/tests/korvafuzz --korva build-test/korva --lib data --runs 0 --seed 7
+//       --table tests/fuzz/damage.txt --root . --damage 20000 --per 20 --mpi-every 2
+//       --jobs 8 --timeout 300
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -25,6 +42,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -74,6 +92,8 @@ struct script {
   std::map<std::string, std::string> links;  // relative name -> what the link points to
   int np = 0;                                // processes, 0 a singleton run
   std::string name;
+  std::vector<std::string> fifos;            // FIFOs to make (relative names)
+  std::vector<std::string> readers;          // damaged-file runs: the reader of each run
 };
 
 class gen {
@@ -457,6 +477,243 @@ class gen {
 };
 
 // ---------------------------------------------------------------------------------------
+// Damaged files. A table line: reader, file, the file read before it ("-" none: a sequence
+// file, or a PDB file whose first model gives sequence and coordinates), writer ("-" none).
+
+struct entry {
+  std::string reader, file, before, writer;
+  std::string text;  // the file's content
+  std::string btext;
+};
+
+std::vector<entry> table(const std::string& file, const fs::path& root) {
+  std::vector<entry> v;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream w(line);
+    entry e;
+    if (!(w >> e.reader >> e.file >> e.before >> e.writer)) continue;
+    auto slurpf = [&](const std::string& f, std::string& t) {
+      std::ifstream i(root / f, std::ios::binary);
+      if (!i) return false;
+      std::ostringstream o;
+      o << i.rdbuf();
+      t = o.str();
+      return true;
+    };
+    if (!slurpf(e.file, e.text)) continue;
+    if (e.before != "-" && !slurpf(e.before, e.btext)) continue;
+    v.push_back(e);
+  }
+  return v;
+}
+
+std::string ext(const std::string& f) {
+  std::size_t p = f.rfind('.');
+  return p == std::string::npos ? std::string() : f.substr(p + 1);
+}
+
+// The lines of a text with their line ends.
+std::vector<std::string> lines(const std::string& t) {
+  std::vector<std::string> v;
+  std::size_t b = 0;
+  while (b < t.size()) {
+    std::size_t e = t.find('\n', b);
+    e = e == std::string::npos ? t.size() : e + 1;
+    v.push_back(t.substr(b, e - b));
+    b = e;
+  }
+  return v;
+}
+
+std::string join(const std::vector<std::string>& v) {
+  std::string t;
+  for (const auto& l : v) t += l;
+  return t;
+}
+
+// Positions of the numbers of a text (start, length).
+std::vector<std::pair<std::size_t, std::size_t>> numbers(const std::string& t) {
+  std::vector<std::pair<std::size_t, std::size_t>> v;
+  for (std::size_t i = 0; i < t.size();) {
+    bool start = std::isdigit(static_cast<unsigned char>(t[i])) &&
+                 (i == 0 || !std::isalnum(static_cast<unsigned char>(t[i - 1])));
+    if (!start) {
+      ++i;
+      continue;
+    }
+    std::size_t b = i > 0 && t[i - 1] == '-' ? i - 1 : i;
+    while (i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.' ||
+                            t[i] == 'e' || t[i] == 'E'))
+      ++i;
+    v.push_back({b, i - b});
+  }
+  return v;
+}
+
+// One damage of a text.
+void damage1(rng& r, std::string& t) {
+  static const std::vector<std::string> huge = {
+      "1e308", "-1e308", "1e400", "-1e400", "99999999999", "2147483648", "-2147483649",
+      "2147483647", "nan", "inf", "-inf", "1e-320", "0", "-0", "9999999", "1e20", "0.001",
+      "100000000000000000000000000000000000000000000"};
+  static const std::vector<std::string> bad = {"1.2.3", "1e", "--5", "+", "1,5", "0x1F", "1d5",
+                                               "", ".", "e5", "1e+", "5-", "1..2", "*"};
+  switch (r.below(11)) {
+    case 0:  // truncation
+      if (!t.empty()) t.resize(static_cast<std::size_t>(r.below(static_cast<int>(t.size()))));
+      break;
+    case 1: {  // bit flips
+      int n = r.range(1, 8);
+      for (int k = 0; k < n && !t.empty(); ++k)
+        t[static_cast<std::size_t>(r.below(static_cast<int>(t.size())))] ^=
+            static_cast<char>(1 << r.below(8));
+      break;
+    }
+    case 2: {  // deleted lines
+      auto v = lines(t);
+      int n = r.range(1, 5);
+      for (int k = 0; k < n && !v.empty(); ++k)
+        v.erase(v.begin() + r.below(static_cast<int>(v.size())));
+      t = join(v);
+      break;
+    }
+    case 3: {  // repeated lines or blocks
+      auto v = lines(t);
+      if (v.empty()) break;
+      int a = r.below(static_cast<int>(v.size()));
+      int b = std::min(static_cast<int>(v.size()), a + r.range(1, 12));
+      std::vector<std::string> blk(v.begin() + a, v.begin() + b);
+      int times = r.chance(10) ? r.range(20, 200) : r.range(1, 3);
+      for (int k = 0; k < times; ++k) v.insert(v.begin() + b, blk.begin(), blk.end());
+      t = join(v);
+      break;
+    }
+    case 4:
+    case 5: {  // huge or malformed numbers
+      auto nums = numbers(t);
+      int n = r.range(1, 4);
+      for (int k = 0; k < n && !nums.empty(); ++k) {
+        auto [b, l] = nums[static_cast<std::size_t>(r.below(static_cast<int>(nums.size())))];
+        const std::string& w = r.chance(60) ? r.pick(huge) : r.pick(bad);
+        t.replace(b, l, w);
+        nums = numbers(t);
+      }
+      break;
+    }
+    case 6: {  // a long line: past a reader's capacity, or past a million characters
+      auto v = lines(t);
+      std::size_t n = r.chance(30) ? (1u << 20) + static_cast<std::size_t>(r.range(1, 5000))
+                                   : static_cast<std::size_t>(r.range(201, 3000));
+      std::string l(n, 'x');
+      for (std::size_t k = 0; k < n; k += 7) l[k] = ' ';
+      if (r.chance(50)) l += "   1.0 2.0 # comment";
+      int at = v.empty() ? 0 : r.below(static_cast<int>(v.size()));
+      if (!v.empty() && r.chance(50))
+        v[static_cast<std::size_t>(at)].insert(0, l);
+      else
+        v.insert(v.begin() + at, l + "\n");
+      t = join(v);
+      break;
+    }
+    case 7: {  // CRLF line ends, all or some
+      bool all = r.chance(50);
+      std::string o;
+      for (char c : t) {
+        if (c == '\n' && (all || r.chance(30))) o += '\r';
+        o += c;
+      }
+      t = o;
+      break;
+    }
+    case 8: {  // NUL bytes
+      int n = r.range(1, 6);
+      for (int k = 0; k < n; ++k)
+        t.insert(t.begin() + r.below(static_cast<int>(t.size()) + 1), '\0');
+      break;
+    }
+    case 9: {  // a line of junk, or two lines swapped
+      auto v = lines(t);
+      if (v.size() >= 2 && r.chance(50)) {
+        std::swap(v[static_cast<std::size_t>(r.below(static_cast<int>(v.size())))],
+                  v[static_cast<std::size_t>(r.below(static_cast<int>(v.size())))]);
+      } else {
+        static const std::string cs = "abcXYZ019 .-+#&*'\"\t;:$%@";
+        std::string l;
+        int n = r.range(0, 80);
+        for (int k = 0; k < n; ++k) l += cs[static_cast<std::size_t>(r.below(static_cast<int>(cs.size())))];
+        v.insert(v.begin() + r.below(static_cast<int>(v.size()) + 1), l + "\n");
+      }
+      t = join(v);
+      break;
+    }
+    default:  // no line end at the end
+      while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+      break;
+  }
+}
+
+// A statement script of n damaged-file runs, numbered from first.
+script damaged(rng& r, const std::vector<entry>& tab, int n, long first) {
+  script s;
+  std::vector<std::string> out;
+  const std::vector<std::string> modes = {"", " unknown=warning", " unknown=skip", ""};
+  for (int k = 0; k < n; ++k) {
+    const entry& e = r.pick(tab);
+    const std::string id = std::to_string(first + k);
+    s.readers.push_back(e.reader);
+    out.push_back("print \"@@ run " + id + " " + e.reader + "\"");
+    if (e.before != "-") {
+      std::string b = "b" + id + "." + ext(e.before);
+      s.files[b] = e.btext;
+      out.push_back(ext(e.before) == "pdb" ? "read pdb " + b + " structure=1 unknown=skip"
+                                           : "read seq " + b);
+    }
+    // The damaged copy, with the reader's own extension as its name's, or now and then
+    // a device or a FIFO without a writer.
+    std::string f = "d" + id + "." + ext(e.file);
+    int dev = r.below(100);
+    if (dev < 2) {
+      f = r.chance(50) ? "/dev/zero" : "/dev/urandom";
+    } else if (dev < 4) {
+      s.fifos.push_back(f);
+    } else {
+      std::string t = e.text;
+      int nd = r.range(1, 3);
+      for (int j = 0; j < nd; ++j) damage1(r, t);
+      s.files[f] = t;
+    }
+    // A coordinate file without a file before it brings its own sequence, which leaves
+    // nothing of the runs before.
+    const bool own = e.before == "-" && (e.reader == "pdb" || e.reader == "cor");
+    out.push_back("read " + e.reader + " " + f + r.pick(modes) + (own ? " new" : ""));
+    if (e.writer != "-") {
+      std::string w = "w" + id + "." + e.writer;
+      if (r.chance(3)) {
+        out.push_back("write " + e.writer + " /dev/full");
+      } else {
+        out.push_back("write " + e.writer + " " + w + (r.chance(10) ? " append" : ""));
+        if (e.writer != "sparky" && e.writer != "assign")
+          out.push_back("read " + e.writer + " " + w + r.pick(modes));
+      }
+    }
+    out.push_back("print ${tfcalc}");
+    out.push_back("md steps=10");
+    out.push_back("randomize seed=" + std::to_string(r.range(1, 99999)));
+    out.push_back("md steps=10");
+    if (e.reader == "lib") out.push_back("read lib lib/lib/standard.lib info=none");
+    // The run directory keeps only what the next runs need.
+    if (f.compare(0, 5, "/dev/") != 0) out.push_back("remove " + f);
+    if (e.writer != "-") out.push_back("remove w" + id + "." + e.writer);
+  }
+  for (int i = 0; i < 3; ++i) out.push_back("quit");
+  for (const auto& l : out) s.input += l + "\n";
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------
 // Hand-made scripts: a corpus file is the standard input; a line "##file NAME" starts a
 // file of the run directory instead, "##link NAME TARGET" makes a symbolic link, and a first
 // line "# processes: N" runs it under mpirun.
@@ -510,6 +767,10 @@ struct options {
   int mpievery = 10, np = 3, jobs = 1;
   double timeout = 20;
   bool quiet = false;
+  long damage = 0;
+  double dseconds = 0;
+  std::string table, root = ".";
+  int per = 8;
 };
 
 constexpr long long maxout = 8LL << 20;   // bytes of standard output
@@ -537,6 +798,7 @@ struct run {
   std::chrono::steady_clock::time_point start, lastcheck;
   long long nout = 0;
   std::string head;  // the first part of standard output
+  std::string all;   // standard output (up to maxout)
   std::string killed;
   int status = 0;
 };
@@ -550,9 +812,10 @@ void writefiles(const run& r, const std::string& lib) {
   std::ofstream(r.dir / "input.txt") << r.s.input;
   for (const auto& [name, text] : r.s.files) {
     fs::create_directories((r.dir / name).parent_path());
-    std::ofstream(r.dir / name) << text;
+    std::ofstream(r.dir / name, std::ios::binary) << text;
   }
   for (const auto& [name, to] : r.s.links) fs::create_symlink(to, r.dir / name);
+  for (const auto& f : r.s.fifos) ::mkfifo((r.dir / f).c_str(), 0644);
 }
 
 void start(run& r, const options& o) {
@@ -615,6 +878,7 @@ bool poll1(run& r, const options& o) {
     if (n > 0) {
       r.nout += n;
       if (r.head.size() < 4096) r.head.append(buf, static_cast<std::size_t>(std::min<ssize_t>(n, 4096)));
+      if (r.all.size() < static_cast<std::size_t>(maxout)) r.all.append(buf, static_cast<std::size_t>(n));
       if (r.nout > maxout && r.killed.empty()) stop(r, "output");
       continue;
     }
@@ -694,6 +958,15 @@ std::string judge(const run& r, std::string& sig) {
     sig = r.killed + (r.s.np > 0 ? " (mpirun)" : "");
     return r.killed;
   }
+  // A damaged file may be refused, never end the program.
+  if (!r.s.readers.empty()) {
+    std::size_t p = r.all.find("FATAL ERROR");
+    if (p != std::string::npos) {
+      std::size_t e = r.all.find('\n', p);
+      sig = r.all.substr(p, e == std::string::npos ? std::string::npos : e - p);
+      return "fatal";
+    }
+  }
   if (WIFSIGNALED(r.status)) {
     int s = WTERMSIG(r.status);
     sig = "signal " + std::to_string(s);
@@ -706,6 +979,23 @@ std::string judge(const run& r, std::string& sig) {
     return "crash";
   }
   return "";
+}
+
+// The damaged-file runs a script made before it ended: the markers in its output; the
+// reader of the last one (where a finding belongs) into last.
+int markers(const run& r, std::string& last, long& id) {
+  int n = 0;
+  std::size_t p = 0, at = std::string::npos;
+  while ((p = r.all.find("@@ run ", p)) != std::string::npos) {
+    ++n;
+    at = p;
+    p += 7;
+  }
+  if (at != std::string::npos) {
+    std::istringstream w(r.all.substr(at + 7, 200));
+    w >> id >> last;
+  }
+  return n;
 }
 
 }  // namespace
@@ -734,10 +1024,28 @@ int main(int argc, char** argv) {
     else if (a == "--timeout") o.timeout = std::atof(val().c_str());
     else if (a == "--quiet") o.quiet = true;
     else if (a == "--dump") o.dump = val();
+    else if (a == "--damage") o.damage = std::atol(val().c_str());
+    else if (a == "--damage-seconds") o.dseconds = std::atof(val().c_str());
+    else if (a == "--table") o.table = val();
+    else if (a == "--root") o.root = val();
+    else if (a == "--per") o.per = std::max(1, std::atoi(val().c_str()));
     else {
       std::fprintf(stderr, "korvafuzz: unknown option %s\n", a.c_str());
       return 2;
     }
+  }
+  if (!o.dump.empty() && o.damage > 0) {
+    rng rd{o.seed ^ 0x5eed5eedULL};
+    auto tab = table(o.table, o.root);
+    for (long i = 1; !tab.empty() && i <= o.damage; i += o.per) {
+      script s = damaged(rd, tab, static_cast<int>(std::min<long>(o.per, o.damage - i + 1)), i);
+      fs::path d = fs::path(o.dump) / ("damaged-" + std::to_string(o.seed) + "-" + std::to_string(i));
+      fs::create_directories(d);
+      std::ofstream(d / "input.txt") << s.input;
+      for (const auto& [name, text] : s.files) std::ofstream(d / name, std::ios::binary) << text;
+      for (const auto& f : s.fifos) ::mkfifo((d / f).c_str(), 0644);
+    }
+    return 0;
   }
   if (!o.dump.empty()) {
     rng r{o.seed};
@@ -771,10 +1079,29 @@ int main(int argc, char** argv) {
   fs::create_directories(keep);
   ::signal(SIGPIPE, SIG_IGN);
 
-  std::vector<script> todo = corpus(o.corpus);
-  rng r{o.seed};
-  long made = 0;
   auto t0 = std::chrono::steady_clock::now();
+  std::vector<script> todo = corpus(o.corpus);
+  std::vector<entry> tab;
+  if (o.damage > 0 || o.dseconds > 0) {
+    tab = table(o.table, o.root);
+    if (tab.empty()) {
+      std::fprintf(stderr, "korvafuzz: no files in the table %s\n", o.table.c_str());
+      return 2;
+    }
+  }
+  rng r{o.seed};
+  rng rd{o.seed ^ 0x5eed5eedULL};
+  long dmade = 0, nscripts = 0;
+  auto dmore = [&]() {
+    if (tab.empty()) return false;
+    if (o.dseconds > 0)
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() <
+             o.seconds + o.dseconds;
+    return dmade < o.damage;
+  };
+  // Per reader: runs as one process, runs under mpirun, findings.
+  std::map<std::string, std::array<long, 3>> per;
+  long made = 0;
   auto more = [&]() {
     if (o.seconds > 0)
       return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() <
@@ -798,6 +1125,13 @@ int main(int argc, char** argv) {
         s = g.make();
         s.np = mpi ? o.np : 0;
         s.name = "random-" + std::to_string(o.seed) + "-" + std::to_string(++made);
+      } else if (dmore()) {
+        int n = o.dseconds > 0 ? o.per : static_cast<int>(std::min<long>(o.per, o.damage - dmade));
+        s = damaged(rd, tab, n, dmade + 1);
+        ++nscripts;
+        s.np = o.mpievery > 0 && nscripts % o.mpievery == 0 ? 2 : 0;
+        s.name = "damaged-" + std::to_string(o.seed) + "-" + std::to_string(dmade + 1);
+        dmade += n;
       } else {
         continue;
       }
@@ -822,6 +1156,17 @@ int main(int argc, char** argv) {
       if (poll1(a, o)) continue;
       busy[j] = false;
       std::string sig, kind = judge(a, sig);
+      std::string last;
+      long lastid = 0;
+      if (!a.s.readers.empty()) {
+        int ran = markers(a, last, lastid);
+        for (int k = 0; k < ran && k < static_cast<int>(a.s.readers.size()); ++k)
+          ++per[a.s.readers[static_cast<std::size_t>(k)]][a.s.np > 0 ? 1 : 0];
+        if (!kind.empty() && !last.empty()) {
+          ++per[last][2];
+          sig = "read " + last + ": " + sig;
+        }
+      }
       if (kind.empty()) continue;
       ++nfound;
       bool fresh = distinct[sig]++ == 0;
@@ -837,19 +1182,32 @@ int main(int argc, char** argv) {
       std::ofstream(f / "how.txt") << (a.s.np > 0 ? "mpirun -np " + std::to_string(a.s.np) + " "
                                                   : std::string())
                                    << "korva < input.txt (KORVALIB=lib, a copy of data/)\n"
-                                   << kind << ": " << sig << "\n";
+                                   << kind << ": " << sig << "\n"
+                                   << (lastid > 0 ? "in damaged-file run " + std::to_string(lastid) + "\n"
+                                                  : std::string());
+      for (const auto& q : a.s.fifos) std::ofstream(f / ("fifo-" + q)) << "";
       if (!o.quiet || fresh)
         std::printf("korvafuzz: %s %s: %s%s\n", kind.c_str(), a.s.name.c_str(), sig.c_str(),
                     fresh ? "" : " (seen before)");
       std::fflush(stdout);
     }
-    if (!any && next >= todo.size() && !more()) break;
+    if (!any && next >= todo.size() && !more() && !dmore()) break;
   }
   fs::remove_all(work / "job0");
   for (std::size_t j = 1; j < active.size(); ++j) fs::remove_all(work / ("job" + std::to_string(j)));
   std::printf("korvafuzz: %ld runs (%ld under mpirun, %zu hand-made), %ld findings, %zu distinct",
               nruns, nmpi, todo.size(), nfound, distinct.size());
   std::printf("%s%s\n", nfound ? "; kept in " : "", nfound ? keep.c_str() : "");
+  if (!per.empty()) {
+    long t1 = 0, t2 = 0;
+    std::printf("korvafuzz: damaged-file runs per reader (one process, two processes, findings):\n");
+    for (const auto& [rd1, c] : per) {
+      std::printf("  %-8s %7ld %7ld %5ld\n", rd1.c_str(), c[0], c[1], c[2]);
+      t1 += c[0];
+      t2 += c[1];
+    }
+    std::printf("  %-8s %7ld %7ld\n", "all", t1, t2);
+  }
   if (nfound == 0 && o.keep.empty()) fs::remove_all(work);
   return nfound == 0 ? 0 : 1;
 }
