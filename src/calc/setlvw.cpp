@@ -204,6 +204,7 @@ void enter(int n) {
   ialo(ia2, nvdw, 0);
   ralo(bound, nvdw, 0);
   ralo(bound2, nvdw, 0);
+  if (n == 0) return;  // the work room may never have been sized
   const int* a = wa.data() - 1;
   const int* b = wb.data() - 1;
   const int* jv = javdw.data() - 1;
