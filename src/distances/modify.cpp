@@ -377,16 +377,23 @@ void floating(modstate& m, bool keepindividual) {
   }
 }
 
+// The restraints that pass the test, in ind sorted by their atom pairs; their number.
+template <class P>
+int pairsof(modstate& m, P pass) {
+  int n = 0;
+  ialo(m.ind, m.w.n, 0);
+  for (int i = 1; i <= m.w.n; ++i)
+    if (pass(i)) m.ind(++n) = i;
+  pairsrt(m.ind, m.key, n);
+  return n;
+}
+
 // The final merge of equal pairs among what is left; the first of each run absorbs the
 // others.
 void merge(modstate& m) {
   modwork& w = m.w;
   Array<int>& ind = m.ind;
-  int nk = 0;
-  ialo(ind, w.n, 0);
-  for (int i = 1; i <= w.n; ++i)
-    if (w.diag(i) == none) ind(++nk) = i;
-  pairsrt(ind, m.key, nk);
+  const int nk = pairsof(m, [&w](int i) { return w.diag(i) == none; });
   for (int k = 2, f = 1; k <= nk; ++k) {
     if (!samekey(m.key, k, f)) {
       f = k;
@@ -406,11 +413,7 @@ void merge(modstate& m) {
 void meaningless(modstate& m) {
   modwork& w = m.w;
   Array<int>& ind = m.ind;
-  int nl = 0;
-  ialo(ind, w.n, 0);
-  for (int i = 1; i <= w.n; ++i)
-    if (w.diag(i) >= dupl && w.diag(i) <= norestr) ind(++nl) = i;
-  pairsrt(ind, m.key, nl);
+  const int nl = pairsof(m, [&w](int i) { return w.diag(i) >= dupl && w.diag(i) <= norestr; });
   if (nl > 0) {
     putlin(4, "@/Meaningless distance restraints:");
     putlin(4, std::string(39, ' ') + "limit  diagnosis");

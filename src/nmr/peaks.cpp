@@ -161,22 +161,16 @@ void pset(const Array<bool>& mask) {
     if (!setvol(volt, mask, nsel)) return;
     done("Volume");
   }
-  if (!uplt.empty()) {
-    if (!setfun(uplt, "upl", pupl, mask, npeaks)) return;
-    done("Upper limit");
-  }
-  if (!numt.empty()) {
-    if (!setfun(numt, "number", npk, mask, npeaks)) return;
-    done("Peak number");
-  }
-  if (!colt.empty()) {
-    if (!setfun(colt, "color", icolor, mask, npeaks)) return;
-    done("Color code");
-  }
-  if (!qft.empty()) {
-    if (!setfun(qft, "quality", qf, mask, npeaks)) return;
-    done("Quality factor");
-  }
+  // Each further expression parameter in the fixed order; the first that fails ends the set.
+  auto apply = [&](const std::string& t, const char* name, auto& a, const char* part) {
+    if (t.empty()) return true;
+    if (!setfun(t, name, a, mask, npeaks)) return false;
+    done(part);
+    return true;
+  };
+  if (!apply(uplt, "upl", pupl, "Upper limit") || !apply(numt, "number", npk, "Peak number") ||
+      !apply(colt, "color", icolor, "Color code") || !apply(qft, "quality", qf, "Quality factor"))
+    return;
   for (int d = 1; d <= 4; ++d) {
     if (ppmt[d].empty()) continue;
     if (!setppm(ppmt[d], d, mask)) return;
