@@ -13,6 +13,7 @@
 #include "core/korvadata.h"
 #include "io/datfil.h"
 #include "io/libspec.h"
+#include "io/rstread.h"
 #include "lang/values.h"
 #include "molecule/geom.h"
 #include "num/sort.h"
@@ -346,33 +347,20 @@ bool csline(reader& r) {
   int t = 0;
   for (int j = 1; j <= r.t && t == 0; ++j)
     if (aanam(j) == rn) t = j;
-  if (t == 0) {
-    if (r.mode == 2) return true;
-    std::string msg = "Illegal residue name " + strq(rn) + " in chemical shift table.";
-    if (r.mode == 1) {
-      wrnmsg(msg);
-      return true;
-    }
-    errmsg(msg);
+  // An unknown name is skipped, warned about or refused by the unknown mode.
+  auto unknown = [&r](const std::string& msg) {
+    if (!refuse(r.mode, msg)) return true;
     badlin(r.line, r.text);
     return false;
-  }
+  };
+  if (t == 0) return unknown("Illegal residue name " + strq(rn) + " in chemical shift table.");
   if (t <= r.n0) return true;
   int k = 0;
   for (int j = ifirat(t); j <= lasat(t) && k == 0; ++j)
     if (atnam(j, t) == an) k = j;
-  if (k == 0) {
-    if (r.mode == 2) return true;
-    std::string msg = "Illegal atom name " + strq(an) + " for " + strp(rn) +
-                      " in chemical shift table.";
-    if (r.mode == 1) {
-      wrnmsg(msg);
-      return true;
-    }
-    errmsg(msg);
-    badlin(r.line, r.text);
-    return false;
-  }
+  if (k == 0)
+    return unknown("Illegal atom name " + strq(an) + " for " + strp(rn) +
+                   " in chemical shift table.");
   // A line whose column 66 holds a decimal point has its fourth value in the sixth place.
   if (r.nw == 10 && r.text.size() >= 66 && r.text[65] == '.') v[4] = v[6];
   if (v[3] > v[4]) std::swap(v[3], v[4]);

@@ -102,27 +102,37 @@ int lookup(const shfline& s, int mode) {
   return ia;
 }
 
-// Every entry of the file into the shift-entry list; the shift lists stay as they are.
-void rdmult(int iu, int form, int mode, bool index, int& count) {
+// Each row of the file, its fields in s, to each(s); a line that does not read is refused by
+// the unknown mode. False when a line or each(s) ends the reading.
+template <class F>
+bool rows(int iu, int form, int mode, bool index, bool multiple, F each) {
   Array<std::string> w{"w"};
-  const int mw = form == 2 ? maxwrd : maxwrm;
+  const int mw = multiple && form != 2 ? maxwrm : maxwrd;
   alo(w, mw, 0);
-  ncu = 0;
   std::string line;
   int nline = 0, nw = 0;
   shfline s;
   starrd st;
   st.index = index;
   while (rdlin(iu, line, nline)) {
-    const int k = row(st, line, w, nw, mw, form, true, s);
+    const int k = row(st, line, w, nw, mw, form, multiple, s);
     if (k == 0) continue;
     if (k < 0) {
-      if (!badlin(mode, nline, line)) return;
+      if (!badlin(mode, nline, line)) return false;
       continue;
     }
+    if (!each(s)) return false;
+  }
+  return true;
+}
+
+// Every entry of the file into the shift-entry list; the shift lists stay as they are.
+void rdmult(int iu, int form, int mode, bool index, int& count) {
+  ncu = 0;
+  const bool read = rows(iu, form, mode, index, true, [mode](shfline& s) {
     const int ia = lookup(s, mode);
-    if (haverr()) return;
-    if (ia < 1) continue;
+    if (haverr()) return false;
+    if (ia < 1) return true;
     ++ncu;
     ialo(iacu, ncu, spare);
     ralo(cu, ncu, spare);
@@ -130,7 +140,9 @@ void rdmult(int iu, int form, int mode, bool index, int& count) {
     iacu(ncu) = ia;
     cu(ncu) = s.x;
     dcu(ncu) = s.d;
-  }
+    return true;
+  });
+  if (!read) return;
   ialo(iacu, ncu, 0);
   ralo(cu, ncu, 0);
   ralo(dcu, ncu, 0);
@@ -222,42 +234,29 @@ void rdlist(int iu, int form, bool add, double deviation, int mode, int l, bool 
     lalo(c.done, na, 0);
     c.done.fill(false);
   }
-  Array<std::string> w{"w"};
-  alo(w, maxwrd, 0);
-  std::string line;
-  int nline = 0, nw = 0;
-  shfline s;
-  starrd st;
-  st.index = index;
-  while (rdlin(iu, line, nline)) {
-    const int k = row(st, line, w, nw, maxwrd, form, false, s);
-    if (k == 0) continue;
-    if (k < 0) {
-      if (!badlin(mode, nline, line)) return;
-      continue;
-    }
+  const bool read = rows(iu, form, mode, index, false, [&](shfline& s) {
     const bool miss = std::abs(s.x) > shfmax;
     const int ia = lookup(s, miss ? 2 : mode);
-    if (haverr()) return;
-    if (ia < 1) continue;
+    if (haverr()) return false;
+    if (ia < 1) return true;
     // NMRView lines carry no entry number: the atom's own index stands for it.
     if (form == 3) s.id = ia;
     if (miss) s.id = -s.id;
     const int old = iprot(ia, l);
     if (!add && old > 0) {
-      if (s.id < 0 || mode == 2) continue;
+      if (s.id < 0 || mode == 2) return true;
       const std::string msg = "Atom " + strp(anam(ia)) + " of " + strp(rnam(iar(ia))) + " " +
                               strp(rnum(iar(ia))) + " occurs twice in the proton list.";
       if (mode == 0) {
         errmsg(msg);
-        return;
+        return false;
       }
       wrnmsg(msg);
-      continue;
+      return true;
     }
     if (add && old > 0) {
       if (s.id > 0) compare(c, ia, l, s, deviation);
-      continue;
+      return true;
     }
     int id = s.id;
     if (add && used.count(id) != 0) {
@@ -271,7 +270,9 @@ void rdlist(int iu, int form, bool add, double deviation, int mode, int l, bool 
     shift(ia, l) = s.x;
     dshift(ia, l) = s.d;
     if (id > 0) ++count;
-  }
+    return true;
+  });
+  if (!read) return;
   if (add) cmpsum(c);
   topseu(l);
   chkcsl(l, wrnchk);
