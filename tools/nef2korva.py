@@ -9,8 +9,15 @@ share a restraint id form one restraint of several assignments), PREFIX.aco (tor
 ranges; rows that share a restraint id are alternatives joined by OR), PREFIX_stereo.kor (a
 macro of "atoms stereo" statements, one per diastereotopic group that the restraints name
 stereospecifically) and PREFIX.txt (the counts, and every row that was not written with the
-reason). The same report goes to standard output. PREFIX defaults to the NEF file's name
-without its extension; FILE to data/lib/standard.lib of this repository.
+reason). A distance list of hydrogen bonds (restraint origin "hbond") goes to PREFIX_hbond.upl
+and PREFIX_hbond.lol instead. Each NOESY peak list of 2 or 3 dimensions becomes PREFIX_NAME.peaks
+(NAME from its save frame, nef_nmr_spectrum_NAME), an XEASY list as Korva writes it with the
+spectrum type (NOESY, N15NOESY or C13NOESY), positions and volumes, its dimensions in the order
+of Korva's NOESY types: dimension 1 the proton not bonded to the heavy atom, 2 the proton that
+is (found from the one-bond transfer of the list), 3 the heavy atom; assigned dimensions carry
+the library atom name (NAME.NUMBER), unassigned ones 0. The same report goes to standard
+output. PREFIX defaults to the NEF file's name without its extension; FILE to data/lib/standard.lib
+of this repository.
 
 Atom names. NEF names are IUPAC names with two kinds of wildcard: "%" stands for any run of
 digits at the end of a name (HB% for both methylene protons, HD1% for the three protons of a
@@ -95,14 +102,29 @@ def tokens(text):
     return out
 
 
+class Loop(tuple):
+    """One loop: (category, tags, rows), with the name of its save frame (frame) and the
+    frame's own tags and values outside loops (items)."""
+    frame = ''
+    items = {}
+
+
 def readnef(text):
-    """The loops of a NEF text: a list of (category, tags, rows), rows as lists of values."""
+    """The loops of a NEF text: a list of Loops (category, tags, rows), rows as lists of
+    values."""
     loops = []
     tk = tokens(text)
+    frame, items = '', {}
     i = 0
     while i < len(tk):
         word, quoted = tk[i]
-        if not quoted and word.lower() == 'loop_':
+        if not quoted and word.startswith('save_'):
+            frame, items = word[5:], {}
+            i += 1
+        elif not quoted and word.startswith('_') and i + 1 < len(tk):
+            items[word.split('.', 1)[-1]] = tk[i + 1][0]
+            i += 2
+        elif not quoted and word.lower() == 'loop_':
             i += 1
             tags = []
             while i < len(tk) and not tk[i][1] and tk[i][0].startswith('_'):
@@ -122,7 +144,9 @@ def readnef(text):
             if len(values) % len(tags):
                 raise ValueError('loop %s: %d values for %d tags' % (cat, len(values), len(tags)))
             rows = [values[k:k + len(tags)] for k in range(0, len(values), len(tags))]
-            loops.append((cat, names, rows))
+            lp = Loop((cat, names, rows))
+            lp.frame, lp.items = frame, items
+            loops.append(lp)
         else:
             i += 1
     return loops
@@ -320,8 +344,10 @@ class Converter:
         self.groups = {}        # (number, pair) -> set of naming kinds
         self.loops = loops
         self.sequence()
-        self.upl, self.lol = self.distances()
+        self.upl, self.lol = self.distances(False)
+        self.hbupl, self.hblol = self.distances(True)
         self.aco = self.dihedrals()
+        self.spectra = self.peaklists()
 
     def count(self, key, n=1):
         self.counts[key] = self.counts.get(key, 0) + n
@@ -366,10 +392,11 @@ class Converter:
         return ' '.join('%s %s %s' % (r['sequence_code_%d' % k], r['residue_name_%d' % k],
                                       r['atom_name_%d' % k]) for k in range(1, n + 1))
 
-    def grouped(self, cat):
-        """The rows of every restraint of a category, restraints in file order."""
+    def grouped(self, cat, keep=lambda lst: True):
+        """The rows of every restraint of a category (of the lists that keep accepts),
+        restraints in file order."""
         out = []
-        for lst in (c for c in self.loops if c[0] == cat):
+        for lst in (c for c in self.loops if c[0] == cat and keep(c)):
             byid = {}
             for vals in lst[2]:
                 r = dict(zip(lst[1], vals))
@@ -380,11 +407,23 @@ class Converter:
                 byid[rid].append(r)
         return out
 
-    def distances(self):
+    def distances(self, hbond):
+        """The upper and lower limits of the distance lists, or with hbond of the lists of
+        hydrogen bonds (restraint origin "hbond"), whose counts and rows not written are
+        reported apart."""
         upl, lol = [], []
-        for rid, rows in self.grouped('nef_distance_restraint'):
-            self.count('distance restraints in the file')
-            self.count('distance rows in the file', len(rows))
+        kind = 'hydrogen-bond' if hbond else 'distance'
+
+        def count(key, n=1):
+            self.count(key if not hbond else
+                       'hydrogen-bond ' + key.replace('distance ', ''), n)
+
+        def keep(lst):
+            origin = getattr(lst, 'items', {}).get('restraint_origin', '')
+            return (origin.lower() == 'hbond') == hbond
+        for rid, rows in self.grouped('nef_distance_restraint', keep):
+            count('distance restraints in the file')
+            count('distance rows in the file', len(rows))
             pairs, bad, kinds = [], [], []
             for r in rows:
                 a1, a2 = self.atom(r, 1), self.atom(r, 2)
@@ -403,13 +442,13 @@ class Converter:
                 kinds += [a1, a2]
             if bad:
                 for r, why in bad:
-                    self.refused.append(('distance', rid, self.rowtext(r, 2), why))
-                self.count('distance restraints refused (an atom not mapped)')
+                    self.refused.append((kind, rid, self.rowtext(r, 2), why))
+                count('distance restraints refused (an atom not mapped)')
                 continue
             if any(r.get('restraint_combination_id', '.') not in ('.', '') for r in rows):
-                self.refused.append(('distance', rid, self.rowtext(rows[0], 2),
+                self.refused.append((kind, rid, self.rowtext(rows[0], 2),
                                      'combination id: not supported'))
-                self.count('distance restraints refused (combination id)')
+                count('distance restraints refused (combination id)')
                 continue
             for a in kinds:
                 if a[4] is not None:
@@ -419,20 +458,20 @@ class Converter:
             w = num(rows[0].get('weight', '.'))
             if any(num(r.get('upper_limit', '.')) != hi or num(r.get('lower_limit', '.')) != lo
                    for r in rows):
-                self.count('distance restraints with differing bounds in their rows (first taken)')
+                count('distance restraints with differing bounds in their rows (first taken)')
             if len(pairs) > 1:
-                self.count('ambiguous distance restraints written (%d assignments)' % len(pairs))
+                count('ambiguous distance restraints written (%d assignments)' % len(pairs))
             if hi is None:
                 self.refused.append(('upper limit', rid, self.rowtext(rows[0], 2), 'no upper limit'))
-                self.count('upper limits refused (none given)')
+                count('upper limits refused (none given)')
             else:
                 upl.append((hi, w, pairs))
-                self.count('upper limits written')
+                count('upper limits written')
             if lo is None or lo <= 0.0:
-                self.count('lower limits left out (0 or none: no restraint)')
+                count('lower limits left out (0 or none: no restraint)')
             else:
                 lol.append((lo, w, pairs))
-                self.count('lower limits written')
+                count('lower limits written')
         return upl, lol
 
     def dihedrals(self):
@@ -485,7 +524,106 @@ class Converter:
             self.count('dihedral restraints written')
         return out
 
+    def peaklists(self):
+        """The NOESY peak lists: a list of (name, spectrum type, labels, peaks), peaks as lists
+        of rows (number, positions, volume, names) in Korva's order of the dimensions."""
+        out = []
+        frames = []
+        for c in self.loops:
+            if c[0] in ('nef_spectrum_dimension', 'nef_spectrum_dimension_transfer', 'nef_peak'):
+                if not frames or frames[-1][0] != c.frame:
+                    frames.append((c.frame, {}))
+                frames[-1][1][c[0]] = [dict(zip(c[1], r)) for r in c[2]]
+        for frame, lp in frames:
+            name = frame[len('nef_nmr_spectrum_'):] if frame.startswith('nef_nmr_spectrum_') \
+                else frame
+            self.count('peak lists in the file')
+            order, why = self.noeorder(lp.get('nef_spectrum_dimension', []),
+                                       lp.get('nef_spectrum_dimension_transfer', []))
+            if why:
+                self.refused.append(('peak list', name, '', why))
+                self.count('peak lists not written (no NOESY of 2 or 3 dimensions)')
+                continue
+            axes = [d['axis_code'] for d in lp['nef_spectrum_dimension']]
+            if len(order) == 2:
+                spec, labels = 'NOESY', ['H1', 'H2']
+            else:
+                el = 'N' if axes[order[2] - 1] == '15N' else 'C'
+                spec, labels = el + ('15' if el == 'N' else '13') + 'NOESY', ['H1', 'H2', el + '2']
+            peaks, byid = [], {}
+            for r in lp.get('nef_peak', []):
+                pid = r['peak_id']
+                pos = [num(r['position_%d' % k]) for k in order]
+                v = num(r.get('volume', '.'))
+                names = []
+                for k in order:
+                    a = self.peakatom(r, k)
+                    names.append(a)
+                if pid not in byid:
+                    byid[pid] = []
+                    peaks.append((int(pid), pos, v, byid[pid]))
+                byid[pid].append(names)
+            self.count('peaks written to the list %s' % name, len(peaks))
+            out.append((name, spec, labels, peaks))
+        return out
+
+    @staticmethod
+    def noeorder(dims, transfers):
+        """The NEF dimensions in Korva's order of a NOESY (dimension 1 the proton not bonded to
+        the heavy atom, 2 the proton that is, 3 the heavy atom), from the one-bond transfer of
+        the list; (order, reason) with order empty and the reason when it is not such a list."""
+        axes = {int(d['dimension_id']): d['axis_code'] for d in dims}
+        hs = sorted(k for k, a in axes.items() if a == '1H')
+        heavy = [k for k, a in axes.items() if a != '1H']
+        if len(axes) == 2 and len(hs) == 2:
+            return hs, ''
+        if len(axes) != 3 or len(hs) != 2 or axes[heavy[0]] not in ('13C', '15N'):
+            return [], 'dimensions %s' % ' '.join(axes[k] for k in sorted(axes))
+        bonded = [k for t in transfers if t['transfer_type'] == 'onebond'
+                  for k in (int(t['dimension_1']), int(t['dimension_2']))
+                  if heavy[0] in (int(t['dimension_1']), int(t['dimension_2'])) and k in hs]
+        if len(bonded) != 1:
+            return [], 'no one-bond transfer from a proton to the heavy atom'
+        other = [k for k in hs if k != bonded[0]]
+        return [other[0], bonded[0], heavy[0]], ''
+
+    def peakatom(self, r, k):
+        """The XEASY assignment word of dimension k of a peak row: "-" when unassigned,
+        NAME.NUMBER of its library atom otherwise."""
+        key = (r.get('chain_code_%d' % k, '.'), r.get('sequence_code_%d' % k, '.'))
+        nm = r.get('atom_name_%d' % k, '.')
+        if nm in ('.', '?') or key not in self.rtype:
+            return '-'
+        seqc, t = self.rtype[key]
+        names, _, _, why = mapname(self.lib[t], nm, self.xy)
+        if why:
+            self.refused.append(('peak assignment', r['peak_id'], '%s %s' % (seqc, nm), why))
+            return '-'
+        return '%s.%s' % (names[0], seqc)
+
     # -- output
+
+    @staticmethod
+    def peakstext(spec, labels, peaks):
+        """An XEASY peak list as Korva writes it: positions, volume, assignment numbers 0 (or
+        atom names); each alternative of a peak on a line of its own with the peak's number,
+        position and volume and an equal share of the volume (#VC)."""
+        nd = len(labels)
+        lines = ['# Number of dimensions %d\n' % nd, '#FORMAT xeasy%dD\n' % nd]
+        lines += ['#INAME %d %s\n' % (i + 1, x) for i, x in enumerate(labels)]
+        lines.append('#SPECTRUM %s  %s\n' % (spec, ' '.join(labels)))
+
+        def asg(names):
+            if all(a == '-' for a in names):
+                return '%6d' * nd % ((0,) * nd)
+            return ' ' + ''.join('%-10s' % a for a in names).rstrip()
+        for npk, pos, v, rows in peaks:
+            line = '%7d' % npk + ''.join('%8.3f' % (x if x is not None else 0.0) for x in pos)
+            line += ' 1 U %11.3E%11.3E %s 0' % (v or 0.0, 0.0, 'e' if v is not None else '-')
+            vc = ' #VC%8.5f' % (1.0 / len(rows)) if len(rows) > 1 else ''
+            for names in rows:
+                lines.append(line + asg(names) + vc + '\n')
+        return ''.join(lines)
 
     def seqtext(self):
         return ''.join('%-5s%5s\n' % (('c' + t) if cis else t, n) for n, _, t, cis in self.seq)
@@ -588,6 +726,11 @@ def main(argv):
     files = {'.seq': c.seqtext(), '.upl': c.dcotext(c.upl), '.lol': c.dcotext(c.lol),
              '.aco': c.acotext(), '_stereo.kor': c.stereotext(base),
              '.txt': c.report(os.path.basename(nef))}
+    if c.hbupl or c.hblol:
+        files['_hbond.upl'] = c.dcotext(c.hbupl)
+        files['_hbond.lol'] = c.dcotext(c.hblol)
+    for name, spec, labels, peaks in c.spectra:
+        files['_%s.peaks' % name] = c.peakstext(spec, labels, peaks)
     for ext, text in files.items():
         with open(out + ext, 'w') as f:
             f.write(text)

@@ -209,6 +209,43 @@ class Conversion(unittest.TestCase):
             self.assertIn('PRO 3: CB-CG 9.6 ppm', out)
 
 
+class Peaks(unittest.TestCase):
+    def test_noe_order(self):
+        # (axis codes, one-bond pairs, Korva's order or '' when the list is not written)
+        cases = [
+            (['1H', '1H', '15N'], [(1, 3)], [2, 1, 3]),   # the bonded proton first in the file
+            (['1H', '1H', '13C'], [(3, 2)], [1, 2, 3]),
+            (['13C', '1H', '1H'], [(1, 3)], [2, 3, 1]),
+            (['1H', '1H'], [], [1, 2]),
+            (['1H', '1H', '13C'], [], ''),                 # no one-bond transfer
+            (['1H', '1H', '13C'], [(1, 3), (2, 3)], ''),
+            (['1H', '15N', '13C'], [(1, 2)], ''),
+        ]
+        for axes, bonds, want in cases:
+            with self.subTest(axes=axes, bonds=bonds):
+                dims = [{'dimension_id': str(k + 1), 'axis_code': a} for k, a in enumerate(axes)]
+                tr = [{'dimension_1': str(i), 'dimension_2': str(j), 'transfer_type': 'onebond'}
+                      for i, j in bonds] + [{'dimension_1': '1', 'dimension_2': '2',
+                                            'transfer_type': 'through-space'}]
+                order, why = nef2korva.Converter.noeorder(dims, tr)
+                self.assertEqual(order, want or [])
+                self.assertEqual(bool(why), not want)
+
+    def test_lines(self):
+        # The columns of Korva's XEASY writer; each alternative a line of its own with the
+        # peak's number and an equal volume contribution.
+        text = nef2korva.Converter.peakstext('N15NOESY', ['H1', 'H2', 'N2'], [
+            (7, [4.153, 8.11, 114.228], 2.38e7, [['-', '-', '-']]),
+            (9, [4.2, 8.2, 120.0], None, [['HA.2', 'H.5', 'N.5'], ['HB2.2', 'H.5', 'N.5']])])
+        self.assertEqual(text.splitlines(), [
+            '# Number of dimensions 3', '#FORMAT xeasy3D', '#INAME 1 H1', '#INAME 2 H2',
+            '#INAME 3 N2', '#SPECTRUM N15NOESY  H1 H2 N2',
+            '      7   4.153   8.110 114.228 1 U   2.380E+07  0.000E+00 e 0     0     0     0',
+            '      9   4.200   8.200 120.000 1 U   0.000E+00  0.000E+00 - 0 HA.2      H.5       '
+            'N.5 #VC 0.50000',
+            '      9   4.200   8.200 120.000 1 U   0.000E+00  0.000E+00 - 0 HB2.2     H.5       '
+            'N.5 #VC 0.50000'])
+
 
 class Committed(unittest.TestCase):
     """The files of 2K2E under tests/data/nef are what the converter writes from its NEF file."""
@@ -229,6 +266,34 @@ class Committed(unittest.TestCase):
         # All 1,125 distance and 111 dihedral restraints of the file are written.
         for line in ('1125 upper limits written', '1125 lower limits written',
                      '111 dihedral restraints written', '0 rows not written'):
+            self.assertIn(line, report)
+
+
+    def test_2loj(self):
+        data = os.path.join(TOP, 'tests', 'data', '2loj')
+        exts = ('.seq', '.upl', '.lol', '_hbond.upl', '_hbond.lol', '.aco', '_stereo.kor',
+                '.txt') + tuple('_StT322_%s.peaks' % n for n in
+                                ('Cnoesy', 'Cnoesy_aro', 'Cnoesy_d2o', 'Nnoesy'))
+        with tempfile.TemporaryDirectory() as d:
+            out = os.path.join(d, '2loj')
+            subprocess.run([sys.executable, os.path.join(TOP, 'tools', 'nef2korva.py'),
+                            os.path.join(data, '2loj_docr.nef'), '--out', out],
+                           capture_output=True, check=True)
+            self.assertEqual(sorted(f for f in os.listdir(d)), sorted('2loj' + e for e in exts))
+            for ext in exts:
+                with self.subTest(ext=ext):
+                    with open(out + ext) as a, open(os.path.join(data, '2loj' + ext)) as b:
+                        self.assertEqual(a.read(), b.read())
+            with open(out + '.txt') as f:
+                report = f.read()
+        # 1,072 distance restraints (1,165 rows), 36 hydrogen bonds, 70 dihedral restraints
+        # and the four NOESY lists of the file, nothing left out.
+        for line in ('1072 upper limits written', '1072 lower limits written',
+                     '36 hydrogen-bond upper limits written', '70 dihedral restraints written',
+                     '1596 peaks written to the list StT322_Cnoesy',
+                     '26 peaks written to the list StT322_Cnoesy_aro',
+                     '270 peaks written to the list StT322_Cnoesy_d2o',
+                     '835 peaks written to the list StT322_Nnoesy', '0 rows not written'):
             self.assertIn(line, report)
 
 
