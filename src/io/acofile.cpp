@@ -185,8 +185,17 @@ void putaco(int iu, bool xplor, int structures, double maxwidth, int& count) {
       out += fixed(1.0, 7, 1) + fixed(mid * degrad, 7, 1) +
              fixed(std::fabs(hi - lo) * (degrad / 2.0), 7, 1) + intfld(2, 2);
     } else {
+      // A range narrower than the last decimal gets as many more as keep its limits apart,
+      // for the reader refuses equal limits.
+      int nd = 1;
+      auto back = [&](double v) {
+        double x = 0.0;
+        readnum(fixed(v * degrad, 8, nd), x);
+        return tolim(x);
+      };
+      while (nd < 12 && back(lo) == back(hi)) ++nd;
       out = fldr(rnum(r), wn) + " " + fldl(rnam(r), lennam) + " " + fldl(dnam(d), lennam) +
-            fixed(lo * degrad, 8, 1) + fixed(hi * degrad, 8, 1);
+            fixed(lo * degrad, 8, nd) + fixed(hi * degrad, 8, nd);
       const int f = inaco(i) >= 0 ? i : i + inaco(i);
       if (weiaco(i) != 1.0) {
         std::string s = fmtes(weiaco(i), 9, 2);

@@ -58,6 +58,14 @@ bool rdcoor(std::string_view f, int w, int d, double& v) {
 
 }  // namespace
 
+bool corfit(const double* c, int w, int d) {
+  for (int k = 0; k < 3; ++k) {
+    double v = 0.0;
+    if (!std::isfinite(c[k]) || !rdcoor(fmtf(c[k], w, d), w, d, v)) return false;
+  }
+  return true;
+}
+
 std::string pdbrid(std::string_view rnum, int len) {
   if (len < 5) fatmsg("Residue id string too short.");
   std::string prefix, suffix;

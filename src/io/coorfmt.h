@@ -43,6 +43,11 @@ std::string xdigit(const double* c);
 // fit its form (I2, I1, 1X, 2I1; blanks count as zero).
 bool rdxdig(std::string_view field, double* c);
 
+// True when the position written in Fw.d fields (8.3 for PDB, 11.4 for DG files) reads
+// back: a coordinate that is not finite or too large for its field would stand as NaN or
+// asterisks, which no reader takes.
+bool corfit(const double* c, int w, int d);
+
 // One PDB ATOM record, extra-digit form (mode 4) or B-factor form (mode 3), and a TER record.
 std::string pdbatm(int form, int serial, std::string_view namfld, std::string_view rnam,
                    std::string_view resfld, const double* c, double bfac, int el);

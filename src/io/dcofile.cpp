@@ -42,6 +42,16 @@ bool isnum(const std::string& w) {
 
 bool rdreal(const std::string& w, double& v) { return readnum(w, v); }
 
+// A bound in F7.2. A positive bound that two decimals would write as 0.00 (which reads as a
+// further assignment), and one whose digits would not fit a word of the line (which the
+// reader cuts), are written with an exponent instead.
+std::string bndfld(double v) {
+  std::string s = fixed(v, 7, 2);
+  double x = 0.0;
+  if (v > 0.0 && (ltrim(s).size() > lenwrd || !readnum(s, x) || x == 0.0)) s = " " + fmtes(v, 9, 2);
+  return s;
+}
+
 bool rdint(const std::string& w, int& v) {
   long long x;
   if (!readint(std::string_view(w).substr(0, 10), x) || x < std::numeric_limits<int>::min() ||
@@ -273,7 +283,7 @@ void putdco(int iu, bool upper, int pairorder, bool sorted, bool swapped, bool x
                  fixed(upper ? 0.0 : 990.0 - v, 8, 2);
         }
       } else {
-        out = atom(a, w) + atom(b, w + 1) + fixed(head ? std::fabs(dco(f)) : 0.0, 7, 2);
+        out = atom(a, w) + atom(b, w + 1) + (head ? bndfld(std::fabs(dco(f))) : fixed(0.0, 7, 2));
         tail t;
         if (head) {
           if (weidco(f) != 1.0) t.put(1, fmtes(weidco(f), 10, 2));

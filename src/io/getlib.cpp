@@ -163,8 +163,11 @@ bool atomtypes(reader& r, int n) {
     if (!nextnb(r)) return true;
     split(r.text, r.w, r.nw, 5, lenwrd);
     const int k = nattyp + 1;
+    // The hydrogen-bond class and the element are written in I5: values that the field
+    // cannot carry are not read.
+    auto i5 = [](int v) { return v >= -9999 && v <= 99999; };
     if (r.nw < 5 || !rdreal(r.w(3), atrad(k)) || !rdint(r.w(4), iathb(k)) ||
-        !rdint(r.w(5), iatel(k))) {
+        !rdint(r.w(5), iatel(k)) || !i5(iathb(k)) || !i5(iatel(k))) {
       badlin(r.line, r.text);
       return false;
     }

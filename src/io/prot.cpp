@@ -64,7 +64,8 @@ bool parse(const Array<std::string>& w, int nw, int form, bool multiple, shfline
     return readnum(w(2), s.x);
   }
   if (nw < 5) return false;
-  if (!multiple && !rdint(w(1), s.id)) return false;
+  // An entry number is written in I6: one that the field cannot carry is not read.
+  if (!multiple && (!rdint(w(1), s.id) || s.id > 999999 || s.id < -99999)) return false;
   if (!readnum(w(2), s.x) || !rddev(w(3), s.d)) return false;
   s.name = rtrim(std::string_view(w(4)).substr(0, lnam));
   s.number = w(5);

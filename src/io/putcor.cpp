@@ -3,6 +3,8 @@
 #include <string>
 
 #include "base/limits.h"
+#include "base/msg.h"
+#include "base/printarg.h"
 #include "base/numfmt.h"
 #include "base/text.h"
 #include "base/timers.h"
@@ -153,6 +155,8 @@ void swapmap() {
 }  // namespace
 
 void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bool ter) {
+  // After a structure that could not be written, the others are not written either.
+  if (haverr()) return;
   swapmap();
   ialo(sermap, na, 0);
   int n = 0;
@@ -167,12 +171,23 @@ void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bo
     const int r = iar(a);
     const int p = posmap(a);
     const double c[3] = {coo(1, p), coo(2, p), coo(3, p)};
+    if (!(form == 1 || form == 2 ? corfit(c, 11, 4) : corfit(c, 8, 3))) {
+      errmsg("Coordinates of atom " + strp(anamo(a)) + " " + strp(rnum(r)) +
+             " cannot be written.");
+      return;
+    }
     if (form == 1 || form == 2) {
       int part[4] = {0, 0, 0, 0};
       if (form == 2)
         for (int k = 1; k <= 4; ++k) part[k - 1] = ibond(k, a) > 0 ? sermap(ibond(k, a)) : 0;
       put(iu, dgatm(sermap(a), anamo(a), rnum(r), rnam(r), c, form == 2 ? part : nullptr));
       continue;
+    }
+    // The PDB residue field carries one chain letter in front of the number; a longer
+    // prefix would be cut into a field that no reader takes.
+    if (chainof(r).size() > 1) {
+      errmsg("Residue number " + strq(rnum(r)) + " cannot be written in PDB format.");
+      return;
     }
     const int b = ibond(1, a);
     const std::string nf = pdbnam(anamo(a), old, iael(a), b > 0 ? anamo(b) : std::string());

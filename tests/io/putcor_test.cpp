@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../support/capture.h"
 #include "../support/coormol.h"
+#include "base/msg.h"
 #include "base/msgdata.h"
 #include "base/units.h"
 #include "core/korvadata_settings.h"
@@ -146,7 +148,6 @@ TEST_F(PutCor, DgLinesWithBondPartnersWritten) {
   threeres();
   Array<bool> m = all();
   m(3) = false;  // CB: its partners see 0 for it
-  korvadata::coo(1, 8) = 1.0e7;
   auto out = written([&] { putcor(iu, 2, m, 0.0, false, false); });
   ASSERT_EQ(out.size(), 7u);
   // I5, 1X, A5, A6, 1X, A5, 3F11.4, 4I6.
@@ -156,7 +157,65 @@ TEST_F(PutCor, DgLinesWithBondPartnersWritten) {
   EXPECT_EQ(out[2].substr(0, 12), "    3 HB2   ") << "serials count the written atoms";
   EXPECT_EQ(out[2].substr(56), "     0     0     0     0");
   EXPECT_EQ(out[6].substr(0, 17), std::string("    7") + " " + "CA   " + "    B3");
-  EXPECT_EQ(out[6].substr(23, 11), "***********") << "an overflowing field is asterisks";
+}
+
+// A position that its fields cannot carry (not finite, or beyond F8.3 in PDB records and
+// F11.4 in DG lines) would stand as NaN or asterisks, which no reader takes back: the writer
+// gives an error at that atom and writes no further atoms, and the next call writes nothing.
+TEST_F(PutCor, CoordinatesThatTheFieldCannotCarryAreAnError) {
+  struct row {
+    int form;
+    double x;
+    bool ok;
+  };
+  const row rows[] = {{3, 9999.999, true},  {3, 10000.0, false},   {3, -999.999, true},
+                      {3, -1000.0, false},  {4, std::nan(""), false}, {3, HUGE_VAL, false},
+                      {2, 999999.9999, true}, {2, 1.0e7, false},    {1, -HUGE_VAL, false}};
+  for (const row& c : rows) {
+    threeres();
+    korvadata::coo(1, 5) = c.x;  // N of GLY 2, the fifth atom
+    Array<bool> m = all();
+    msgdata::erflag = false;
+    testsupport::capture cap;
+    auto out = written([&] {
+      putcor(iu, c.form, m, 0.0, false, false);
+      putcor(iu, c.form, m, 0.0, false, false);
+    });
+    const std::string msg = cap.stop();
+    SCOPED_TRACE("form " + std::to_string(c.form) + ", x " + std::to_string(c.x));
+    EXPECT_EQ(haverr(), !c.ok);
+    if (c.ok) {
+      EXPECT_GE(out.size(), 16u);
+      continue;
+    }
+    EXPECT_EQ(out.size(), 4u) << "the atoms before it only";
+    EXPECT_NE(msg.find("Coordinates of atom N 2 cannot be written."), std::string::npos) << msg;
+  }
+  msgdata::erflag = false;
+}
+
+// The residue field of a PDB record holds one chain letter before the number: a residue
+// number with a longer prefix is an error rather than a field that its reader refuses.
+TEST_F(PutCor, ResiduePrefixLongerThanTheChainLetterIsAnError) {
+  coormol({{"ALA", "ABCDE1", {{"N", 7}, {"CA", 6}}, {}}}, {{1, 2}});
+  for (int a = 1; a <= korvadata::na; ++a) place(a, 0, a, 0.0, 0.0);
+  Array<bool> m = all();
+  testsupport::capture cap;
+  auto out = written([&] { putcor(iu, 4, m, 0.0, false, false); });
+  const std::string msg = cap.stop();
+  EXPECT_TRUE(haverr());
+  EXPECT_TRUE(out.empty());
+  EXPECT_NE(msg.find("Residue number \"ABCDE1\" cannot be written in PDB format."),
+            std::string::npos)
+      << msg;
+  msgdata::erflag = false;
+  coormol({{"ALA", "B1234", {{"N", 7}}, {}}}, {});
+  place(1, 0, 1.0, 0.0, 0.0);
+  m = all();
+  out = written([&] { putcor(iu, 4, m, 0.0, false, false); });
+  EXPECT_FALSE(haverr());
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].substr(21, 5), "B1234") << "one letter and four digits fit";
 }
 
 TEST_F(PutCor, HeaderOfOneStructureAndEnd) {
