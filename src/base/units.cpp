@@ -21,6 +21,7 @@ struct unit {
   std::string tmp;          // temporary name until the file takes the place of `dest`
   std::string dest;         // the file it replaces (links resolved)
   bool app = false;         // opened to append
+  std::string made;         // a file that did not exist before it was opened here
   long long start = -1;     // the length of an appended file when it was opened
   bool reg = false;         // a read file that is a regular file
   bool bad = false;         // a write failed
@@ -94,9 +95,11 @@ bool openw(unit& u, const std::string& name, mode m) {
   }
   // A FIFO without a reader is refused rather than waited for.
   u.app = m == mode::append;
+  const bool existed = ::lstat(name.c_str(), &st) == 0;
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (u.app ? O_APPEND : O_TRUNC);
   u.fd = ::open(name.c_str(), flags, 0644);
   if (u.fd < 0) return false;
+  if (!existed) u.made = name;
   (void)::fcntl(u.fd, F_SETFL, ::fcntl(u.fd, F_GETFL) & ~O_NONBLOCK);
   if (u.app) u.start = ::lseek(u.fd, 0, SEEK_END);
   return true;
@@ -166,6 +169,7 @@ bool close(int iu) {
   u.buf.clear();
   u.tmp.clear();
   u.dest.clear();
+  u.made.clear();
   u.app = false;
   u.bad = false;
   u.told = false;
@@ -178,7 +182,9 @@ void abandon(int iu) {
   u.buf.clear();
   if (u.app && u.start >= 0) (void)::ftruncate(u.fd, u.start);
   u.bad = true;
+  const std::string made = u.made;  // a file this write created goes again
   close(iu);
+  if (!made.empty()) ::unlink(made.c_str());
 }
 
 why failure() { return lastwhy; }

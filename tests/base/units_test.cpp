@@ -219,6 +219,18 @@ TEST_F(Units, AbandonedFilesKeepTheirOldContent) {
   EXPECT_EQ(entries(dir.path()), 2);
 }
 
+// A write that is given up leaves no file where there was none, also when appending.
+TEST_F(Units, AbandonedNewFilesAreRemoved) {
+  std::string f = dir.file("new.txt"), g = dir.file("newlog.txt");
+  ASSERT_TRUE(units::open(iu, f, units::mode::write));
+  ASSERT_TRUE(units::open(iu + 1, g, units::mode::append));
+  units::putline(iu, "new line", true);
+  units::putline(iu + 1, "appended line", true);
+  units::abandon(iu);
+  units::abandon(iu + 1);
+  EXPECT_EQ(entries(dir.path()), 0);
+}
+
 TEST_F(Units, DiscardedLinesGoNowhere) {
   std::string f = dir.file("out.txt");
   put(f, "old\n");
