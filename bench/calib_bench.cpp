@@ -15,6 +15,7 @@
 #include "base/msgdata.h"
 #include "base/numfmt.h"
 #include "base/text.h"
+#include "benchio.h"
 #include "benchstore.h"
 #include "core/korvadata.h"
 #include "core/libdir.h"
@@ -28,15 +29,6 @@ using namespace korva;
 using namespace korva::korvadata;
 
 namespace {
-
-void read(const std::string& stmt) {
-  Array<std::string> w("words");
-  salo(w, 20, 0);
-  int n = 0;
-  split(stmt, w, n, 20);
-  readf(w, n);
-  if (haverr()) fatmsg("The statement read " + stmt + " failed.");
-}
 
 template <class F>
 double best(F f) {
@@ -56,13 +48,13 @@ int main() {
   regio();
   benchstore();
   msgdata::infos = 1;
-  read("lib " + deflib("") + "/lib/standard.lib");
+  bench::read("lib " + deflib("") + "/lib/standard.lib");
   {
     const char* res[] = {"ALA", "LEU", "VAL", "SER", "GLY", "LYS", "THR", "ILE", "GLU", "PHE"};
     std::ofstream seq("/tmp/korva-cal.seq");
     for (int r = 0; r < 60; ++r) seq << res[r % 10] << " " << r + 1 << "\n";
   }
-  read("seq /tmp/korva-cal.seq");
+  bench::read("seq /tmp/korva-cal.seq");
   std::remove("/tmp/korva-cal.seq");
   std::vector<int> hs;
   for (int a = 1; a <= na; ++a)

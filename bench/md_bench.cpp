@@ -25,6 +25,7 @@
 #include "core/korvadata.h"
 #include "io/register.h"
 #include "lang/params.h"
+#include "ubqlimits.h"
 
 using namespace korva;
 
@@ -57,13 +58,7 @@ int main(int argc, char** argv) {
   regio();
   regcalc();
   using namespace korvadata;
-  for (const char* c : {"read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib",
-                        "read seq " KORVA_SOURCE_DIR "/demo/ubq",
-                        "read upl " KORVA_SOURCE_DIR "/demo/ubq"})
-    if (testsupport::run(c).find("ERROR") != std::string::npos) {
-      putlin(-2, "The standard library or the demo's ubiquitin data could not be read.");
-      return 1;
-    }
+  if (!bench::demoubq()) return 1;
   msgdata::infos = 1;
   // "plain": the steric pairs made the plain way at every rebuild; "check": the quick way,
   // each list compared with the plain one's.

@@ -7,12 +7,26 @@
 
 #include "../tests/support/iocmd.h"
 #include "base/limits.h"
+#include "base/msg.h"
 #include "core/korvadata.h"
 #include "core/names.h"
 #include "molecule/geom.h"
 #include "molecule/gener.h"
 
 namespace korva::bench {
+
+// Reads the standard library and the demo's ubiquitin sequence and upper limits (demo/ubq);
+// false, with a message, when one fails.
+inline bool demoubq() {
+  for (const char* c : {"read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib",
+                        "read seq " KORVA_SOURCE_DIR "/demo/ubq",
+                        "read upl " KORVA_SOURCE_DIR "/demo/ubq"})
+    if (testsupport::run(c).find("ERROR") != std::string::npos) {
+      putlin(-2, "The standard library or the demo's ubiquitin data could not be read.");
+      return false;
+    }
+  return true;
+}
 
 // Reads the standard library and model 1; false when either fails.
 inline bool ubiquitin() {
