@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   if (!bench::demoubq()) return 1;
   msgdata::infos = 1;
   // "plain": the steric pairs made the plain way at every rebuild; "check": the quick way,
-  // each list compared with the plain one's.
+  // each list compared with the plain one's; "lvw": the rebuild alone, timed both ways.
   const std::string way = argc > 1 ? argv[1] : "";
   if (way == "plain") lvwset(lvwmode::plain);
   if (way == "check") lvwset(lvwmode::check);
@@ -81,6 +81,36 @@ int main(int argc, char** argv) {
       {mdcmd, "steps=2000 temperature=0.2*(1-s) continue", 2.0},
       {minim, "steps=1000", 0.0}};
   double tmin = 0.0, tmd = 0.0;
+  if (way == "lvw") {
+    // The rebuild of the steric pairs alone, the plain way and the quick way, at the hot
+    // structure after the first 2000 steps and at the end of the calculation.
+    auto rebuilds = [&](const char* where) {
+      const double cut = korvadata::vdwcut;
+      std::string line = "    steric pair rebuild " + std::string(where) + ":";
+      for (lvwmode m : {lvwmode::plain, lvwmode::quick}) {
+        lvwset(m);
+        double best = 1e30;
+        for (int r = 0; r < 3; ++r)
+          best = std::min(best, seconds([] {
+                            for (int i = 0; i < 500; ++i) setlvw();
+                          }) / 500);
+        line += (m == lvwmode::plain ? " plain " : ", quick ") + fmtf(best * 1e3, 0, 3) + " ms";
+      }
+      lvwset(lvwmode::quick);
+      putlin(11, line + " (" + fmti(nvdw - nvdws, 0) + " pairs, cut-off " + fmtf(cut, 0, 2) + " A)");
+    };
+    for (int k = 0; k < 3; ++k) {
+      if (stages[k].vdw > 0.0) wvdw = stages[k].vdw;
+      cmd(stages[k].fn, stages[k].args);
+    }
+    rebuilds("after 2000 hot steps");
+    for (int k = 3; k < 8; ++k) {
+      if (stages[k].vdw > 0.0) wvdw = stages[k].vdw;
+      cmd(stages[k].fn, stages[k].args);
+    }
+    rebuilds("at the end");
+    return 0;
+  }
   for (const stage& st : stages) {
     if (st.vdw > 0.0) wvdw = st.vdw;
     const double t = seconds([&] { cmd(st.fn, st.args); });

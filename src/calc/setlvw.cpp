@@ -26,13 +26,16 @@ long long nchk = 0, nbad = 0;
 constinit Array<double> svdval{"svdval"};
 // Work of the search, sized once: the first entry of each grid cell (shifted by one while
 // filled), the cell of each steric position (-1 unplaced), the entries' positions, blocks
-// and coordinates in cell order, and the candidate positions of one atom.
+// and coordinates in cell order, and the candidate positions (of one atom, or of all).
 constinit Array<int> gfirst{"gfirst"};
 constinit Array<int> gcell{"gcell"};
 constinit Array<int> gpos{"gpos"};
 constinit Array<int> gblk{"gblk"};
 constinit Array<double> gxyz{"gxyz"};
 constinit Array<int> gcand{"gcand"};
+// The residue of each entry; work of the quick search: the pairs found (the earlier and the
+// later position of each), and where each position's partners start.
+constinit Array<int> gres{"gres"}, pairs{"lvw_pairs"}, gstart{"gstart"};
 // The entries of a rebuild before they enter the list, and those of the plain search that a
 // checked rebuild compares them with.
 constinit Array<int> wa{"lvw_wa"}, wb{"lvw_wb"}, chka{"lvw_chka"}, chkb{"lvw_chkb"};
@@ -53,17 +56,38 @@ void room(Array<int>& la, Array<int>& lb, int n, int more) {
   ialo(la, n + more, spare);
 }
 
-// Appends to la, lb after entry n the pairs of the current structure within cut on each
-// axis and in distance, by the rules of the list (steric positions of later residues within
-// the window, blocks two or more apart, both atoms placed): for every steric position of
-// residues 1..nr-1 in order, its partners in position order.
-void search(double cut, Array<int>& la, Array<int>& lb, int& n, bool plain) {
+// The placed steric positions sorted into a grid over their box, with cells a little wider
+// than half the cut-off, so that an atom within the cut-off of another on each axis lies in
+// one of the 5 x 5 x 5 cells about it whatever the rounding. A grid that would have more
+// cells than eight per steric atom has wider cells; coordinates out of all proportion give
+// one cell. Cell k holds the entries first[k]..first[k+1]-1, in position order, with their
+// positions, residues, blocks and coordinates; cell[p] is the cell of position p (-1
+// unplaced).
+struct grid {
+  double lo[3] = {0.0, 0.0, 0.0};
+  double h = 0.0, inv = 0.0;
+  int nc[3] = {1, 1, 1};
+  int ncell = 1;
+  const int* first = nullptr;
+  const int* cell = nullptr;  // at positions 1..navdw
+  const int* pos = nullptr;
+  const int* blk = nullptr;
+  const int* res = nullptr;
+  const double* gx = nullptr;
+
+  // The cell index on axis c of the coordinate t, as the sorting gives it.
+  int axis(double t, int c) const {
+    const double u = (t - lo[c]) * inv;
+    return u >= 0.0 ? (u < nc[c] ? static_cast<int>(u) : nc[c] - 1) : 0;
+  }
+};
+
+// Sorts the placed steric atoms of the current structure into the grid for the cut-off cut;
+// false when fewer than two are placed.
+bool sortin(double cut, grid& g) {
   using namespace korvadata;
   const double* x = &coo(1, 0);  // atom a at x + 3a
-  const double cut2 = cut * cut;
   const int* pav = iavdw.data() - 1;  // navdw >= 2
-  const int* pfa = ifirav.data() - 1;
-  // The box of the placed steric atoms.
   double lo[3] = {nolim, nolim, nolim}, hi[3] = {-nolim, -nolim, -nolim};
   int nplaced = 0;
   for (int p = 1; p <= navdw; ++p) {
@@ -72,11 +96,7 @@ void search(double cut, Array<int>& la, Array<int>& lb, int& n, bool plain) {
     ++nplaced;
     for (int c = 0; c < 3; ++c) lo[c] = std::min(lo[c], xa[c]), hi[c] = std::max(hi[c], xa[c]);
   }
-  if (nplaced < 2) return;
-  // A grid over the box with cells a little wider than half the cut-off, so that an atom
-  // within it on each axis lies in one of the 5 x 5 x 5 cells about the other whatever the
-  // rounding. A grid that would have more cells than eight per steric atom has wider cells;
-  // coordinates out of all proportion give one cell, the plain loop.
+  if (nplaced < 2) return false;
   double h = 0.5 * cut * (1.0 + 1e-4);
   int nc[3] = {1, 1, 1};
   const double span = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2], 0.0});
@@ -90,86 +110,94 @@ void search(double cut, Array<int>& la, Array<int>& lb, int& n, bool plain) {
     }
     for (int c = 0; c < 3; ++c) nc[c] = static_cast<int>(std::floor((hi[c] - lo[c]) / h)) + 1;
   }
-  const double inv = nc[0] * nc[1] * nc[2] > 1 ? 1.0 / h : 0.0;
-  const int ncell = nc[0] * nc[1] * nc[2];
+  for (int c = 0; c < 3; ++c) g.lo[c] = lo[c], g.nc[c] = nc[c];
+  g.ncell = nc[0] * nc[1] * nc[2];
+  g.h = h;
+  g.inv = g.ncell > 1 ? 1.0 / h : 0.0;
+  const int ncell = g.ncell;
   ialo(gfirst, ncell + 2, ncell + 2);
   ialo(gcell, navdw, navdw);
   ialo(gpos, navdw, navdw);
   ialo(gblk, navdw, navdw);
+  ialo(gres, navdw, navdw);
   ralo(gxyz, 3 * navdw, 3 * navdw);
-  ialo(gcand, navdw, navdw);
-  auto cellof = [&](const double* xa, int* ic) {
-    for (int c = 0; c < 3; ++c) {
-      const double t = (xa[c] - lo[c]) * inv;
-      ic[c] = t >= 0.0 ? (t < nc[c] ? static_cast<int>(t) : nc[c] - 1) : 0;
-    }
-    return ic[0] + nc[0] * (ic[1] + nc[1] * ic[2]);
-  };
-  // The placed positions by cell, each cell's in position order (a counting sort), their
-  // coordinates alongside.
-  int* first = gfirst.data();  // cell k holds entries first[k]..first[k+1]-1
+  // A counting sort by cell, each cell's entries in position order.
+  int* first = gfirst.data();
   int* cell = gcell.data() - 1;
   std::fill(first, first + ncell + 2, 0);
   for (int p = 1; p <= navdw; ++p) {
     const double* xa = x + 3 * static_cast<long long>(pav[p]);
-    int ic[3];
-    cell[p] = placed(xa) ? cellof(xa, ic) : -1;
+    cell[p] = placed(xa) ? g.axis(xa[0], 0) + nc[0] * (g.axis(xa[1], 1) + nc[1] * g.axis(xa[2], 2))
+                         : -1;
     if (cell[p] >= 0) ++first[cell[p] + 2];
   }
   for (int k = 2; k <= ncell + 1; ++k) first[k] += first[k - 1];
   int* pos = gpos.data();
   double* gx = gxyz.data();
   int* blk = gblk.data();
+  int* res = gres.data();
   for (int p = 1; p <= navdw; ++p) {
     if (cell[p] < 0) continue;
     const int e = first[cell[p] + 1]++;
     const double* xa = x + 3 * static_cast<long long>(pav[p]);
     pos[e] = p;
     blk[e] = iarb(pav[p]);
+    res[e] = iar(pav[p]);
     gx[3 * e] = xa[0], gx[3 * e + 1] = xa[1], gx[3 * e + 2] = xa[2];
   }
+  g.first = first;
+  g.cell = cell;
+  g.pos = pos;
+  g.blk = blk;
+  g.res = res;
+  g.gx = gx;
+  return true;
+}
+
+// Appends to la, lb after entry n the pairs of the current structure within cut on each
+// axis and in distance, by the rules of the list (steric positions of later residues within
+// the window, blocks two or more apart, both atoms placed): for every steric position of
+// residues 1..nr-1 in order, its partners in position order. The reference way: every atom
+// tests every entry of the 125 cells about it.
+void search(double cut, Array<int>& la, Array<int>& lb, int& n) {
+  using namespace korvadata;
+  grid g;
+  if (!sortin(cut, g)) return;
+  const double cut2 = cut * cut;
+  const int* pav = iavdw.data() - 1;
+  const int* pfa = ifirav.data() - 1;
+  const double* x = &coo(1, 0);
+  const int* nc = g.nc;
+  const int* first = g.first;
+  ialo(gcand, navdw, navdw);
   int* cand = gcand.data();
   for (int p = 1; p < pfa[nr]; ++p) {
-    if (cell[p] < 0) continue;
+    if (g.cell[p] < 0) continue;
     const int a = pav[p];
     const double* xa = x + 3 * static_cast<long long>(a);
     const int r = iar(a), ba = iarb(a), rl = std::min(r + irvdw, nr);
     const int q0 = pfa[r + 1], q1 = pfa[rl + 1];
     if (q1 <= q0) continue;
-    int ic[3];
-    cellof(xa, ic);
+    const int ic[3] = {g.axis(xa[0], 0), g.axis(xa[1], 1), g.axis(xa[2], 2)};
     const int x0 = std::max(ic[0] - 2, 0), x1 = std::min(ic[0] + 2, nc[0] - 1);
     const unsigned nw = static_cast<unsigned>(q1 - q0);
     int nq = 0;
     for (int z = std::max(ic[2] - 2, 0); z <= std::min(ic[2] + 2, nc[2] - 1); ++z)
       for (int y = std::max(ic[1] - 2, 0); y <= std::min(ic[1] + 2, nc[1] - 1); ++y) {
-        // The cells x0..x1 of a row are one run of entries.
         const int k = nc[0] * (y + nc[1] * z);
-        // Every entry is written; the count moves on only for those that pass the tests of
-        // the plain loop (without branches, which the tests would mostly mispredict).
         for (int e = first[k + x0], e1 = first[k + x1 + 1]; e < e1; ++e) {
-          const int q = pos[e];
-          const double* xb = gx + 3 * e;
+          const int q = g.pos[e];
+          const double* xb = g.gx + 3 * e;
           const double dx = xb[0] - xa[0], dy = xb[1] - xa[1], dz = xb[2] - xa[2];
           const bool in = (static_cast<unsigned>(q - q0) < nw) & !(std::fabs(dx) > cut) &
                           !(std::fabs(dy) > cut) & !(std::fabs(dz) > cut) &
-                          (std::abs(ba - blk[e]) >= 2) & !(dx * dx + dy * dy + dz * dz > cut2);
+                          (std::abs(ba - g.blk[e]) >= 2) & !(dx * dx + dy * dy + dz * dz > cut2);
           cand[nq] = q;
           nq += in;
         }
       }
     if (nq == 0) continue;
-    if (plain) {
-      std::sort(cand, cand + nq);
-    } else {
-      // Few entries, mostly in runs of ascending positions: insertion.
-      for (int i = 1; i < nq; ++i) {
-        const int v = cand[i];
-        int j = i;
-        for (; j > 0 && cand[j - 1] > v; --j) cand[j] = cand[j - 1];
-        cand[j] = v;
-      }
-    }
+    std::sort(cand, cand + nq);
     room(la, lb, n, nq);
     int* p1 = la.data() - 1;
     int* p2 = lb.data() - 1;
@@ -179,6 +207,149 @@ void search(double cut, Array<int>& la, Array<int>& lb, int& n, bool plain) {
       p2[n] = pav[cand[i]];
     }
   }
+}
+
+// Tests the entries f0..f1-1 of the grid against entry e, entering the pairs (position of
+// e, position of the other) that belong to the list at pr behind the m already there, and
+// returns their new count: residues 1 to win apart (the earlier position is that of the
+// earlier residue), blocks two or more apart, within the cut-off. Below the cut-off in
+// distance each axis is too. A distance equal to the cut-off (or not a number) needs the
+// axis tests of the reference as well: when one occurs the stretch is tested again that way.
+// The differences are those of the reference negated: the same magnitudes and squares. No
+// branch depends on a pair (they would mostly be mispredicted).
+inline int scan(const grid& g, double cut, unsigned win, int e, int f0, int f1, int* pr, int m) {
+  const double* const gx = g.gx;
+  const int* const gp = g.pos;
+  const int* const gb = g.blk;
+  const int* const gr = g.res;
+  const double xa = gx[3 * e], ya = gx[3 * e + 1], za = gx[3 * e + 2];
+  const int pa = gp[e], ba = gb[e], ra = gr[e];
+  const double cut2 = cut * cut;
+  const int m0 = m;
+  int odd = 0;
+  for (int f = f0; f < f1; ++f) {
+    const double dx = gx[3 * f] - xa, dy = gx[3 * f + 1] - ya, dz = gx[3 * f + 2] - za;
+    const double d2 = dx * dx + dy * dy + dz * dz;
+    const int lt = d2 < cut2, gt = d2 > cut2;
+    const int in = (static_cast<unsigned>(std::abs(ra - gr[f]) - 1) < win) &
+                   (std::abs(ba - gb[f]) >= 2) & lt;
+    odd |= 1 - lt - gt;
+    pr[2 * m] = pa;
+    pr[2 * m + 1] = gp[f];
+    m += in;
+  }
+  if (odd == 0) return m;
+  m = m0;
+  for (int f = f0; f < f1; ++f) {
+    const double dx = gx[3 * f] - xa, dy = gx[3 * f + 1] - ya, dz = gx[3 * f + 2] - za;
+    const bool in = (static_cast<unsigned>(std::abs(ra - gr[f]) - 1) < win) &
+                    (std::abs(ba - gb[f]) >= 2) & !(std::fabs(dx) > cut) &
+                    !(std::fabs(dy) > cut) & !(std::fabs(dz) > cut) &
+                    !(dx * dx + dy * dy + dz * dz > cut2);
+    pr[2 * m] = pa;
+    pr[2 * m + 1] = gp[f];
+    m += in;
+  }
+  return m;
+}
+
+// The entries of the grid beyond entry e that can be its partners within the cut-off on
+// each axis (with a margin far above any rounding): of the stretch of cells x0..x1 in the
+// rows y0..y1 of the planes iz..z1, the later planes, in e's plane the later rows, in e's
+// row the later entries; less the rows whose nearest point lies beyond the cut-off. Calls
+// run(f0, f1) for each stretch of entries.
+template <class F>
+void cells(const grid& g, double cut, int e, F run) {
+  const double* x = g.gx + 3 * e;
+  if (g.ncell == 1) return run(e + 1, g.first[1]);
+  const double h = g.h, tol = 1e-3 * h, c = cut + tol, cut2 = cut * cut;
+  const int iy = g.axis(x[1], 1), iz = g.axis(x[2], 2);
+  const int x0 = g.axis(x[0] - c, 0), x1 = g.axis(x[0] + c, 0);
+  const int y0 = g.axis(x[1] - c, 1), y1 = g.axis(x[1] + c, 1), z1 = g.axis(x[2] + c, 2);
+  // The distance from coordinate d of x to the slab of cells k on axis d, less the margin.
+  auto gap = [&](int d, int k, int home) {
+    if (k == home) return 0.0;
+    const double v = k > home ? g.lo[d] + k * h - x[d] : x[d] - (g.lo[d] + (k + 1) * h);
+    return std::max(v - tol, 0.0);
+  };
+  for (int z = iz; z <= z1; ++z) {
+    const double gz = gap(2, z, iz);
+    for (int y = z == iz ? iy : y0; y <= y1; ++y) {
+      const double gy = gap(1, y, iy);
+      if (gy * gy + gz * gz > cut2) continue;
+      const int k = g.nc[0] * (y + g.nc[1] * z);
+      run(z == iz && y == iy ? e + 1 : g.first[k + x0], g.first[k + x1 + 1]);
+    }
+  }
+}
+
+// Room in the pair buffer for more pairs behind np.
+int* pairroom(int np, int more) {
+  if (!pairs.allocated() || pairs.ubound() < 2 * (np + more))
+    ialo(pairs, 2 * (np + more), 2 * (np + more));
+  return pairs.data();
+}
+
+// Appends to the pair buffer behind np every pair of the list within cut, each once (not
+// yet ordered); returns the new count.
+int collect(const grid& g, double cut, int np) {
+  const unsigned win = static_cast<unsigned>(korvadata::irvdw);
+  const int nent = g.first[g.ncell];
+  for (int e = 0; e < nent; ++e) {
+    int* const pr = pairroom(np, nent);
+    cells(g, cut, e, [&](int f0, int f1) { np = scan(g, cut, win, e, f0, f1, pr, np); });
+  }
+  return np;
+}
+
+// Appends the np pairs of the pair buffer to la, lb behind entry n: by earlier position (a
+// counting sort), each position's partners ascending (an insertion sort: few, and mostly in
+// order), as the steric atoms of the positions.
+void order(int np, Array<int>& la, Array<int>& lb, int& n) {
+  using namespace korvadata;
+  if (np == 0) return;
+  const int* pav = iavdw.data() - 1;
+  const int* pr = pairs.data();
+  ialo(gstart, navdw + 2, navdw + 2);
+  ialo(gcand, np, np);
+  int* st = gstart.data();  // position p's partners at st[p]..st[p+1]-1
+  std::fill(st, st + navdw + 2, 0);
+  for (int i = 0; i < np; ++i) ++st[std::min(pr[2 * i], pr[2 * i + 1]) + 1];
+  for (int p = 1; p <= navdw + 1; ++p) st[p] += st[p - 1];
+  int* cand = gcand.data();
+  for (int i = 0; i < np; ++i) {
+    const int l = std::min(pr[2 * i], pr[2 * i + 1]), u = std::max(pr[2 * i], pr[2 * i + 1]);
+    cand[st[l]++] = u;
+  }
+  for (int p = navdw; p >= 1; --p) st[p] = st[p - 1];
+  st[0] = 0;
+  room(la, lb, n, np);
+  int* p1 = la.data() - 1;
+  int* p2 = lb.data() - 1;
+  for (int p = 1; p <= navdw; ++p) {
+    int* c = cand + st[p];
+    const int m = st[p + 1] - st[p];
+    for (int i = 1; i < m; ++i) {
+      const int v = c[i];
+      int j = i;
+      for (; j > 0 && c[j - 1] > v; --j) c[j] = c[j - 1];
+      c[j] = v;
+    }
+    const int a = pav[p];
+    for (int i = 0; i < m; ++i) {
+      ++n;
+      p1[n] = a;
+      p2[n] = pav[c[i]];
+    }
+  }
+}
+
+// The same pairs in the same order, found the quick way: every pair of entries of the grid
+// tested once, then ordered.
+void quick(double cut, Array<int>& la, Array<int>& lb, int& n) {
+  using namespace korvadata;
+  grid g;
+  if (sortin(cut, g)) order(collect(g, cut, 0), la, lb, n);
 }
 
 // The arrays trimmed to nvdw, the bounds of the new entries from the table.
@@ -225,7 +396,7 @@ void enter(int n) {
 void compare() {
   using namespace korvadata;
   int n = 0;
-  search(vdwcut, chka, chkb, n, true);
+  search(vdwcut, chka, chkb, n);
   bool same = n == nvdw - nvdws;
   for (int i = 1; i <= n && same; ++i) {
     const int k = nvdws + i;
@@ -245,11 +416,11 @@ void setlvw() {
   nvdw = nvdws;
   if (wvdw <= 0.0 || irvdw < 1 || navdw < 2) return finish();
   if (how == lvwmode::plain) {
-    search(vdwcut, ia1, ia2, nvdw, true);
+    search(vdwcut, ia1, ia2, nvdw);
     return finish();
   }
   int n = 0;
-  search(vdwcut, wa, wb, n, false);
+  quick(vdwcut, wa, wb, n);
   enter(n);
   if (how == lvwmode::check) compare();
 }
@@ -314,6 +485,7 @@ void lvwstat(long long& compared, long long& differed) {
   compared = nchk;
   differed = nbad;
 }
+
 
 void savang() {
   using namespace korvadata;
