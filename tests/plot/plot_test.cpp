@@ -20,6 +20,8 @@
 #include "base/numfmt.h"
 #include "eval/eval.h"
 #include "lang/hooks.h"
+#include "lang/vardata.h"
+#include "lang/vars.h"
 #include "plot/gcurve.h"
 #include "plot/gprim.h"
 #include "plot/grafdata.h"
@@ -339,6 +341,19 @@ TEST_F(Plot, SettingsState) {
   // A word that no pass knows is a parse error after the passes before it were applied.
   EXPECT_NE(plot("set textsize=9 nonsense"), "");
   EXPECT_EQ(grafdata::tsize, 9.0);
+}
+
+// A parameter not given takes its value from the variable plot_, sub-command, "_", name.
+TEST_F(Plot, DefaultsFromVariables) {
+  alovar(vardata::nvar + 1, 20);
+  ++vardata::nvar;
+  vardata::var(vardata::nvar) = "plot_set_color";
+  vardata::vardef(vardata::nvar) = "red";
+  open();
+  EXPECT_EQ(plot("set"), "");
+  EXPECT_EQ(plot("set color=blue"), "");
+  expectlines({"", "% set", "1 0 0 setrgbcolor", "", "% set color=blue", "0 0 1 setrgbcolor"},
+              body());
 }
 
 TEST_F(Plot, Primitives) {
