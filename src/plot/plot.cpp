@@ -1,13 +1,214 @@
 // The plot statement and plot state.
+#include <string>
+
+#include "base/limits.h"
 #include "base/msg.h"
+#include "base/printarg.h"
+#include "eval/eval.h"
+#include "eval/func.h"
 #include "lang/hooks.h"
+#include "lang/params.h"
+#include "plot/gcurve.h"
+#include "plot/gprim.h"
 #include "plot/grafdata.h"
+#include "plot/gset.h"
+#include "plot/psfile.h"
 
 namespace korva {
 
+namespace {
+
+using words_t = Array<std::string>;
+
+// The remaining words joined with single blanks, at most maxval characters; a single blank
+// when there are none.
+std::string joined(const words_t& w, int n) {
+  std::string t;
+  for (int i = 1; i <= n; ++i) {
+    if (i > 1) t += ' ';
+    t += w(i);
+    if (t.size() >= static_cast<std::size_t>(maxval)) break;
+  }
+  if (t.size() > static_cast<std::size_t>(maxval)) t.resize(maxval);
+  return t.empty() ? " " : t;
+}
+
+// Sub-commands whose routines are not built: their plot statements report that.
+bool notbuilt(const std::string& sub) {
+  for (const char* s : {"text", "label", "layout", "frame", "scale", "fit"}) {
+    if (sub == s) {
+      notavl("The plot sub-command \"" + sub + "\"");
+      return true;
+    }
+  }
+  return false;
+}
+
+// The line family: coordinates x1 y1 x2 y2 ... evaluated as real expressions.
+void lines(const words_t& w, int n, int mode) {
+  if (n % 2 != 0) {
+    errmsg("Odd number of coordinates.");
+    return;
+  }
+  if (n == 0) return;
+  const int np = n / 2;
+  Array<double> x{"plotx"}, y{"ploty"};
+  alo(x, np, 0);
+  alo(y, np, 0);
+  for (int i = 1; i <= n; ++i) {
+    int err = 0;
+    const double v = reva(w(i), err);
+    if (err != 0) {
+      errmsg("Illegal expression " + strq(w(i)) + ".");
+      return;
+    }
+    (i % 2 != 0 ? x : y)((i + 1) / 2) = v;
+  }
+  gline(x, y, np, mode);
+}
+
+// Graphs of expressions in x over the user x range, 200 points each.
+void function(const words_t& w, int n) {
+  constexpr int np = 200;
+  using namespace grafdata;
+  Array<double> x{"plotx"}, y{"ploty"};
+  alo(x, np, 0);
+  alo(y, np, 0);
+  for (int i = 1; i <= np; ++i) x(i) = xu0 + (i - 1) * (xu1 - xu0) / (np - 1);
+  Array<std::string> names{"names"};
+  salo(names, 1, 0);
+  names(1) = "x";
+  Array<int> types{"types"};
+  ialo(types, 1, 0);
+  types(1) = 2;
+  for (int k = 1; k <= n; ++k) {
+    int err = 0;
+    rmeva(w(k), names, 1, nullptr, &x(1), nullptr, types, np, np, &y(1), err);
+    if (err != 0) {
+      errmsg("Illegal expression " + strq(w(k)) + ".");
+      return;
+    }
+    gline(x, y, np, 0);
+  }
+}
+
+// The three passes of set, each applying the parameters it was given, then a parse that
+// leaves no word unknown.
+void set(words_t& w, int& n) {
+  params(w, n,
+         "** textsize=@r=0 rotate=on|off=off font=Times|Helvetica|Courier|Symbol=Times "
+         "align=*=left weight=regular|bold=regular angle=regular|italic|oblique=regular");
+  if (haverr()) return;
+  if (havpar("textsize")) gsetr("textsize", rparam("textsize"));
+  if (havpar("rotate")) gsetl("rotate", getpar("rotate") == "on");
+  if (havpar("font")) gsets("font", getpar("font"));
+  if (havpar("align")) gsets("align", getpar("align"));
+  if (havpar("weight")) gsetl("bold", getpar("weight") == "bold");
+  if (havpar("angle")) gsetl("italic", getpar("angle") != "regular");
+  if (haverr()) return;
+  params(w, n,
+         "** linewidth=@r=0 marksize=@r=0 dash=*= fill=@i=-1 border=on|off=on "
+         "x0=@r=0 y0=@r=0 x1=@r=0 y1=@r=0 X0=@r=0 Y0=@r=0 X1=@r=0 Y1=@r=0");
+  if (haverr()) return;
+  if (havpar("linewidth")) gsetr("linewidth", rparam("linewidth"));
+  if (havpar("marksize")) gsetr("marksize", rparam("marksize"));
+  if (havpar("dash")) gsets("dash", getpar("dash"));
+  if (havpar("fill")) gseti("fill", iparam("fill"));
+  if (havpar("border")) gsetl("border", getpar("border") == "on");
+  for (const char* p : {"x0", "y0", "x1", "y1", "X0", "Y0", "X1", "Y1"})
+    if (havpar(p)) gsetr(p, rparam(p));
+  if (haverr()) return;
+  params(w, n, "** mode=normal|list=normal autoscale=on|off|x|y|x,y=on color=*=black");
+  if (haverr()) return;
+  if (havpar("mode")) {
+    if (getpar("mode") == "list") return notavl("The list mode of the plot command");
+    grafdata::list = false;
+  }
+  if (havpar("autoscale")) gsets("autoscale", getpar("autoscale"));
+  if (havpar("color")) gsets("color", getpar("color"));
+  if (haverr()) return;
+  params(w, n, "");
+}
+
+}  // namespace
+
 void ginit() { grafdata::closed = true; }
 
-void cmdplo(const Array<std::string>&, int) { notavl("Plotting"); }
+void cmdplo(const Array<std::string>& words, int n) {
+  words_t w{"plotwords"};
+  salo(w, n + 1, 0);
+  for (int i = 1; i <= n; ++i) w(i) = words(i);
+  params(w, n,
+         "*command=ps|mif|close|file|set|line|polygon|curve|shape|rectangle|arc|"
+         "dot|square|caro|plus|cross|triangle|errorbar|"
+         "spline|fit|clip|text|label|layout|frame|scale|"
+         "write|comment|function=set **");
+  if (haverr()) return;
+  const std::string sub(getpar("command"));
+  setcmd("plot " + sub);
+  if (sub == "ps" || sub == "mif") {
+    params(w, n, "file=@f." + sub + " orientation=portrait|landscape=portrait");
+    if (!haverr()) gopen(getpar("file"), sub, getpar("orientation"));
+    grafdata::list = false;
+    return;
+  }
+  if (sub == "close") {
+    params(w, n, "");
+    if (!haverr()) gclose();
+    return;
+  }
+  if (sub == "file") {
+    grafdata::list = false;
+    return notavl("The plot sub-command \"file\"");
+  }
+  // Every other sub-command is echoed as a comment, which needs an open plot file.
+  std::string echo = sub;
+  for (int i = 1; i <= n && echo.size() < static_cast<std::size_t>(maxval); ++i) echo += " " + w(i);
+  gcomnt("");
+  if (haverr()) return;
+  gcomnt(echo.substr(0, maxval));
+  if (haverr() || notbuilt(sub)) return;
+  if (sub == "set") return set(w, n);
+  static constexpr struct {
+    const char* name;
+    int mode;
+  } family[] = {{"line", 0}, {"spline", -1}, {"polygon", 1}, {"curve", 2}, {"shape", 3}};
+  for (const auto& f : family)
+    if (sub == f.name) return lines(w, n, f.mode);
+  if (sub == "rectangle") {
+    params(w, n, "x1=@r y1=@r x2=@r y2=@r");
+    if (!haverr()) grect(rparam("x1"), rparam("y1"), rparam("x2"), rparam("y2"));
+  } else if (sub == "arc") {
+    params(w, n, "x=@r y=@r a=@r b=@r=0 t1=@r=0 t2=@r=360");
+    if (!haverr())
+      garc(rparam("x"), rparam("y"), rparam("a"), rparam("b"), rparam("t1"), rparam("t2"));
+  } else if (sub == "errorbar") {
+    if (n != 3) {
+      errmsg("Illegal number of parameters for an errorbar.");
+      return;
+    }
+    params(w, n, "x=@r y1=@r y2=@r");
+    if (!haverr()) gbar(rparam("x"), rparam("y1"), rparam("y2"));
+  } else if (sub == "clip") {
+    if (n == 4) {
+      params(w, n, "x1=@r y1=@r x2=@r y2=@r");
+      if (!haverr()) gclip(rparam("x1"), rparam("y1"), rparam("x2"), rparam("y2"));
+    } else {
+      params(w, n, "action=off=off");
+      if (!haverr()) gclip(0.0, 0.0, 0.0, 0.0);
+    }
+  } else if (sub == "write") {
+    gwrite(joined(w, n));
+  } else if (sub == "comment") {
+    gcomnt(joined(w, n));
+  } else if (sub == "function") {
+    function(w, n);
+  } else {
+    // The marks: dot, square, caro, plus, cross, triangle.
+    params(w, n, "x=@r y=@r");
+    if (!haverr()) gmark(rparam("x"), rparam("y"), sub);
+  }
+}
 
 bool grfval(std::string_view name, int k, double& v) {
   using namespace grafdata;
