@@ -255,9 +255,9 @@ double offbst(const Array<double>& d, const Array<double>& w, int m, double widt
   for (long long k = 0;; ++k) {
     const double x = static_cast<double>(k) * step;
     if (!(x <= width)) break;
-    for (const double o : {-x, x}) {
-      // Zero is one candidate, and a positive one.
-      if (k == 0 && o != x) continue;
+    // Zero is one candidate, and a positive one.
+    for (int sg = k == 0 ? 1 : -1; sg <= 1; sg += 2) {
+      const double o = sg * x;
       const double s = score(o);
       if (s > top) {
         top = s;

@@ -104,7 +104,8 @@ class Shifts : public ::testing::Test {
       std::ofstream p("ala.prot");
       p << prot;
     }
-    const std::string out = testsupport::run("read seq ala") + testsupport::run("read prot ala");
+    std::string out = testsupport::run("read seq ala");
+    out += testsupport::run("read prot ala");
     ASSERT_EQ(out.find("ERROR"), std::string::npos) << out;
     ASSERT_EQ(na, 44);
   }
