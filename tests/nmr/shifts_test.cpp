@@ -121,9 +121,12 @@ class Shifts : public ::testing::Test {
       inipik(++npeaks);
       npk(npeaks) = npeaks;
       ipkl(npeaks) = 1;
-      for (std::size_t d = 0; d < w.atoms.size(); ++d)
-        ipa(static_cast<int>(d) + 1, npeaks) = w.atoms[d].r > 0 ? at(w.atoms[d].r, w.atoms[d].name) : 0;
-      for (std::size_t d = 0; d < w.pos.size(); ++d) ppm(static_cast<int>(d) + 1, npeaks) = w.pos[d];
+      for (std::size_t d = 0; d < w.atoms.size(); ++d) {
+        const atm& x = w.atoms[d];
+        ipa(static_cast<int>(d) + 1, npeaks) = x.r > 0 ? at(x.r, x.name) : 0;
+      }
+      for (std::size_t d = 0; d < w.pos.size(); ++d)
+        ppm(static_cast<int>(d) + 1, npeaks) = w.pos[d];
       volcon(npeaks) = w.volcon;
     }
   }
