@@ -79,7 +79,7 @@ struct row {
   double volcon = 1.0;
 };
 
-class Shifts : public ::testing::Test {
+class ShiftCmd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { regio(); }
   void SetUp() override {
@@ -143,7 +143,7 @@ const char* const backbone =
 
 const atm H2{2, "H"}, HA2{2, "HA"}, CA2{2, "CA"};
 
-TEST_F(Shifts, CheckAndAdaptOverPeakRows) {
+TEST_F(ShiftCmd, CheckAndAdaptOverPeakRows) {
   struct tcase {
     const char* what;
     int nd;
@@ -235,7 +235,7 @@ TEST_F(Shifts, CheckAndAdaptOverPeakRows) {
   }
 }
 
-TEST_F(Shifts, PurgeClearsDimensionsOneAndTwoOnly) {
+TEST_F(ShiftCmd, PurgeClearsDimensionsOneAndTwoOnly) {
   ala4(backbone);
   peaks(3, {{{H2, HA2, CA2}, {8.2, 4.40, 53.13}}, {{H2, HA2, CA2}, {8.2, 4.50, 53.13}}});
   EXPECT_TRUE(hasline(cmd("adapt purge"), "2 peak assignments deleted."));
@@ -249,7 +249,7 @@ TEST_F(Shifts, PurgeClearsDimensionsOneAndTwoOnly) {
 
 // The positions of one atom are gathered in a list as long as its occurrences, not as the
 // number of atoms.
-TEST_F(Shifts, CheckOnMoreOccurrencesThanAtoms) {
+TEST_F(ShiftCmd, CheckOnMoreOccurrencesThanAtoms) {
   ala4(backbone);
   std::vector<row> rows;
   for (int k = 0; k < 60; ++k) rows.push_back({{H2, HA2}, {8.2, 4.41 + 0.002 * k}});
@@ -263,7 +263,7 @@ const char* const amides = "1 8.700 0.0 H 1\n2 8.700 0.0 H 2\n3 8.700 0.0 H 3\n4
 
 // A spread of 0 would make the weight infinite: such an atom is left out as one without
 // statistics, by offset and by unusual.
-TEST_F(Shifts, ZeroSpreadIsLeftOut) {
+TEST_F(ShiftCmd, ZeroSpreadIsLeftOut) {
   ala4(amides);
   cstat(2, at(1, "H")) = 0.0;
   EXPECT_TRUE(hasline(cmd("offset apply"), "Most probable offset 0.50 ppm (3 shifts, average "
@@ -276,7 +276,7 @@ TEST_F(Shifts, ZeroSpreadIsLeftOut) {
   EXPECT_TRUE(hasline(cmd("unusual deviation=0.5"), "3 shifts outside expected range."));
 }
 
-TEST(OffsetSearch, CandidatesAndTies) {
+TEST(ShiftOffset, CandidatesAndTies) {
   auto search = [](const std::vector<double>& dv, const std::vector<double>& wv, double width,
                    double step) {
     Array<double> d("d"), w("w");
@@ -305,7 +305,7 @@ TEST(OffsetSearch, CandidatesAndTies) {
   EXPECT_EQ(search({0.5}, {10.0}, 0.1, 0.05), 0.1);
 }
 
-TEST_F(Shifts, RandomcoilStatistics) {
+TEST_F(ShiftCmd, RandomcoilStatistics) {
   ala4(amides);
   // Fewer than 5 entries behind the statistics of the HA of ALA: HA is skipped.
   const int ha = at(1, "HA"), t = irlib(1), p = ifirat(t) + ha - ifira(1);
@@ -334,7 +334,7 @@ TEST_F(Shifts, RandomcoilStatistics) {
 
 // The real shift list of 2K2E (BMRB entry 15702) on the sequence of the first model of PDB
 // entry 2K2E.
-class Real : public Shifts {
+class ShiftReal : public ShiftCmd {
  protected:
   void load() {
     testsupport::run("read pdb " KORVA_SOURCE_DIR "/tests/data/pdb/2k2e_1.pdb unknown=skip");
@@ -344,7 +344,7 @@ class Real : public Shifts {
   }
 };
 
-TEST_F(Real, MissingAndUnusual) {
+TEST_F(ShiftReal, MissingAndUnusual) {
   load();
   const std::vector<std::string> miss = lines(cmd("missing"));
   ASSERT_FALSE(miss.empty());
@@ -371,7 +371,7 @@ TEST_F(Real, MissingAndUnusual) {
 }
 
 // Every carbon shift raised by 2.0 ppm moves the carbons' offset by 2.0 within one step.
-TEST_F(Real, CarbonOffset) {
+TEST_F(ShiftReal, CarbonOffset) {
   load();
   Array2<double> keep = shift;
   auto found = [](const Array2<double>& before) {
