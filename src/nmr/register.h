@@ -1,4 +1,4 @@
-// The peak and calibration commands (peaks, calibrate) in the statement table.
+// The peak, calibration and shift commands (peaks, calibrate, shifts) in the statement table.
 #pragma once
 
 namespace korva {
