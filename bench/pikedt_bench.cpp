@@ -11,6 +11,7 @@
 // Each figure is the best of three runs of the statement; the list is made anew before each.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,9 @@ int main() {
   int left = 0;
   const double tc = best("purge", clusters, left);
   const int gone = nrow - left;
+  // The rows left are those of the clusters of 20 (the even ones).
+  bool twenty = true;
+  for (int i = 1; i <= npeaks; ++i) twenty = twenty && std::lround(ppm(1, i) / 0.05) % 2 == 0;
   const double ts = best("purge", spread, left);
   const int gones = nrow - left;
   pairs();
@@ -156,8 +160,9 @@ int main() {
   }();
   const double tu = best("unique", pairs, left);
   const int goneu = nrow - left;
-  if (haverr() || gone != 30000) {
-    putlin(11, "purge on clusters removed " + fmti(gone, 0) + " rows, not 30000");
+  if (haverr() || gone != 30000 || !twenty) {
+    putlin(11, "purge on clusters removed " + fmti(gone, 0) + " rows, not the 30000 of the " +
+                   "clusters of 30");
     return 1;
   }
   putlin(11, fmtf(tc, 8, 3) + " s: purge on clusters of 20 and 30, " + fmti(gone, 0) + " of " +
