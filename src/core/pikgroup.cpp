@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/array.h"
+
 #include "core/korvadata.h"
 
 namespace korva {
@@ -33,6 +35,29 @@ void pikvol() {
     if (!(s > 0.0)) continue;
     for (int j = i; j <= last; ++j) volcon(j) /= s;
   }
+}
+
+int pikkey(int f, long long* key) {
+  using namespace korvadata;
+  const int k = std::min(inpk(f), npeaks - f + 1);
+  for (int m = 0; m < k; ++m) {
+    const int a = ipa(1, f + m), b = ipa(2, f + m);
+    key[m] = static_cast<long long>(std::min(a, b)) * (1LL << 32) +
+             static_cast<unsigned>(std::max(a, b));
+  }
+  std::sort(key, key + std::max(k, 0));
+  return std::max(k, 0);
+}
+
+bool pikeq(int p, int q) {
+  using namespace korvadata;
+  const int k = inpk(p), m = inpk(q);
+  if (std::min(k, m) < 0 || k != m || p == q) return false;
+  Array<long long> kp{"kp"}, kq{"kq"};
+  alo(kp, std::max(k, 1), 0);
+  alo(kq, std::max(k, 1), 0);
+  const int np = pikkey(p, kp.data()), nq = pikkey(q, kq.data());
+  return np == nq && std::equal(kp.data(), kp.data() + np, kq.data());
 }
 
 }  // namespace korva

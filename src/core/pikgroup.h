@@ -12,5 +12,13 @@ void pikpoi();
 // Scales the volume contributions korvadata::volcon of the rows of every peak to sum 1; a
 // peak whose contributions sum to 0 or less keeps them.
 void pikvol();
+// The assignments of the peak whose first row is f as a canonical key: one value per row
+// for the unordered atom pair of dimensions 1 and 2 (the lower atom in the high half), the
+// values ascending. key receives inpk(f) values (the rows present, at most).
+int pikkey(int f, long long* key);
+// Whether the peaks whose first rows are p and q carry the same assignments: as many rows,
+// and the same unordered atom pairs of dimensions 1 and 2 once both are sorted. Lists,
+// positions and dimensions 3 to 8 are not compared; false for a further row or p = q.
+bool pikeq(int p, int q);
 
 }  // namespace korva

@@ -21,6 +21,7 @@
 #include "molecule/selpar.h"
 #include "molecule/seltwo.h"
 #include "nmr/pikcal.h"
+#include "nmr/pikedt.h"
 
 namespace korva {
 
@@ -258,23 +259,23 @@ constexpr action actions[] = {
      pset},
     {"delete", true, " ", pdelete},
     {"link", true, "plot=@f.grf= mark=both|match|reference=both", nullptr},
-    {"unique", true, "mode=average|maximal=average", nullptr},
-    {"deviations", true, " ", nullptr},
+    {"unique", true, "mode=average|maximal=average", punique},
+    {"deviations", true, " ", pdevia},
     {"create", false,
      "distance=@rr=0.0..4.0 structures=0<@i=1 format=*= fromupl additional", nullptr},
     {"unassign", true, "dimension=@i=0", punassign},
     {"calibrate", true, "weight=@r=1.0 append simple", pcalib},
     {"simplecal", true, "dref=@r=3.8 constant=@r=-1.0 exponent=@r=1.0..20.0=6.0", psimple},
-    {"distance", true, " ", nullptr},
-    {"filter", true, " ", nullptr},
-    {"purge", true, "window=*=star maxpeaks=@i=25", nullptr},
-    {"fit", true, "apply=@ii=0..0", nullptr},
+    {"distance", true, " ", pdistc},
+    {"filter", true, " ", pfilter},
+    {"purge", true, "window=*=star maxpeaks=@i=25", ppurge},
+    {"fit", true, "apply=@ii=0..0", pfit},
     {"split", true, "keep=@r=0.25 exponent=@r=1.0..20.0=6.0 extension=@r=1.0", nullptr},
     {"backcal", true, "exponent=@r=6.0", pbackcal},
     {"expected", false, nullptr, nullptr},
     {"overlap", false, "action=pdeg|sim dhydro=@r=0.03 dheavy=@r=0.3 ", nullptr},
-    {"protonize", true, " ", nullptr},
-    {"align", true, " ", nullptr},
+    {"protonize", true, " ", pproton},
+    {"align", true, " ", palign},
     {"match", false, nullptr, nullptr},
     {"offset", false,
      "dimensions=* peaks=*= gridsize=@r=3.0 sigma=@r=1.0 lseed=@i=495234 "
