@@ -302,46 +302,39 @@ int collect(const grid& g, double cut, int np) {
   return np;
 }
 
-// Appends the np pairs of the pair buffer to la, lb behind entry n: by earlier position (a
-// counting sort), each position's partners ascending (an insertion sort: few, and mostly in
-// order), as the steric atoms of the positions.
+// Appends the np pairs of the pair buffer to la, lb behind entry n, as the steric atoms of
+// their positions: by earlier position, each position's partners ascending (two stable
+// counting sorts, by the later position and then by the earlier).
 void order(int np, Array<int>& la, Array<int>& lb, int& n) {
   using namespace korvadata;
   if (np == 0) return;
   const int* pav = iavdw.data() - 1;
   const int* pr = pairs.data();
   ialo(gstart, navdw + 2, navdw + 2);
-  ialo(gcand, np, np);
-  int* st = gstart.data();  // position p's partners at st[p]..st[p+1]-1
+  ialo(gcand, 2 * np, 2 * np);
+  int* st = gstart.data();
+  int* byu = gcand.data();  // the pairs (earlier, later) by later position
   std::fill(st, st + navdw + 2, 0);
-  for (int i = 0; i < np; ++i) ++st[std::min(pr[2 * i], pr[2 * i + 1]) + 1];
+  for (int i = 0; i < np; ++i) ++st[std::max(pr[2 * i], pr[2 * i + 1]) + 1];
   for (int p = 1; p <= navdw + 1; ++p) st[p] += st[p - 1];
-  int* cand = gcand.data();
   for (int i = 0; i < np; ++i) {
     const int l = std::min(pr[2 * i], pr[2 * i + 1]), u = std::max(pr[2 * i], pr[2 * i + 1]);
-    cand[st[l]++] = u;
+    const int k = st[u]++;
+    byu[2 * k] = l;
+    byu[2 * k + 1] = u;
   }
-  for (int p = navdw; p >= 1; --p) st[p] = st[p - 1];
-  st[0] = 0;
+  std::fill(st, st + navdw + 2, 0);
+  for (int i = 0; i < np; ++i) ++st[byu[2 * i] + 1];
+  for (int p = 1; p <= navdw + 1; ++p) st[p] += st[p - 1];
   room(la, lb, n, np);
-  int* p1 = la.data() - 1;
-  int* p2 = lb.data() - 1;
-  for (int p = 1; p <= navdw; ++p) {
-    int* c = cand + st[p];
-    const int m = st[p + 1] - st[p];
-    for (int i = 1; i < m; ++i) {
-      const int v = c[i];
-      int j = i;
-      for (; j > 0 && c[j - 1] > v; --j) c[j] = c[j - 1];
-      c[j] = v;
-    }
-    const int a = pav[p];
-    for (int i = 0; i < m; ++i) {
-      ++n;
-      p1[n] = a;
-      p2[n] = pav[c[i]];
-    }
+  int* p1 = la.data() + n - 1;  // entry n + 1 + k at k
+  int* p2 = lb.data() + n - 1;
+  for (int i = 0; i < np; ++i) {
+    const int k = ++st[byu[2 * i]];
+    p1[k] = pav[byu[2 * i]];
+    p2[k] = pav[byu[2 * i + 1]];
   }
+  n += np;
 }
 
 // The same pairs in the same order, found the quick way: every pair of entries of the grid
