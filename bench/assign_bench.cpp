@@ -1,7 +1,9 @@
 // Speed and figures of the assign command on 2LOJ (tests/data/2loj): the four NOESY lists
 // (2727 peaks) with the target's shifts from its NEF file, assigned without structures and
 // with the reference bundle of 10 conformers (2loj_best10.pdb) at violation=0.0. Each time
-// is the best of five calls, the peak lists read again before each call; then the
+// is the best of five calls, the peak lists read again before each call, with the memory
+// allocations of one call (the growable work arrays, and one pair list per distance
+// measured); then the
 // possibilities per peak, the peaks without one, and the share of the target's own distance
 // restraints (2loj.upl) whose atom pair is a possibility of some peak. Run on one process:
 //   build/assign_bench
@@ -12,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "allocount.h"
 #include "../tests/support/iocmd.h"
 #include "../tests/support/stdlib.h"
 #include "../tests/support/store.h"
@@ -53,13 +56,17 @@ void lists() {
   must("read peaks " + dir + "2loj_StT322_Nnoesy append");
 }
 
+long long nal = 0;  // allocations of the last assign call
+
 void assign(const std::string& params) {
   Array<std::string> w{"w"};
   salo(w, 10, 0);
   int n = 0;
   split(params, w, n, 10);
   msgdata::infos = msgdata::infof = 1;
+  const long long a0 = bench::nalloc;
   assnoe("assign", w, n);
+  nal = bench::nalloc - a0;
   msgdata::infos = msgdata::infof = 3;
   if (haverr()) {
     std::fprintf(stderr, "assign %s failed.\n", params.c_str());
@@ -142,15 +149,15 @@ int main() {
   must("read seq " + dir + "2loj");
 
   const double t0 = best("pathlength=0");
-  std::printf("assign pathlength=0, no structures: %.4f s\n", t0);
+  std::printf("assign pathlength=0, no structures: %.4f s, %lld allocations\n", t0, nal);
   lists();
   assign("pathlength=0");
   figures("no structures");
 
   must("read pdb " + dir + "2loj_best10.pdb unknown=skip");
   const double t1 = best("pathlength=0 violation=0.0");
-  std::printf("assign pathlength=0 violation=0.0, %d structures: %.4f s\n", korvadata::nsstr,
-              t1);
+  std::printf("assign pathlength=0 violation=0.0, %d structures: %.4f s, %lld allocations\n",
+              korvadata::nsstr, t1, nal);
   lists();
   assign("pathlength=0 violation=0.0");
   figures("10 structures, violation=0.0");

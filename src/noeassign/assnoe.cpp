@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/printarg.h"
 #include "calc/swapup.h"
@@ -482,7 +483,8 @@ void evalpk(asswork& w, int p) {
     const double u2 = std::max(uplval(1), std::min(uplval(nuv), f * u));
     if (!(std::abs(u - u2) >= 0.01 * u)) break;
     pupl(p) = u2;
-    if (w.chgvol) vol(p) *= std::pow(u / u2, 6);
+    // A peak without a limit (noupl) has no distance its volume could be scaled from.
+    if (w.chgvol && u < noupl) vol(p) *= std::pow(u / u2, 6);
   }
   if (!w.nosafe && !usestr) {
     int nkeep = 0;
