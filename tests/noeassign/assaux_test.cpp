@@ -127,8 +127,9 @@ TEST_F(AssauxTest, PagreeTable) {
        q32((0.01 / 0.18 + 0.25 / 0.32) / (2.0 * 0.75 * 0.75)), "dimensions 2 and 3"},
       {e, g, 2, 2, 0, 1.0, 0.0, "dimension 3 beyond its tolerance"},
   };
+  // gammq is accurate to a relative 3e-7.
   for (const auto& k : cases)
-    EXPECT_NEAR(pagree(tab, k.p, k.q, k.dp, k.dq, k.atom, k.width), k.want, 1e-12) << k.what;
+    EXPECT_NEAR(pagree(tab, k.p, k.q, k.dp, k.dq, k.atom, k.width), k.want, 1e-6) << k.what;
 }
 
 TEST_F(AssauxTest, DuplicateClasses) {
@@ -152,6 +153,13 @@ TEST_F(AssauxTest, DuplicateClasses) {
   rows(9) = peak(1, {3.0, 3.0});
   Array<int> cls{"cls"};
   agrtab tab;
+  // The chain A-B-C alone: one class, two agreeing pairs.
+  testsupport::capture chain;
+  dupass(rows, 3, cls, tab, 0.5);
+  EXPECT_NE(chain.stop().find("Duplicate peak pairs: 2"), std::string::npos);
+  EXPECT_EQ(cls(1), cls(2));
+  EXPECT_EQ(cls(2), cls(3));
+
   testsupport::capture cap;
   dupass(rows, 9, cls, tab, 0.5);
   EXPECT_NE(cap.stop().find("Duplicate peak pairs: 4"), std::string::npos);
