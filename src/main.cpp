@@ -19,6 +19,7 @@
 #include "lang/vardata.h"
 #include "molecule/register.h"
 #include "nmr/register.h"
+#include "noeassign/register.h"
 #include "orient/register.h"
 
 using namespace korva;
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   regori();
   regana();
   regnmr();
+  regnoe();
   std::string initmac;
   if (vardata::irank == 0) {
     korvadata::im = 0;

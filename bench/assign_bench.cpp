@@ -1,0 +1,165 @@
+// Speed and figures of the assign command on 2LOJ (tests/data/2loj): the four NOESY lists
+// (2727 peaks) with the target's shifts from its NEF file, assigned without structures and
+// with the reference bundle of 10 conformers (2loj_best10.pdb) at violation=0.0. Each time
+// is the best of five calls, the peak lists read again before each call, with the memory
+// allocations of one call (the growable work arrays, and one pair list per distance
+// measured); then the
+// possibilities per peak, the peaks without one, and the share of the target's own distance
+// restraints (2loj.upl) whose atom pair is a possibility of some peak. Run on one process:
+//   build/assign_bench
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "allocount.h"
+#include "../tests/support/iocmd.h"
+#include "../tests/support/stdlib.h"
+#include "../tests/support/store.h"
+#include "analysis/register.h"
+#include "base/msg.h"
+#include "base/msgdata.h"
+#include "calc/register.h"
+#include "core/korvadata.h"
+#include "core/register.h"
+#include "distances/register.h"
+#include "io/register.h"
+#include "lang/hooks.h"
+#include "molecule/register.h"
+#include "nmr/register.h"
+#include "noeassign/assnoe.h"
+#include "noeassign/register.h"
+#include "orient/register.h"
+
+using namespace korva;
+
+namespace {
+
+const std::string dir = std::string(KORVA_SOURCE_DIR) + "/tests/data/2loj/";
+
+void must(const std::string& stmt) {
+  testsupport::run(stmt);
+  if (haverr()) {
+    std::fprintf(stderr, "The statement %s failed.\n", stmt.c_str());
+    std::exit(1);
+  }
+}
+
+// The four lists, the first one before the shifts so that the others take them over.
+void lists() {
+  must("read peaks " + dir + "2loj_StT322_Cnoesy");
+  must("read nef " + dir + "2loj_docr.nef unknown=skip");
+  must("read peaks " + dir + "2loj_StT322_Cnoesy_aro append");
+  must("read peaks " + dir + "2loj_StT322_Cnoesy_d2o append");
+  must("read peaks " + dir + "2loj_StT322_Nnoesy append");
+}
+
+long long nal = 0;  // allocations of the last assign call
+
+void assign(const std::string& params) {
+  Array<std::string> w{"w"};
+  salo(w, 10, 0);
+  int n = 0;
+  split(params, w, n, 10);
+  msgdata::infos = msgdata::infof = 1;
+  const long long a0 = bench::nalloc;
+  assnoe("assign", w, n);
+  nal = bench::nalloc - a0;
+  msgdata::infos = msgdata::infof = 3;
+  if (haverr()) {
+    std::fprintf(stderr, "assign %s failed.\n", params.c_str());
+    std::exit(1);
+  }
+}
+
+double best(const std::string& params) {
+  double b = 1e30;
+  for (int r = 0; r < 5; ++r) {
+    lists();
+    const auto t0 = std::chrono::steady_clock::now();
+    assign(params);
+    b = std::min(b, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return b;
+}
+
+// The pair with the smaller index first; each atom, for the loose comparison, replaced by
+// the largest pseudo atom that stands for it.
+std::pair<int, int> key(int a, int b) { return {std::min(a, b), std::max(a, b)}; }
+int top(int a) {
+  using korvadata::iaq;
+  while (a > 0 && iaq(a) > 0) a = iaq(a);
+  return a;
+}
+
+void figures(const char* what) {
+  using namespace korvadata;
+  int npk = 0, none = 0, nposs = 0;
+  std::set<std::pair<int, int>> exact, loose;
+  for (int i = 1; i <= npeaks; ++i) {
+    if (inpk(i) > 0) ++npk;
+    if (ipa(1, i) <= 0 || ipa(2, i) <= 0) {
+      ++none;
+      continue;
+    }
+    ++nposs;
+    exact.insert(key(ipa(1, i), ipa(2, i)));
+    loose.insert(key(top(ipa(1, i)), top(ipa(2, i))));
+  }
+  std::printf("%s: %d peaks, %d rows, %d possibilities (%.2f per peak), %d peaks without one\n",
+              what, npk, npeaks, nposs, static_cast<double>(nposs) / npk, none);
+  // The restraints, read after the assignment so that they take no part in it.
+  must("read upl " + dir + "2loj");
+  int nrst = 0, hit = 0, hitl = 0;
+  for (int f = 1, k; f <= ndco; f += k) {
+    k = std::max(indco(f), 1);
+    ++nrst;
+    bool e = false, l = false;
+    for (int j = f; j < f + k; ++j) {
+      e = e || exact.count(key(idcoa(1, j), idcoa(2, j))) > 0;
+      l = l || loose.count(key(top(idcoa(1, j)), top(idcoa(2, j)))) > 0;
+    }
+    hit += e ? 1 : 0;
+    hitl += l ? 1 : 0;
+  }
+  std::printf("%s: of %d distance restraints of 2loj.upl, %d (%.1f %%) have their atom pair "
+              "among the possibilities, %d (%.1f %%) through their pseudo atoms\n",
+              what, nrst, hit, 100.0 * hit / nrst, hitl, 100.0 * hitl / nrst);
+  ndco = 0;
+}
+
+}  // namespace
+
+int main() {
+  testsupport::store();
+  testsupport::quiet();
+  inivar();
+  regcore();
+  regmol();
+  regio();
+  regcalc();
+  regdist();
+  regori();
+  regana();
+  regnmr();
+  regnoe();
+  testsupport::stdlib();
+  must("read seq " + dir + "2loj");
+
+  const double t0 = best("pathlength=0");
+  std::printf("assign pathlength=0, no structures: %.4f s, %lld allocations\n", t0, nal);
+  lists();
+  assign("pathlength=0");
+  figures("no structures");
+
+  must("read pdb " + dir + "2loj_best10.pdb unknown=skip");
+  const double t1 = best("pathlength=0 violation=0.0");
+  std::printf("assign pathlength=0 violation=0.0, %d structures: %.4f s, %lld allocations\n",
+              korvadata::nsstr, t1, nal);
+  lists();
+  assign("pathlength=0 violation=0.0");
+  figures("10 structures, violation=0.0");
+  return 0;
+}
