@@ -6,17 +6,21 @@
 # (the centre of its three protons, the same point whichever way they are numbered). Korva
 # makes the pairs and lists their distances in the same order; awk keeps the pairs wanted
 # and puts the bounds in.
-# Usage: demo/mkupl.sh [path/to/korva] (writes demo/ubq.upl).
+# Usage: demo/mkupl.sh [path/to/korva [sequence pdb-file upl-file]] (by default writes
+# demo/ubq.upl from demo/ubq.seq and 1D3Z; the sequence is named without its .seq).
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 korva=${1:-$top/build/korva}
+seq=${2:-$top/demo/ubq}
+pdb=${3:-$top/tests/data/pdb/1d3z.pdb}
+out=${4:-$top/demo/ubq.upl}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$top/demo/ubq.seq" "$work/"
+cp "$seq.seq" "$work/chain.seq"
 cd "$work"
 KORVALIB="$top/data" "$korva" > list.txt <<END
-read seq ubq
-read pdb $top/tests/data/pdb/1d3z.pdb unknown=skip
+read seq chain
+read pdb $pdb unknown=skip
 structures select 1
 distances make first="H* Q*" second="H* Q*" distance=0.0..5.0 upl=5.5
 write upl pairs
@@ -42,4 +46,4 @@ awk 'function rotor(r, a) {
      NR == FNR { d[FNR] = $1; next }
      wanted($2, $3) && wanted($5, $6) {
        printf "%s%7.2f\n", substr($0, 1, length($0) - 7), d[FNR] + 0.5 }' dist.txt pairs.upl \
-  > "$top/demo/ubq.upl"
+  > "$out"
