@@ -1,9 +1,10 @@
-// The peak and calibration commands (peaks, calibrate) and the slots of lower layers that
+// The peak, calibration and spectrum commands (peaks, calibrate, spectrum) and the slots of lower layers that
 // call into this folder.
 #include "nmr/register.h"
 
 #include "core/sysfun.h"
 #include "lang/stmttab.h"
+#include "nmr/genpik.h"
 #include "nmr/peaks.h"
 #include "nmr/tirmel.h"
 
@@ -12,6 +13,7 @@ namespace korva {
 void regnmr() {
   addcmd({"peaks", peaks, stmtflag::seq});
   addcmd({"calibrate", tirmel, stmtflag::seq});
+  addcmd({"spectrum", spectradata::genpik, stmtflag::seq});
   sfhook.calsca = calsca;
 }
 

@@ -1,4 +1,5 @@
-// The peak and calibration commands (peaks, calibrate) in the statement table.
+// The peak, calibration and spectrum commands (peaks, calibrate, spectrum) in the statement
+// table.
 #pragma once
 
 namespace korva {
