@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -116,16 +117,65 @@ void mknoes(const specpath& path, int smin) {
   const double dmax = path.maxdist;
   Array2<int> pairs{"pairs"};
   int np = 0;
+  // The swap-mapped positions of every atom in each selected structure, the structures of
+  // an atom side by side: the pair loop reads them in order rather than across the bundle.
+  Array3<double> xs{"xs"};
+  ralo3(xs, 3, std::max(ns, 1), na, 0, 0, 0);
+  for (int a = 1; a <= na; ++a)
+    for (int s = 1; s <= ns; ++s) {
+      const int st = korvadata::isstr(s), m = korvadata::ias(a + na * st);
+      for (int c = 1; c <= 3; ++c) xs(c, s, a) = korvadata::coo(c, m + na * st);
+    }
+  // The centre of each atom's positions and the largest distance from it: two atoms whose
+  // centres lie farther apart than their radii and dmax are apart in every structure.
+  Array2<double> cen{"cen"};
+  ralo2(cen, 4, na, 0, 0);
+  for (int a = 1; a <= na; ++a) {
+    double c[3] = {0.0, 0.0, 0.0}, r2 = 0.0;
+    for (int s = 1; s <= ns; ++s)
+      for (int i = 0; i < 3; ++i) c[i] += xs(i + 1, s, a) / ns;
+    for (int s = 1; s <= ns; ++s) {
+      double d2 = 0.0;
+      for (int i = 0; i < 3; ++i) d2 += (xs(i + 1, s, a) - c[i]) * (xs(i + 1, s, a) - c[i]);
+      r2 = std::max(r2, d2);
+    }
+    for (int i = 0; i < 3; ++i) cen(i + 1, a) = c[i];
+    cen(4, a) = std::sqrt(r2);
+  }
+  // A pair that expands to one atom pair has the r^-6-summed distance r^(1 + 3e-8) (the
+  // exponent is a single-precision constant) of its distance r in the swap-mapped atoms, so
+  // well inside or well outside dmax the plain squared distance decides, and only near dmax
+  // is the sum evaluated.
+  const double lo2 = dmax * dmax * (1.0 - 2.0e-6);
+  const double hi2 = std::max(dmax * dmax, 1.0) * (1.0 + 1.0e-6);
+  auto within = [&](int s) {
+    if (np <= 0) return true;
+    if (np == 1) {
+      const int p = pairs(1, 1), q = pairs(2, 1);
+      // Coincident positions, the same atom mapped included, give r2 0 as dr6sum's 0.
+      const double dx = xs(1, s, p) - xs(1, s, q), dy = xs(2, s, p) - xs(2, s, q),
+                   dz = xs(3, s, p) - xs(3, s, q);
+      const double r2 = dx * dx + dy * dy + dz * dz;
+      if (r2 <= lo2) return true;
+      if (r2 >= hi2) return false;
+    }
+    return dr6sum(pairs.data(), np, korvadata::isstr(s), 1) <= dmax;
+  };
   // The number of selected structures in which a1 and b1 lie within dmax reaches smin; the
   // count stops as soon as the answer is known.
   auto close = [&](int a1, int b1) {
     if (a1 == b1) return ns >= smin;
     expand(a1, b1, pairs, np);
-    int cnt = 0;
-    for (int s = 1; s <= ns && cnt < smin && cnt + ns - s + 1 >= smin; ++s) {
-      const double d = np > 0 ? dr6sum(pairs.data(), np, korvadata::isstr(s), 1) : 0.0;
-      if (d <= dmax) ++cnt;
+    if (np == 1 && ns >= 1 && smin >= 1) {
+      const int p = pairs(1, 1), q = pairs(2, 1);
+      const double dx = cen(1, p) - cen(1, q), dy = cen(2, p) - cen(2, q),
+                   dz = cen(3, p) - cen(3, q);
+      const double gap = std::sqrt(dx * dx + dy * dy + dz * dz) - cen(4, p) - cen(4, q);
+      if (gap > 0.0 && gap * gap >= hi2) return false;
     }
+    int cnt = 0;
+    for (int s = 1; s <= ns && cnt < smin && cnt + ns - s + 1 >= smin; ++s)
+      if (within(s)) ++cnt;
     return cnt >= smin;
   };
   // With equal patterns the distance of (a, b) is that of (b, a): the row of a takes the

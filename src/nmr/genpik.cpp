@@ -49,7 +49,12 @@ void copy(const std::string& name, Array<std::string>& words, int& n) {
     errmsg("Cannot copy peaks. No expected peaks for " + strq(name));
     return;
   }
+  // A library read since the make may have dropped the list's spectrum type.
   const int k = explists(el).spectype;
+  if (k < 1 || k > nspec) {
+    errmsg("Unknown spectrum type or list name " + strq(name) + ".");
+    return;
+  }
   const int nd = std::clamp(spec(k).ndim, 0, maxdim);
   ++npkl;
   alopkl();
