@@ -73,7 +73,7 @@ bool before(const expikrec& e1, const expikrec& e2, int mode) {
   return false;
 }
 
-// First and last index in expik of the block of list k.
+// The first index in expik of the block of list k.
 int blockfirst(int k) { return k == 1 ? 1 : explists(k - 1).last + 1; }
 
 }  // namespace
