@@ -22,6 +22,8 @@ constexpr double undefmin = 1.0e8;
 constexpr double noshft = 999.0;
 constexpr double shfmax = 900.0;
 constexpr int noprot = -999999;
+// The one test for an unknown shift or peak position (noshft, nopos and the like).
+constexpr bool unkppm(double x) { return x > shfmax || x < -shfmax; }
 
 // The empty peak: positions nopos, peak number nopeak, upper limit noupl. The position is a
 // single-precision constant held in a 64-bit real (999.9000244140625).

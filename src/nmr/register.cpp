@@ -1,9 +1,10 @@
-// The peak, calibration and shift commands (peaks, calibrate, shifts) and the slots of
-// lower layers that call into this folder.
+// The peak, calibration, shift and spectrum commands (peaks, calibrate, shifts, spectrum)
+// and the slots of lower layers that call into this folder.
 #include "nmr/register.h"
 
 #include "core/sysfun.h"
 #include "lang/stmttab.h"
+#include "nmr/genpik.h"
 #include "nmr/peaks.h"
 #include "nmr/shifts.h"
 #include "nmr/tirmel.h"
@@ -14,6 +15,7 @@ void regnmr() {
   addcmd({"peaks", peaks, stmtflag::seq});
   addcmd({"calibrate", tirmel, stmtflag::seq});
   addcmd({"shifts", shifts, stmtflag::seq});
+  addcmd({"spectrum", spectradata::genpik, stmtflag::seq});
   sfhook.calsca = calsca;
 }
 

@@ -1,4 +1,5 @@
-// The peak, calibration and shift commands (peaks, calibrate, shifts) in the statement table.
+// The peak, calibration, shift and spectrum commands (peaks, calibrate, shifts, spectrum) in
+// the statement table.
 #pragma once
 
 namespace korva {

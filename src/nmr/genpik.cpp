@@ -1,0 +1,212 @@
+#include "nmr/genpik.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/asntools.h"
+#include "base/limits.h"
+#include "base/msg.h"
+#include "base/printarg.h"
+#include "base/text.h"
+#include "core/korvadata.h"
+#include "core/spectradata.h"
+#include "lang/params.h"
+#include "molecule/selpar.h"
+#include "molecule/seltwo.h"
+#include "nmr/expik.h"
+
+namespace korva::spectradata {
+
+namespace {
+
+// The expected-peak list of the name, 0 when none.
+int findlist(std::string_view name) {
+  for (int l = 1; l <= nplists; ++l)
+    if (rtrim(explists(l).name) == rtrim(name)) return l;
+  return 0;
+}
+
+std::string cutdot(std::string_view s) { return std::string(rtrim(s.substr(0, s.find('.')))); }
+
+void inquire(const std::string& name) {
+  if (!expik.allocated()) return;
+  const int l = findlist(name);
+  int count = 0;
+  for (int i = 1; i <= nexp; ++i) count += expik(i).list == l ? 1 : 0;
+  putlin(2, plural(count, " expected peak") + " for " + strq(name) + ".");
+}
+
+// The expected peaks of list name as the rows of a new peak list, at the shifts of their
+// atoms in the first shift list with shifts=prot, else at the unknown position.
+void copy(const std::string& name, Array<std::string>& words, int& n) {
+  using namespace korvadata;
+  params(words, n, "list=* shifts=*=prot|statistic");
+  if (haverr()) return;
+  const std::string list(rtrim(std::string_view(getpar("list")).substr(0, maxfil)));
+  const bool prot = rtrim(getpar("shifts")) == "prot";
+  const int el = findlist(name);
+  if (el == 0) {
+    errmsg("Cannot copy peaks. No expected peaks for " + strq(name));
+    return;
+  }
+  // A library read since the make may have dropped the list's spectrum type.
+  const int k = explists(el).spectype;
+  if (k < 1 || k > nspec) {
+    errmsg("Unknown spectrum type or list name " + strq(name) + ".");
+    return;
+  }
+  const int nd = std::clamp(spec(k).ndim, 0, maxdim);
+  ++npkl;
+  alopkl();
+  const int l = npkl;
+  for (int d = 1; d <= 8; ++d) {
+    ipel(d, l) = 0;
+    tolpkl(d, l) = 0.0;
+    iperm(d, l) = d <= nd ? d : 0;
+  }
+  // Every atom is observable in the new list, as in a list read from a file.
+  for (int a = 1; a <= na; ++a) aobs(a, l) = true;
+  const int first = el == 1 ? 1 : explists(el - 1).last + 1;
+  int r = npeaks, rows = 0;
+  for (int i = first; i <= explists(el).last; ++i) {
+    const expikrec& e = expik(i);
+    alopik(++r, 5000);
+    inipik(r);
+    npk(r) = ++rows;
+    ipkl(r) = l;
+    vol(r) = e.ptrans;
+    for (int d = 1; d <= nd; ++d) {
+      const int a = e.atom[d - 1];
+      ipa(d, r) = a;
+      if (a < 1 || a > na) continue;
+      if (ipel(d, l) == 0) ipel(d, l) = iael(a);
+      if (!prot) continue;
+      double x = shift(a, 1);
+      if (unkppm(x) && iaq(a) >= 1 && iaq(a) <= na) x = shift(iaq(a), 1);
+      // An atom without a shift leaves the position unknown, as inipik set it.
+      if (!unkppm(x)) ppm(d, r) = x;
+    }
+  }
+  pklnam(l) = list;
+  specnam(l) = std::string(rtrim(std::string_view(spec(k).name).substr(0, 40)));
+  ndim(l) = nd;
+  ipspec(l) = k;
+  npeaks = r;
+  putlin(2, intp(rows) + " expected peaks copied to list " + strp(list));
+}
+
+// The spectrum type of make: the first whose name is type (when given) or name, else the
+// type of the first peak list named name (without its extension) when type is blank.
+int maketype(const std::string& name, const std::string& type) {
+  for (int k = 1; k <= nspec; ++k) {
+    const std::string_view s = rtrim(spec(k).name);
+    if ((!type.empty() && s == type) || s == name) return k;
+  }
+  if (!type.empty()) return 0;
+  for (int l = 1; l <= korvadata::npkl; ++l)
+    if (cutdot(korvadata::pklnam(l)) == name) return korvadata::ipspec(l);
+  return 0;
+}
+
+// Make: everything is parsed and checked before the earlier expected peaks are dropped, so
+// that a mistyped parameter, an illegal selection or a missing structure leaves them as
+// they were.
+void make(const std::string& name, bool append, Array<std::string>& words, int& n) {
+  using korvadata::na;
+  const std::string type(rtrim(getpar("type")));
+  const int k = maketype(name, type);
+  if (k < 1 || k > nspec) {
+    errmsg("Unknown spectrum type or list name " + strq(name) + ".");
+    return;
+  }
+  const spectype& t = spec(k);
+  const int nd = std::clamp(t.ndim, 0, maxdim);
+  std::string sp = "probability=0.0<@r<=1.0=1.0 structures=1<=@i=20 file=*= ";
+  for (int d = 1; d <= nd; ++d) {
+    output_class::add_str2str1(sp, t.label[d - 1]);
+    output_class::add_str2str1space(sp, "=*=", 0);
+  }
+  params(words, n, sp);
+  if (haverr()) return;
+  const double prob = rparam("probability");
+  const bool haveprob = havpar("probability");
+  int smin = iparam("structures");
+  const std::string file = cutdot(getpar("file"));
+
+  Array2<bool> selmask{"selmask"};
+  lalo2(selmask, maxdim, std::max(na, 1), 0, 0);
+  selmask.fill(true);
+  Array<bool> m{"m"};
+  for (int d = 1; d <= nd; ++d) {
+    const std::string lab(rtrim(t.label[d - 1]));
+    if (rtrim(getpar(lab)).empty()) continue;
+    getsel(lab, selmode::atoms, m);
+    if (haverr()) return;
+    for (int a = 1; a <= na; ++a) selmask(d, a) = m(a);
+    for (int a = 1; a <= na; ++a) {
+      const int q = korvadata::iaq(a);
+      if (m(a) && qasel.allocated() && a <= qasel.ubound() && qasel(a) && q >= 1 && q <= na)
+        selmask(d, q) = true;
+    }
+  }
+
+  if (!expik.allocated()) nexp = 0;
+  pkls cands;
+  int total = 0;
+  if (file.empty()) {
+    if (t.noe) {
+      if (korvadata::nsstr == 0) {
+        errmsg("no structure selected ");
+        return;
+      }
+      if (smin > korvadata::nsstr) {
+        wrnmsg(
+            "Parameter structures is higher than number of selected structures.Set to number "
+            "of selected structures");
+        smin = korvadata::nsstr;
+      }
+    }
+    if (!append) del_exppeaks();
+    for (int p = 1; p <= t.npath; ++p) {
+      const int added = expath(k, p, name, selmask, cands, smin);
+      total += added;
+      if (t.path(p).noeto > 0 && added > 0)
+        putlin(2, "(with max dist " + realp(t.path(p).maxdist, 2) + " in min " +
+                      plural(smin, " structure") + ")");
+    }
+  } else {
+    if (name == file)
+      makexplist(k, cands, name, 1.0, true);
+    else
+      makexplist(k, cands, file, haveprob ? prob : -1.0, false);
+    if (size_pkls(cands) == 0) {
+      errmsg("could not get peaks from assignment");
+      return;
+    }
+    if (!append) del_exppeaks();
+    total = fill_expik(cands, name, k, nd, selmask);
+    putlin(2, "(using assignments in list " + strp(file) + ")");
+  }
+  if (total == 0) wrnmsg("No peaks created for " + strp(name));
+  crop_pkls(cands, 0);
+}
+
+}  // namespace
+
+void genpik(std::string_view, const Array<std::string>& in, int nin) {
+  Array<std::string> words = in;
+  int n = nin;
+  params(words, n, "name=* action=inquire|copy|make=make type=*= skipdiagonal append write **");
+  if (haverr()) return;
+  const std::string name(rtrim(std::string_view(getpar("name")).substr(0, maxfil)));
+  const int act = iparam("action");
+  dia = !option("skipdiagonal");
+  const bool append = option("append");
+  switch (act) {
+    case 1: inquire(name); return;
+    case 2: copy(name, words, n); return;
+    default: make(name, append, words, n);
+  }
+}
+
+}  // namespace korva::spectradata
