@@ -448,6 +448,89 @@ TEST_F(Consol, AssignTwins) {
   EXPECT_NEAR(shift(at(2, "H"), 1), 8.21, 0.01) << out;
 }
 
+// Strong atoms: option heavy makes a heavy atom and its protons agree; group asks for that
+// many strong atoms in the residue and neighbors in the residues on either side (at most
+// as many as are selected there).
+TEST_F(Consol, StrongRules) {
+  struct tcase {
+    const char* words;
+    bool h3;  // H 3 stays strong
+  };
+  // H 3: two close values (strong); N 3: two groups 1.5 ppm apart (weak).
+  const tcase cases[] = {
+      {"selection=\"H N 3\"", true},
+      {"selection=\"H N 3\" heavy", false},
+      {"selection=\"H N 3\" group=1", true},
+      {"selection=\"H N 3\" group=2", false},
+      {"selection=\"H 3\" group=2", true},
+      {"selection=\"H 2..4\" neighbors=1", false},
+      {"selection=\"H 3\" neighbors=1", true},
+  };
+  for (const tcase& c : cases) {
+    mol({"ALA", "ALA", "ALA", "ALA"}, 2);
+    put(1, 3, "H", 8.30);
+    put(2, 3, "H", 8.31);
+    put(1, 3, "N", 120.0);
+    put(2, 3, "N", 121.5);
+    const std::string out = cmd(std::string("consolidate ") + c.words);
+    const std::string l = atline(out, "H     ALA    3");
+    ASSERT_FALSE(l.empty()) << c.words << "\n" << out;
+    EXPECT_EQ(l.find("strong") != std::string::npos, c.h3) << c.words << "\n" << out;
+  }
+}
+
+// References: those of a pair are exchanged when they fit the clusters the other way round;
+// a member takes its pseudo atom's reference, which it then accounts for; a reference
+// without a shift (999.0) is none; an atom whose every cluster deviates is incompatible.
+TEST_F(Consol, ReferenceRules) {
+  mol(agaa, 2);
+  for (int l = 1; l <= 2; ++l) put(l, 2, "HA2", 3.80), put(l, 2, "HA3", 3.90);
+  ref(2, "HA2", 3.90);
+  ref(2, "HA3", 3.80);
+  std::string out = cmd("consolidate selection=\"HA* 2\"");
+  EXPECT_TRUE(hasline(out, "HA2   GLY    2   3.800   3.800   0.000     2.0   100.0   100.0  "
+                           "strong="))
+      << out;
+  EXPECT_TRUE(hasline(out, "HA3   GLY    2   3.900   3.900   0.000     2.0   100.0   100.0  "
+                           "strong="))
+      << out;
+
+  mol(agaa, 1);
+  put(1, 1, "HB1", 1.36);
+  put(1, 1, "H", 8.20);
+  ref(1, "QB", 1.37);
+  out = cmd("consolidate selection=\"HB1 QB 1\"");
+  EXPECT_TRUE(hasline(out, "HB1   ALA    1   1.370   1.360   0.010     1.0   100.0   100.0  "
+                           "strong="))
+      << out;
+  EXPECT_TRUE(hasline(out, "Reference only :               0")) << out;
+  out = cmd("consolidate selection=\"H QB 1\"");
+  EXPECT_TRUE(hasline(out, "QB    ALA    1   1.370")) << out;
+  EXPECT_TRUE(hasline(out, "Reference only :               1")) << out;
+
+  mol(agaa, 1);
+  put(1, 1, "H", 8.20);
+  ref(1, "H", noshft);
+  out = cmd("consolidate selection=\"H 1\"");
+  EXPECT_TRUE(hasline(out, "H     ALA    1           8.200             1.0   100.0     0.0  "
+                           "strong"))
+      << out;
+  EXPECT_TRUE(hasline(out, "Additional     :       1       1")) << out;
+
+  for (const double r : {4.60, 4.40}) {
+    mol(agaa, 3);
+    put(1, 1, "HA", 4.40);
+    put(2, 1, "HA", 4.50);
+    put(3, 1, "HA", 4.50);
+    ref(1, "HA", r);
+    out = cmd("consolidate selection=\"HA 1\" ambiguity=2");
+    EXPECT_TRUE(hasline(out, "Different      :       0       1")) << r << "\n" << out;
+    EXPECT_TRUE(hasline(out, std::string("Incompatible   :       0       ") +
+                                 (r > 4.5 ? "1" : "0")))
+        << r << "\n" << out;
+  }
+}
+
 // The shift list of 2LOJ (its NEF file) as the shift list of three peak lists, two of the
 // copies with Gaussian noise of 0.3 tolerances: consolidation recovers every shift within
 // its tolerance (applyall writes the weak atoms too, with a deviation of 0.01).
