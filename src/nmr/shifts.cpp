@@ -15,6 +15,7 @@
 #include "lang/params.h"
 #include "molecule/selpar.h"
 #include "molecule/seltwo.h"
+#include "nmr/consol.h"
 #include "nmr/shiftchk.h"
 
 namespace korva {
@@ -174,6 +175,18 @@ void randomcoil(const Array<bool>& sel) {
   shfrnd(sel, rparam("spread"), rparam("gamma"), option("maximum"), option("add"));
 }
 
+// consolidate and assign: the parse has refused an ambiguity of 0 or less.
+void consolidate(const Array<bool>& sel, int mode) {
+  double extent = rparam("extent");
+  consol(sel, mode, extent, rparam("concentration"), iparam("ambiguity"), iparam("group"),
+         iparam("neighbors"), iparam("near"), option("apply"), option("applyall"),
+         option("add"), option("heavy"));
+}
+
+void consolidate(const Array<bool>& sel) { consolidate(sel, 0); }
+
+void assign(const Array<bool>& sel) { consolidate(sel, 1); }
+
 constexpr const char* conspec =
     "selection=*= extent=@r=1.0 concentration=@r=0.8 ambiguity=0<@i=1 "
     "group=@i=0 neighbors=@i=0 near=@i=1 "
@@ -198,9 +211,9 @@ constexpr action actions[] = {
     {"randomcoil", true, "selection=*= spread=@r=-1.0 gamma=@r=1.0 maximum add", randomcoil},
     {"renumber", true, "selection=*= ", renumber},
     {"compare", false, " ", nullptr},
-    {"consolidate", true, conspec, nullptr},
+    {"consolidate", true, conspec, consolidate},
     {"collapse", true, "selection=*= tolerance=@r=0.01", collapse},
-    {"assign", true, conspec, nullptr},
+    {"assign", true, conspec, assign},
     {"initialize", true, "selection=*= ", initialize},
     {"offset", true, "selection=*= width=@r=-1.0 step=@r=0.0 apply", offset},
 };
