@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/msg.h"
+#include "base/printarg.h"
 #include "plot/grafdata.h"
 #include "plot/gset.h"
 #include "plot/psfile.h"
@@ -27,6 +29,14 @@ void glaout(int panel, int rows, int columns, double x0, double x1, double y0, d
   using namespace grafdata;
   if (!gisopn()) return;
   if (rows < 1) return gpanel(panel);
+  // The panels' page windows divide by their extents: an area that would make them empty is
+  // refused, as the window settings refuse an empty range.
+  const bool xs = !(x1 != x0 && std::isfinite(x1 - x0));
+  if (xs || (!(aspect > 0.0) && !(y1 != y0 && std::isfinite(y1 - y0)))) {
+    errmsg("Illegal value " + realp(xs ? x1 : y1, 3) + " for plot parameter " +
+           strq(xs ? "x1" : "y1") + ".");
+    return;
+  }
   ipanel = panel;
   if (panel < 0) return;
   ncol = columns;

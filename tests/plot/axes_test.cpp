@@ -288,6 +288,18 @@ TEST_F(Axes, Layout) {
   EXPECT_EQ(grafdata::tsize, 12.0);
   EXPECT_EQ(grafdata::sizem, 3.0);
   EXPECT_EQ(body().back(), "1 setlinewidth");
+  // An area that would give empty page windows is refused, and no layout is made; with a
+  // fixed aspect the height of the area takes no part.
+  open();
+  EXPECT_EQ(plot("layout x0=10 x1=10"),
+            "*** ERROR: Illegal value 10.0 for plot parameter \"x1\".\n");
+  EXPECT_EQ(plot("layout rows=2 y0=5 y1=5"),
+            "*** ERROR: Illegal value 5.0 for plot parameter \"y1\".\n");
+  EXPECT_EQ(grafdata::ipanel, -1);
+  EXPECT_EQ(plot("layout rows=2 y0=5 y1=5 aspect=1"), "");
+  plot("frame panel=2");
+  EXPECT_EQ(fn("viewx1"), 250.0);
+  EXPECT_EQ(fn("viewy1"), 5.0 - 500.0);
   // The parse keeps rows and columns above 0 and the gaps inside (0, 1).
   open();
   for (const char* s : {"layout rows=0", "layout columns=0", "layout xgap=0", "layout ygap=1"})
