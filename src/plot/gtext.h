@@ -14,8 +14,8 @@ namespace korva {
 // with any other "@" command is refused before anything is written.
 void gtext(double x, double y, std::string_view text);
 
-// The number text of the page for value (one decimal in a field of 8, shortened), and its
-// length in n.
+// The number text of the page for value (one decimal in a field of 8, shortened; clamped
+// to what the field holds, like every number of the page), and its length in n.
 void rshr(double value, std::string& text, int& n);
 // The pair "x y" of number texts, and its length in n.
 void rshr2(double x, double y, std::string& text, int& n);
