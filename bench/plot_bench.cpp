@@ -1,12 +1,14 @@
-// Speed of the plot file: a polyline of a million points written through gline, and 1000
-// plot line statements of 24 points each next to 1000 plot comment statements of the same
-// words (the difference is the cost of evaluating and writing the points). Each figure is
+// Speed of the plot file: a polyline of a million points written through gline, 1000 plot
+// line statements of 24 points each next to 1000 plot comment statements of the same words
+// (the difference is the cost of evaluating and writing the points), and 1000 plot text
+// statements with embedded commands next to 1000 comments of their words. Each figure is
 // the best of five runs. The files go to a temporary folder, removed at the end.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -89,6 +91,23 @@ int main() {
   putlin(11, fmtf(sline, 8, 3) + " s: 1000 plot line statements of 24 points");
   putlin(11, fmtf(scomm, 8, 3) + " s: 1000 plot comment statements of the same words");
   putlin(11, fmtf(sline - scomm, 8, 3) + " s: the difference");
+
+  // A text with font, style, subscript and superscript changes and escaped parentheses.
+  const char* words[] = {"0",        "0",          "H@v2@NO", "(@bwater@N)", "and",
+                         "@Tx@^2@N", "@Sa@N@ib@N", "in",      "@Cmono"};
+  constexpr int nw = static_cast<int>(std::size(words));
+  Array<std::string> tw{"textwords"};
+  salo(tw, nw, 0);
+  for (int k = 1; k <= nw; ++k) tw(k) = words[k - 1];
+  double stext = 1e30;
+  scomm = 1e30;
+  for (int r = 0; r < 5; ++r) {
+    stext = std::min(stext, statements(file, "text", tw, nw));
+    scomm = std::min(scomm, statements(file, "comment", tw, nw));
+  }
+  putlin(11, fmtf(stext, 8, 3) + " s: 1000 plot text statements with embedded commands");
+  putlin(11, fmtf(scomm, 8, 3) + " s: 1000 plot comment statements of the same words");
+  putlin(11, fmtf(stext - scomm, 8, 3) + " s: the difference");
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -1,4 +1,4 @@
-// Plot state: the open plot file, the plot window and the last least-squares fit.
+// Plot state: the open plot file, the windows, the panel layout and the last least-squares fit.
 #pragma once
 
 #include <array>
@@ -36,7 +36,13 @@ inline constinit std::string cfont;
 inline constinit bool cbold = false, cital = false;
 inline constinit double csize = 0.0;
 inline constinit bool list = false;  // list mode: parameters taken per data row
-inline constinit int ipanel = -1;    // panel of the layout, -1 when none is defined
+// Panel layout (points): the current panel counted row by row from the top left (0 after
+// the layout was defined, -1 when none is), the grid of cells over the layout area, and the
+// gaps at the left and at the bottom of each cell.
+inline constinit int ipanel = -1;
+inline constinit int ncol = 1, nrow = 1;
+inline constinit double xlay0 = 0, xlay1 = 0, ylay0 = 0, ylay1 = 0;
+inline constinit double wcell = 0, hcell = 0, wgap = 0, hgap = 0;
 // The last fit: number of parameters, values and errors, chi-square and probability.
 inline constinit int mfit = 0;
 inline constinit Array<double> afit{"afit"}, dafit{"dafit"};

@@ -8,10 +8,13 @@
 #include "eval/func.h"
 #include "lang/hooks.h"
 #include "lang/params.h"
+#include "plot/gaxes.h"
 #include "plot/gcurve.h"
+#include "plot/glayout.h"
 #include "plot/gprim.h"
 #include "plot/grafdata.h"
 #include "plot/gset.h"
+#include "plot/gtext.h"
 #include "plot/psfile.h"
 
 namespace korva {
@@ -35,7 +38,7 @@ std::string joined(const words_t& w, int n) {
 
 // Sub-commands whose routines are not built: their plot statements report that.
 bool notbuilt(const std::string& sub) {
-  for (const char* s : {"text", "label", "layout", "frame", "scale", "fit"}) {
+  for (const char* s : {"scale", "fit"}) {
     if (sub == s) {
       notavl("The plot sub-command \"" + sub + "\"");
       return true;
@@ -197,6 +200,35 @@ void cmdplo(const Array<std::string>& words, int n) {
       params(w, n, "action=off=off");
       if (!haverr()) gclip(0.0, 0.0, 0.0, 0.0);
     }
+  } else if (sub == "text") {
+    params(w, n, "*x=@r *y=@r **");
+    if (!haverr() && n > 0) gtext(rparam("x"), rparam("y"), joined(w, n));
+  } else if (sub == "label") {
+    params(w, n, "*axis=x|y|bottom|left|top|right *position=@r **");
+    if (haverr()) return;
+    const std::string ax = getpar("axis");
+    const int code = ax == "x" || ax == "bottom" ? 1
+                     : ax == "y" || ax == "left"  ? 2
+                     : ax == "top"                ? -1
+                                                  : -2;
+    glabel(code, rparam("position"), joined(w, n));
+  } else if (sub == "layout") {
+    params(w, n,
+           "rows=0<@i=1 columns=0<@i=1 x0=@r=-250.0 x1=@r=250.0 y0=@r=-375.0 "
+           "y1=@r=375.0 xgap=0.0<@r<1.0=0.2 ygap=0.0<@r<1.0=0.2 aspect=@r=0.0");
+    if (!haverr())
+      glaout(0, iparam("rows"), iparam("columns"), rparam("x0"), rparam("x1"), rparam("y0"),
+             rparam("y1"), rparam("xgap"), rparam("ygap"), rparam("aspect"));
+  } else if (sub == "frame") {
+    params(w, n,
+           "xtext=*= ytext=*= tics=off|x|y|x,y=x,y labels=off|x|y|x,y=x,y "
+           "ygap=@r=0.0 panel=0<@i=1 grid zero");
+    if (haverr()) return;
+    const std::string tics = getpar("tics"), labels = getpar("labels");
+    gframe(getpar("xtext"), getpar("ytext"), tics == "x" || tics == "x,y",
+           tics == "y" || tics == "x,y", labels == "x" || labels == "x,y",
+           labels == "y" || labels == "x,y", rparam("ygap"),
+           havpar("panel") ? iparam("panel") : 0, option("grid"), option("zero"));
   } else if (sub == "write") {
     gwrite(joined(w, n));
   } else if (sub == "comment") {

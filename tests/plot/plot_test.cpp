@@ -27,146 +27,14 @@
 #include "plot/grafdata.h"
 #include "plot/gset.h"
 #include "plot/psfile.h"
+#include "plotfile.h"
 
 namespace korva {
 namespace {
 
-namespace fs = std::filesystem;
-using lines_t = std::vector<std::string>;
+using namespace testsupport;
 
-// The header, prolog and setup of a portrait file, up to the empty line after the graphics
-// comment.
-const lines_t header = {
-    "%!PS-Adobe-3.0 EPSF-3.0",
-    "%%Creator: Vantel",
-    "%%Pages: 1",
-    "%%DocumentFonts: (atend)",
-    "%%BoundingBox: 40 40 540 790",
-    "%%EndComments",
-    "%%BeginProlog",
-    "%",
-    "% ------ Definitions ------",
-    "%",
-    "/vanteldict 20 dict def",
-    "vanteldict begin",
-    "/font { exch findfont exch scalefont setfont } def",
-    "/arcpath { /te exch def /tb exch def /b exch def",
-    "           /a exch def /y exch def /x exch def newpath",
-    "           x y translate 1 b a div scale 0 0 a tb te arc",
-    "           1 a b div scale 0 x sub 0 y sub translate",
-    "           te tb sub 359.9 ge { closepath } if } def",
-    "/rect { newpath 4 copy moveto pop exch lineto 3 copy",
-    "        pop lineto exch lineto pop closepath } def",
-    "/area { fillmode } def",
-    "/borderarea { gsave fillmode grestore stroke } def",
-    "/paint { gsave /sat exch def currentrgbcolor sat add",
-    "         exch sat add 3 -1 roll sat add 3 1 roll exch",
-    "         setrgbcolor fill grestore } def",
-    "/hatch { gsave /angle exch def /spacing exch def ",
-    "         setlinewidth clip pathbbox",
-    "         2 { 3 index 2 index add 2 div } repeat",
-    "         translate angle rotate",
-    "         2 { 3 index 2 index sub } repeat",
-    "         dup mul exch dup mul add sqrt 2 div ",
-    "         /delta exch def pop pop pop pop",
-    "         delta -1 mul spacing delta {",
-    "         newpath dup delta -1 mul exch moveto",
-    "         delta exch lineto stroke } for grestore } def",
-    "end",
-    "%%EndProlog",
-    "%%BeginSetup",
-    "",
-    "% ------ Initializations ------",
-    "",
-    "1 setlinejoin",
-    "300 425 translate",
-    "0 0 0 setrgbcolor",
-    "1 setlinewidth",
-    "[ ] 0 setdash",
-    "/fillmode { } def",
-    "%%EndSetup",
-    "%%Page: 1 1",
-    "/saveobj save def",
-    "vanteldict begin",
-    "",
-    "% ------ Graphics ------",
-    "",
-};
-
-// The trailer of a file without text.
-const lines_t trailer = {"",        "% ------ Trailer ------", "", "end", "saveobj restore",
-                         "showpage", "%%Trailer",              "%%DocumentFonts: "};
-
-lines_t readlines(const fs::path& p) {
-  std::ifstream f(p);
-  lines_t l;
-  for (std::string s; std::getline(f, s);) l.push_back(s);
-  return l;
-}
-
-void expectlines(const lines_t& want, const lines_t& got) {
-  for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
-    EXPECT_EQ(i < want.size() ? want[i] : "(none)", i < got.size() ? got[i] : "(none)")
-        << "line " << i + 1;
-  }
-}
-
-// The plot statement with words split at blanks; what it printed, the error flag cleared.
-std::string plot(const std::string& stmt) {
-  Array<std::string> w{"w"};
-  salo(w, 50, 0);
-  int n = 0;
-  std::istringstream in(stmt);
-  for (std::string s; in >> s;) w(++n) = s;
-  testsupport::capture c;
-  cmdplo(w, n);
-  if (!haverr()) getgrf(w, n);
-  std::string out = c.stop();
-  clrerr();
-  return out;
-}
-
-class Plot : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testsupport::store();
-    inivar();
-    clrerr();
-    msgdata::infos = msgdata::infof = 3;
-    ginit();
-    char tmpl[] = "/tmp/korva-plot-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    if (!grafdata::closed) gclose();
-    clrerr();
-    // Every file written renders without an error.
-    for (const auto& e : fs::directory_iterator(dir)) {
-      if (e.path().extension() != ".ps") continue;
-      const std::string cmd = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage '" +
-                              e.path().string() + "' > '" + (dir / "gs.log").string() + "' 2>&1";
-      EXPECT_EQ(std::system(cmd.c_str()), 0) << e.path() << " does not render";
-      std::ifstream log(dir / "gs.log");
-      std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-      EXPECT_EQ(text, "") << e.path();
-    }
-    fs::remove_all(dir);
-  }
-
-  std::string open(const std::string& name = "t") { return plot("ps " + (dir / name).string()); }
-
-  // The lines between the setup and the trailer of the file name.ps, once it is closed.
-  lines_t body(const std::string& name = "t") {
-    if (!grafdata::closed) plot("close");
-    lines_t l = readlines(dir / (name + ".ps"));
-    if (l.size() < header.size() + trailer.size()) return {"(short file)"};
-    return lines_t(l.begin() + static_cast<long>(header.size()),
-                   l.end() - static_cast<long>(trailer.size()));
-  }
-
-  fs::path dir;
-};
+class Plot : public plotfile {};
 
 TEST_F(Plot, EmptyFileIsHeaderAndTrailer) {
   EXPECT_EQ(open(), "");
@@ -552,9 +420,8 @@ TEST_F(Plot, NoFileOpen) {
 
 TEST_F(Plot, NotBuiltSubcommands) {
   open();
-  EXPECT_EQ(plot("text 0 0 Hello world"),
-            "*** ERROR: The plot sub-command \"text\" is not available.\n");
-  EXPECT_EQ(plot("frame"), "*** ERROR: The plot sub-command \"frame\" is not available.\n");
+  EXPECT_EQ(plot("scale x"), "*** ERROR: The plot sub-command \"scale\" is not available.\n");
+  EXPECT_EQ(plot("fit x y1 1 1"), "*** ERROR: The plot sub-command \"fit\" is not available.\n");
   EXPECT_EQ(plot("set mode=list"),
             "*** ERROR: The list mode of the plot command is not available.\n");
   EXPECT_FALSE(grafdata::list);

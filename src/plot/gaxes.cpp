@@ -1,0 +1,207 @@
+#include "plot/gaxes.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "base/msg.h"
+#include "base/numfmt.h"
+#include "base/printarg.h"
+#include "base/text.h"
+#include "plot/glayout.h"
+#include "plot/gprim.h"
+#include "plot/grafdata.h"
+#include "plot/gset.h"
+#include "plot/gtext.h"
+#include "plot/psfile.h"
+
+namespace korva {
+
+namespace {
+
+// Puts the text alignment and rotation back when it goes out of scope.
+struct keepalign {
+  int h = grafdata::ihalin, v = grafdata::ivalin;
+  bool r = grafdata::rotate;
+  ~keepalign() {
+    grafdata::ihalin = h;
+    grafdata::ivalin = v;
+    grafdata::rotate = r;
+  }
+};
+
+// The short form of a position: F20.5, shortened.
+std::string shortnum(double v) {
+  std::string t = fmtf(v, 20, 5);
+  int n;
+  shrink(t, n);
+  return t;
+}
+
+// The position in the format of an "@(...)" directive: one edit descriptor for a real (F,
+// E, D, ES or G, with an optional scale factor), at most 32 characters written. False when
+// the format cannot be applied.
+bool userfmt(std::string_view fmt, double v, std::string& out) {
+  std::string_view d = fmt.substr(1, fmt.size() - 2);
+  while (!d.empty() && d.front() == ' ') d.remove_prefix(1);
+  d = rtrim(d);
+  const editdesc ed = parsedesc(d);
+  if (ed.kind == 0 || ed.kind == 'I') return false;
+  out = fmtnum(ed, v);
+  if (out.size() > 32) return false;
+  while (!out.empty() && out.front() == ' ') out.erase(0, 1);
+  out = std::string(rtrim(out));
+  return true;
+}
+
+}  // namespace
+
+void glabel(int axis, double position, std::string_view text) {
+  using namespace grafdata;
+  if (!gisopn()) return;
+  if (axis != 1 && axis != -1 && axis != 2 && axis != -2) return;
+  const keepalign keep;
+  rotate = false;
+  const double ox = (xu1 - xu0) / (xd1 - xd0) * 0.8f * width;
+  const double oy = (yu1 - yu0) / (yd1 - yd0) * 0.8f * width;
+  std::string label(rtrim(text));
+  const std::size_t i1 = label.find("@n"), i2 = label.find("@(");
+  const std::size_t k = i1 == std::string::npos   ? i2
+                        : i2 == std::string::npos ? i1
+                                                  : std::max(i1, i2);
+  if (k != std::string::npos) {
+    std::string num;
+    std::size_t e = k + 1;
+    if (label[k + 1] == 'n') {
+      num = shortnum(position);
+    } else {
+      e = label.find(')', k);
+      if (e == std::string::npos || e < k + 3 ||
+          !userfmt(label.substr(k + 1, e - k), position, num)) {
+        errmsg("Illegal label format " + strq(label.substr(k)) + ".");
+        return;
+      }
+    }
+    label = label.substr(0, k) + num + label.substr(e + 1);
+  }
+  if (label.size() > 32) label.resize(32);
+  const bool blank = rtrim(label).empty();
+  const double len = blank ? 0.6f * sizem : sizem;
+  const bool vert = axis == 1 || axis == -1;
+  const double t =
+      vert ? 2.0 * len * (yu1 - yu0) / (yd1 - yd0) : 2.0 * len * (xu1 - xu0) / (xd1 - xd0);
+  constexpr double far = 1.8f;
+  double px, py;
+  if (axis == 1) {
+    gline2(position, yu0 - oy, position, yu0 - oy - t);
+    px = position, py = yu0 - oy - far * t, ihalin = 1, ivalin = 2;
+  } else if (axis == -1) {
+    gline2(position, yu1 + oy, position, yu1 + oy + t);
+    px = position, py = yu1 + oy + far * t, ihalin = 1, ivalin = 0;
+  } else if (axis == 2) {
+    gline2(xu0 - ox - t, position, xu0 - ox, position);
+    px = xu0 - ox - far * t, py = position, ihalin = 2, ivalin = 1;
+  } else {
+    gline2(xu1 + ox, position, xu1 + ox + t, position);
+    px = xu1 + ox + far * t, py = position, ihalin = 0, ivalin = 1;
+  }
+  if (!blank) gtext(px, py, label);
+}
+
+void ticpts(double a, double b, int& i1, int& i2, double& step) {
+  i1 = 0;
+  i2 = -1;
+  step = 0.0;
+  const double r = 0.1f * (b - a);
+  if (!(r > 0.0) || !std::isfinite(r)) return;
+  const double e = std::log10(r);
+  const double p = std::pow(10.0, e >= 0.0 ? std::trunc(e) : std::trunc(e) - 1.0);
+  const double m = r / p;
+  const double f = m < 1.5 ? 1.0 : m < 3.5 ? 2.0 : m < 7.5 ? 5.0 : 10.0;
+  const double s = f * p;
+  // The indices must be integers: a range far narrower than its distance from 0 has none.
+  constexpr double imax = INT_MAX - 1;
+  if (!(s > 0.0) || std::fabs(a / s) > imax || std::fabs(b / s) > imax) return;
+  constexpr double slack = 1.0001f;
+  int j1 = static_cast<int>(std::trunc(a / s));
+  if (a > 0.0 && a > j1 * s * slack) ++j1;
+  int j2 = static_cast<int>(std::trunc(b / s));
+  if (b < 0.0 && b < j2 * s * slack) --j2;
+  i1 = j1;
+  i2 = j2;
+  step = s;
+}
+
+void gframe(std::string_view xtext, std::string_view ytext, bool ticsx, bool ticsy, bool labelsx,
+            bool labelsy, double ygap, int panel, bool grid, bool zero) {
+  using namespace grafdata;
+  if (!gisopn()) return;
+  gpanel(panel);
+  const double sx = (xu1 - xu0) / (xd1 - xd0), sy = (yu1 - yu0) / (yd1 - yd0);
+  const double dx = 0.5 * width * sx, dy = 0.5 * width * sy;
+  const keepalign keep;
+  ihalin = 1;
+  gclip(0.0, 0.0, 0.0, 0.0);
+  int i1, i2;
+  double step;
+  std::size_t maxlen = 0;
+  for (int side : {1, 2}) {
+    if (!(side == 1 ? ticsx : ticsy)) continue;
+    const bool labels = side == 1 ? labelsx : labelsy;
+    if (side == 1)
+      ticpts(xu0, xu1, i1, i2, step);
+    else
+      ticpts(yu0, yu1, i1, i2, step);
+    for (int i = i1; i <= i2; ++i) {
+      const double p = i * step;
+      const bool lab = labels && i % 2 == 0;
+      glabel(side, p, lab ? "@n" : " ");
+      if (haverr()) return;
+      if (lab && side == 2) maxlen = std::max(maxlen, shortnum(p).size());
+    }
+  }
+  if (!rtrim(xtext).empty()) {
+    ivalin = 2;
+    gtext((xu0 + xu1) / 2.0, yu0 - dy - (3.0 * sizem + 1.2f * tsize) * sy, xtext);
+    if (haverr()) return;
+  }
+  if (!rtrim(ytext).empty()) {
+    ivalin = 0;
+    const bool rot = rotate;
+    rotate = true;
+    const double d =
+        ygap != 0.0
+            ? ygap * sx
+            : (3.5 * sizem + static_cast<double>(static_cast<float>(maxlen) * 0.7f) * tsize) * sx +
+                  dx;
+    gtext(xu0 - d, (yu0 + yu1) / 2.0, ytext);
+    rotate = rot;
+    if (haverr()) return;
+  }
+  if (grid || zero) {
+    const double width0 = width;
+    const std::string dash0 = dash;
+    gsetr("linewidth", 0.5);
+    gsets("dash", "1,8");
+    ticpts(xu0, xu1, i1, i2, step);
+    for (int i = i1; i <= i2; ++i)
+      if ((grid && i % 2 == 0) || (zero && i == 0)) gline2(i * step, yu0, i * step, yu1);
+    ticpts(yu0, yu1, i1, i2, step);
+    for (int i = i1; i <= i2; ++i)
+      if ((grid && i % 2 == 0) || (zero && i == 0)) gline2(xu0, i * step, xu1, i * step);
+    gsetr("linewidth", width0);
+    gsets("dash", dash0);
+  }
+  const int fill0 = ifill;
+  const bool border0 = border;
+  gseti("fill", 0);
+  border = true;
+  grect(xu0 - dx, yu0 - dy, xu1 + dx, yu1 + dy);
+  border = false;
+  gclip(xu0, yu0, xu1, yu1);
+  gseti("fill", fill0);
+  border = border0;
+}
+
+}  // namespace korva
