@@ -104,6 +104,7 @@ int part(bool upper, int l, double w, const Array<bool>& rsel, int& m, Array<int
 void setdco(int lupl, int llol, int lvdw, const Array<bool>& rsel) {
   using namespace korvadata;
   Array<int> cnt("setdco");
+  frglst = false;
   nvdws = 0;
   mupl = 0;
   int m = 0;
