@@ -70,7 +70,6 @@ inline constexpr auto trmfields = std::tuple{
     fields::count(mlol1, "mlol1"), fields::count(mlol, "mlol"), fields::held(ia1),
     fields::held(ia2), fields::held(bound), fields::held(bound2), fields::held(weight),
     fields::held(inbd), fields::held(idco), fields::held(iac), fields::count(irvdw, "irvdw"),
-    fields::count(frglst, "frglst"),
     // The evaluation period.
     fields::count(nfcn, "nfcn"), fields::count(nvfcn, "nvfcn"), fields::count(nlvw, "nlvw"),
     fields::count(nswa, "nswa"), fields::kept(nvrep, "nvrep"), fields::kept(minrep, "minrep"),

@@ -65,17 +65,4 @@ namespace korva {
 // call on; later calls change nothing. Called before any of them is read or set.
 void aloset();
 
-// The settings of the grid search that system variables mirror ("nstep", "soft_upl" ..
-// "soft_cco" in soft(1..5), "gridtime", "gridpoints") and its fragment count. Their record
-// lies above the data store: the grid search's registration points these at its fields, and
-// without it the grid variables are not created.
-struct gridset {
-  int* ngstep = nullptr;
-  Array<double>* soft = nullptr;
-  double* gritim = nullptr;
-  double* gripts = nullptr;
-  int* nfd = nullptr;
-};
-inline constinit gridset grset;
-
 }  // namespace korva

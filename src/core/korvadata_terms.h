@@ -45,9 +45,6 @@ inline constinit Array<int> inbd{"inbd"};         // grouping counter over the p
 inline constinit Array<int> idco{"idco"};         // distance restraint of the pair
 inline constinit Array<int> iac{"iac"};           // first entry of each group
 inline constinit int irvdw = 0;  // residue window of the dynamic steric pairs
-// The list holds a grid-search fragment's checks in fragment atom numbers, not the target
-// function's terms: set by the fragment action, cleared when the list is built again.
-inline constinit bool frglst = false;
 
 // The evaluation period: evaluations since the set-up (nfcn), their count at the last
 // rebuild of the dynamic steric pairs (nvfcn), rebuilds (nlvw) and swap passes (nswa) since

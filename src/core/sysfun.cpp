@@ -18,6 +18,7 @@
 #include "base/msg.h"
 #include "base/text.h"
 #include "core/descr.h"
+#include "core/gridset.h"
 #include "core/korvadata.h"
 #include "core/names.h"
 #include "core/select.h"
@@ -433,7 +434,7 @@ void tfcalc(out& o) {
 // last set-up; a list that a grid fragment has taken over is set up again first.
 void tfres(int r, out& o) {
   if (!sfhook.gettfr) return notavl("The target function");
-  if (frglst) {
+  if (grset.frglst) {
     sfhook.inifcn(1);
     if (haverr()) return;
   }

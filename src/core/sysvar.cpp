@@ -8,6 +8,7 @@
 #include "base/msg.h"
 #include "base/printarg.h"
 #include "base/text.h"
+#include "core/gridset.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_settings.h"
 #include "core/korvadata_structures.h"

@@ -8,6 +8,7 @@
 #include "base/msg.h"
 #include "base/printarg.h"
 #include "calc/vdwatm.h"
+#include "core/gridset.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_restraints.h"
 #include "core/korvadata_settings.h"
@@ -140,7 +141,7 @@ void grifra(const Array<bool>& mask) {
   }
 
   // The interaction list: upper limits, lower limits, steric pairs.
-  frglst = true;
+  grset.frglst = true;
   nvdw = 0;
   limits(ifam, false);
   nupl = nvdw;

@@ -1,11 +1,11 @@
 // The grid command and the slots of lower layers that call into this folder.
 #include "grid/register.h"
 
+#include "core/gridset.h"
 #include "core/korvadata.h"
-#include "core/korvadata_settings.h"
 #include "core/sysfun.h"
-#include "grid/griddata.h"
 #include "grid/grid.h"
+#include "grid/griddata.h"
 #include "lang/stmttab.h"
 
 namespace korva {
