@@ -10,6 +10,7 @@
 #include "calc/register.h"
 #include "core/register.h"
 #include "distances/register.h"
+#include "grid/register.h"
 #include "core/korvadata_molecule.h"
 #include "core/libdir.h"
 #include "io/register.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   regana();
   regnmr();
   regnoe();
+  reggrid();
   std::string initmac;
   if (vardata::irank == 0) {
     korvadata::im = 0;

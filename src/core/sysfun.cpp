@@ -18,6 +18,7 @@
 #include "base/msg.h"
 #include "base/text.h"
 #include "core/descr.h"
+#include "core/gridset.h"
 #include "core/korvadata.h"
 #include "core/names.h"
 #include "core/select.h"
@@ -430,13 +431,29 @@ void tfcalc(out& o) {
 }
 
 // Residue r's share of the target function of the current structure, over the lists of the
-// last set-up.
+// last set-up; a list that a grid fragment has taken over is set up again first.
 void tfres(int r, out& o) {
   if (!sfhook.gettfr) return notavl("The target function");
+  if (grset.frglst) {
+    sfhook.inifcn(1);
+    if (haverr()) return;
+  }
   static Array<double> tres{"tfres"};
   if (!tres.allocated() || tres.ubound() < nr) ralo(tres, nr, 0);
   sfhook.gettfr(tres);
   o.r(tres(r));
+}
+
+// The allowed intervals of rotatable angle d in the grid of the grid search: their number
+// (j = 0) or end j of interval k in degrees; declined while the grid does not exist and for
+// an interval that is not there.
+void intervals(int d, int j, int k, out& o) {
+  if (!sfhook.grint) return notavl("The grid search");
+  Array2<double> iv{"intervals"};
+  int nint = 0;
+  if (!sfhook.grint(d, nint, iv)) return;
+  if (j == 0) return o.i(nint);
+  if (k <= nint) o.r(iv(j, k) * degrad);
 }
 
 void noarg(fn id, out& o) {
@@ -644,7 +661,7 @@ bool intarg(fn id, int k, out& o) {
     case f_dstddev:
       if (k >= 1 && k <= ndfree && anystr()) circ(k, id == f_dstddev, o);
       return true;
-    case f_intervals: if (k >= 1 && k <= ndfree) notavl("The grid search"); return true;
+    case f_intervals: if (k >= 1 && k <= ndfree) intervals(k, 0, 0, o); return true;
     case f_diastereotopic: if (k >= 1) notavl("The grid search"); return true;
     case f_nlevel: return o.i(dcocount(0, k, 0)), true;
     case f_ndcdis: return o.i(dcocount(1, k, 0)), true;
@@ -804,7 +821,7 @@ void moreargs(fn id, int n, const args& a, out& o) {
   if (id == f_interval) {
     int d = a.ival(1), j = a.ival(2);
     if (n == 3 && d >= 1 && d <= ndfree && j >= 1 && j <= 2 && a.ival(3) >= 1)
-      notavl("The grid search");
+      intervals(d, j, a.ival(3), o);
     return;
   }
   const int need = id == f_bondangle ? 3 : id == f_tor ? 4 : 0;

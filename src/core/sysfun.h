@@ -34,6 +34,11 @@ struct sfhooks {
   // stored peak selection (calscale); failed is set after a reported error. Installed by
   // the peaks and calibration folder.
   double (*calsca)(std::string_view function, double dave, double vmin, bool& failed) = nullptr;
+  // The allowed intervals of rotatable angle d (1..ndfree) in the allowed-value grid of the
+  // grid search: false while that grid does not exist; else nint intervals (-1 everything
+  // allowed, 0 nothing), iv(1, k) and iv(2, k) the lower and upper end of interval k in
+  // radians. Installed by the grid search.
+  bool (*grint)(int d, int& nint, Array2<double>& iv) = nullptr;
 };
 inline constinit sfhooks sfhook;
 

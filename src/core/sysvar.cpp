@@ -8,6 +8,7 @@
 #include "base/msg.h"
 #include "base/printarg.h"
 #include "base/text.h"
+#include "core/gridset.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_settings.h"
 #include "core/korvadata_structures.h"
@@ -19,14 +20,14 @@ namespace korva {
 
 namespace {
 
-enum class kind { integer, real, cutoff, uplvals, tolppm, tolpik };
+enum class kind { integer, real, cutoff, uplvals, tolppm, tolpik, gridi, gridr };
 
 struct sysvar {
   const char* name;
   kind k;
   int* ifield = nullptr;
   double* rfield = nullptr;
-  int slot = 0;  // slot of korvadata::cut
+  int slot = 0;  // slot of korvadata::cut; grid settings: 1..5 soft, 6 gridtime, 7 gridpoints
   int lo = INT_MIN, hi = INT_MAX;  // accepted integers
   bool even = false;               // only even integers
 };
@@ -37,6 +38,15 @@ constexpr sysvar ivr(const char* n, int* f, int lo = INT_MIN, int hi = INT_MAX) 
 constexpr sysvar rvr(const char* n, double* f) { return {n, kind::real, nullptr, f}; }
 constexpr sysvar cvr(const char* n, int slot) { return {n, kind::cutoff, nullptr, nullptr, slot}; }
 constexpr sysvar lvr(const char* n, kind k) { return {n, k}; }
+constexpr sysvar gvr(const char* n, int slot) {
+  return {n, slot == 0 ? kind::gridi : kind::gridr, nullptr, nullptr, slot};
+}
+
+// The field of a grid-search setting, through the grid search's registration.
+double* grreal(int slot) {
+  if (slot <= 5) return &(*grset.soft)(slot);
+  return slot == 6 ? grset.gritim : grset.gripts;
+}
 
 // In the order of creation.
 constexpr sysvar table[] = {
@@ -83,6 +93,14 @@ constexpr sysvar table[] = {
     ivr("pseudo", &korvadata::ipseud),
     lvr("tolerance", kind::tolppm),
     lvr("tolpeak", kind::tolpik),
+    gvr("nstep", 0),
+    gvr("soft_upl", 1),
+    gvr("soft_lol", 2),
+    gvr("soft_vdw", 3),
+    gvr("soft_aco", 4),
+    gvr("soft_cco", 5),
+    gvr("gridtime", 6),
+    gvr("gridpoints", 7),
 };
 
 // Every assignment asks for its name: a bisection over the names in sorted order.
@@ -109,6 +127,8 @@ void expsys(std::string_view name, std::string& text) {
   std::string_view nm = rtrim(name);
   const sysvar* v = find(nm);
   if (v == nullptr) return;
+  const bool grid = v->k == kind::gridi || v->k == kind::gridr;
+  if (grid && grset.ngstep == nullptr) return;
   aloset();
   std::string given(rtrim(text));
   bool ok = false;
@@ -142,6 +162,13 @@ void expsys(std::string_view name, std::string& text) {
       ok = exprm(text, v->k == kind::tolppm ? korvadata::tolppm : korvadata::tolpik, n);
       break;
     }
+    // No range is tested here: the grid search decides what its settings admit.
+    case kind::gridi:
+      ok = expi(text, *grset.ngstep);
+      break;
+    case kind::gridr:
+      ok = expr(text, *grreal(v->slot));
+      break;
   }
   if (!ok) return errmsg("Illegal value " + strq(given) + " for the variable " + strq(nm) + ".");
   // The steric pair limits depend on corr14.
@@ -174,10 +201,24 @@ void inivar() {
       case kind::tolpik:
         imprm(v.name, tolpik, ntol);
         break;
+      // The fields keep their defaults exactly: some are single-precision values that the
+      // 6-digit texts do not give back.
+      case kind::gridi:
+        if (grset.ngstep) impi(v.name, *grset.ngstep);
+        break;
+      case kind::gridr:
+        if (grset.ngstep) {
+          double* f = grreal(v.slot);
+          const double def = *f;
+          impr(v.name, def);
+          *f = def;
+        }
+        break;
     }
   }
   nr = 0;
   nsstr = 0;
+  if (grset.nfd) *grset.nfd = 0;
 }
 
 // The settings' arrays get their defaults when first allocated.

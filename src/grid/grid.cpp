@@ -1,0 +1,175 @@
+// The grid command and the grid-search record.
+#include "grid/grid.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "base/msg.h"
+#include "base/printarg.h"
+#include "base/text.h"
+#include "core/descr.h"
+#include "core/korvadata_molecule.h"
+#include "core/korvadata_restraints.h"
+#include "core/korvadata_terms.h"
+#include "eval/func.h"
+#include "grid/angint.h"
+#include "grid/griaco.h"
+#include "grid/griddata.h"
+#include "grid/grifra.h"
+#include "grid/grimem.h"
+#include "lang/params.h"
+#include "molecule/selpar.h"
+#include "molecule/seltwo.h"
+
+namespace korva {
+
+namespace {
+
+constexpr const char* actions[] = {"fragment", "search", "memory", "swap", "correlate", "aco"};
+enum { a_fragment = 1, a_search, a_memory, a_swap, a_correlate, a_aco };
+
+// The words left over for the memory expression, with its angle mask.
+void memact(Array<std::string>& words, int n) {
+  using namespace korvadata;
+  params(words, n, "** selection=*=");
+  if (haverr()) return;
+  if (n > 1) return errmsg("Too many parameters.");
+  const std::string expr = n == 1 ? std::string(rtrim(words(1))).substr(0, 100) : std::string();
+  Array<bool> mask{"grid"};
+  if (havpar("selection")) {
+    getsel("selection", selmode::angles, mask);
+    if (haverr()) return;
+  } else {
+    lalo(mask, std::max(nd, 1), 0);
+    mask.fill(false);
+    if (!expr.empty()) {
+      if (griddata::nfd < 1) return errmsg("No fragment defined.");
+      for (int k = 1; k <= griddata::nfd; ++k) mask(griddata::ifd(k)) = true;
+    }
+  }
+  grimem(expr, mask);
+}
+
+}  // namespace
+
+void grid(std::string_view, const Array<std::string>& in, int nin) {
+  using namespace korvadata;
+  Array<std::string> words = in;
+  int n = nin;
+  params(words, n, "action=fragment|search|memory|swap|correlate|aco **");
+  if (haverr()) return;
+  const int act = iparam("action");
+  setcmd(std::string("grid ") + actions[act - 1]);
+  if (!griddata::allow.allocated()) {
+    lalo2(griddata::allow, griddata::ngrid, std::max(0, ndfree), 0, 0);
+    griddata::allow.fill(true);
+  }
+  // Without a fragment these actions only parse their parameters.
+  const bool none = griddata::nfd < 1 && (act == a_search || act == a_swap || act == a_correlate);
+  if (none) errmsg("No fragment defined.");
+  Array<bool> mask{"grid"};
+  switch (act) {
+    case a_fragment:
+      params(words, n, "selection=*= none");
+      if (haverr() || option("none")) return;
+      getsel("selection", selmode::angles, mask);
+      if (haverr()) return;
+      return grifra(mask);
+    case a_memory: return memact(words, n);
+    case a_aco: {
+      params(words, n, "add|replace multiple");
+      if (haverr()) return;
+      if (option("replace")) naco = 0;
+      return griaco(!option("add"), option("multiple"));
+    }
+    case a_search:
+      params(words, n, "tfcut=@r=0.0 test");
+      if (none || haverr()) return;
+      return notavl("The grid search");
+    case a_swap:
+      params(words, n, "selection=*= ");
+      if (none || haverr()) return;
+      getsel("selection", selmode::atoms, mask);
+      if (haverr()) return;
+      return griswa(mask);
+    case a_correlate: {
+      params(words, n, "function=* selection=*= ");
+      if (none || haverr()) return;
+      getsel("selection", selmode::angles, mask);
+      if (haverr()) return;
+      const std::string fn = getpar("function").substr(0, 200);
+      Array<double> p{"grid"};
+      ralo(p, 1, 0);
+      p(1) = 0.0;
+      int err = 0;
+      funcr(fn, "p", p, 1, err);
+      if (err != 0) {
+        clrerr();
+        return errmsg("Illegal expression " + strq(rtrim(fn)) + ".");
+      }
+      return gricor(mask, fn);
+    }
+    default: return;
+  }
+}
+
+void griswa(const Array<bool>& mask) {
+  using namespace korvadata;
+  using griddata::ifa;
+  Array<int> ifam{"griswa"};
+  frgmap(ifam);
+  Array<bool> mark{"griswa"};
+  lalo(mark, na, 0);
+  mark.fill(false);
+  for (int a = 1; a <= na; ++a) {
+    if (!mask(a) || ifam(a) == 0 || iap(a) == 0) continue;
+    const int p = std::abs(iap(a));
+    if (p > na || ifam(p) == 0) {
+      wrnmsg("Stereo partner of " + adesc(a) + " outside the fragment; pair not swapped.");
+      continue;
+    }
+    mark(a) = mark(p) = true;
+  }
+  auto swp = [&](int& k) {
+    const int a = ifa(k);
+    if (mark(a)) k = ifam(std::abs(iap(a)));
+  };
+  for (int e = 1; e <= nlol; ++e) {
+    swp(ia1(e));
+    swp(ia2(e));
+  }
+  // Couplings read after the fragment start unswapped.
+  if (griddata::swcco.extent(2) < ncco) lalo2(griddata::swcco, 2, ncco, 0, 0);
+  for (int c = 1; c <= ncco; ++c)
+    for (int j = 1; j <= 2; ++j) {
+      const int a = iccoa(j, c);
+      if (a >= 1 && a <= na && mark(a)) griddata::swcco(j, c) = !griddata::swcco(j, c);
+    }
+  int nm = 0;
+  for (int k = 1; k <= griddata::nfa; ++k) nm += mark(ifa(k)) ? 1 : 0;
+  putlin(2, plural(nm / 2, "diastereotopic pair") + " swapped.");
+}
+
+bool grint(int d, int& nint, Array2<double>& iv) {
+  nint = 0;
+  if (!griddata::allow.allocated() || d < 1 || d > griddata::allow.extent(2)) return false;
+  grtoin(grid2(), griddata::allow.col(d), griddata::ngrid, 0.0, 0.0, iv, nint);
+  return true;
+}
+
+void alosft() {
+  using namespace griddata;
+  if (soft.allocated()) return;
+  ralo(soft, 5, 0);
+  for (int k = 1; k <= 5; ++k) soft(k) = softdf[k - 1];
+}
+
+void griini() {
+  using namespace griddata;
+  allow.release();
+  frefra();
+  nfd = nfa = 0;
+  grimem("_initialize_", Array<bool>{"griini"});
+}
+
+}  // namespace korva

@@ -1,0 +1,25 @@
+// The grid command and the slots of lower layers that call into this folder.
+#include "grid/register.h"
+
+#include "core/gridset.h"
+#include "core/korvadata.h"
+#include "core/sysfun.h"
+#include "grid/grid.h"
+#include "grid/griddata.h"
+#include "lang/stmttab.h"
+
+namespace korva {
+
+void reggrid() {
+  addcmd({"grid", grid, stmtflag::seq});
+  alosft();
+  grset.ngstep = &griddata::ngstep;
+  grset.soft = &griddata::soft;
+  grset.gritim = &griddata::gritim;
+  grset.gripts = &griddata::gripts;
+  grset.nfd = &griddata::nfd;
+  dshook.griini = griini;
+  sfhook.grint = grint;
+}
+
+}  // namespace korva

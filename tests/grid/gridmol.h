@@ -1,0 +1,71 @@
+// Test support of the grid-search tests: the grid command and the others run through their
+// routines, and the peptide ALA LEU ALA of the standard library.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "../support/capture.h"
+#include "../support/iocmd.h"
+#include "../support/stdlib.h"
+#include "base/msg.h"
+#include "calc/register.h"
+#include "core/korvadata.h"
+#include "core/names.h"
+#include "grid/grid.h"
+#include "grid/register.h"
+#include "io/register.h"
+#include "lang/params.h"
+
+namespace korva::testsupport {
+
+using cmdfn = void (*)(std::string_view, const Array<std::string>&, int);
+
+// Runs a command routine on the words of args, as the interpreter hands them on (a text in
+// double quotes one word, without its quotes); returns what it printed.
+inline std::string cmd(cmdfn h, const std::string& args) {
+  Array<std::string> w("words");
+  salo(w, 50, 0);
+  int n = 0;
+  bool quoted = false, word = false;
+  for (char c : args) {
+    if (c == '"') {
+      quoted = !quoted;
+      if (!word) w(++n).clear();
+      word = true;
+    } else if (c == ' ' && !quoted) {
+      word = false;
+    } else {
+      if (!word) w(++n).clear();
+      word = true;
+      w(n) += c;
+    }
+  }
+  msgdata::erflag = false;
+  paramdata::prefix.clear();
+  capture out;
+  h("", w, n);
+  return out.stop();
+}
+inline std::string grid(const std::string& args) { return cmd(korva::grid, args); }
+
+inline bool has(const std::string& out, std::string_view text) {
+  return out.find(text) != std::string::npos;
+}
+
+// ALA LEU ALA built from the standard library, with no grid and no restraints; false when
+// the files cannot be read.
+inline bool alaleu() {
+  regio();
+  regcalc();
+  reggrid();
+  quiet();
+  if (has(run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib"), "ERROR")) return false;
+  if (has(run("read seq " KORVA_SOURCE_DIR "/tests/scripts/grid/ala"), "ERROR")) return false;
+  return korvadata::nr == 3 && !haverr();
+}
+
+inline int atom(std::string_view name, int res) { return iatom(name, res, 0); }
+inline int angle(std::string_view name, int res) { return iangle(name, res, 0); }
+
+}  // namespace korva::testsupport
