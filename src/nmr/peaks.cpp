@@ -20,7 +20,9 @@
 #include "lang/params.h"
 #include "molecule/selpar.h"
 #include "molecule/seltwo.h"
+#include "nmr/overlap.h"
 #include "nmr/pikcal.h"
+#include "nmr/psplit.h"
 
 namespace korva {
 
@@ -269,10 +271,10 @@ constexpr action actions[] = {
     {"filter", true, " ", nullptr},
     {"purge", true, "window=*=star maxpeaks=@i=25", nullptr},
     {"fit", true, "apply=@ii=0..0", nullptr},
-    {"split", true, "keep=@r=0.25 exponent=@r=1.0..20.0=6.0 extension=@r=1.0", nullptr},
+    {"split", true, "keep=@r=0.25 exponent=@r=1.0..20.0=6.0 extension=@r=1.0", pksplt},
     {"backcal", true, "exponent=@r=6.0", pbackcal},
     {"expected", false, nullptr, nullptr},
-    {"overlap", false, "action=pdeg|sim dhydro=@r=0.03 dheavy=@r=0.3 ", nullptr},
+    {"overlap", false, "action=pdeg|sim=pdeg dhydro=@r=0.03 dheavy=@r=0.3 ", overlap::ovlcmd},
     {"protonize", true, " ", nullptr},
     {"align", true, " ", nullptr},
     {"match", false, nullptr, nullptr},
