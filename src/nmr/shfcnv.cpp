@@ -2,6 +2,7 @@
 #include "nmr/shfcnv.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "base/msg.h"
@@ -22,6 +23,7 @@ namespace {
 using namespace korvadata;
 
 constexpr int ntrial = 1000;
+constexpr int rotblk = 16;  // triples of the rotation pass tested at once
 constexpr int iugrf = 1;             // unit of the plot script
 constexpr const char* grfnam = "test.grf";
 
@@ -29,25 +31,43 @@ bool hasent(int a) { return iprot(a, 1) > 0; }
 
 }  // namespace
 
-void cnvmat(const Array2<double>& d, int m, Array<int>& p, Array<bool>& freej,
-            Array<bool>& freei) {
-  for (int k = 1; k <= m; ++k) freej(k) = freei(k) = true;
+namespace {
+
+// The greedy pass: rows keep their smallest distance to a free column, so that a step scans
+// the rows and rescans only those whose column was just taken. Scanning the rows in order
+// with a strictly smaller test gives the pair that the scan of the whole matrix in the order
+// j, then i, would give.
+void greedy(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
+  auto rescan = [&](int j) {
+    double best = 1.0e10;
+    int ib = 0;
+    for (int i = 1; i <= m; ++i)
+      if (w.freei(i) && d(j, i) < best) best = d(j, i), ib = i;
+    w.rmin(j) = best;
+    w.rarg(j) = ib;
+  };
+  for (int k = 1; k <= m; ++k) w.freej(k) = w.freei(k) = true;
+  for (int j = 1; j <= m; ++j) rescan(j);
   for (int k = 1; k <= m; ++k) {
     double best = 1.0e10;
-    int jb = 0, ib = 0;
-    for (int j = 1; j <= m; ++j) {
-      if (!freej(j)) continue;
-      for (int i = 1; i <= m; ++i)
-        if (freei(i) && d(j, i) < best) best = d(j, i), jb = j, ib = i;
-    }
-    // Distances of 1.0E10 or more (or not numbers) leave the first free pairs to each other.
-    if (jb == 0) {
-      for (jb = 1; !freej(jb); ++jb) {}
-      for (ib = 1; !freei(ib); ++ib) {}
+    int jb = 0;
+    for (int j = 1; j <= m; ++j)
+      if (w.freej(j) && w.rarg(j) != 0 && w.rmin(j) < best) best = w.rmin(j), jb = j;
+    int ib = 0;
+    if (jb != 0) {
+      ib = w.rarg(jb);
+    } else {
+      for (jb = 1; !w.freej(jb); ++jb) {}
+      for (ib = 1; !w.freei(ib); ++ib) {}
     }
     p(jb) = ib;
-    freej(jb) = freei(ib) = false;
+    w.freej(jb) = w.freei(ib) = false;
+    for (int j = 1; j <= m; ++j)
+      if (w.freej(j) && w.rarg(j) == ib) rescan(j);
   }
+}
+
+void exchange(const Array2<double>& d, int m, Array<int>& p) {
   for (int pass = 1; pass <= 5; ++pass) {
     bool swapped = false;
     for (int j1 = 1; j1 <= m; ++j1)
@@ -62,20 +82,97 @@ void cnvmat(const Array2<double>& d, int m, Array<int>& p, Array<bool>& freej,
       }
     if (!swapped) break;
   }
+}
+
+// The rotation pass. With e(j, k) = d(j, p(k)) and its transpose et, the terms that the
+// triples of one (j1, j2) compare lie in contiguous columns, so blocks of j3 are tested
+// first without branches, in the same sums; only a block that holds a candidate (a rotation,
+// or a lane of j1 or j2 themselves) is gone through one triple at a time. As all distances
+// are at least 0, a rotation at j3 needs d(j3, p(j3)) above
+// min(d(j1, p(j2)), d(j2, p(j1))) - d(j1, p(j1)) - d(j2, p(j2)) (up to rounding, which the
+// relative margin covers), so blocks whose largest d(j3, p(j3)) stays below are skipped.
+void rotate(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
+  auto column = [&](int k) {
+    for (int j = 1; j <= m; ++j) w.e(j, k) = w.et(k, j) = d(j, p(k));
+    w.dg(k) = w.e(k, k);
+  };
+  const int nb = w.bmx.ubound();
+  auto blkmax = [&](int b) {
+    double x = 0.0;
+    for (int j = (b - 1) * rotblk + 1; j <= b * rotblk; ++j) x = std::max(x, w.dg(j));
+    w.bmx(b) = x;
+  };
+  for (int k = 1; k <= m; ++k) column(k);
+  for (int b = 1; b <= nb; ++b) blkmax(b);
+  double gmax = 0.0;
+  for (int b = 1; b <= nb; ++b) gmax = std::max(gmax, w.bmx(b));
+  constexpr double lo1 = 1.0 - 1.0e-9, hi1 = 1.0 + 1.0e-9;
   for (int j1 = 1; j1 <= m; ++j1)
     for (int j2 = 1; j2 <= m; ++j2) {
       if (j2 == j1) continue;
-      for (int j3 = 1; j3 <= m; ++j3) {
-        if (j3 == j1 || j3 == j2) continue;
-        const int a = p(j1), b = p(j2), c = p(j3);
-        const double s = d(j1, a) + d(j2, b) + d(j3, c);
-        if (s > d(j1, b) + d(j2, c) + d(j3, a)) {
-          p(j1) = b, p(j2) = c, p(j3) = a;
-        } else if (s > d(j1, c) + d(j2, a) + d(j3, b)) {
-          p(j1) = c, p(j2) = a, p(j3) = b;
+      for (int b = 1; b <= nb; ++b) {
+        const int lo = (b - 1) * rotblk + 1;
+        // e(j3, j1) = d(j3, a), e(j3, j2) = d(j3, b), dg(j3) = d(j3, c), and the rows j1
+        // and j2 of d at c = p(j3) are et(j3, j1) and et(j3, j2). The padding beyond m
+        // (infinite terms, dg 0) never holds a candidate.
+        const double daa = w.e(j1, j1), dbb = w.e(j2, j2), d1b = w.e(j1, j2),
+                     d2a = w.e(j2, j1);
+        const double need = std::min(d1b, d2a) * lo1 - (daa + dbb) * hi1;
+        if (gmax <= need) break;
+        if (w.bmx(b) <= need) continue;
+        const double* c1 = &w.e(lo, j1);
+        const double* c2 = &w.e(lo, j2);
+        const double* r1 = &w.et(lo, j1);
+        const double* r2 = &w.et(lo, j2);
+        const double* dg = &w.dg(lo);
+        int any = 0;
+        for (int l = 0; l < rotblk; ++l) {
+          const double s = daa + dbb + dg[l];
+          const double t1 = d1b + r2[l] + c1[l];
+          const double t2 = r1[l] + d2a + c2[l];
+          any |= static_cast<int>(s > t1) | static_cast<int>(s > t2);
+        }
+        if (any == 0) continue;
+        const int hi = std::min(lo + rotblk - 1, m);
+        for (int j3 = lo; j3 <= hi; ++j3) {
+          if (j3 == j1 || j3 == j2) continue;
+          const int a = p(j1), b2 = p(j2), c = p(j3);
+          const double s = d(j1, a) + d(j2, b2) + d(j3, c);
+          if (s > d(j1, b2) + d(j2, c) + d(j3, a))
+            p(j1) = b2, p(j2) = c, p(j3) = a;
+          else if (s > d(j1, c) + d(j2, a) + d(j3, b2))
+            p(j1) = c, p(j2) = a, p(j3) = b2;
+          else
+            continue;
+          for (int k : {j1, j2, j3}) column(k);
+          for (int k : {j1, j2, j3}) blkmax((k - 1) / rotblk + 1);
+          gmax = 0.0;
+          for (int bb = 1; bb <= nb; ++bb) gmax = std::max(gmax, w.bmx(bb));
         }
       }
     }
+}
+
+}  // namespace
+
+void cnvmat(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
+  lalo(w.freej, m, 0);
+  lalo(w.freei, m, 0);
+  ralo(w.rmin, m, 0);
+  ialo(w.rarg, m, 0);
+  // The triples are tested in blocks of rotblk; the rows beyond m pad the last block.
+  const int mp = (m + rotblk - 1) / rotblk * rotblk;
+  ralo2(w.e, mp, m, 0, 0);
+  ralo2(w.et, mp, m, 0, 0);
+  ralo(w.dg, mp, 0);
+  ralo(w.bmx, mp / rotblk, 0);
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  for (int k = 1; k <= m; ++k)
+    for (int j = m + 1; j <= mp; ++j) w.e(j, k) = w.et(j, k) = inf;
+  for (int j = m + 1; j <= mp; ++j) w.dg(j) = 0.0;
+  greedy(d, m, p, w);
+  exchange(d, m, p);
+  rotate(d, m, p, w);
 }
 
 void shfcnv(const Array<bool>& sel, double hydrogen, double hetero) {
@@ -115,9 +212,7 @@ void shfcnv(const Array<bool>& sel, double hydrogen, double hetero) {
   ialo(p, m, 0);
   ialo(nmis, m, 0);
   nmis.fill(0);
-  Array<bool> fj{"fj"}, fi{"fi"};
-  lalo(fj, m, 0);
-  lalo(fi, m, 0);
+  cnvwrk w;
   int seed = -iseed;
   for (int t = 1; t <= ntrial; ++t) {
     for (int k = 1; k <= m; ++k) {
@@ -139,7 +234,7 @@ void shfcnv(const Array<bool>& sel, double hydrogen, double hetero) {
         const double eh = (yh(j) - ph(i)) / rh, ex = (yx(j) - px(i)) / rx;
         d(j, i) = eh * eh + ex * ex;
       }
-    cnvmat(d, m, p, fj, fi);
+    cnvmat(d, m, p, w);
     for (int k = 1; k <= m; ++k)
       if (p(k) != k) ++nmis(k);
   }
