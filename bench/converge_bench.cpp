@@ -32,10 +32,11 @@ int main() {
   Array<bool> sel("sel");
   lalo(sel, na, 0);
   int m = 0;
-  for (int a = 1; a <= na; ++a) {
-    sel(a) = anam(a) == "H" || anam(a) == "N";
-    m += anam(a) == "H" && iprot(a, 1) > 0 ? 1 : 0;
-  }
+  for (int a = 1; a <= na; ++a) sel(a) = anam(a) == "H" || anam(a) == "N";
+  for (int a = 1; a <= na; ++a)
+    if (sel(a) && iael(a) == 1 && iprot(a, 1) > 0 && nbond(a) >= 1 && sel(ibond(1, a)) &&
+        iprot(ibond(1, a), 1) > 0)
+      ++m;
   // The run writes test.grf into the current directory; a scratch one keeps it apart.
   const std::string dir = "/tmp/korva-converge-bench";
   std::string cmd = "mkdir -p " + dir;
@@ -51,6 +52,6 @@ int main() {
   msgdata::infos = msgdata::infof = 3;
   if (haverr()) return 1;
   putlin(11, fmtf(b, 8, 3) + " s for converge over " + fmti(m, 0) +
-                 " amide pairs with a shift (1000 trials)");
+                 " amide pairs (1000 trials)");
   return 0;
 }
