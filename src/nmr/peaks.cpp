@@ -20,8 +20,10 @@
 #include "lang/params.h"
 #include "molecule/selpar.h"
 #include "molecule/seltwo.h"
+#include "nmr/overlap.h"
 #include "nmr/pikcal.h"
 #include "nmr/pikedt.h"
+#include "nmr/psplit.h"
 
 namespace korva {
 
@@ -270,10 +272,10 @@ constexpr action actions[] = {
     {"filter", true, " ", pfilter},
     {"purge", true, "window=*=star maxpeaks=@i=25", ppurge},
     {"fit", true, "apply=@ii=0..0", pfit},
-    {"split", true, "keep=@r=0.25 exponent=@r=1.0..20.0=6.0 extension=@r=1.0", nullptr},
+    {"split", true, "keep=@r=0.25 exponent=@r=1.0..20.0=6.0 extension=@r=1.0", pksplt},
     {"backcal", true, "exponent=@r=6.0", pbackcal},
     {"expected", false, nullptr, nullptr},
-    {"overlap", false, "action=pdeg|sim dhydro=@r=0.03 dheavy=@r=0.3 ", nullptr},
+    {"overlap", false, "action=pdeg|sim=pdeg dhydro=@r=0.03 dheavy=@r=0.3 ", overlap::ovlcmd},
     {"protonize", true, " ", pproton},
     {"align", true, " ", palign},
     {"match", false, nullptr, nullptr},

@@ -16,6 +16,8 @@
 #include "molecule/selpar.h"
 #include "molecule/seltwo.h"
 #include "nmr/consol.h"
+#include "nmr/shfcmp.h"
+#include "nmr/shfcnv.h"
 #include "nmr/shiftchk.h"
 
 namespace korva {
@@ -207,10 +209,10 @@ constexpr action actions[] = {
     {"d2o", true, "selection=*= ", d2o},
     {"check", true, "selection=*= ", check},
     {"unusual", true, "selection=*= deviation=@r=4.0", unusual},
-    {"converge", true, "hydrogen=@r=0.3 hetero=@r=1.0 selection=*= ", nullptr},
+    {"converge", true, "hydrogen=@r=0.3 hetero=@r=1.0 selection=*= ", cnvcmd},
     {"randomcoil", true, "selection=*= spread=@r=-1.0 gamma=@r=1.0 maximum add", randomcoil},
     {"renumber", true, "selection=*= ", renumber},
-    {"compare", false, " ", nullptr},
+    {"compare", false, "reference=@i=1", cmpcmd},
     {"consolidate", true, conspec, consolidate},
     {"collapse", true, "selection=*= tolerance=@r=0.01", collapse},
     {"assign", true, conspec, assign},
