@@ -133,4 +133,28 @@ void sortcu(Array<int>& ifcu) {
     if (ifcu(a) == 0) ifcu(a) = ifcu(a + 1);
 }
 
+double pathw(double len, double u) { return len <= u ? 1.0 : std::pow(u / len, 3); }
+
+int rankcut(const double* p, int n, double quality) {
+  // Cumulative qualities recomputed from the first place for every k.
+  auto cum = [&](int k) {
+    double prod = 1.0;
+    for (int m = 0; m < k; ++m) prod *= 1.0 - p[m];
+    return 1.0 - prod;
+  };
+  for (int k = 2; k <= n; ++k)
+    if (quality > p[k - 1] && 1.02 * cum(k - 1) > cum(k)) return k - 1;
+  return n;
+}
+
+double damped(int iter, double nw, double old) { return iter > 5 ? 0.5 * (nw + old) : nw; }
+
+int violcls(int v) {
+  if (v == -1) return 1;
+  if (v >= 0 && v <= 49) return 2;
+  if (v >= 50 && v <= 299) return 3;
+  if (v >= 300) return 4;
+  return 0;
+}
+
 }  // namespace korva

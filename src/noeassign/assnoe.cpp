@@ -23,6 +23,7 @@
 #include "molecule/selpar.h"
 #include "molecule/seltwo.h"
 #include "noeassign/assaux.h"
+#include "noeassign/assstage.h"
 #include "noeassign/asswork.h"
 #include "num/specfun.h"
 
@@ -144,16 +145,6 @@ void mkshort(asswork& w) {
     w.shkey(w.nshkey) = key(k);
     w.shdst(w.nshkey) = w.dshort(k);
   }
-}
-
-// The shortest distance of the pair in the short-distance list, or -1 when it is not there.
-double shortd(const asswork& w, int a, int b) {
-  const std::int64_t k =
-      static_cast<std::int64_t>(std::min(a, b)) * (na + 1) + std::max(a, b);
-  const std::int64_t* first = w.shkey.data();
-  const std::int64_t* last = first + w.nshkey;
-  const std::int64_t* it = std::lower_bound(first, last, k);
-  return it != last && *it == k ? w.shdst(static_cast<int>(it - first) + 1) : -1.0;
 }
 
 // molrep: each class of ipp kept at its first molecule pair only; the size of the largest
@@ -581,6 +572,16 @@ bool setup(asswork& w) {
 
 }  // namespace
 
+// The shortest distance of the pair in the short-distance list, or -1 when it is not there.
+double shortd(const asswork& w, int a, int b) {
+  const std::int64_t k =
+      static_cast<std::int64_t>(std::min(a, b)) * (na + 1) + std::max(a, b);
+  const std::int64_t* first = w.shkey.data();
+  const std::int64_t* last = first + w.nshkey;
+  const std::int64_t* it = std::lower_bound(first, last, k);
+  return it != last && *it == k ? w.shdst(static_cast<int>(it - first) + 1) : -1.0;
+}
+
 void assnoe(std::string_view, const Array<std::string>& in, int nin) {
   Array<std::string> words = in;
   int n = nin;
@@ -639,9 +640,10 @@ void assnoe(std::string_view, const Array<std::string>& in, int nin) {
     alo(*v, std::max(npeaks, 1), 0);
   alo(w.rowsup, std::max(npeaks, 1), 0);
   alo(w.artsel, std::max(npeaks, 1), 0);
-  // Until the probabilities are iterated every possibility stays: the volume parts of the
-  // rows of each peak are scaled to sum 1.
-  pikvol();
+  asspre(w);
+  if (!assnet(w)) return;
+  assitr(w);
+  assfin(w);
 }
 
 }  // namespace korva
