@@ -343,8 +343,8 @@ void pikcmp(const Array<int>& rowviol) {
     if (npkl <= 1) return;
     for (int l = 1; l <= npkl; ++l) {
       std::string nm = pklnam(l).substr(0, 34);
-      nm.resize(34, ' ');
-      putlin(3, "    in " + strp(nm) + ":" + intn(cnt(l), 7));
+      while (!nm.empty() && nm.back() == ' ') nm.pop_back();
+      putlin(3, "    in " + strp(nm) + std::string(34 - nm.size(), ' ') + ":" + intn(cnt(l), 7));
     }
   };
   putlin(3, "@/Peaks:");

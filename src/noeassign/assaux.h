@@ -27,8 +27,8 @@ struct agrtab {
 double pagree(agrtab& tab, int p, int q, int dp, int dq, int atom, double width);
 
 // The probability that two points lie within d of each other when they lie uniformly in two
-// concentric spheres of radii a and b (Angstrom): 1 when a + b <= d, otherwise the closed
-// polynomial of the three-sphere overlap (also used below |a - b|).
+// concentric spheres of radii a and b (Angstrom): 1 when a + b <= d, (d / max(a, b))^3 when
+// d <= |a - b|, otherwise the closed polynomial of the three-sphere overlap.
 double prob2(double a, double b, double d);
 
 // Duplicate classes of the peak rows rows(1..n) (first rows of peaks): rows of lists whose

@@ -320,16 +320,17 @@ bool ambig(const asswork& w, int a) { return w.ncua(a) == -1 || w.ncua(a) > 1; }
 
 // The fraction of the buffered distances within lim (delta <= 0), or the mean of
 // exp(-max(0, d - lim) / delta), the factor 1 / n in single precision.
+// The single-precision factor can carry the result past 1 (10 x 0.1f): it is held at 1.
 double strfrac(const asswork& w, int nb, double lim) {
   const double f = static_cast<double>(1.0f / static_cast<float>(nb));
   if (w.delta <= 0.0) {
     int k = 0;
     for (int i = 1; i <= nb; ++i) k += w.dbuf(i) <= lim ? 1 : 0;
-    return k * f;
+    return std::min(1.0, k * f);
   }
   double s = 0.0;
   for (int i = 1; i <= nb; ++i) s += std::exp(-std::max(0.0, w.dbuf(i) - lim) / w.delta);
-  return f * s;
+  return std::min(1.0, f * s);
 }
 
 // Appends a possibility to the list of the current peak.
