@@ -642,7 +642,12 @@ void assnoe(std::string_view, const Array<std::string>& in, int nin) {
   alo(w.rowsup, std::max(npeaks, 1), 0);
   alo(w.artsel, std::max(npeaks, 1), 0);
   asspre(w);
-  if (!assnet(w)) return;
+  // An edge end that cannot be resolved ends the command with its error; the table keeps
+  // every possibility, with the volume parts of each peak summing to 1.
+  if (!assnet(w)) {
+    pikvol();
+    return;
+  }
   assitr(w);
   assfin(w);
 }
