@@ -5,7 +5,10 @@
 // allocations of one call (the growable work arrays, and one pair list per distance
 // measured); then the
 // possibilities per peak, the peaks without one, and the share of the target's own distance
-// restraints (2loj.upl) whose atom pair is a possibility of some peak. Run on one process:
+// restraints (2loj.upl) whose atom pair is a possibility of some peak; with pathlength=0 and
+// without structures every probable possibility is kept, so the rows left are close to the
+// possibilities. Last the whole command with its network, iterations and final choice, whose
+// rows are the chosen assignments. Run on one process:
 //   build/assign_bench
 #include <algorithm>
 #include <chrono>
@@ -108,7 +111,7 @@ void figures(const char* what) {
     exact.insert(key(ipa(1, i), ipa(2, i)));
     loose.insert(key(top(ipa(1, i)), top(ipa(2, i))));
   }
-  std::printf("%s: %d peaks, %d rows, %d possibilities (%.2f per peak), %d peaks without one\n",
+  std::printf("%s: %d peaks, %d rows, %d assigned rows (%.2f per peak), %d peaks unassigned\n",
               what, npk, npeaks, nposs, static_cast<double>(nposs) / npk, none);
   // The restraints, read after the assignment so that they take no part in it.
   must("read upl " + dir + "2loj");
@@ -125,7 +128,7 @@ void figures(const char* what) {
     hitl += l ? 1 : 0;
   }
   std::printf("%s: of %d distance restraints of 2loj.upl, %d (%.1f %%) have their atom pair "
-              "among the possibilities, %d (%.1f %%) through their pseudo atoms\n",
+              "among the assigned rows, %d (%.1f %%) through their pseudo atoms\n",
               what, nrst, hit, 100.0 * hit / nrst, hitl, 100.0 * hitl / nrst);
   ndco = 0;
 }
@@ -161,5 +164,13 @@ int main() {
   lists();
   assign("pathlength=0 violation=0.0");
   figures("10 structures, violation=0.0");
+
+  // The whole command: the network of path length 3, the iterations and the final choice.
+  const double t2 = best("violation=0.0");
+  std::printf("assign violation=0.0 (all stages), %d structures: %.4f s, %lld allocations\n",
+              korvadata::nsstr, t2, nal);
+  lists();
+  assign("violation=0.0");
+  figures("10 structures, violation=0.0, all stages");
   return 0;
 }

@@ -57,11 +57,17 @@ double pagree(agrtab& tab, int p, int q, int dp, int dq, int atom, double width)
 
 double prob2(double a, double b, double d) {
   if (a + b <= d) return 1.0;
+  // Below |a - b| the ball of radius d around any point of the smaller sphere lies inside the
+  // larger one: the probability is (d / max(a, b))^3, which the polynomial, continuous with it
+  // at |a - b|, would overshoot by far (to values above 1).
+  if (d <= std::abs(a - b)) return std::pow(d / std::max(a, b), 3);
   const double a2 = a * a, b2 = b * b, d2 = d * d, amb = a - b;
   const double num = d2 * (d * (d * (d2 - 9.0 * (a2 + b2)) + 16.0 * (a2 * a + b2 * b)) -
                            9.0 * (a2 - b2) * (a2 - b2)) +
                      amb * amb * amb * amb * (a2 + 4.0 * a * b + b2);
-  return num / (32.0 * a2 * a * b2 * b);
+  // Rounding of the polynomial next to a + b, where it is 1, must not give a probability
+  // above 1: a support above 1 would turn the network factor of a possibility above 1.
+  return std::clamp(num / (32.0 * a2 * a * b2 * b), 0.0, 1.0);
 }
 
 void dupass(const Array<int>& rows, int n, Array<int>& cls, agrtab& tab, double width) {
@@ -131,6 +137,30 @@ void sortcu(Array<int>& ifcu) {
   for (int k = ncu; k >= 1; --k) ifcu(iacu(k) - 1) = k;
   for (int a = na - 1; a >= 0; --a)
     if (ifcu(a) == 0) ifcu(a) = ifcu(a + 1);
+}
+
+double pathw(double len, double u) { return len <= u ? 1.0 : std::pow(u / len, 3); }
+
+int rankcut(const double* p, int n, double quality) {
+  // Cumulative qualities recomputed from the first place for every k.
+  auto cum = [&](int k) {
+    double prod = 1.0;
+    for (int m = 0; m < k; ++m) prod *= 1.0 - p[m];
+    return 1.0 - prod;
+  };
+  for (int k = 2; k <= n; ++k)
+    if (quality > p[k - 1] && 1.02 * cum(k - 1) > cum(k)) return k - 1;
+  return n;
+}
+
+double damped(int iter, double nw, double old) { return iter > 5 ? 0.5 * (nw + old) : nw; }
+
+int violcls(int v) {
+  if (v == -1) return 1;
+  if (v >= 0 && v <= 49) return 2;
+  if (v >= 50 && v <= 299) return 3;
+  if (v >= 300) return 4;
+  return 0;
 }
 
 }  // namespace korva

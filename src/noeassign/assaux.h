@@ -27,8 +27,8 @@ struct agrtab {
 double pagree(agrtab& tab, int p, int q, int dp, int dq, int atom, double width);
 
 // The probability that two points lie within d of each other when they lie uniformly in two
-// concentric spheres of radii a and b (Angstrom): 1 when a + b <= d, otherwise the closed
-// polynomial of the three-sphere overlap (also used below |a - b|).
+// concentric spheres of radii a and b (Angstrom): 1 when a + b <= d, (d / max(a, b))^3 when
+// d <= |a - b|, otherwise the closed polynomial of the three-sphere overlap.
 double prob2(double a, double b, double d);
 
 // Duplicate classes of the peak rows rows(1..n) (first rows of peaks): rows of lists whose
@@ -42,5 +42,22 @@ void dupass(const Array<int>& rows, int n, Array<int>& cls, agrtab& tab, double 
 // entries of atom a are ifcu(a - 1) .. ifcu(a) - 1, an empty range for an atom without
 // entries.
 void sortcu(Array<int>& ifcu);
+
+// The weight of a direct support by an edge of length len (Angstrom) for a peak of upper
+// limit u: 1 when len <= u, else (u / len)^3.
+double pathw(double len, double u);
+
+// The ranking cut of a peak: p(1..n) its probabilities in decreasing order. Place k (2..n)
+// and all behind it are cut at the first k whose probability is below quality and that
+// raises the cumulative quality 1 - prod(1 - p) by no more than 2 %. Gives the places kept.
+int rankcut(const double* p, int n, double quality);
+
+// A probability of iteration iter (from 1) after its update to nw from old: damped to the
+// mean of the two from iteration 6 on.
+double damped(int iter, double nw, double old);
+
+// The class of an unassigned peak by its violation v in hundredths of Angstrom: 1 without
+// assignment possibility (v = -1), 2 below 0.5 A, 3 from 0.5 to 3.0 A, 4 above; 0 for none.
+int violcls(int v);
 
 }  // namespace korva

@@ -23,6 +23,7 @@
 #include "molecule/selpar.h"
 #include "molecule/seltwo.h"
 #include "noeassign/assaux.h"
+#include "noeassign/assstage.h"
 #include "noeassign/asswork.h"
 #include "num/specfun.h"
 
@@ -144,16 +145,6 @@ void mkshort(asswork& w) {
     w.shkey(w.nshkey) = key(k);
     w.shdst(w.nshkey) = w.dshort(k);
   }
-}
-
-// The shortest distance of the pair in the short-distance list, or -1 when it is not there.
-double shortd(const asswork& w, int a, int b) {
-  const std::int64_t k =
-      static_cast<std::int64_t>(std::min(a, b)) * (na + 1) + std::max(a, b);
-  const std::int64_t* first = w.shkey.data();
-  const std::int64_t* last = first + w.nshkey;
-  const std::int64_t* it = std::lower_bound(first, last, k);
-  return it != last && *it == k ? w.shdst(static_cast<int>(it - first) + 1) : -1.0;
 }
 
 // molrep: each class of ipp kept at its first molecule pair only; the size of the largest
@@ -329,16 +320,17 @@ bool ambig(const asswork& w, int a) { return w.ncua(a) == -1 || w.ncua(a) > 1; }
 
 // The fraction of the buffered distances within lim (delta <= 0), or the mean of
 // exp(-max(0, d - lim) / delta), the factor 1 / n in single precision.
+// The single-precision factor can carry the result past 1 (10 x 0.1f): it is held at 1.
 double strfrac(const asswork& w, int nb, double lim) {
   const double f = static_cast<double>(1.0f / static_cast<float>(nb));
   if (w.delta <= 0.0) {
     int k = 0;
     for (int i = 1; i <= nb; ++i) k += w.dbuf(i) <= lim ? 1 : 0;
-    return k * f;
+    return std::min(1.0, k * f);
   }
   double s = 0.0;
   for (int i = 1; i <= nb; ++i) s += std::exp(-std::max(0.0, w.dbuf(i) - lim) / w.delta);
-  return f * s;
+  return std::min(1.0, f * s);
 }
 
 // Appends a possibility to the list of the current peak.
@@ -581,6 +573,16 @@ bool setup(asswork& w) {
 
 }  // namespace
 
+// The shortest distance of the pair in the short-distance list, or -1 when it is not there.
+double shortd(const asswork& w, int a, int b) {
+  const std::int64_t k =
+      static_cast<std::int64_t>(std::min(a, b)) * (na + 1) + std::max(a, b);
+  const std::int64_t* first = w.shkey.data();
+  const std::int64_t* last = first + w.nshkey;
+  const std::int64_t* it = std::lower_bound(first, last, k);
+  return it != last && *it == k ? w.shdst(static_cast<int>(it - first) + 1) : -1.0;
+}
+
 void assnoe(std::string_view, const Array<std::string>& in, int nin) {
   Array<std::string> words = in;
   int n = nin;
@@ -639,9 +641,15 @@ void assnoe(std::string_view, const Array<std::string>& in, int nin) {
     alo(*v, std::max(npeaks, 1), 0);
   alo(w.rowsup, std::max(npeaks, 1), 0);
   alo(w.artsel, std::max(npeaks, 1), 0);
-  // Until the probabilities are iterated every possibility stays: the volume parts of the
-  // rows of each peak are scaled to sum 1.
-  pikvol();
+  asspre(w);
+  // An edge end that cannot be resolved ends the command with its error; the table keeps
+  // every possibility, with the volume parts of each peak summing to 1.
+  if (!assnet(w)) {
+    pikvol();
+    return;
+  }
+  assitr(w);
+  assfin(w);
 }
 
 }  // namespace korva

@@ -87,6 +87,23 @@ struct asswork {
   Array<bool> artsel{"artsel"};         // noartifact flag
   int nsafe = 0;
 
+  // Network: the peak entries with the fixed support peaks (npke + 1 .. npket), and the
+  // support paths of the rows: ipath(1:2, k) the two edge labels (a row > 0, minus a short
+  // distance < 0, 0 none), wpath the weight without the edge probabilities, gpath(0..npath+1)
+  // the group, and the paths of row r ppath(r-1)+1 .. ppath(r).
+  int npket = 0;
+  bool paths = false;
+  int npath = 0;
+  Array2<int> ipath{"ipath"};
+  Array<double> wpath{"wpath"};
+  Array<int> gpath{"gpath"};
+  Array<int> ppath{"ppath"};
+
+  // Iterations and final choice.
+  Array<double> pnorm{"pnorm"};  // normalised weight of each row
+  Array<bool> rowuse{"rowuse"};  // the row stays in the final table
+  Array<int> rowviol{"rowviol"};  // -1 no possibility, else a violation in 0.01 A
+
   // Work storage of the current peak.
   Array<double> tol{"tol"};       // 1..8: tolerances of the peak's list
   Array<shfidx> idx{"idx"};       // 2 (l - 1) + d: the index of dimension d of list l

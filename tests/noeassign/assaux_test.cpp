@@ -43,6 +43,23 @@ TEST(Prob2, KnownValuesAndTheCertainRange) {
   EXPECT_LT(prob2(2.0, 1.0, 2.0), prob2(2.0, 1.0, 2.5));
 }
 
+TEST(Prob2, BelowTheDifferenceOfTheRadiiAProbability) {
+  // Within |a - b| the ball of radius d about any point of the smaller sphere lies inside the
+  // larger: (d / max(a, b))^3, continuous with the polynomial at |a - b| and never above 1
+  // (the polynomial itself gives 7.3 for 10, 1 and 0.5).
+  EXPECT_DOUBLE_EQ(prob2(10.0, 1.0, 0.5), 0.000125);
+  EXPECT_DOUBLE_EQ(prob2(1.0, 10.0, 4.5), 0.091125);
+  EXPECT_NEAR(prob2(10.0, 1.0, 9.0), 0.729, 1e-12);
+  EXPECT_NEAR(prob2(10.0, 1.0, 9.0 + 1e-9), 0.729, 1e-6);
+  for (double a = 0.5; a <= 12.0; a += 0.5)
+    for (double b = 0.5; b <= 12.0; b += 0.5)
+      for (double d = 0.25; d <= 25.0; d += 0.25) {
+        const double p = prob2(a, b, d);
+        ASSERT_GE(p, 0.0) << a << " " << b << " " << d;
+        ASSERT_LE(p, 1.0) << a << " " << b << " " << d;
+      }
+}
+
 class AssauxTest : public ::testing::Test {
  protected:
   void SetUp() override {

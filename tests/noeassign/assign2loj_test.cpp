@@ -1,0 +1,135 @@
+// The assign command on real data: the four NOESY lists of 2LOJ with the target's shifts,
+// calibrated by peaks simplecal, without structures and with the reference bundle. The final
+// table keeps volume contributions that sum to 1 per peak and final probabilities in 0..1,
+// the comparison accounts for every selected peak, and a second identical run gives the same
+// table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../support/capture.h"
+#include "../support/libdir.h"
+#include "base/msg.h"
+#include "base/msgdata.h"
+#include "base/text.h"
+#include "core/korvadata.h"
+#include "nmr/peaks.h"
+#include "noeassign/assnoe.h"
+
+namespace korva {
+namespace {
+
+using namespace korvadata;
+
+#define LOJ KORVA_SOURCE_DIR "/tests/data/2loj/"
+
+struct tabrow {
+  int npk, a1, a2;
+  double volcon, qf;
+  bool operator==(const tabrow&) const = default;
+};
+
+class Assign2lojTest : public testsupport::libdir {
+ protected:
+  void SetUp() override {
+    testsupport::libdir::SetUp();
+    if (HasFatalFailure()) return;
+    // The default tolerances of the system variable "tolerance", whatever earlier tests left.
+    ralo(tolppm, 8, 0);
+    tolppm.fill(0.02);
+  }
+  // Runs a peaks or assign statement at information level normal; what it printed.
+  static std::string cmd(const std::string& stmt) {
+    Array<std::string> w{"w"};
+    salo(w, 50, 0);
+    int n = 0;
+    split(stmt, w, n, 50);
+    for (int k = 1; k < n; ++k) w(k) = w(k + 1);
+    --n;
+    clrerr();
+    msgdata::infos = msgdata::infof = 3;
+    testsupport::capture cap;
+    if (stmt.rfind("peaks", 0) == 0)
+      peaks("peaks", w, n);
+    else
+      assnoe("assign", w, n);
+    return cap.stop();
+  }
+
+  static void load(bool bundle) {
+    for (const char* s :
+         {"read seq " LOJ "2loj.seq", "read peaks " LOJ "2loj_StT322_Cnoesy.peaks",
+          "read nef " LOJ "2loj_docr.nef unknown=skip",
+          "read peaks " LOJ "2loj_StT322_Cnoesy_aro.peaks append",
+          "read peaks " LOJ "2loj_StT322_Cnoesy_d2o.peaks append",
+          "read peaks " LOJ "2loj_StT322_Nnoesy.peaks append"})
+      ASSERT_EQ(testsupport::run(s).find("ERROR"), std::string::npos) << s;
+    if (bundle)
+      ASSERT_EQ(testsupport::run("read pdb " LOJ "2loj_best10.pdb").find("ERROR"),
+                std::string::npos);
+    cmd("peaks simplecal");
+    ASSERT_FALSE(haverr());
+  }
+
+  static int count(const std::string& out, const std::string& label) {
+    const std::size_t k = out.find(label);
+    return k == std::string::npos ? -1 : std::stoi(out.substr(k + label.size(), 7));
+  }
+
+  static std::vector<tabrow> table() {
+    std::vector<tabrow> t;
+    for (int r = 1; r <= npeaks; ++r) t.push_back({npk(r), ipa(1, r), ipa(2, r), volcon(r), qf(r)});
+    return t;
+  }
+
+  // One assign on freshly read lists; checks the table and the comparison's counts.
+  static std::vector<tabrow> once(bool bundle, const std::string& stmt) {
+    load(bundle);
+    const std::string out = cmd(stmt);
+    EXPECT_FALSE(haverr()) << out.substr(0, 2000);
+    for (int p = 1; p <= npeaks; ++p) {
+      if (inpk(p) < 1) continue;
+      double s = 0.0;
+      for (int r = p; r < p + inpk(p); ++r) {
+        s += volcon(r);
+        EXPECT_GE(qf(r), 0.0) << r;
+        EXPECT_LE(qf(r), 1.0) << r;
+      }
+      EXPECT_NEAR(s, 1.0, 1e-9) << "peak row " << p;
+    }
+    const int sel = count(out, "  selected                               :");
+    const int as = count(out, "  assigned                               :");
+    const int un = count(out, "  unassigned                             :");
+    EXPECT_EQ(sel, 2727);
+    EXPECT_EQ(as + un, sel);
+    const int np = count(out, "    without assignment possibility       :");
+    const int v1 = count(out, "    with violation below 0.5 A           :");
+    const int v2 = count(out, "    with violation between 0.5 and 3.0 A :");
+    const int v3 = count(out, "    with violation above 3.0 A           :");
+    EXPECT_EQ(np + v1 + v2 + v3, un);
+    const int dg = count(out, "  with diagonal assignment               :");
+    const int od = count(out, "  with off-diagonal assignment           :");
+    EXPECT_EQ(dg + od, as);
+    const int sr = count(out, "  with short-range assignment    |i-j|<=1:");
+    const int mr = count(out, "  with medium-range assignment 1<|i-j|<5 :");
+    const int lr = count(out, "  with long-range assignment     |i-j|>=5:");
+    EXPECT_EQ(sr + mr + lr, od);
+    return table();
+  }
+};
+
+TEST_F(Assign2lojTest, WithoutStructures) {
+  const auto t1 = once(false, "assign");
+  const auto t2 = once(false, "assign");
+  EXPECT_TRUE(t1 == t2);
+}
+
+TEST_F(Assign2lojTest, WithTheReferenceBundle) {
+  const auto t1 = once(true, "assign violation=0.5");
+  const auto t2 = once(true, "assign violation=0.5");
+  EXPECT_TRUE(t1 == t2);
+}
+
+}  // namespace
+}  // namespace korva
