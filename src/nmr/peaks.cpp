@@ -22,6 +22,7 @@
 #include "molecule/seltwo.h"
 #include "nmr/pikcal.h"
 #include "nmr/pikedt.h"
+#include "nmr/pikmatch.h"
 
 namespace korva {
 
@@ -276,11 +277,12 @@ constexpr action actions[] = {
     {"overlap", false, "action=pdeg|sim dhydro=@r=0.03 dheavy=@r=0.3 ", nullptr},
     {"protonize", true, " ", pproton},
     {"align", true, " ", palign},
-    {"match", false, nullptr, nullptr},
+    {"match", false, "dimensions=* peaks=*= sigma=@r=1.0 maxpeaks=@i=10000 expected",
+     peakmatch::pmatch},
     {"offset", false,
      "dimensions=* peaks=*= gridsize=@r=3.0 sigma=@r=1.0 lseed=@i=495234 "
      "optimization=*=gridsearch runs=@i=10 maxpeaks=@i=10000 auto",
-     nullptr},
+     peakmatch::peakoffset},
 };
 
 }  // namespace
