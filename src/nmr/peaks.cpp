@@ -23,6 +23,7 @@
 #include "nmr/overlap.h"
 #include "nmr/pikcal.h"
 #include "nmr/pikedt.h"
+#include "nmr/pikmatch.h"
 #include "nmr/psplit.h"
 
 namespace korva {
@@ -278,11 +279,12 @@ constexpr action actions[] = {
     {"overlap", false, "action=pdeg|sim=pdeg dhydro=@r=0.03 dheavy=@r=0.3 ", overlap::ovlcmd},
     {"protonize", true, " ", pproton},
     {"align", true, " ", palign},
-    {"match", false, nullptr, nullptr},
+    {"match", false, "dimensions=* peaks=*= sigma=@r=1.0 maxpeaks=@i=10000 expected",
+     peakmatch::pmatch},
     {"offset", false,
      "dimensions=* peaks=*= gridsize=@r=3.0 sigma=@r=1.0 lseed=@i=495234 "
      "optimization=*=gridsearch runs=@i=10 maxpeaks=@i=10000 auto",
-     nullptr},
+     peakmatch::peakoffset},
 };
 
 }  // namespace

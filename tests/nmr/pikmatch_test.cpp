@@ -1,0 +1,357 @@
+// Peak-list match and offset search: the texts of the results, the resolution of the two
+// lists, the tolerances, the score against its definition, and the offset searches on a
+// small 3D list; the match of the 13C NOESY list of 2LOJ (tests/data/2loj) with itself.
+#include "nmr/pikmatch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../support/capture.h"
+#include "../support/iocmd.h"
+#include "../support/store.h"
+#include "base/msg.h"
+#include "base/msgdata.h"
+#include "base/numfmt.h"
+#include "core/korvadata.h"
+#include "eval/results.h"
+#include "io/register.h"
+#include "lang/params.h"
+#include "nmr/peaks.h"
+
+namespace korva {
+namespace {
+
+using namespace korvadata;
+
+TEST(PeakMatchText, OffsetAndToleranceTexts) {
+  struct cse {
+    std::vector<float> v;
+    bool offsets;
+    const char* text;
+  } cases[] = {
+      {{0.012f, -0.305f}, true, " 0.012, -0.305"},
+      {{0.03f, 0.4f}, false, " 0.030, 0.400"},
+      {{-0.0001f}, true, " -0.000"},  // the sign of a tiny negative offset stays
+      {{0.0f}, true, " 0.000"},
+      {{9.999f}, true, " 9.999"},
+      {{9.9995f}, true, " 10.000"},
+      {{12.3456f}, true, " 12.346"},
+      {{-9.999f}, true, " -9.999"},
+      {{-9.9995f}, true, " -10.000"},
+      {{-12.5f}, true, " -12.500"},
+      {{0.015f, 0.0f, -0.2f}, true, " 0.015, 0.000, -0.200"},
+  };
+  for (const cse& c : cases) {
+    Array<float> v{"v"};
+    alo(v, static_cast<int>(c.v.size()), 0);
+    for (std::size_t j = 0; j < c.v.size(); ++j) v(static_cast<int>(j) + 1) = c.v[j];
+    EXPECT_EQ(peakmatch::valtxt(v, v.size(), c.offsets), c.text) << c.text;
+  }
+}
+
+// The names of loaded lists, and the "peaks" value: list numbers, or the error.
+TEST(PeakMatchLists, Resolution) {
+  struct cse {
+    std::vector<std::string> loaded;
+    const char *a, *b;
+    int l1, l2;           // 0: refused
+    const char* message;  // part of the error
+  } cases[] = {
+      {{"a.peaks", "b.peaks"}, "", "", 1, 2, ""},
+      {{"a.peaks", "b.peaks", "a.peaks"}, "a", "a", 1, 3, ""},
+      {{"a.peaks", "a.peaks", "a.peaks"}, "a.peaks", "a", 1, 2, ""},
+      {{"a.peaks", "b.peaks"}, "b", "a.peaks", 2, 1, ""},
+      {{"a.peaks", "a.peaks", "b.peaks"}, "a", "b", 2, 3, ""},  // differing names: the last
+      {{"x.peaks.old", "b.peaks"}, "x.peaks.old", "b", 1, 2, ""},
+      {{"a.peaks", "b.peaks", "c.peaks"}, "", "", 0, 0, "Two peak lists must be chosen for match."},
+      {{"a.peaks", "b.peaks", "c.peaks"}, "a", "", 0, 0, "Two peak lists must be chosen for match."},
+      {{"a.peaks"}, "", "", 0, 0, "Exactly two peak lists must be selected."},
+      {{"a.peaks"}, "a", "a", 0, 0, "Exactly two peak lists must be selected."},
+      {{"a.peaks", "b.peaks"}, "a", "c", 0, 0, "\"c.peaks\" is not loaded."},
+      {{"a.peaks", "b.peaks"}, "a", "a", 0, 0, "Only one peak list \"a.peaks\""},
+  };
+  for (const cse& c : cases) {
+    npkl = static_cast<int>(c.loaded.size());
+    alopkl();
+    for (int l = 1; l <= npkl; ++l) pklnam(l) = c.loaded[static_cast<std::size_t>(l - 1)];
+    Array<std::string> names{"names"};
+    salo(names, 2, 0);
+    names(1) = c.a, names(2) = c.b;
+    peakmatch::numpkl = {7, 8};
+    clrerr();
+    testsupport::capture cap;
+    const bool ok = peakmatch::getlists(names);
+    const std::string out = cap.stop();
+    const std::string what = std::string(c.a) + "," + c.b;
+    if (c.l1 > 0) {
+      EXPECT_TRUE(ok) << what << out;
+      EXPECT_EQ(peakmatch::numpkl[0], c.l1) << what;
+      EXPECT_EQ(peakmatch::numpkl[1], c.l2) << what;
+    } else {
+      EXPECT_FALSE(ok) << what;
+      EXPECT_TRUE(haverr()) << what;
+      EXPECT_NE(out.find(c.message), std::string::npos) << what << ": " << out;
+      EXPECT_EQ(peakmatch::numpkl[0], 7) << what;  // left alone
+    }
+  }
+  clrerr();
+  npkl = 0;
+  alopkl();
+}
+
+// Tolerances of one matched dimension of element e on both sides: the list's own where it
+// has any positive one (even a 0), else 0.03 for protons and 0.4 for carbon and nitrogen;
+// a tolerance of list 1 that is not positive is refused.
+TEST(PeakMatchTolerances, ListOrElementDefaults) {
+  struct cse {
+    int element;
+    std::vector<double> tol;  // tolpkl(1..) of both lists
+    float want;               // 0: refused
+  } cases[] = {
+      {1, {}, 0.03f}, {6, {}, 0.4f}, {7, {}, 0.4f}, {8, {}, 0.0f},
+      {1, {0.05, 0.0}, 0.05f}, {6, {0.0, 0.2}, 0.0f}, {6, {0.1, 0.0, 0.3}, 0.1f},
+  };
+  for (const cse& c : cases) {
+    npkl = 2;
+    alopkl();
+    for (int l = 1; l <= 2; ++l) {
+      pklnam(l) = "l" + intstr(l) + ".peaks";
+      for (int d = 1; d <= 8; ++d) {
+        ipel(d, l) = c.element;
+        tolpkl(d, l) = d <= static_cast<int>(c.tol.size()) ? c.tol[static_cast<std::size_t>(d - 1)] : 0.0;
+      }
+    }
+    peakmatch::numpkl = {1, 2};
+    peakmatch::numdim = 1;
+    ialo2(peakmatch::ppmlocation, 1, 2, 0, 0);
+    peakmatch::ppmlocation(1, 1) = peakmatch::ppmlocation(1, 2) = 1;
+    clrerr();
+    testsupport::capture cap;
+    const bool ok = peakmatch::settol();
+    cap.stop();
+    EXPECT_EQ(ok, c.want > 0.0f) << c.element;
+    if (ok) EXPECT_EQ(peakmatch::tolp(1, 1), c.want) << c.element;
+    peakmatch::dealloc();
+  }
+  clrerr();
+  npkl = 0;
+  alopkl();
+}
+
+// Peak rows built directly: lists 1 and 2 of 3 dimensions, first rows only unless said.
+class PeakMatchScore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    npkl = 2;
+    alopkl();
+    npeaks = 0;
+    peakmatch::numpkl = {1, 2};
+    peakmatch::numdim = 3;
+    ialo2(peakmatch::ppmlocation, 3, 2, 0, 0);
+    alo2(peakmatch::tolp, 3, 2, 0, 0);
+    const float t[3] = {0.03f, 0.02f, 0.4f};
+    for (int j = 1; j <= 3; ++j) {
+      peakmatch::ppmlocation(j, 1) = peakmatch::ppmlocation(j, 2) = j;
+      peakmatch::tolp(j, 1) = peakmatch::tolp(j, 2) = t[j - 1];
+    }
+    peakmatch::sigma = 1.0;
+    peakmatch::maxpeaks = 10000;
+  }
+  void TearDown() override {
+    peakmatch::dealloc();
+    npeaks = 0;
+    alopik(0, 0);
+    npkl = 0;
+    alopkl();
+  }
+  static void row(int list, double x, double y, double z, bool first = true) {
+    alopik(npeaks + 1, 100);
+    inipik(++npeaks);
+    ipkl(npeaks) = list;
+    inpk(npeaks) = first ? 1 : -1;
+    ppm(1, npeaks) = x, ppm(2, npeaks) = y, ppm(3, npeaks) = z;
+  }
+  static double score(double o1, double o2, double o3) {
+    Array<double> o{"o"};
+    ralo(o, 3, 0);
+    o(1) = o1, o(2) = o2, o(3) = o3;
+    return -peakmatch::calcrealmatch(o);
+  }
+  // The score as defined: every pair, the k largest partner scores of each peak summed in
+  // ascending order.
+  static double naive(const std::vector<double>& o) {
+    const int k = std::min(static_cast<int>(peakmatch::maxpeaks * std::max(peakmatch::sigma, 1.0)),
+                           peakmatch::n2);
+    double t = 0.0;
+    for (int a = 1; a <= npeaks; ++a) {
+      if (ipkl(a) != 1 || inpk(a) <= 0) continue;
+      std::vector<double> s;
+      for (int b = 1; b <= npeaks; ++b) {
+        if (ipkl(b) != 2) continue;
+        double f = inpk(b) > 0 ? 1.0 : 0.0;
+        for (int j = 1; j <= 3 && f > 0.0; ++j) {
+          const double z = (ppm(j, a) - ppm(j, b) - o[static_cast<std::size_t>(j - 1)]) /
+                           (static_cast<double>(peakmatch::tolp(j, 1)) * peakmatch::sigma);
+          f *= std::exp(-z * z);
+        }
+        s.push_back(f);
+      }
+      std::sort(s.begin(), s.end());
+      double sum = 0.0;
+      for (std::size_t i = s.size() - static_cast<std::size_t>(std::max(k, 0)); i < s.size(); ++i)
+        sum += s[i];
+      t += sum;
+    }
+    return t;
+  }
+};
+
+TEST_F(PeakMatchScore, PartnersAndFurtherRows) {
+  row(1, 8.0, 4.0, 50.0);
+  row(1, 8.0, 4.0, 50.0, false);  // a further row scores nothing
+  row(2, 8.03, 4.0, 50.0);        // one tolerance away in dimension 1
+  row(2, 8.0, 4.0, 50.0, false);  // a further row is no partner
+  peakmatch::mktables();
+  EXPECT_EQ(peakmatch::maxpossmatch, 1);
+  EXPECT_NEAR(score(0, 0, 0), std::exp(-1.0), 1e-6);
+  EXPECT_EQ(peakmatch::numpeaks, 1);
+  EXPECT_NEAR(score(-0.03, 0, 0), 1.0, 1e-6);
+  EXPECT_EQ(score(0, 0, 20.0), 0.0);  // 50 widths apart
+  EXPECT_EQ(peakmatch::numpeaks, 0);
+  peakmatch::maxpeaks = 0;
+  EXPECT_EQ(score(-0.03, 0, 0), 0.0);
+}
+
+// The neighbour search skips only partners whose score is exactly 0, so the score equals
+// the full comparison to the last bit, for any k and offsets near and far.
+TEST_F(PeakMatchScore, EqualsFullComparison) {
+  std::mt19937 g(7);
+  std::uniform_real_distribution<double> h(0.0, 2.0), c(20.0, 40.0);
+  for (int r = 0; r < 300; ++r) row(1 + r % 2, 7.0 + h(g), 3.0 + h(g), c(g), r % 7 != 3);
+  peakmatch::mktables();
+  for (double sg : {1.0, 0.5, 4.0})
+    for (int mp : {10000, 3, 1})
+      for (const std::vector<double>& o : std::vector<std::vector<double>>{
+               {0, 0, 0}, {0.05, -0.02, 0.3}, {-0.5, 0.4, 4.0}, {3.0, 0, 0}, {0.01, 0.01, -9.0}}) {
+        peakmatch::sigma = sg;
+        peakmatch::maxpeaks = mp;
+        EXPECT_EQ(score(o[0], o[1], o[2]), naive(o)) << sg << " " << mp << " " << o[0];
+      }
+}
+
+// The offset action run through the peaks command on lists read from files, with the
+// standard library and the 2LOJ sequence.
+class PeakOffset : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    regio();
+    testsupport::store();
+    msgdata::infos = msgdata::infof = 3;
+    msgdata::erflag = false;
+    cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    ASSERT_EQ(testsupport::run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib").find("ERROR"),
+              std::string::npos);
+    testsupport::run("read seq " KORVA_SOURCE_DIR "/tests/data/2loj/2loj.seq");
+    ASSERT_FALSE(haverr());
+  }
+  static void TearDownTestSuite() { std::filesystem::current_path(cwd); }
+
+  static std::string peakscmd(const std::string& stmt) {
+    Array<std::string> w{"w"};
+    salo(w, 50, 0);
+    int n = 0;
+    split(stmt, w, n, 50);
+    clrerr();
+    paramdata::prefix.clear();
+    testsupport::capture cap;
+    peaks("peaks", w, n);
+    return cap.stop();
+  }
+  // Reads the file as list 1 and again, moved by d(1..3) in dimensions 1..3, as list 2.
+  static void pair(std::string file, const std::vector<double>& d) {
+    if (file.find('/') != std::string::npos) {
+      const std::filesystem::path from(file + ".peaks");
+      std::filesystem::copy_file(from, from.filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+      file = from.stem().string();
+    }
+    testsupport::run("read peaks " + file);
+    ASSERT_FALSE(haverr());
+    testsupport::run("read peaks " + file + " append");
+    ASSERT_FALSE(haverr());
+    for (int r = 1; r <= npeaks; ++r)
+      if (ipkl(r) == 2)
+        for (int j = 1; j <= 3; ++j) ppm(j, r) += d[static_cast<std::size_t>(j - 1)];
+  }
+  // Largest distance of a row of list 2 from its row of list 1 in dimension j, in units of
+  // the tolerance t.
+  static double worst(int j, double t) {
+    const int n = npeaks / 2;
+    double m = 0.0;
+    for (int r = 1; r <= n; ++r) m = std::max(m, std::fabs(ppm(j, r + n) - ppm(j, r)) / t);
+    return m;
+  }
+  static int ires(const char* name) {
+    int i = 0, t = 0;
+    double r = 0;
+    cplx c;
+    std::string s;
+    result(name, i, r, c, s, t);
+    return t == 1 ? i : -1;
+  }
+  static double rres(const char* name) {
+    int i = 0, t = 0;
+    double r = 0;
+    cplx c;
+    std::string s;
+    result(name, i, r, c, s, t);
+    return t == 2 ? r : -1.0;
+  }
+  static inline testsupport::tempdir dir;
+  static inline std::filesystem::path cwd;
+};
+
+// Twelve peaks spread over a C13NOESY spectrum, moved by (+0.02, -0.01, +0.20): offsets
+// whose first and third dimensions differ in tolerance units (-0.67 and -0.5). A start
+// simplex in the plane o1/t1 = o3/t3 keeps every move in it and ends at -0.58 in both, 0.08
+// tolerances off in each and with a match of 11.83; the runs reach the offsets themselves.
+TEST_F(PeakOffset, SimplexRunsBringBackA3DList) {
+  {
+    std::ofstream f("small.peaks");
+    f << "# Number of dimensions 3\n#SPECTRUM C13NOESY H1 H2 C2\n";
+    for (int k = 1; k <= 12; ++k)
+      f << fmti(k, 7) << fmtf(1.0 + 0.61 * k, 8, 3) << fmtf(0.8 + 0.37 * ((k * 5) % 12), 8, 3)
+        << fmtf(20.0 + 3.3 * ((k * 7) % 12), 8, 3) << " 1 U   1.000E+05  0.000E+00 e 0 0 0 0\n";
+  }
+  pair("small", {0.02, -0.01, 0.20});
+  const std::string out =
+      peakscmd("offset dimensions=H1+H2+C2,H1+H2+C2 optimization=amoeba auto runs=3");
+  EXPECT_FALSE(haverr()) << out;
+  EXPECT_LT(worst(1, 0.03), 0.01);
+  EXPECT_LT(worst(2, 0.03), 0.01);
+  EXPECT_LT(worst(3, 0.4), 0.01);
+  EXPECT_GT(rres("maxmatch"), 11.999);
+}
+
+// The 1596 peaks of the 13C NOESY list of 2LOJ and an identical copy read under the same
+// name: with one partner counting, every peak matches its copy exactly.
+TEST_F(PeakOffset, IdenticalCopyMatchesEveryPeak) {
+  pair(KORVA_SOURCE_DIR "/tests/data/2loj/2loj_StT322_Cnoesy", {0, 0, 0});
+  const std::string out = peakscmd(
+      "match dimensions=H1+H2+C2,H1+H2+C2 peaks=2loj_StT322_Cnoesy,2loj_StT322_Cnoesy maxpeaks=1");
+  EXPECT_FALSE(haverr()) << out;
+  EXPECT_EQ(rres("realmatch"), 1596.0);
+  EXPECT_EQ(ires("numpini"), 1596);
+  EXPECT_EQ(ires("max possible match"), 1596);
+}
+
+}  // namespace
+}  // namespace korva
