@@ -320,4 +320,12 @@ bool readint(std::string_view f, long long& v) {
   return true;
 }
 
+bool readiw(std::string_view f, long long& v) {
+  if (f.find_first_not_of(" \t") == std::string_view::npos) {
+    v = 0;
+    return true;
+  }
+  return readint(f, v);
+}
+
 }  // namespace korva

@@ -37,5 +37,7 @@ std::string fmtnum(const editdesc& ed, double v);
 // digits after the point: "6" read with 3 decimals is 0.006, "6.0" is 6.0.
 bool readnum(std::string_view field, double& v, int d = 0);
 bool readint(std::string_view field, long long& v);
+// Reads an Iw field as a formatted read does: blanks are ignored and an all-blank field is 0.
+bool readiw(std::string_view field, long long& v);
 
 }  // namespace korva

@@ -229,6 +229,22 @@ TEST(NumFmt, ReadingIntegers) {
   }
 }
 
+// An Iw field of a formatted read: blanks ignored, a blank field (or an empty one, as a short
+// line gives) is 0.
+TEST(NumFmt, ReadingIntegerFields) {
+  struct {
+    const char* field;
+    bool ok;
+    long long want;
+  } cases[] = {{"     3", true, 3}, {"    17", true, 17}, {"      ", true, 0}, {"", true, 0},
+               {" 1 2  ", true, 12}, {"  -4  ", true, -4}, {"  x   ", false, 9}};
+  for (const auto& c : cases) {
+    long long v = 9;
+    EXPECT_EQ(readiw(c.field, v), c.ok) << '"' << c.field << '"';
+    EXPECT_EQ(v, c.want) << '"' << c.field << '"';
+  }
+}
+
 // What is written is read back: E and G texts carry the value to their digits.
 TEST(NumFmt, WrittenTextsReadBack) {
   for (double x : {1.0, -2.5, 1234.56789, 6.02214076e23, 1.0e-100, 1.0e100, -9.87654321e-7}) {
