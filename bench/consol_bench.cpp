@@ -4,10 +4,10 @@
 // heavy atoms nearest their positions in the 2LOJ shift list. Each figure is the best of
 // five runs; the report is switched off.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
 
+#include "best.h"
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
@@ -22,20 +22,9 @@
 #include "../tests/support/store.h"
 
 using namespace korva;
+using bench::best;
 
 namespace {
-
-template <class F>
-double best(F f) {
-  double b = 1e30;
-  for (int r = 0; r < 5; ++r) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    auto t1 = std::chrono::steady_clock::now();
-    b = std::min(b, std::chrono::duration<double>(t1 - t0).count());
-  }
-  return b;
-}
 
 bool hasshf(int a) {
   using namespace korvadata;

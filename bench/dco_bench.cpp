@@ -2,10 +2,10 @@
 // every fifth restraint has a second assignment; weights and tags on some) over a molecule of
 // 76 residues of 12 atoms, filled in code. Each figure is the best of five runs.
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <unistd.h>
 
+#include "best.h"
 #include "../tests/support/handmol.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
@@ -16,6 +16,7 @@
 #include "io/dcofile.h"
 
 using namespace korva;
+using bench::best;
 
 namespace {
 
@@ -58,18 +59,6 @@ void restraints() {
   }
   ndco = i;
   dcopoi();
-}
-
-template <class F>
-double best(F f) {
-  double b = 1e30;
-  for (int r = 0; r < 5; ++r) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    auto t1 = std::chrono::steady_clock::now();
-    b = std::min(b, std::chrono::duration<double>(t1 - t0).count());
-  }
-  return b;
 }
 
 }  // namespace

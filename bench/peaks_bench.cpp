@@ -3,13 +3,13 @@
 // of 100 residues read with the standard library, each atom numbered in the shift list.
 // Each figure is the best of five runs of the read and write statements.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
+#include "best.h"
 #include "../tests/support/iocmd.h"
 #include "../tests/support/stdlib.h"
 #include "../tests/support/store.h"
@@ -19,22 +19,11 @@
 #include "io/register.h"
 
 using namespace korva;
+using bench::best;
 
 namespace {
 
 constexpr int nres = 100, npeak = 50000;
-
-template <class F>
-double best(F f) {
-  double b = 1e30;
-  for (int r = 0; r < 5; ++r) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    auto t1 = std::chrono::steady_clock::now();
-    b = std::min(b, std::chrono::duration<double>(t1 - t0).count());
-  }
-  return b;
-}
 
 // The first atom of residue r named name.
 int atomof(int r, const std::string& name) {

@@ -3,10 +3,10 @@
 // proton, each position within 0.01 ppm of the shift), and offset over every shift of the
 // entry (BMRB 15702, 1503 shifts). Each figure is the best of five runs.
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "best.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
 #include "base/numfmt.h"
@@ -19,22 +19,11 @@
 #include "../tests/support/store.h"
 
 using namespace korva;
+using bench::best;
 
 namespace {
 
 constexpr int nrow = 50000;
-
-template <class F>
-double best(F f) {
-  double b = 1e30;
-  for (int r = 0; r < 5; ++r) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    auto t1 = std::chrono::steady_clock::now();
-    b = std::min(b, std::chrono::duration<double>(t1 - t0).count());
-  }
-  return b;
-}
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 // appended after the last non-blank character of the line buffer or of a caller's text,
 // behind one blank or a given number of blanks, and cut where the line ends; small text
 // helpers and the element tables of the reports. They sit here, below every subsystem,
-// because the spectrum types of the peak tools build their parameter specifications with
+// because the spectrum types of the peak tools build their parameter texts with
 // them as the chemical-shift assignment builds its report lines.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/msg.h"
+#include "base/qsortpos.h"
 
 namespace korva::peaklist_class {
 
@@ -37,33 +38,6 @@ void room1(peaklist& list) {
   } else if (list.end > list.capacity) {
     // A list made with 0 slots must still grow.
     growslots(list, list.capacity > 0 ? 2 * list.capacity : nfirst);
-  }
-}
-
-// The sort of every ordering operation: on positions lo..hi with the key at the middle
-// position as pivot, exchanging from both ends. The two parts are disjoint, so sorting the
-// smaller one first (bounding the depth) gives the same order as sorting them left to right.
-template <class Key, class KeyAt, class Swap>
-void qsortpos(int lo, int hi, const KeyAt& key, const Swap& swp) {
-  while (lo < hi) {
-    const Key pivot = key((lo + hi) / 2);
-    int i = lo, j = hi;
-    do {
-      while (key(i) < pivot) ++i;
-      while (pivot < key(j)) --j;
-      if (i <= j) {
-        swp(i, j);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (j - lo < hi - i) {
-      if (lo < j) qsortpos<Key>(lo, j, key, swp);
-      lo = i;
-    } else {
-      if (i < hi) qsortpos<Key>(i, hi, key, swp);
-      hi = j;
-    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/msg.h"
+#include "base/qsortpos.h"
 #include "num/specfun.h"
 
 namespace korva::math_class {
@@ -160,34 +161,6 @@ namespace korva::rangetree_class {
 
 namespace {
 
-// The quicksort of the tree: the pivot is the key of the middle position; equal keys end in
-// the order its exchanges give them. key(i) reads position i, swp(i, j) exchanges two.
-// Sorting the smaller part first bounds the depth; the parts are disjoint, so the order in
-// which they are sorted does not change the result.
-template <class Key, class Swap>
-void hoare(int lo, int hi, const Key& key, const Swap& swp) {
-  while (lo < hi) {
-    const double piv = key((lo + hi) / 2);
-    int i = lo, j = hi;
-    do {
-      while (key(i) < piv) ++i;
-      while (piv < key(j)) --j;
-      if (i <= j) {
-        swp(i, j);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (j - lo < hi - i) {
-      if (lo < j) hoare(lo, j, key, swp);
-      lo = i;
-    } else {
-      if (i < hi) hoare(i, hi, key, swp);
-      hi = j;
-    }
-  }
-}
-
 using counts = std::array<long long, maxtreedim>;
 
 // Positions per level (0 = the tree's own) of a tree of m points over r dimensions, and of
@@ -239,7 +212,7 @@ struct builder {
       pt[i] = p[i];
       key[i] = t.coords(k, p[i]);
     }
-    hoare(
+    qsortpos<double>(
         1, m, [key](int i) { return key[i - 1]; },
         [key, pt](int i, int j) {
           std::swap(key[i - 1], key[j - 1]);
@@ -367,7 +340,7 @@ struct query {
 
 void quicksortrt(Array2<double>& coords, Array<int>& ids, int k, int lo, int hi) {
   const int nd = coords.extent(1);
-  hoare(
+  qsortpos<double>(
       lo, hi, [&](int i) { return coords(k, i); },
       [&](int i, int j) {
         for (int r = 1; r <= nd; ++r) std::swap(coords(r, i), coords(r, j));

@@ -33,7 +33,7 @@ namespace {
 
 using namespace korvadata;
 
-// The eight pieces of the parameter specification, each but the last ending in a blank.
+// The eight pieces of the command's parameter text, each but the last ending in a blank.
 constexpr const char* spec =
     "alignfactor=@r=0.5 matchfactor=@r=0.5 violation=@r=-1.0 distance=@r=10.0 "
     "probability=@r=0.2 delta=@r=-1.0 "

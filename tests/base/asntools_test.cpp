@@ -43,8 +43,8 @@ TEST(Asntools, Appends) {
   }
 }
 
-// The parameter specification of the spectrum command: one label after another.
-TEST(Asntools, Specification) {
+// The parameter text of the spectrum command: one label after another.
+TEST(Asntools, ParameterText) {
   std::string sp = "probability=0.0<@r<=1.0=1.0 structures=1<=@i=20 file=*= ";
   for (const char* l : {"H1", "H2", "N2"}) {
     output_class::add_str2str1(sp, l);

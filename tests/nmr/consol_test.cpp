@@ -29,6 +29,7 @@
 #include "molecule/expand.h"
 #include "nmr/shifts.h"
 #include "num/sort.h"
+#include "shiftcase.h"
 
 namespace korva {
 namespace {
@@ -154,22 +155,8 @@ int at(int r, const std::string& name) {
   return 0;
 }
 
-class Consol : public ::testing::Test {
+class Consol : public testsupport::shiftcase {
  protected:
-  static void SetUpTestSuite() { regio(); }
-  void SetUp() override {
-    testsupport::quiet();
-    testsupport::store();
-    inivar();
-    regcore();
-    cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    ASSERT_EQ(testsupport::stdlib(), "");
-  }
-  void TearDown() override {
-    std::filesystem::current_path(cwd);
-    testsupport::quiet();
-  }
 
   // The sequence (one residue name per residue, numbered from 1) with nl empty shift lists,
   // no reference, no peaks, and the proton and heavy-atom tolerances tp and th.
@@ -207,8 +194,6 @@ class Consol : public ::testing::Test {
     shiftr(a, 1) = v;
   }
 
-  testsupport::tempdir dir;
-  std::filesystem::path cwd;
 };
 
 const std::vector<std::string> agaa = {"ALA", "GLY", "ALA", "ALA"};

@@ -21,6 +21,7 @@
 #include "core/register.h"
 #include "io/register.h"
 #include "lang/hooks.h"
+#include "shiftcase.h"
 
 namespace korva {
 namespace {
@@ -135,25 +136,7 @@ TEST(CnvMatch, SameAsThePlainScan) {
   EXPECT_GT(rotated, 5);
 }
 
-class CnvCmd : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { regio(); }
-  void SetUp() override {
-    testsupport::quiet();
-    testsupport::store();
-    inivar();
-    regcore();
-    cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    ASSERT_EQ(testsupport::stdlib(), "");
-  }
-  void TearDown() override {
-    std::filesystem::current_path(cwd);
-    testsupport::quiet();
-  }
-  std::filesystem::path cwd;
-  testsupport::tempdir dir;
-};
+class CnvCmd : public testsupport::shiftcase {};
 
 TEST_F(CnvCmd, SameSeedSameCounts) {
   {

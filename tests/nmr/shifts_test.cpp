@@ -26,6 +26,7 @@
 #include "lang/hooks.h"
 #include "lang/params.h"
 #include "nmr/shiftchk.h"
+#include "shiftcase.h"
 
 namespace korva {
 namespace {
@@ -79,22 +80,8 @@ struct row {
   double volcon = 1.0;
 };
 
-class ShiftCmd : public ::testing::Test {
+class ShiftCmd : public testsupport::shiftcase {
  protected:
-  static void SetUpTestSuite() { regio(); }
-  void SetUp() override {
-    testsupport::quiet();
-    testsupport::store();
-    inivar();
-    regcore();
-    cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    ASSERT_EQ(testsupport::stdlib(), "");
-  }
-  void TearDown() override {
-    std::filesystem::current_path(cwd);
-    testsupport::quiet();
-  }
 
   // ALA 1-4 with the shifts of the prot lines given (entry, shift, name, residue).
   void ala4(const std::string& prot) {
@@ -131,8 +118,6 @@ class ShiftCmd : public ::testing::Test {
     }
   }
 
-  testsupport::tempdir dir;
-  std::filesystem::path cwd;
 };
 
 // Amide and alpha protons with their heavy atoms in every residue.
