@@ -536,7 +536,10 @@ void noarg(fn id, out& o) {
     case f_narmsd: return rmsdfn(id, o);
     case f_nconf:
     case f_tfmin:
-    case f_tfmax: return notavl("The grid search");
+    case f_tfmax:
+      if (!grset.nconf) return notavl("The grid search");
+      if (id == f_nconf) return o.i(*grset.nconf);
+      return o.r(id == f_tfmin ? *grset.ftfmin : *grset.ftfmax);
     case f_csavg: return notavl("The chemical-shift assignment");
     default: return;
   }
@@ -662,7 +665,15 @@ bool intarg(fn id, int k, out& o) {
       if (k >= 1 && k <= ndfree && anystr()) circ(k, id == f_dstddev, o);
       return true;
     case f_intervals: if (k >= 1 && k <= ndfree) intervals(k, 0, 0, o); return true;
-    case f_diastereotopic: if (k >= 1) notavl("The grid search"); return true;
+    case f_diastereotopic:
+      if (k < 1) return true;
+      if (!grset.diast) {
+        notavl("The grid search");
+      } else if (*grset.nfd > 0) {
+        const int a = grset.diast(k);
+        if (!haverr()) o.i(a);
+      }
+      return true;
     case f_nlevel: return o.i(dcocount(0, k, 0)), true;
     case f_ndcdis: return o.i(dcocount(1, k, 0)), true;
     case f_selected: {

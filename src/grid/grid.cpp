@@ -17,6 +17,7 @@
 #include "grid/griddata.h"
 #include "grid/grifra.h"
 #include "grid/grimem.h"
+#include "grid/grisea.h"
 #include "lang/params.h"
 #include "molecule/selpar.h"
 #include "molecule/seltwo.h"
@@ -85,7 +86,7 @@ void grid(std::string_view, const Array<std::string>& in, int nin) {
     case a_search:
       params(words, n, "tfcut=@r=0.0 test");
       if (none || haverr()) return;
-      return notavl("The grid search");
+      return grisea(rparam("tfcut"), option("test"));
     case a_swap:
       params(words, n, "selection=*= ");
       if (none || haverr()) return;

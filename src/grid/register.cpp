@@ -6,6 +6,7 @@
 #include "core/sysfun.h"
 #include "grid/grid.h"
 #include "grid/griddata.h"
+#include "grid/grisea.h"
 #include "lang/stmttab.h"
 
 namespace korva {
@@ -18,6 +19,10 @@ void reggrid() {
   grset.gritim = &griddata::gritim;
   grset.gripts = &griddata::gripts;
   grset.nfd = &griddata::nfd;
+  grset.nconf = &griddata::nconf;
+  grset.ftfmin = &griddata::ftfmin;
+  grset.ftfmax = &griddata::ftfmax;
+  grset.diast = diapair;
   dshook.griini = griini;
   sfhook.grint = grint;
 }

@@ -28,6 +28,8 @@ using testsupport::grid;
 using testsupport::has;
 using testsupport::atom;
 using testsupport::angle;
+using testsupport::addaco;
+using testsupport::evr;
 
 constexpr double deg = 57.29577951308232;
 
@@ -44,31 +46,6 @@ void allowed(int d, int lo, int hi) {
     griddata::allow(g / 2 + 1, d) = true;
     if (g == hi) break;
   }
-}
-
-// Appends an angle restraint lo..hi (degrees) of angle d; counter 1, or -m to join the group
-// before it.
-int addaco(int d, double lo, double hi, int counter = 1) {
-  aloaco(naco + 1, 10);
-  const int r = ++naco;
-  iacod(r) = d;
-  aco(1, r) = lo / deg;
-  aco(2, r) = hi / deg;
-  inaco(r) = counter;
-  if (counter < 0) ++inaco(r + counter);
-  acowid(r) = 1.0;
-  weiaco(r) = 2.0;
-  iactyp(r) = 1;
-  return r;
-}
-
-double evr(std::string_view text) {
-  int i = 0, type = 0;
-  double r = 0.0;
-  cplx c;
-  std::string t;
-  eva(text, i, r, c, t, type);
-  return type == 1 ? i : type == 2 ? r : -999.0;
 }
 
 TEST_F(Grid, FragmentOfOneAngle) {
@@ -116,7 +93,7 @@ TEST_F(Grid, FragmentMustBeConnectedAndFailuresLeaveNone) {
   // none changes nothing.
   EXPECT_EQ(grid("fragment none"), "");
   EXPECT_EQ(griddata::nfd, 2);
-  EXPECT_EQ(grid("search"), "*** ERROR: The grid search is not available.\n");
+  EXPECT_TRUE(has(grid("search"), "    Allowed conformations: "));
 }
 
 TEST_F(Grid, CorrelateTiesAngleToALeader) {

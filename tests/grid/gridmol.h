@@ -12,6 +12,7 @@
 #include "calc/register.h"
 #include "core/korvadata.h"
 #include "core/names.h"
+#include "eval/eval.h"
 #include "grid/grid.h"
 #include "grid/register.h"
 #include "io/register.h"
@@ -67,5 +68,46 @@ inline bool alaleu() {
 
 inline int atom(std::string_view name, int res) { return iatom(name, res, 0); }
 inline int angle(std::string_view name, int res) { return iangle(name, res, 0); }
+
+// Appends an angle restraint lo..hi (degrees) of angle d, weight 2, type 1; counter 1, or
+// -m to join the group before it.
+inline int addaco(int d, double lo, double hi, int counter = 1) {
+  using namespace korvadata;
+  constexpr double deg = 57.29577951308232;
+  aloaco(naco + 1, 10);
+  const int r = ++naco;
+  iacod(r) = d;
+  aco(1, r) = lo / deg;
+  aco(2, r) = hi / deg;
+  inaco(r) = counter;
+  if (counter < 0) ++inaco(r + counter);
+  acowid(r) = 1.0;
+  weiaco(r) = 2.0;
+  iactyp(r) = 1;
+  return r;
+}
+
+// Appends a distance restraint of one assignment between atoms a and b: an upper limit d,
+// or a lower limit -d for negative d; weight w.
+inline void adddco(int a, int b, double d, double w = 1.0) {
+  using namespace korvadata;
+  alodco(ndco + 1, 10);
+  inidco(++ndco);
+  idcoa(1, ndco) = a;
+  idcoa(2, ndco) = b;
+  sorta(idcoa(1, ndco), idcoa(2, ndco));
+  dco(ndco) = d;
+  weidco(ndco) = w;
+}
+
+// The value of an expression as a real (integers widened), -999 when it has none.
+inline double evr(std::string_view text) {
+  int i = 0, type = 0;
+  double r = 0.0;
+  cplx c;
+  std::string t;
+  eva(text, i, r, c, t, type);
+  return type == 1 ? i : type == 2 ? r : -999.0;
+}
 
 }  // namespace korva::testsupport
