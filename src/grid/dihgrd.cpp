@@ -160,17 +160,19 @@ void dihgrd(double step, double tfcut, const Array2<double>& xref, Array3<double
     }
 
   // Distance checks of one loop, with all other loops at their reference angles.
+  chkpak pk;
   auto ref = [&](int b) {
     for (int j = 1; j <= nfa; ++j)
       for (int i = 1; i <= 3; ++i) xfrag(i, j, b) = xref(i, ifa(j));
   };
   for (int l = 1; l <= nfl; ++l) {
     sortid(l, lupl.ptr(0), llol.ptr(0), lvdw.ptr(0), ichk, ifl);
+    pakchk(ichk, pk);
     for (int k = 1; k <= ns; ++k) {
       if (tfgrid(k, l) > tfcut) continue;
       ref(ifl(2, l));
       for (int p = ifl(2, l); p >= ifl(1, l); --p) rotat(p, xfrag, dgrid(k, ifdord(p)));
-      tfadd(1, xfrag, ifl(1, l), lupl, llol, lvdw, ichk, tfcut, tfgrid(k, l));
+      tfadd(1, xfrag, ifl(1, l), lupl, llol, lvdw, ichk, pk, tfcut, tfgrid(k, l));
     }
   }
   ref(nfd);

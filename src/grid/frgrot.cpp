@@ -73,31 +73,54 @@ void rotat(int p, Array3<double>& xfrag, double phi) {
   for (int i = 3 * std::max(last, a3); i < 3 * nf; ++i) y[i] = x[i];
 }
 
-void tfadd(int k, const Array3<double>& xfrag, int p, const Array<int>& lupl,
-           const Array<int>& llol, const Array<int>& lvdw, const Array<int>& ichk, double tfcut,
-           double& f) {
+void pakchk(const Array<int>& ichk, chkpak& pk) {
   using namespace korvadata;
-  const double* x = &xfrag(1, 1, p - 1) - 3;  // atom j at x[3 * j]
-  const bool soft = tfcut <= 0.0;
+  ialo(pk.ab, 2 * std::max(nvdw, 1), 0);
+  ralo(pk.b2, std::max(nvdw, 1), 0);
+  for (int i = 1; i <= nvdw; ++i) {
+    const int e = ichk(i);
+    const bool ok = e >= 1 && e <= nvdw;
+    pk.ab(2 * i - 1) = ok ? 3 * (ia1(e) - 1) : 0;
+    pk.ab(2 * i) = ok ? 3 * (ia2(e) - 1) : 0;
+    pk.b2(i) = ok ? bound2(e) : 0.0;
+  }
+}
+
+void tfadd(int k, const Array3<double>& xfrag, int p, const Array<int>& lupl,
+           const Array<int>& llol, const Array<int>& lvdw, const Array<int>& ichk,
+           const chkpak& pk, double tfcut, double& f) {
+  using namespace korvadata;
   const int lim[3][2] = {{lupl(k) + 1, lupl(k - 1)}, {llol(k) + 1, llol(k - 1)},
                          {lvdw(k) + 1, lvdw(k - 1)}};
+  if (lim[0][0] > lim[0][1] && lim[1][0] > lim[1][1] && lim[2][0] > lim[2][1]) return;
+  // The innermost loop of the search: plain pointers over the laid-out slots (slot i at
+  // [i - 1] of b2, its atoms at [2i - 2] and [2i - 1] of ab).
+  const double* x = &xfrag(1, 1, p - 1);
+  const int* ab = pk.ab.data();
+  const double* b2s = pk.b2.data();
+  const bool soft = tfcut <= 0.0;
   const double wc[3] = {wupl, wlol, wvdw};
-  for (int c = cupl; c <= cvdw; ++c)
-    for (int i = lim[c][0]; i <= lim[c][1]; ++i) {
-      const int e = ichk(i);
-      const double* xa = x + 3 * ia1(e);
-      const double* xb = x + 3 * ia2(e);
-      const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
-      const double d2 = dx * dx + dy * dy + dz * dz, b2 = bound2(e);
+  auto dsq = [&](int i) {
+    const double* xa = x + ab[2 * i - 2];
+    const double* xb = x + ab[2 * i - 1];
+    const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
+    return dx * dx + dy * dy + dz * dz;
+  };
+  for (int c = cupl; c <= cvdw; ++c) {
+    const int i0 = lim[c][0], i1 = lim[c][1];
+    for (int i = i0; i <= i1; ++i) {
+      const double d2 = dsq(i), b2 = b2s[i - 1];
       if (c == cupl ? d2 <= b2 : d2 > b2) continue;
       if (soft) {
         f = nolim;
         return;
       }
+      const int e = ichk(i);
       const double w = c == cvdw ? wc[c] : weight(e) * wc[c];
       f += w * term(c, d2, bound(e), b2);
       if (f > tfcut) return;
     }
+  }
 }
 
 }  // namespace korva

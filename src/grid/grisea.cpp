@@ -39,6 +39,7 @@ struct work {
   Array<int> nval{"grisea"}, nrem{"grisea"}, istep{"grisea"};
   Array2<double> dgrid{"grisea"}, dgrid0{"grisea"}, tfgrid{"grisea"};
   Array<int> lupl{"grisea"}, llol{"grisea"}, lvdw{"grisea"}, ichk{"grisea"};
+  chkpak pk;
   Array<double> tfsum{"grisea"};
   Array2<bool> hit{"grisea"}, used{"grisea"};
   Array<int> ispair{"grisea"};
@@ -135,7 +136,7 @@ halt search(work& w, double tfcut, double nexp) {
       const int p1 = w.ifl(1, l);
       for (int p = w.ifl(2, l); p >= p1; --p) rotat(p, w.xfrag, w.dgrid(s, ifdord(p)));
       if (l < nl) {
-        tfadd(l, w.xfrag, p1, w.lupl, w.llol, w.lvdw, w.ichk, tfcut, f);
+        tfadd(l, w.xfrag, p1, w.lupl, w.llol, w.lvdw, w.ichk, w.pk, tfcut, f);
         pass = f <= tfcut;
       }
     }
@@ -254,6 +255,7 @@ void grisea(double tfcut, bool test) {
       break;
     }
     sortdi(w.lupl, w.llol, w.lvdw, w.ichk, w.ifl);
+    pakchk(w.ichk, w.pk);
     double nexp = 1.0;
     for (int l = 1; l <= nfl; ++l) nexp *= w.nval(ifdord(w.ifl(1, l)));
     if (test || nexp > gripts) {

@@ -311,7 +311,9 @@ class Partial : public ::testing::Test {
   }
   double add(double tfcut, double f0) {
     double f = f0;
-    tfadd(1, x, 1, lupl, llol, lvdw, ichk, tfcut, f);
+    chkpak pk;
+    pakchk(ichk, pk);
+    tfadd(1, x, 1, lupl, llol, lvdw, ichk, pk, tfcut, f);
     return f;
   }
   Array3<double> x{"test"};

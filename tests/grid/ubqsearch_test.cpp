@@ -42,7 +42,9 @@ double fragtf() {
   ialo(ichk, nvdw, 0);
   for (int e = 1; e <= nvdw; ++e) ichk(e) = e;
   double f = 0.0;
-  tfadd(1, x, 1, lu, ll, lv, ichk, 1e30, f);
+  chkpak pk;
+  pakchk(ichk, pk);
+  tfadd(1, x, 1, lu, ll, lv, ichk, pk, 1e30, f);
   return f;
 }
 
