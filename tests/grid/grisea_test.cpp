@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,21 +39,27 @@ using testsupport::has;
 
 constexpr double deg = 57.29577951308232;
 
+// The search settings at their defaults.
+void defaults() {
+  griddata::ngstep = 36;
+  for (int k = 1; k <= 5; ++k) griddata::soft(k) = griddata::softdf[k - 1];
+  griddata::gritim = 60.0;
+  griddata::gripts = nolimf;
+  i0styp = 1;
+}
+
 class Search : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::alaleu());
+    defaults();
     // Angles away from 0, so that the reference conformation differs from the structure.
     for (int d = 1; d <= ndfree; ++d) dval(d) = 0.4 + 0.3 * d;
     gener();
   }
   void TearDown() override {
     clrerr();
-    griddata::ngstep = 36;
-    for (int k = 1; k <= 5; ++k) griddata::soft(k) = griddata::softdf[k - 1];
-    griddata::gritim = 60.0;
-    griddata::gripts = nolimf;
-    i0styp = 1;
+    defaults();
   }
 };
 
@@ -481,6 +488,14 @@ TEST_F(Search, AngleRestraintsOfNearlyTheWholeCircle) {
   // The step at 50 degrees, 10 degrees inside the gap of 20: 5 * 2 * d^2 * (1 - 2 d^2 / w^2).
   const double d = 10.0 / deg, w = 20.0 / deg;
   EXPECT_NEAR(griddata::ftfmax, 5.0 * 2.0 * d * d * (1.0 - 2.0 * d * d / (w * w)), 1e-9);
+  // Equal ends allow one value: the forbidden arc is the whole circle, and the step
+  // opposite to it, pi away, gets 5 * 2 * pi^2 * (1 - 2 pi^2 / (2 pi)^2).
+  naco = 0;
+  addaco(chi1, 90.0, 90.0);
+  griddata::allow.fill(true);
+  EXPECT_TRUE(has(grid("search tfcut=100"), "Allowed conformations: 36\n"));
+  EXPECT_NEAR(griddata::ftfmax, 5.0 * std::numbers::pi * std::numbers::pi, 1e-9);
+  EXPECT_GE(griddata::ftfmin, 0.0);
 }
 
 // The search against a plain loop over the same grid that places all atoms by the tree for
