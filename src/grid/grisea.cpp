@@ -9,6 +9,7 @@
 
 #include "base/limits.h"
 #include "base/msg.h"
+#include "base/msgdata.h"
 #include "base/printarg.h"
 #include "base/timers.h"
 #include "core/gridset.h"
@@ -21,6 +22,7 @@
 #include "grid/dihgrd.h"
 #include "grid/frgrot.h"
 #include "grid/griddata.h"
+#include "lang/vantel.h"
 #include "molecule/gener.h"
 
 namespace korva {
@@ -108,19 +110,30 @@ halt search(work& w, double tfcut, double nexp) {
       if (w.istep(l) < w.nrem(l)) ls = l;
     if (ls == 0) return halt::done;
     if (ls >= ltime && tmax > 0.0) {
+      // Outside a parallel loop every process runs the same search; the clock of process 0
+      // decides for all, so that the group keeps one result (the checks come at the same
+      // steps on every process).
+      const bool group = msgdata::iploop == 0 && nprocs() > 1;
       const double t = timnow() - t0;
-      if (t > tlim0 * tmax) {
-        double f = w.istep(1), prod = 1.0;
-        for (int l = 2; l <= nl; ++l) {
-          prod *= w.nrem(l - 1);
-          f += (w.istep(l) - 1) * prod;
+      double f = 0.0;
+      bool stop = false;
+      if (!group || msgdata::icrank == 0) {
+        if (t > tlim0 * tmax) {
+          double prod = 1.0;
+          f = w.istep(1);
+          for (int l = 2; l <= nl; ++l) {
+            prod *= w.nrem(l - 1);
+            f += (w.istep(l) - 1) * prod;
+          }
+          f /= nexp;
+          stop = t > tmax * std::sqrt(f);
         }
-        f /= nexp;
-        if (t > tmax * std::sqrt(f)) {
-          wrnmsg("Grid search stopped: " + realf(t, 0, 1) + " s CPU time for " +
-                 realf(100.0 * f, 0, 1) + strp("%") + " of grid search.");
-          return halt::stopped;
-        }
+      }
+      if (group) stop = bcastflag(stop);
+      if (stop) {
+        wrnmsg("Grid search stopped: " + realf(t, 0, 1) + " s CPU time for " +
+               realf(100.0 * f, 0, 1) + strp("%") + " of grid search.");
+        return halt::stopped;
       }
     }
     bool pass = true;
