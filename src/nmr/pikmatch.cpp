@@ -27,14 +27,14 @@ using namespace korvadata;
 // is 0 in double precision anyway (z*z above 745.2).
 constexpr double z2cut = 746.0;
 
-// The first rows of the two lists by position, rebuilt when a position or the width factor
-// changes: those of list 1 in table order, those of list 2 in strips of matched dimension 2
-// (one strip for one matched dimension), each sorted by position in matched dimension 1, so
-// that the partners of a peak near it in both dimensions lie in a few short stretches.
+// The first rows of the two lists by position, rebuilt when a position or a width changes:
+// those of list 1 in table order, those of list 2 in strips of matched dimension 2 (one
+// strip for one matched dimension), each sorted by position in matched dimension 1, so that
+// the partners of a peak near it in both dimensions lie in a few short stretches.
 struct layout {
   bool valid = false;
   int nd = 0, m1 = 0, m2 = 0;
-  double wsig = 0.0;        // the width factor the strips were made for
+  std::vector<double> wb;   // [j]: the widths the strips and factors were made for
   std::vector<double> a;    // [c * nd + j]: matched dimension j + 1 of list 1's first row c + 1
   std::vector<double> x;    // [j * m2 + i]: the same of list 2's i-th first row in that order
   double x0 = 0.0, h = 0.0, xabs = 0.0;  // strip s holds positions from x0 + s h in dimension 2
@@ -68,7 +68,8 @@ int strip(double y) {
 void build() {
   const int nd = numdim;
   lay.nd = nd;
-  lay.wsig = sigma;
+  lay.wb.resize(static_cast<std::size_t>(nd));
+  for (int j = 0; j < nd; ++j) lay.wb[j] = static_cast<double>(tolp(j + 1, 1)) * sigma;
   lay.a.clear();
   for (int k = 1; k <= n1; ++k)
     if (inpk(peaknums(1, k)) > 0)
@@ -86,7 +87,7 @@ void build() {
     double lo = ppm(d22, q[0]), hi = lo;
     for (int r : q) lo = std::min(lo, ppm(d22, r)), hi = std::max(hi, ppm(d22, r));
     // Strips of seven widths, at most about two per row.
-    const double h = 7.0 * static_cast<double>(tolp(2, 1)) * sigma;
+    const double h = 7.0 * lay.wb[1];
     const double span = hi - lo;
     if (std::isfinite(span) && h > 0.0) {
       lay.x0 = lo;
@@ -130,7 +131,9 @@ void build() {
   lay.valid = true;
 }
 
-const double* row1(int c) { return &lay.a[static_cast<std::size_t>(c) * static_cast<std::size_t>(lay.nd)]; }
+const double* row1(int c) {
+  return &lay.a[static_cast<std::size_t>(c) * static_cast<std::size_t>(lay.nd)];
+}
 
 // The partner score of list 1's first row c (positions a) and list 2's first row i in the
 // layout's order at the offsets lay.o, exactly as the score defines it.
@@ -172,7 +175,8 @@ void stretches(int c, double b1, double b2, F run) {
     const int beg = lay.sb[s], end = lay.sb[s + 1];
     int lo, hi;
     if (s - c0 >= 0 && s - c0 < nstc) {
-      lo = std::clamp(old[(s - c0) * 2], beg, end), hi = std::clamp(old[(s - c0) * 2 + 1], beg, end);
+      lo = std::clamp(old[(s - c0) * 2], beg, end);
+      hi = std::clamp(old[(s - c0) * 2 + 1], beg, end);
     } else {
       lo = hi = beg + (end - beg) / 2;
     }
@@ -259,15 +263,15 @@ bool quickscore(int c, int k, double delta, double zcap, unsigned same, double& 
   lay.best[cc] = ib;
   const double zc = std::min(zb, zmin + delta);
   // 2^-n >= exp(-zc) for n = trunc(zc / ln 2); the rounding of n is in the margin.
-  const double theta =
-      std::ldexp(1.0, -static_cast<int>(std::min(zc * 1.4426950408889634, 4000.0))) * (1.0 + 0x1p-30) +
-      0x1p-1070;
+  const int n2z = static_cast<int>(std::min(zc * 1.4426950408889634, 4000.0));
+  const double theta = std::ldexp(1.0, -n2z) * (1.0 + 0x1p-30) + 0x1p-1070;
   // The scores as pscore forms them, from factors kept where the offset of their dimension
   // is that of the last evaluation.
   double* v = lay.val.data();
   int r = 0;
   const int* ci = &lay.ci[cc * ncache];
-  const double* cf = &lay.cf[cc * ncache * static_cast<std::size_t>(nd)];
+  double* cf0 = &lay.cf[cc * ncache * static_cast<std::size_t>(nd)];
+  const double* cf = cf0;
   const int cn = lay.cn[cc];
   int* ti = lay.ti.data();
   double* tf = lay.tf.data();
@@ -295,7 +299,7 @@ bool quickscore(int c, int k, double delta, double zcap, unsigned same, double& 
     r += f > theta;
   }
   std::copy(ti, ti + tn, lay.ci.begin() + static_cast<std::ptrdiff_t>(cc * ncache));
-  std::copy(tf, tf + tn * nd, lay.cf.begin() + static_cast<std::ptrdiff_t>(cc * ncache * static_cast<std::size_t>(nd)));
+  std::copy(tf, tf + tn * nd, cf0);
   lay.cn[cc] = tn;
   std::sort(v, v + r);
   if (k <= r) {
@@ -482,7 +486,10 @@ void mktables() {
 }
 
 double calcrealmatch(const Array<double>& o) {
-  if (!lay.valid || lay.nd != numdim || lay.wsig != sigma) build();
+  bool fits = lay.valid && lay.nd == numdim;
+  for (int j = 0; j < numdim && fits; ++j)
+    fits = lay.wb[j] == static_cast<double>(tolp(j + 1, 1)) * sigma;
+  if (!fits) build();
   const double s = std::max(sigma, 1.0);
   const double nbest = std::min(static_cast<double>(maxpeaks) * s, 2.0e9);
   const int k = std::min(static_cast<int>(nbest), n2);
@@ -493,7 +500,7 @@ double calcrealmatch(const Array<double>& o) {
   }
   const int nd = numdim;
   for (int j = 0; j < nd; ++j) {
-    lay.w[j] = static_cast<double>(tolp(j + 1, 1)) * sigma;
+    lay.w[j] = lay.wb[j];
     lay.rw[j] = 1.0 / lay.w[j];
     lay.o[j] = o(j + 1);
   }

@@ -304,7 +304,8 @@ TEST_F(PeakMatchScore, PrunedScoreEqualsFullComparison) {
       case dense:  // 120 peaks in a small box and a copy moved by a fraction of a tolerance
         for (int r = 0; r < 120; ++r) row(1, 7.0 + h(g), 3.0 + h(g), c(g), r % 9 != 4, h(g));
         for (int r = 1; r <= 120; ++r)
-          row(2, ppm(1, r) + e(g), ppm(2, r) + e(g), ppm(3, r) + 10 * e(g), inpk(r) > 0, ppm(4, r) + e(g));
+          row(2, ppm(1, r) + e(g), ppm(2, r) + e(g), ppm(3, r) + 10 * e(g), inpk(r) > 0,
+              ppm(4, r) + e(g));
         break;
       case ties:  // copies of a partner and partners mirrored about the peak
         for (int r = 0; r < 6; ++r) row(1, 8.0 + r, 4.0, 30.0, true, 1.0);
@@ -347,9 +348,11 @@ TEST_F(PeakMatchScore, PrunedScoreEqualsFullComparison) {
         for (const std::vector<double>& u : offs) {
           const float t[4] = {0.03f, 0.02f, 0.4f, 0.05f};
           std::vector<double> o(static_cast<std::size_t>(cs.nd));
-          for (int j = 0; j < cs.nd; ++j) o[static_cast<std::size_t>(j)] = u[static_cast<std::size_t>(j)] * t[j];
+          for (int j = 0; j < cs.nd; ++j)
+            o[static_cast<std::size_t>(j)] = u[static_cast<std::size_t>(j)] * t[j];
           const double got = score(o);
-          EXPECT_EQ(got, naive(o)) << cs.what << ", sigma " << sg << ", maxpeaks " << mp << ", o1 " << u[0];
+          EXPECT_EQ(got, naive(o))
+              << cs.what << ", sigma " << sg << ", maxpeaks " << mp << ", o1 " << u[0];
           EXPECT_EQ(peakmatch::numpeaks, naivecount) << cs.what;
         }
       }
