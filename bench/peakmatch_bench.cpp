@@ -3,7 +3,7 @@
 // the match of two lists of 1000 peaks. For scale, one evaluation of the score by comparing
 // every pair and sorting every peak's partner scores is timed and multiplied by the count of
 // evaluations of the search. The search is run once (it checks that the copy comes back), the
-// match is the best of three runs.
+// match is the best of five runs.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "best.h"
 #include "../tests/support/iocmd.h"
 #include "../tests/support/stdlib.h"
 #include "../tests/support/store.h"
@@ -28,17 +29,6 @@
 using namespace korva;
 
 namespace {
-
-template <class F>
-double best(F f) {
-  double b = 1e30;
-  for (int r = 0; r < 3; ++r) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    b = std::min(b, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return b;
-}
 
 void peakscmd(const std::string& stmt) {
   Array<std::string> w{"w"};
@@ -138,7 +128,7 @@ int main() {
   }
   testsupport::run("read peaks a");
   testsupport::run("read peaks b append");
-  const double tm = best([&] { peakscmd("match " + dims); });
+  const double tm = bench::best([&] { peakscmd("match " + dims); });
   const bool ok2 = !haverr();
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "base/limits.h"
@@ -22,71 +23,307 @@ namespace {
 
 using namespace korvadata;
 
-// exp(-z*z) is exactly 0 in double precision beyond |z| = 27.3 (z*z above 745.2); partners
-// farther than zcut widths in some dimension score exactly 0 and are not looked at.
-constexpr double zcut = 27.5, z2cut = 746.0;
+// The partner factor exp(-z*z) of one dimension is taken as 0 beyond z*z = z2cut, where it
+// is 0 in double precision anyway (z*z above 745.2).
+constexpr double z2cut = 746.0;
 
-// Partner candidates of the first rows of list 1: for the c-th first row of list 1, the
-// rows of list 2 in cand[start[c - 1] .. start[c] - 1], valid for offsets within bound(j)
-// of 0 at the width factor wsig. They are rebuilt when an offset leaves the bound, sigma
-// changes or the positions move.
-struct neighbours {
+// The first rows of the two lists by position, rebuilt when a position or a width changes:
+// those of list 1 in table order, those of list 2 in strips of matched dimension 2 (one
+// strip for one matched dimension), each sorted by position in matched dimension 1, so that
+// the partners of a peak near it in both dimensions lie in a few short stretches.
+struct layout {
   bool valid = false;
-  double wsig = 0.0;
-  std::vector<double> bound;
-  std::vector<int> p1;     // the first rows of list 1, in table order
-  std::vector<int> start;  // size p1.size() + 1
-  std::vector<int> cand;
-  std::vector<int> sorted;    // first rows of list 2 by position in matched dimension 1
-  std::vector<double> skey;   // their positions
-  std::vector<double> score;  // work space of one peak's non-zero partner scores
+  int nd = 0, m1 = 0, m2 = 0;
+  std::vector<double> wb;   // [j]: the widths the strips and factors were made for
+  std::vector<double> a;    // [c * nd + j]: matched dimension j + 1 of list 1's first row c + 1
+  std::vector<double> x;    // [j * m2 + i]: the same of list 2's i-th first row in that order
+  double x0 = 0.0, h = 0.0, xabs = 0.0;  // strip s holds positions from x0 + s h in dimension 2
+  int ns = 1;
+  std::vector<int> sb;      // [s]: first row of strip s; [ns]: m2
+  std::vector<int> best;    // [c]: the best partner of peak c in the last evaluation, or -1
+  std::vector<int> s0;      // [c]: the first strip of peak c then, and its stretches in the
+  std::vector<int> st;      // strips from there: [(c * nstc + s - s0) * 2 + 0/1], lo and hi
+  std::vector<double> w, rw, o;  // [j]: widths, their inverses, offsets of this evaluation
+  // The factors exp(-z*z) of the partners scored in the last evaluation, at its offsets op:
+  // peak c's n[c] partners ci[c * ncache + e] (increasing) with their factors
+  // cf[(c * ncache + e) * nd + j]; ti and tf hold those of the peak in hand.
+  std::vector<double> op;
+  bool opvalid = false;
+  std::vector<int> cn, ci, ti;
+  std::vector<double> cf, tf;
+  std::vector<int> hit;     // work space of one peak: the partners that may count, their
+  std::vector<double> hz;   // approximate z*z sums, and the scores that count
+  std::vector<double> val;
+  std::vector<double> sc;   // the non-zero partner scores of one peak, all of them
 };
-neighbours nb;
+constexpr int nstc = 6;     // stretches kept per peak
+constexpr int ncache = 16;  // partners whose factors are kept per peak
+layout lay;
 
-void buildnb(const Array<double>& o) {
-  const int nd = numdim;
-  nb.wsig = sigma;
-  nb.bound.assign(static_cast<std::size_t>(nd), 0.0);
-  std::vector<double> reach(static_cast<std::size_t>(nd));
-  for (int j = 1; j <= nd; ++j) {
-    const double t = tolp(j, 1);
-    nb.bound[j - 1] = std::max(1.5 * std::fabs(o(j)), 3.5 * t);
-    reach[j - 1] = zcut * t * sigma + nb.bound[j - 1];
-  }
-  nb.p1.clear();
-  for (int k = 1; k <= n1; ++k)
-    if (inpk(peaknums(1, k)) > 0) nb.p1.push_back(peaknums(1, k));
-  nb.sorted.clear();
-  for (int k = 1; k <= n2; ++k)
-    if (inpk(peaknums(2, k)) > 0) nb.sorted.push_back(peaknums(2, k));
-  const int d21 = ppmlocation(1, 2);
-  std::sort(nb.sorted.begin(), nb.sorted.end(),
-            [d21](int a, int b) { return ppm(d21, a) < ppm(d21, b) || (ppm(d21, a) == ppm(d21, b) && a < b); });
-  nb.skey.resize(nb.sorted.size());
-  for (std::size_t s = 0; s < nb.sorted.size(); ++s) nb.skey[s] = ppm(d21, nb.sorted[s]);
-  nb.start.assign(1, 0);
-  nb.cand.clear();
-  for (int p : nb.p1) {
-    const double x = ppm(ppmlocation(1, 1), p);
-    auto lo = std::lower_bound(nb.skey.begin(), nb.skey.end(), x - reach[0]);
-    auto hi = std::upper_bound(nb.skey.begin(), nb.skey.end(), x + reach[0]);
-    for (auto it = lo; it != hi; ++it) {
-      const int q = nb.sorted[static_cast<std::size_t>(it - nb.skey.begin())];
-      bool in = true;
-      for (int j = 2; j <= nd && in; ++j)
-        in = std::fabs(ppm(ppmlocation(j, 1), p) - ppm(ppmlocation(j, 2), q)) <= reach[j - 1];
-      if (in) nb.cand.push_back(q);
-    }
-    nb.start.push_back(static_cast<int>(nb.cand.size()));
-  }
-  nb.valid = true;
+int strip(double y) {
+  const double s = std::floor((y - lay.x0) / lay.h);
+  return !(s >= 0.0) ? 0 : s >= lay.ns ? lay.ns - 1 : static_cast<int>(s);
 }
 
-bool nbfits(const Array<double>& o) {
-  if (!nb.valid || nb.wsig != sigma || static_cast<int>(nb.bound.size()) != numdim) return false;
-  for (int j = 1; j <= numdim; ++j)
-    if (std::fabs(o(j)) > nb.bound[j - 1]) return false;
-  return true;
+void build() {
+  const int nd = numdim;
+  lay.nd = nd;
+  lay.wb.resize(static_cast<std::size_t>(nd));
+  for (int j = 0; j < nd; ++j) lay.wb[j] = static_cast<double>(tolp(j + 1, 1)) * sigma;
+  lay.a.clear();
+  for (int k = 1; k <= n1; ++k)
+    if (inpk(peaknums(1, k)) > 0)
+      for (int j = 1; j <= nd; ++j) lay.a.push_back(ppm(ppmlocation(j, 1), peaknums(1, k)));
+  lay.m1 = static_cast<int>(lay.a.size()) / std::max(nd, 1);
+  std::vector<int> q;
+  for (int k = 1; k <= n2; ++k)
+    if (inpk(peaknums(2, k)) > 0) q.push_back(peaknums(2, k));
+  const int m2 = static_cast<int>(q.size());
+  lay.m2 = m2;
+  const int d21 = ppmlocation(1, 2);
+  lay.ns = 1, lay.x0 = 0.0, lay.h = 1.0, lay.xabs = 0.0;
+  if (nd >= 2 && m2 > 0) {
+    const int d22 = ppmlocation(2, 2);
+    double lo = ppm(d22, q[0]), hi = lo;
+    for (int r : q) lo = std::min(lo, ppm(d22, r)), hi = std::max(hi, ppm(d22, r));
+    // Strips of seven widths, at most about two per row.
+    const double h = 7.0 * lay.wb[1];
+    const double span = hi - lo;
+    if (std::isfinite(span) && h > 0.0) {
+      lay.x0 = lo;
+      lay.h = std::max(h, span / (2.0 * m2 + 16.0));
+      lay.ns = static_cast<int>(std::min(span / lay.h, 2.0 * m2 + 16.0)) + 1;
+      lay.xabs = std::max(std::fabs(lo), std::fabs(hi));
+    }
+  }
+  std::vector<int> sn(q.size(), 0);
+  if (lay.ns > 1)
+    for (std::size_t i = 0; i < q.size(); ++i) sn[i] = strip(ppm(ppmlocation(2, 2), q[i]));
+  std::vector<int> ord(q.size());
+  for (std::size_t i = 0; i < q.size(); ++i) ord[i] = static_cast<int>(i);
+  std::sort(ord.begin(), ord.end(), [&](int u, int v) {
+    const double pu = ppm(d21, q[u]), pv = ppm(d21, q[v]);
+    if (sn[u] != sn[v]) return sn[u] < sn[v];
+    return pu < pv || (pu == pv && q[u] < q[v]);
+  });
+  lay.sb.assign(static_cast<std::size_t>(lay.ns) + 1, m2);
+  for (int i = m2 - 1; i >= 0; --i) lay.sb[sn[ord[i]]] = i;
+  for (int s = lay.ns - 1; s >= 0; --s) lay.sb[s] = std::min(lay.sb[s], lay.sb[s + 1]);
+  lay.x.resize(static_cast<std::size_t>(nd) * q.size());
+  for (int j = 1; j <= nd; ++j)
+    for (std::size_t i = 0; i < q.size(); ++i)
+      lay.x[static_cast<std::size_t>(j - 1) * q.size() + i] = ppm(ppmlocation(j, 2), q[ord[i]]);
+  const auto m1 = static_cast<std::size_t>(lay.m1);
+  lay.best.assign(m1, -1);
+  lay.s0.assign(m1, -nstc - 1);
+  lay.st.assign(m1 * nstc * 2, 0);
+  for (auto* v : {&lay.w, &lay.rw, &lay.o, &lay.op}) v->assign(static_cast<std::size_t>(nd), 0.0);
+  lay.opvalid = false;
+  lay.cn.assign(m1, 0);
+  lay.ci.assign(m1 * ncache, 0);
+  lay.cf.assign(m1 * ncache * static_cast<std::size_t>(nd), 0.0);
+  lay.ti.assign(ncache, 0);
+  lay.tf.assign(static_cast<std::size_t>(ncache * nd), 0.0);
+  lay.hit.resize(q.size());
+  lay.hz.resize(q.size());
+  lay.val.resize(q.size());
+  lay.sc.reserve(q.size());
+  lay.valid = true;
+}
+
+const double* row1(int c) {
+  return &lay.a[static_cast<std::size_t>(c) * static_cast<std::size_t>(lay.nd)];
+}
+
+// The partner score of list 1's first row c (positions a) and list 2's first row i in the
+// layout's order at the offsets lay.o, exactly as the score defines it.
+double pscore(const double* a, int i) {
+  double f = 1.0;
+  for (int j = 0; j < lay.nd && f > 0.0; ++j) {
+    const double z = (a[j] - lay.x[static_cast<std::size_t>(j * lay.m2 + i)] - lay.o[j]) / lay.w[j];
+    f = z * z > z2cut ? 0.0 : f * std::exp(-z * z);
+  }
+  return f;
+}
+
+// A bound on |t| in matched dimension j + 1 beyond which z*z there exceeds zb.
+double bound(int j, double zb) { return lay.w[j] * std::sqrt(zb) * (1.0 + 0x1p-40); }
+
+// Calls run(lo, hi) for the stretches [lo, hi) of the partners of peak c whose differences
+// t = a - x - o lie within +-b1 in dimension 1, in the strips that can hold a difference
+// within +-b2 in dimension 2, in increasing order. t falls as the position grows (rounding
+// keeps that order), so a partner outside has |t| > b1 or > b2; the rounding of the strip
+// bounds is covered by a margin. The stretches are walked from those of the last evaluation
+// where it looked at the same strips.
+template <class F>
+void stretches(int c, double b1, double b2, F run) {
+  const double* a = row1(c);
+  int slo = 0, shi = 0;
+  if (lay.ns > 1) {
+    const double m = 0x1p-40 * (std::fabs(a[1]) + std::fabs(lay.o[1]) + b2 + lay.xabs);
+    slo = strip(a[1] - lay.o[1] - b2 - m);
+    shi = strip(a[1] - lay.o[1] + b2 + m);
+  }
+  const double* x = lay.x.data();
+  const double a0 = a[0], o0 = lay.o[0];
+  const auto cc = static_cast<std::size_t>(c);
+  const int c0 = lay.s0[cc];
+  int* kept = &lay.st[cc * nstc * 2];
+  int old[nstc * 2];
+  std::copy(kept, kept + nstc * 2, old);
+  for (int s = slo; s <= shi; ++s) {
+    const int beg = lay.sb[s], end = lay.sb[s + 1];
+    int lo, hi;
+    if (s - c0 >= 0 && s - c0 < nstc) {
+      lo = std::clamp(old[(s - c0) * 2], beg, end);
+      hi = std::clamp(old[(s - c0) * 2 + 1], beg, end);
+    } else {
+      lo = hi = beg + (end - beg) / 2;
+    }
+    while (lo > beg && a0 - x[lo - 1] - o0 <= b1) --lo;
+    while (lo < end && !(a0 - x[lo] - o0 <= b1)) ++lo;
+    hi = std::max(hi, lo);
+    while (hi > lo && !(a0 - x[hi - 1] - o0 >= -b1)) --hi;
+    while (hi < end && a0 - x[hi] - o0 >= -b1) ++hi;
+    if (s - slo < nstc) kept[(s - slo) * 2] = lo, kept[(s - slo) * 2 + 1] = hi;
+    if (lo < hi) run(lo, hi);
+  }
+  lay.s0[cc] = slo;
+}
+
+// The sum of the k largest partner scores of peak c in ascending order, from every partner
+// that can score above 0.
+double fullscore(int c, int k) {
+  const double* a = row1(c);
+  std::vector<double>& sc = lay.sc;
+  sc.clear();
+  stretches(c, bound(0, z2cut), lay.nd > 1 ? bound(1, z2cut) : 0.0, [&](int lo, int hi) {
+    for (int i = lo; i < hi; ++i) {
+      const double f = pscore(a, i);
+      if (f > 0.0) sc.push_back(f);
+    }
+  });
+  double sum = 0.0;
+  auto first = sc.begin();
+  if (static_cast<int>(sc.size()) > k) {
+    first = sc.end() - k;
+    std::nth_element(sc.begin(), first, sc.end());
+  }
+  std::sort(first, sc.end());
+  for (auto it = first; it != sc.end(); ++it) sum += *it;
+  return sum;
+}
+
+// The same sum from the partners near the best one alone, or false where these do not fix
+// it to the last bit. The scores are products of rounded exponentials, so a partner whose
+// z*z sum (exact over the rounded squares) exceeds zc scores at most theta; delta, the
+// distance of zc from the best sum, puts the count of such partners times theta far below
+// the last bit of the best score. The scores above theta are summed in ascending order
+// twice, once on 0 and once on the largest sum the others can make: the sum is monotonic in
+// its start, so where both end alike it is exact. The best partner of the last evaluation
+// bounds the stretches to look at. ND is numdim, or 0 for any.
+template <int ND>
+bool quickscore(int c, int k, double delta, double zcap, unsigned same, double& sum) {
+  const double* a = row1(c);
+  const int nd = ND > 0 ? ND : lay.nd, m2 = lay.m2;
+  // The approximate sums (from the inverse widths) are within a factor 1 +- 2^-40 of the
+  // exact ones.
+  constexpr double lo40 = 1.0 - 0x1p-40;
+  const double* x = lay.x.data();
+  const double* o = lay.o.data();
+  const double* rw = lay.rw.data();
+  const double* w = lay.w.data();
+  auto zsum = [&](int i) {
+    double z2 = 0.0;
+    for (int j = 0; j < nd; ++j) {
+      const double u = (a[j] - x[j * m2 + i] - o[j]) * rw[j];
+      z2 += u * u;
+    }
+    return z2;
+  };
+  double zb = zcap;
+  const auto cc = static_cast<std::size_t>(c);
+  const int b = lay.best[cc];
+  if (b >= 0) zb = std::min(zcap, zsum(b) + delta);
+  int* hit = lay.hit.data();
+  double* hz = lay.hz.data();
+  int nh = 0;
+  stretches(c, bound(0, zb), nd > 1 ? bound(1, zb) : 0.0, [&](int lo, int hi) {
+    for (int i = lo; i < hi; ++i) {
+      const double z2 = zsum(i);
+      hit[nh] = i;
+      hz[nh] = z2;
+      nh += z2 * lo40 <= zb;
+    }
+  });
+  double zmin = std::numeric_limits<double>::infinity();
+  int ib = -1;
+  for (int h = 0; h < nh; ++h)
+    if (hz[h] < zmin) zmin = hz[h], ib = hit[h];
+  lay.best[cc] = ib;
+  const double zc = std::min(zb, zmin + delta);
+  // 2^-n >= exp(-zc) for n = trunc(zc / ln 2); the rounding of n is in the margin.
+  const int n2z = static_cast<int>(std::min(zc * 1.4426950408889634, 4000.0));
+  const double theta = std::ldexp(1.0, -n2z) * (1.0 + 0x1p-30) + 0x1p-1070;
+  // The scores as pscore forms them, from factors kept where the offset of their dimension
+  // is that of the last evaluation.
+  double* v = lay.val.data();
+  int r = 0;
+  const int* ci = &lay.ci[cc * ncache];
+  double* cf0 = &lay.cf[cc * ncache * static_cast<std::size_t>(nd)];
+  const double* cf = cf0;
+  const int cn = lay.cn[cc];
+  int* ti = lay.ti.data();
+  double* tf = lay.tf.data();
+  int p = 0, tn = 0;
+  for (int h = 0; h < nh; ++h) {
+    if (hz[h] * lo40 > zc) continue;
+    const int i = hit[h];
+    while (p < cn && ci[p] < i) ++p;
+    const double* old = p < cn && ci[p] == i ? cf + p * nd : nullptr;
+    double* nf = tn < ncache ? tf + tn * nd : nullptr;
+    double f = 1.0;
+    for (int j = 0; j < nd; ++j) {
+      double e;
+      if (old != nullptr && j < 32 && (same >> j & 1u) != 0) {
+        e = old[j];
+      } else {
+        const double z = (a[j] - x[j * m2 + i] - o[j]) / w[j];
+        e = z * z > z2cut ? 0.0 : std::exp(-z * z);
+      }
+      if (nf != nullptr) nf[j] = e;
+      f *= e;
+    }
+    if (nf != nullptr) ti[tn++] = i;
+    v[r] = f;
+    r += f > theta;
+  }
+  std::copy(ti, ti + tn, lay.ci.begin() + static_cast<std::ptrdiff_t>(cc * ncache));
+  std::copy(tf, tf + tn * nd, cf0);
+  lay.cn[cc] = tn;
+  std::sort(v, v + r);
+  if (k <= r) {
+    sum = 0.0;
+    for (int i = r - k; i < r; ++i) sum += v[i];
+    return true;
+  }
+  double lo0 = 0.0, hi0 = theta * std::min(k - r, m2) * (1.0 + 0x1p-20);
+  for (int i = 0; i < r; ++i) lo0 += v[i], hi0 += v[i];
+  sum = lo0;
+  return lo0 == hi0;
+}
+
+// The score of every peak of list 1 at the offsets of this evaluation; numpeaks counts.
+template <int ND>
+double total(int k, double delta, double zcap, unsigned same) {
+  double t = 0.0;
+  for (int c = 0; c < lay.m1; ++c) {
+    double sum = 0.0;
+    if (!quickscore<ND>(c, k, delta, zcap, same, sum)) sum = fullscore(c, k);
+    if (sum > 0.1) ++numpeaks;
+    t += sum;
+  }
+  return t;
 }
 
 // Whether the blank-padded texts a and b are equal.
@@ -94,7 +331,7 @@ bool same(std::string_view a, std::string_view b) { return rtrim(a) == rtrim(b);
 
 }  // namespace
 
-void newpos() { nb.valid = false; }
+void newpos() { lay.valid = false; }
 
 void splitstring(std::string_view text, char delim, int n, Array<std::string>& fields) {
   salo(fields, std::max(n, 1), 0);
@@ -245,46 +482,44 @@ void mktables() {
     if (ipkl(r) == numpkl[0]) peaknums(1, ++k1) = r;
     else if (ipkl(r) == numpkl[1]) peaknums(2, ++k2) = r;
   }
-  nb.valid = false;
+  lay.valid = false;
 }
 
 double calcrealmatch(const Array<double>& o) {
-  if (!nbfits(o)) buildnb(o);
+  bool fits = lay.valid && lay.nd == numdim;
+  for (int j = 0; j < numdim && fits; ++j)
+    fits = lay.wb[j] == static_cast<double>(tolp(j + 1, 1)) * sigma;
+  if (!fits) build();
   const double s = std::max(sigma, 1.0);
   const double nbest = std::min(static_cast<double>(maxpeaks) * s, 2.0e9);
   const int k = std::min(static_cast<int>(nbest), n2);
   numpeaks = 0;
-  double total = 0.0;
-  std::vector<double>& sc = nb.score;
-  for (std::size_t c = 0; c < nb.p1.size(); ++c) {
-    const int p = nb.p1[c];
-    sc.clear();
-    for (int m = nb.start[c]; m < nb.start[c + 1]; ++m) {
-      const int q = nb.cand[static_cast<std::size_t>(m)];
-      double f = 1.0;
-      for (int j = 1; j <= numdim && f > 0.0; ++j) {
-        const double z = (ppm(ppmlocation(j, 1), p) - ppm(ppmlocation(j, 2), q) - o(j)) /
-                         (static_cast<double>(tolp(j, 1)) * sigma);
-        f = z * z > z2cut ? 0.0 : f * std::exp(-z * z);
-      }
-      if (f > 0.0) sc.push_back(f);
-    }
-    // The sum of the k largest scores in ascending order; the zero scores left out add
-    // nothing to it.
-    double sum = 0.0;
-    if (k > 0) {
-      auto first = sc.begin();
-      if (static_cast<int>(sc.size()) > k) {
-        first = sc.end() - k;
-        std::nth_element(sc.begin(), first, sc.end());
-      }
-      std::sort(first, sc.end());
-      for (auto it = first; it != sc.end(); ++it) sum += *it;
-    }
-    if (sum > 0.1) ++numpeaks;
-    total += sum;
+  if (k <= 0) {
+    lay.opvalid = false;
+    return -0.0;
   }
-  return -total;
+  const int nd = numdim;
+  for (int j = 0; j < nd; ++j) {
+    lay.w[j] = lay.wb[j];
+    lay.rw[j] = 1.0 / lay.w[j];
+    lay.o[j] = o(j + 1);
+  }
+  // Beyond zcap in sum some dimension is beyond z2cut, and the partner scores 0.
+  const double zcap = nd * z2cut + 1.0;
+  // The others together stay below 2^-8 of the last bit of the best score.
+  const double delta = std::log(2.0) * (61.0 + std::log2(std::min(k, lay.m2) + 1.0));
+  // The dimensions (up to 32) whose offset is that of the last evaluation.
+  unsigned same = 0;
+  if (lay.opvalid)
+    for (int j = 0; j < std::min(nd, 32); ++j)
+      if (lay.o[j] == lay.op[j]) same |= 1u << j;
+  const double t = nd == 3 ? total<3>(k, delta, zcap, same)
+                 : nd == 2 ? total<2>(k, delta, zcap, same)
+                 : nd == 1 ? total<1>(k, delta, zcap, same)
+                           : total<0>(k, delta, zcap, same);
+  lay.op = lay.o;
+  lay.opvalid = true;
+  return -t;
 }
 
 void calcexpmatch(int& expmatch, int& artexpmatch, int& expref, int& explist) {
@@ -317,14 +552,14 @@ void shiftpeaks(const Array<float>& offsets) {
   for (int k = 1; k <= n2; ++k)
     for (int j = 1; j <= numdim; ++j)
       ppm(ppmlocation(j, 2), peaknums(2, k)) += static_cast<double>(offsets(j));
-  nb.valid = false;
+  lay.valid = false;
 }
 
 void dealloc() {
   ppmlocation.release();
   peaknums.release();
   tolp.release();
-  nb = neighbours{};
+  lay = layout{};
 }
 
 std::string valtxt(const Array<float>& v, int n, bool offsets) {

@@ -171,13 +171,32 @@ class PeakMatchScore : public ::testing::Test {
     npkl = 0;
     alopkl();
   }
-  static void row(int list, double x, double y, double z, bool first = true) {
+  static void row(int list, double x, double y, double z, bool first = true, double u = 0.0) {
     alopik(npeaks + 1, 100);
     inipik(++npeaks);
     ipkl(npeaks) = list;
     inpk(npeaks) = first ? 1 : -1;
-    ppm(1, npeaks) = x, ppm(2, npeaks) = y, ppm(3, npeaks) = z;
+    ppm(1, npeaks) = x, ppm(2, npeaks) = y, ppm(3, npeaks) = z, ppm(4, npeaks) = u;
   }
+  // Matches the first nd of the dimensions 1..4 with tolerances 0.03, 0.02, 0.4, 0.05.
+  static void dims(int nd) {
+    const float t[4] = {0.03f, 0.02f, 0.4f, 0.05f};
+    peakmatch::numdim = nd;
+    ialo2(peakmatch::ppmlocation, nd, 2, 0, 0);
+    alo2(peakmatch::tolp, nd, 2, 0, 0);
+    for (int j = 1; j <= nd; ++j) {
+      peakmatch::ppmlocation(j, 1) = peakmatch::ppmlocation(j, 2) = j;
+      peakmatch::tolp(j, 1) = peakmatch::tolp(j, 2) = t[j - 1];
+    }
+  }
+  static double score(const std::vector<double>& o) {
+    Array<double> a{"o"};
+    ralo(a, static_cast<int>(o.size()), 0);
+    for (std::size_t j = 0; j < o.size(); ++j) a(static_cast<int>(j) + 1) = o[j];
+    return -peakmatch::calcrealmatch(a);
+  }
+  // numpeaks of the every-pair evaluation, by the same rule.
+  static inline int naivecount = 0;
   static double score(double o1, double o2, double o3) {
     Array<double> o{"o"};
     ralo(o, 3, 0);
@@ -189,6 +208,8 @@ class PeakMatchScore : public ::testing::Test {
   static double naive(const std::vector<double>& o) {
     const int k = std::min(static_cast<int>(peakmatch::maxpeaks * std::max(peakmatch::sigma, 1.0)),
                            peakmatch::n2);
+    const int nd = peakmatch::numdim;
+    naivecount = 0;
     double t = 0.0;
     for (int a = 1; a <= npeaks; ++a) {
       if (ipkl(a) != 1 || inpk(a) <= 0) continue;
@@ -196,7 +217,7 @@ class PeakMatchScore : public ::testing::Test {
       for (int b = 1; b <= npeaks; ++b) {
         if (ipkl(b) != 2) continue;
         double f = inpk(b) > 0 ? 1.0 : 0.0;
-        for (int j = 1; j <= 3 && f > 0.0; ++j) {
+        for (int j = 1; j <= nd && f > 0.0; ++j) {
           const double z = (ppm(j, a) - ppm(j, b) - o[static_cast<std::size_t>(j - 1)]) /
                            (static_cast<double>(peakmatch::tolp(j, 1)) * peakmatch::sigma);
           f *= std::exp(-z * z);
@@ -207,6 +228,7 @@ class PeakMatchScore : public ::testing::Test {
       double sum = 0.0;
       for (std::size_t i = s.size() - static_cast<std::size_t>(std::max(k, 0)); i < s.size(); ++i)
         sum += s[i];
+      if (sum > 0.1) ++naivecount;
       t += sum;
     }
     return t;
@@ -244,6 +266,97 @@ TEST_F(PeakMatchScore, EqualsFullComparison) {
         peakmatch::maxpeaks = mp;
         EXPECT_EQ(score(o[0], o[1], o[2]), naive(o)) << sg << " " << mp << " " << o[0];
       }
+}
+
+// The score is found from the partners near each peak's best one and certified, or else
+// from all of them; both ways must give the every-pair value to the last bit. The cases sit
+// at the edges of that: dense lists with exact copies, equal scores at the cut of the k
+// largest (copies and mirror-image partners), k above the number of partners, peaks with no
+// partner within reach or only ones whose scores underflow, a list 2 of further rows only,
+// one, two and four dimensions; the offsets move as a grid search moves them (one dimension
+// at a time, back to values met before), and the width factor changes between runs.
+TEST_F(PeakMatchScore, PrunedScoreEqualsFullComparison) {
+  enum kind { dense, ties, sparse, isolated, underflow, nofirst };
+  struct cse {
+    const char* what;
+    kind k;
+    int nd;
+    std::vector<int> maxpeaks;
+  } cases[] = {
+      {"dense copy, 3D", dense, 3, {10000, 1, 2, 7}},
+      {"dense copy, 1D", dense, 1, {10000, 3}},
+      {"dense copy, 2D", dense, 2, {10000, 1}},
+      {"dense copy, 4D", dense, 4, {10000, 2}},
+      {"equal scores at the cut", ties, 3, {1, 2, 3, 4, 5, 10000}},
+      {"equal scores at the cut, 1D", ties, 1, {1, 2, 3, 10000}},
+      {"k above the partners", sparse, 3, {10000, 50}},
+      {"no partner in reach", isolated, 3, {10000, 1}},
+      {"only underflowing partners", underflow, 3, {10000, 1}},
+      {"list 2 of further rows", nofirst, 3, {10000}},
+  };
+  std::mt19937 g(3);
+  std::uniform_real_distribution<double> h(0.0, 0.6), c(20.0, 26.0), e(-0.02, 0.02);
+  for (const cse& cs : cases) {
+    TearDown();
+    SetUp();
+    dims(cs.nd);
+    switch (cs.k) {
+      case dense:  // 120 peaks in a small box and a copy moved by a fraction of a tolerance
+        for (int r = 0; r < 120; ++r) row(1, 7.0 + h(g), 3.0 + h(g), c(g), r % 9 != 4, h(g));
+        for (int r = 1; r <= 120; ++r)
+          row(2, ppm(1, r) + e(g), ppm(2, r) + e(g), ppm(3, r) + 10 * e(g), inpk(r) > 0,
+              ppm(4, r) + e(g));
+        break;
+      case ties:  // copies of a partner and partners mirrored about the peak
+        for (int r = 0; r < 6; ++r) row(1, 8.0 + r, 4.0, 30.0, true, 1.0);
+        for (int r = 0; r < 6; ++r) {
+          row(2, 8.0 + r + 0.01, 4.0, 30.0, true, 1.0);
+          row(2, 8.0 + r + 0.01, 4.0, 30.0, true, 1.0);
+          row(2, 8.0 + r - 0.01, 4.0, 30.0, true, 1.0);
+          row(2, 8.0 + r + 0.05, 4.0, 30.0, true, 1.0);
+          row(2, 8.0 + r - 0.05, 4.0, 30.0, true, 1.0);
+        }
+        break;
+      case sparse:  // a few partners each, far fewer than k
+        for (int r = 0; r < 8; ++r) row(1, 7.0 + r, 3.0, 25.0, true, 1.0);
+        for (int r = 0; r < 8; ++r) row(2, 7.0 + r + 0.02 * (r % 3), 3.01, 25.3, true, 1.0);
+        break;
+      case isolated:  // half the peaks of list 1 have no partner within 28 widths
+        for (int r = 0; r < 10; ++r) row(1, 7.0 + 0.3 * r, 3.0, r % 2 ? 25.0 : 60.0, true, 1.0);
+        for (int r = 0; r < 10; ++r) row(2, 7.0 + 0.3 * r + 0.01, 3.0, 25.1, true, 1.0);
+        break;
+      case underflow:  // partners 26.5 to 27.2 widths away in dimension 1: scores of 1e-305
+        for (int r = 0; r < 5; ++r) row(1, 7.0 + r, 3.0, 25.0, true, 1.0);
+        for (int r = 0; r < 5; ++r) row(2, 7.0 + r + 0.03 * (26.5 + 0.15 * r), 3.0, 25.0, true, 1.0);
+        break;
+      case nofirst:
+        for (int r = 0; r < 5; ++r) row(1, 7.0 + r, 3.0, 25.0, true, 1.0);
+        for (int r = 0; r < 5; ++r) row(2, 7.0 + r, 3.0, 25.0, false, 1.0);
+        break;
+    }
+    peakmatch::mktables();
+    // Offsets of a small grid, odometer order, in tolerance units; then far off.
+    std::vector<std::vector<double>> offs;
+    for (double o2 : {-1.0, 0.0, 1.5})
+      for (double o1 : {-2.0, -0.5, 0.0, 0.5, 2.0}) offs.push_back({o1, o2, 0.25 * o1, -o2});
+    offs.push_back({40.0, 0.0, 0.0, 0.0});
+    offs.push_back({-0.5, 0.0, 0.0, 0.0});
+    for (double sg : {1.0, 0.5, 3.0})
+      for (int mp : cs.maxpeaks) {
+        peakmatch::sigma = sg;
+        peakmatch::maxpeaks = mp;
+        for (const std::vector<double>& u : offs) {
+          const float t[4] = {0.03f, 0.02f, 0.4f, 0.05f};
+          std::vector<double> o(static_cast<std::size_t>(cs.nd));
+          for (int j = 0; j < cs.nd; ++j)
+            o[static_cast<std::size_t>(j)] = u[static_cast<std::size_t>(j)] * t[j];
+          const double got = score(o);
+          EXPECT_EQ(got, naive(o))
+              << cs.what << ", sigma " << sg << ", maxpeaks " << mp << ", o1 " << u[0];
+          EXPECT_EQ(peakmatch::numpeaks, naivecount) << cs.what;
+        }
+      }
+  }
 }
 
 // The offset action run through the peaks command on lists read from files, with the
