@@ -200,6 +200,10 @@ TEST_F(Script, ExplicitPlotFile) {
   EXPECT_EQ(run("m", "mif " + other + "\nline 0 0 1 1\n"),
             "*** ERROR: Illegal plot format \"mif\".\n");
   EXPECT_FALSE(fs::exists(dir / "m.ps"));
+  // postscript is no sub-command: the line is refused, and no file is opened for it either.
+  EXPECT_EQ(run("q", "postscript " + other + "\nline 0 0 1 1\n"),
+            "*** ERROR: Illegal value \"postscript\" for parameter \"command\".\n");
+  EXPECT_FALSE(fs::exists(dir / "q.ps"));
   // A script that closes its implicit file leaves nothing more to complete.
   EXPECT_EQ(run("c", "line 0 0 1 1\nclose\n"), "");
   EXPECT_TRUE(complete("c"));
