@@ -1,4 +1,5 @@
-// Plot state: the open plot file, the windows, the panel layout and the last least-squares fit.
+// Plot state: the open plot file, the windows, the panel layout, the last plot-script data
+// block and the last least-squares fit.
 #pragma once
 
 #include <array>
@@ -36,6 +37,10 @@ inline constinit std::string cfont;
 inline constinit bool cbold = false, cital = false;
 inline constinit double csize = 0.0;
 inline constinit bool list = false;  // list mode: parameters taken per data row
+// The last data block of a plot script: ndat rows; column 1 holds x, column k + 1 the values
+// of curve k, k = 1..ncrv (while a block is read, ncrv is its number of words per row).
+inline constinit Array2<double> ydat{"ydat"};
+inline constinit int ndat = 0, ncrv = 0;
 // Panel layout (points): the current panel counted row by row from the top left (0 after
 // the layout was defined, -1 when none is), the grid of cells over the layout area, and the
 // gaps at the left and at the bottom of each cell.

@@ -10,6 +10,8 @@
 #include "lang/params.h"
 #include "plot/gaxes.h"
 #include "plot/gcurve.h"
+#include "plot/gfile.h"
+#include "plot/glist.h"
 #include "plot/glayout.h"
 #include "plot/gprim.h"
 #include "plot/grafdata.h"
@@ -34,17 +36,6 @@ std::string joined(const words_t& w, int n) {
   }
   if (t.size() > static_cast<std::size_t>(maxval)) t.resize(maxval);
   return t.empty() ? " " : t;
-}
-
-// Sub-commands whose routines are not built: their plot statements report that.
-bool notbuilt(const std::string& sub) {
-  for (const char* s : {"scale", "fit"}) {
-    if (sub == s) {
-      notavl("The plot sub-command \"" + sub + "\"");
-      return true;
-    }
-  }
-  return false;
 }
 
 // The line family: coordinates x1 y1 x2 y2 ... evaluated as real expressions.
@@ -123,10 +114,7 @@ void set(words_t& w, int& n) {
   if (haverr()) return;
   params(w, n, "** mode=normal|list=normal autoscale=on|off|x|y|x,y=on color=*=black");
   if (haverr()) return;
-  if (havpar("mode")) {
-    if (getpar("mode") == "list") return notavl("The list mode of the plot command");
-    grafdata::list = false;
-  }
+  if (havpar("mode")) grafdata::list = getpar("mode") == "list";
   if (havpar("autoscale")) gsets("autoscale", getpar("autoscale"));
   if (havpar("color")) gsets("color", getpar("color"));
   if (haverr()) return;
@@ -162,7 +150,11 @@ void cmdplo(const Array<std::string>& words, int n) {
   }
   if (sub == "file") {
     grafdata::list = false;
-    return notavl("The plot sub-command \"file\"");
+    // A script is run to its end by the statement that opened it: none opens another.
+    if (grfrun()) return gnest();
+    params(w, n, "file=@f.grf");
+    if (!haverr()) gfile(getpar("file"));
+    return;
   }
   // Every other sub-command is echoed as a comment, which needs an open plot file.
   std::string echo = sub;
@@ -170,8 +162,11 @@ void cmdplo(const Array<std::string>& words, int n) {
   gcomnt("");
   if (haverr()) return;
   gcomnt(echo.substr(0, maxval));
-  if (haverr() || notbuilt(sub)) return;
+  if (haverr()) return;
   if (sub == "set") return set(w, n);
+  if (sub == "scale") return lscale(w, n);
+  if (sub == "fit") return lfit(w, n);
+  if (grafdata::list && lstsub(sub)) return lstdrw(sub, w, n);
   static constexpr struct {
     const char* name;
     int mode;
@@ -262,10 +257,6 @@ bool grfval(std::string_view name, int k, double& v) {
     }
   }
   return false;
-}
-
-void getgrf(const Array<std::string>&, int) {
-  if (grafdata::iugrf <= 0) return;
 }
 
 }  // namespace korva

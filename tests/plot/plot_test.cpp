@@ -418,16 +418,21 @@ TEST_F(Plot, NoFileOpen) {
   EXPECT_TRUE(grafdata::closed);
 }
 
-TEST_F(Plot, NotBuiltSubcommands) {
+// set mode= switches list mode; ps and file switch it off, also when they fail.
+TEST_F(Plot, ListModeSwitch) {
   open();
-  EXPECT_EQ(plot("scale x"), "*** ERROR: The plot sub-command \"scale\" is not available.\n");
-  EXPECT_EQ(plot("fit x y1 1 1"), "*** ERROR: The plot sub-command \"fit\" is not available.\n");
-  EXPECT_EQ(plot("set mode=list"),
-            "*** ERROR: The list mode of the plot command is not available.\n");
+  EXPECT_EQ(plot("set mode=list"), "");
+  EXPECT_TRUE(grafdata::list);
+  EXPECT_EQ(plot("set mode=normal"), "");
   EXPECT_FALSE(grafdata::list);
+  plot("set mode=list");
   EXPECT_EQ(plot("file " + (dir / "s").string()),
-            "*** ERROR: The plot sub-command \"file\" is not available.\n");
+            "*** ERROR: Cannot open input plot file \"" + (dir / "s.grf").string() + "\".\n");
+  EXPECT_FALSE(grafdata::list);
   EXPECT_EQ(grafdata::iugrf, 0);
+  plot("set mode=list");
+  open("u");
+  EXPECT_FALSE(grafdata::list);
 }
 
 // Page coordinates beyond what a field of one decimal in 8 columns holds are written at its
