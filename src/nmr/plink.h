@@ -12,7 +12,8 @@ namespace korva {
 // extent of cost may exceed n) with the least summed cost; min(n, m) pairs are made. cost is
 // overwritten by its reduced costs. assign(1..max(n, m)) receives for each row its column
 // (0 for a row left over), or with mode 2 for each column its row; total the least sum.
-// Equal costs favour the lower column. The costs must be finite.
+// Equal costs favour the lower column (with more rows than columns, the lower row). The
+// costs must be finite.
 void hungar(int mode, Array2<double>& cost, int n, int m, Array<int>& assign, double& total);
 
 // The link of peak lists 1 and 2 over the selected rows mask(1..npeaks): the report, and

@@ -184,5 +184,35 @@ TEST_F(PeakLink, ThreeThousandPeaksWithNoise) {
   EXPECT_TRUE(has(out, "3000 reference mappings.")) << out.substr(out.size() - 300);
 }
 
+// Peaks of different numbers are not the same peak: the mapping line is red, the colour
+// word padded to the width of "green", and no reference line is drawn.
+TEST_F(PeakLink, DifferentPeaksDrawRedLines) {
+  for (const char* name : {"one", "two"}) {
+    std::ofstream f(std::string(name) + ".peaks");
+    f << "# Number of dimensions 2\n#SPECTRUM NOESY H1 H2\n"
+      << (name[0] == 'o' ? "      1" : "      2")
+      << "   8.000   4.000 1 U   1.000E+05  0.000E+00 e 0     0     0\n";
+  }
+  testsupport::run("read peaks one");
+  testsupport::run("read peaks two append");
+  ASSERT_FALSE(haverr());
+  const std::string out = peakscmd("link plot=red");
+  ASSERT_FALSE(haverr()) << out;
+  EXPECT_TRUE(has(out, "0 reference mappings."));
+  EXPECT_EQ(testsupport::slurp("red.grf"),
+            "# plot file from peaks match\n"
+            "x0=-240 y0=-240 x1=240 y1=240\n"
+            " X0=    -8.00 X1=    -8.00\n"
+            " Y0=    -4.00 Y1=    -4.00\n"
+            "frame\n"
+            "marksize=4 fill=1 textsize=6 linewidth=1\n"
+            "color=red  \n"
+            "line     -8.00     -4.00     -8.00     -4.00\n"
+            "color=black\n"
+            "dot     -8.00     -4.00\n"
+            "color=blue\n"
+            "dot     -8.00     -4.00\n");
+}
+
 }  // namespace
 }  // namespace korva
