@@ -60,4 +60,15 @@ bool pikeq(int p, int q) {
   return np == nq && std::equal(kp.data(), kp.data() + np, kq.data());
 }
 
+bool ppeq(int p, int q) {
+  using namespace korvadata;
+  const int n = npkl >= 1 ? std::clamp(ndim(1), 0, 8) : 0;
+  bool all = true;
+  for (int d = 1; d <= n && all; ++d) all = ipa(d, p) >= 1;
+  if (!all) return npk(q) == npk(p);
+  for (int d = 1; d <= n; ++d)
+    if (ipa(d, q) != ipa(d, p)) return false;
+  return true;
+}
+
 }  // namespace korva

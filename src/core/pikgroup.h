@@ -20,5 +20,9 @@ int pikkey(int f, long long* key);
 // and the same unordered atom pairs of dimensions 1 and 2 once both are sorted. Lists,
 // positions and dimensions 3 to 8 are not compared; false for a further row or p = q.
 bool pikeq(int p, int q);
+// Whether rows p and q are the same peak when two peak lists are linked: with every
+// dimension of peak list 1 assigned in row p, the same atom in each of them in row q;
+// otherwise the same peak number.
+bool ppeq(int p, int q);
 
 }  // namespace korva

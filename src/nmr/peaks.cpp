@@ -20,10 +20,12 @@
 #include "lang/params.h"
 #include "molecule/selpar.h"
 #include "molecule/seltwo.h"
+#include "nmr/makpik.h"
 #include "nmr/overlap.h"
 #include "nmr/pikcal.h"
 #include "nmr/pikedt.h"
 #include "nmr/pikmatch.h"
+#include "nmr/plink.h"
 #include "nmr/psplit.h"
 
 namespace korva {
@@ -261,11 +263,11 @@ constexpr action actions[] = {
      "quality=*= integration=*= ",
      pset},
     {"delete", true, " ", pdelete},
-    {"link", true, "plot=@f.grf= mark=both|match|reference=both", nullptr},
+    {"link", true, "plot=@f.grf= mark=both|match|reference=both", pklink},
     {"unique", true, "mode=average|maximal=average", punique},
     {"deviations", true, " ", pdevia},
     {"create", false,
-     "distance=@rr=0.0..4.0 structures=0<@i=1 format=*= fromupl additional", nullptr},
+     "distance=@rr=0.0..4.0 structures=0<@i=1 format=*= fromupl additional", pkcreate},
     {"unassign", true, "dimension=@i=0", punassign},
     {"calibrate", true, "weight=@r=1.0 append simple", pcalib},
     {"simplecal", true, "dref=@r=3.8 constant=@r=-1.0 exponent=@r=1.0..20.0=6.0", psimple},
