@@ -249,13 +249,22 @@ void plink(const Array<bool>& mask, int iu, int mark) {
   };
   for (int i = 1; i <= n1; ++i) widen(p1(i));
   for (int j = 1; j <= n2; ++j) widen(p2(j));
-  const double mx = 0.02 * (x1 - x0), my = 0.02 * (y1 - y0);
+  // The margin is 2 % of the range; a range of 0 (every peak at one position in a dimension)
+  // would give a window that the plot command refuses, so it takes the plot's own rule for
+  // such a range: the window 0..2v around the value v, or -1..1 around 0.
+  auto margin = [](double lo, double hi) {
+    return hi > lo ? 0.02 * (hi - lo) : lo != 0.0 ? std::abs(lo) : 1.0;
+  };
+  const double mx = margin(x0, x1), my = margin(y0, y1);
   auto put = [iu](const std::string& line) { units::putline(iu, line, false); };
   auto xy = [&](int p) { return fmtf(xof(p), 10, 2) + fmtf(yof(p), 10, 2); };
   put("# plot file from peaks match");
   put("x0=-240 y0=-240 x1=240 y1=240");
-  put(" X0=" + fmtf(x0 - mx, 9, 2) + " X1=" + fmtf(x1 + mx, 9, 2));
-  put(" Y0=" + fmtf(y0 - my, 9, 2) + " Y1=" + fmtf(y1 + my, 9, 2));
+  // The window's limits are written without the blanks of their fields: "X0= -9.02" would be
+  // two words to the plot command, which reads "X0=" as a parameter without its value.
+  auto lim = [](double v) { return std::string(ltrim(fmtf(v, 9, 2))); };
+  put(" X0=" + lim(x0 - mx) + " X1=" + lim(x1 + mx));
+  put(" Y0=" + lim(y0 - my) + " Y1=" + lim(y1 + my));
   put("frame");
   put("marksize=4 fill=1 textsize=6 linewidth=1");
   for (int i = 1; i <= n1; ++i) {

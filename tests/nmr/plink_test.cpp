@@ -202,8 +202,8 @@ TEST_F(PeakLink, DifferentPeaksDrawRedLines) {
   EXPECT_EQ(testsupport::slurp("red.grf"),
             "# plot file from peaks match\n"
             "x0=-240 y0=-240 x1=240 y1=240\n"
-            " X0=    -8.00 X1=    -8.00\n"
-            " Y0=    -4.00 Y1=    -4.00\n"
+            " X0=-16.00 X1=0.00\n"
+            " Y0=-8.00 Y1=0.00\n"
             "frame\n"
             "marksize=4 fill=1 textsize=6 linewidth=1\n"
             "color=red  \n"
