@@ -174,7 +174,8 @@ void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bo
     const double c[3] = {coo(1, p), coo(2, p), coo(3, p)};
     // A DG bundle writes one atom set for all its structures; an atom without position in
     // this one keeps its line, with asterisks for the coordinates.
-    const bool none = (form == 1 || form == 2) && !(std::fabs(c[0]) < undefmin);
+    const bool none = (form == 1 || form == 2) && std::isfinite(c[0]) &&
+                      std::fabs(c[0]) >= undefmin;
     if (!none && !(form == 1 || form == 2 ? corfit(c, 11, 4) : corfit(c, 8, 3))) {
       errmsg("Coordinates of atom " + strp(anamo(a)) + " " + strp(rnum(r)) +
              " cannot be written.");
