@@ -421,7 +421,12 @@ void moldyn(const Array<std::string>& in, int nin, std::string_view version) {
   bool existed = false;
   if (!st.traj.empty()) {
     chknam(st.traj, fileuse::write);
-    if (!opentraj(st.traj, existed, version)) return fail();
+    // The others wrote nowhere: they give their unit up when process 0 failed.
+    const bool opened = opentraj(st.traj, existed, version);
+    if (!wrshared(opened)) {
+      if (opened) closeout(iutraj, true);
+      return fail();
+    }
     r.traj = true;
     gener();
     r.models = 1;
@@ -456,7 +461,7 @@ void moldyn(const Array<std::string>& in, int nin, std::string_view version) {
     gener();
     putcor(iutraj, 3, trmask, 0.0, false, false);
     pdbend(iutraj, false);
-    const bool ok = closeout(iutraj, false);
+    const bool ok = wrshared(closeout(iutraj, false));
     if (ok)
       putlin(2, "PDB trajectory file " + strq(st.traj) + " written, " +
                     plural(r.models, "conformer") + (existed ? " appended." : "."));

@@ -110,8 +110,10 @@ void noargs(std::string_view name, out& o) {
     return o.r(gasdev(seed));
   }
   if (name == "getpid") return o.i(vardata::npid > 0 ? vardata::npid : igtpid());
-  if (name == "irank") return o.i(vardata::irank);
-  if (name == "master") return o.i(vardata::irank == 0 ? 1 : 0);
+  if (name == "irank" || name == "master") {
+    vardata::prcval = true;
+    return o.i(name == "irank" ? vardata::irank : vardata::irank == 0 ? 1 : 0);
+  }
   if (name == "maxint") return o.i(INT_MAX);
   if (double v; grfval(name, 0, v)) return o.r(v);
   if (name == "getcwd") {

@@ -8,6 +8,7 @@
 #include "base/printarg.h"
 #include "base/text.h"
 #include "core/descr.h"
+#include "core/gridset.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_restraints.h"
 #include "core/korvadata_terms.h"
@@ -135,7 +136,9 @@ void griswa(const Array<bool>& mask) {
     const int a = ifa(k);
     if (mark(a)) k = ifam(std::abs(iap(a)));
   };
-  for (int e = 1; e <= nlol; ++e) {
+  // The restraint part holds fragment atoms only while the interaction list is the
+  // fragment's: a later md or minimize builds it anew over the molecule's atoms.
+  for (int e = 1; grset.frglst && e <= nlol; ++e) {
     swp(ia1(e));
     swp(ia2(e));
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "base/text.h"
@@ -168,7 +169,7 @@ std::string dgatm(int serial, std::string_view name, std::string_view rnum,
                   std::string_view rnam, const double* c, const int* partners) {
   std::string s = fmti(serial, 5) + " " + lft(name, lennam) + rgt(rtrim(rnum), lenrnm) + " " +
                   lft(rnam, lennam);
-  for (int k = 0; k < 3; ++k) s += fmtf(c[k], 11, 4);
+  for (int k = 0; k < 3; ++k) s += c ? fmtf(c[k], 11, 4) : std::string(11, '*');
   if (partners)
     for (int k = 0; k < 4; ++k) s += fmti(partners[k], 6);
   return s;
@@ -189,6 +190,10 @@ bool rddga(std::string_view line, dgrec& rec) {
   rec.name = std::string(rtrim(cols(line, 7, 11)));
   rec.rnum = std::string(rtrim(ltrim(cols(line, 13, 17))));
   rec.rnam = std::string(rtrim(cols(line, 19, 23)));
+  if (cols(line, 24, 56) == std::string(33, '*')) {
+    for (double& v : rec.c) v = undefx;
+    return true;
+  }
   for (int k = 0; k < 3; ++k)
     if (!rdcoor(cols(line, 24 + 11 * k, 34 + 11 * k), 11, 4, rec.c[k])) return false;
   return true;

@@ -52,7 +52,9 @@ bool corfit(const double* c, int w, int d);
 std::string pdbatm(int form, int serial, std::string_view namfld, std::string_view rnam,
                    std::string_view resfld, const double* c, double bfac, int el);
 std::string pdbter(int serial, std::string_view rnam, std::string_view resfld);
-// A DG atom line; partners (four serial numbers) are written when given.
+// A DG atom line; partners (four serial numbers) are written when given. Without c the
+// three coordinate fields are filled with asterisks: an atom of a bundle's common atom set
+// that has no position in this structure.
 std::string dgatm(int serial, std::string_view name, std::string_view rnum,
                   std::string_view rnam, const double* c, const int* partners);
 
@@ -66,7 +68,8 @@ struct pdbrec {
 };
 bool rdpdba(std::string_view line, pdbrec& rec);
 // The fields of a DG atom line: atom name, residue number (left-adjusted), residue name and
-// position. False when a field does not fit.
+// position; three fields of asterisks give no position (c undefx). False when a field does
+// not fit.
 struct dgrec {
   std::string name, rnum, rnam;
   double c[3] = {0.0, 0.0, 0.0};

@@ -11,14 +11,16 @@
 #include "base/units.h"
 #include "core/descr.h"
 #include "core/korvadata_molecule.h"
+#include "lang/vantel.h"
 #include "lang/vardata.h"
 
 namespace korva {
 
 namespace {
 
-// Whether this process writes the files: process 0, or each process inside a parallel loop.
-bool writer() { return vardata::irank == 0 || msgdata::iploop != 0; }
+// Whether this process writes the files: process 0, or each process that runs a statement
+// apart from the group.
+bool writer() { return vardata::irank == 0 || !together(); }
 
 }  // namespace
 
@@ -40,6 +42,12 @@ bool closeout(int iu, bool abandon) {
   if (!abandon) return closeu(iu);
   units::abandon(iu);
   return false;
+}
+
+bool wrshared(bool ok) {
+  if (together()) ok = bcastflag(ok);
+  if (!ok) seterr();
+  return ok;
 }
 
 bool opendata(int iu, const std::string& name) {

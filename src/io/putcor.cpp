@@ -1,5 +1,6 @@
 #include "io/putcor.h"
 
+#include <cmath>
 #include <string>
 
 #include "base/limits.h"
@@ -171,7 +172,11 @@ void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bo
     const int r = iar(a);
     const int p = posmap(a);
     const double c[3] = {coo(1, p), coo(2, p), coo(3, p)};
-    if (!(form == 1 || form == 2 ? corfit(c, 11, 4) : corfit(c, 8, 3))) {
+    // A DG bundle writes one atom set for all its structures; an atom without position in
+    // this one keeps its line, with asterisks for the coordinates.
+    const bool none = (form == 1 || form == 2) && std::isfinite(c[0]) &&
+                      std::fabs(c[0]) >= undefmin;
+    if (!none && !(form == 1 || form == 2 ? corfit(c, 11, 4) : corfit(c, 8, 3))) {
       errmsg("Coordinates of atom " + strp(anamo(a)) + " " + strp(rnum(r)) +
              " cannot be written.");
       return;
@@ -180,7 +185,8 @@ void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bo
       int part[4] = {0, 0, 0, 0};
       if (form == 2)
         for (int k = 1; k <= 4; ++k) part[k - 1] = ibond(k, a) > 0 ? sermap(ibond(k, a)) : 0;
-      put(iu, dgatm(sermap(a), anamo(a), rnum(r), rnam(r), c, form == 2 ? part : nullptr));
+      put(iu, dgatm(sermap(a), anamo(a), rnum(r), rnam(r), none ? nullptr : c,
+                    form == 2 ? part : nullptr));
       continue;
     }
     // The PDB residue field carries one chain letter in front of the number; a longer

@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "base/msg.h"
 #include "core/register.h"
+#include "io/datfil.h"
 #include "io/read.h"
 #include "io/write.h"
 #include "lang/stmttab.h"
@@ -16,6 +18,9 @@ void cmdrein(std::string_view, const Array<std::string>& words, int n) { reinit(
 void cmdwrite(std::string_view, const Array<std::string>& words, int n) {
   Array<std::string> w = words;  // the parser consumes the words
   writef(w, n, version);
+  // The group follows process 0, which wrote the file: what failed on another process only
+  // (which wrote nowhere) does not count.
+  if (wrshared(!haverr())) clrerr();
 }
 
 }  // namespace

@@ -302,8 +302,11 @@ void lostsup(int str, int nlost) {
 
 summary wrall(const wrstmt& s) {
   const int nw = nsstr;
-  // Every structure writes the atoms that have a position in it; the header lists what
-  // any of them writes.
+  // In a PDB file every structure writes the atoms that have a position in it, each in its
+  // MODEL record, and the header lists what any of them writes. A DG file has no model
+  // separator: its reader begins a structure where a residue reappears, so every structure
+  // writes the atoms that any of them has, those without position there with asterisks
+  // for their coordinates, and begins with the same atom.
   lalo(mask, na, 0);
   mask.fill(false);
   int naw = 0, nrw = 0;
@@ -324,9 +327,10 @@ summary wrall(const wrstmt& s) {
   if (s.kind == act::pdb) {
     pdbhed(iuwrite, nw, mask, s.version, s.form, s.details);
   } else {
+    counts(mask, naw, nrw);
     put("Structures from KORVA");
     put(datlin(s));
-    put("Number of residues:" + fmti(nrw, 6) + " Number of atoms:" + fmti(naw, 8) +
+    put("Number of residues:" + fmti(nrw * nw, 6) + " Number of atoms:" + fmti(naw * nw, 8) +
         " Number of subunits:" + fmti(nw, 5));
   }
   // The bundle is written from copies in the current structure, which is saved with its
@@ -373,7 +377,7 @@ summary wrall(const wrstmt& s) {
       }
     }
     if (s.kind == act::pdb) put("MODEL" + fmti(k, 9));
-    putcor(iuwrite, s.form, maskk, s.bfac, s.old, s.ter);
+    putcor(iuwrite, s.form, s.kind == act::pdb ? maskk : mask, s.bfac, s.old, s.ter);
     if (s.kind == act::pdb) put("ENDMDL");
   }
   stswap();

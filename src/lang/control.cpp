@@ -4,6 +4,7 @@
 // the lines passed by a label search are skipped line by line.
 #include <array>
 #include <climits>
+#include <utility>
 #include <mpi.h>
 
 #include "base/msg.h"
@@ -69,6 +70,19 @@ bool& done(int lev) {
   }
   return ifdone(lev);
 }
+
+// Whether if level lev stands in a branch taken on a process value.
+bool& prclev(int lev) {
+  if (lev > ifown.size() || !ifown.allocated()) {
+    int old = ifown.allocated() ? ifown.size() : 0;
+    lalo(ifown, lev, 10);
+    for (int i = old + 1; i <= ifown.size(); ++i) ifown(i) = false;
+  }
+  return ifown(lev);
+}
+
+// An else if reopens its level as an if: the branch it reopens keeps its parting.
+bool elsown = false;
 
 void setloopvar(int k) {
   setvar(loopdata::lopvar[k], intstr(static_cast<int>(loopdata::lopcnt[k])), 0);
@@ -167,7 +181,11 @@ bool skipln(std::string_view s) {
   if (lbsrch) {
     // The levels stay within the tables and within the current macro level.
     int lv = vardata::iunit;
-    if (thenline(s)) ++iflev;
+    if (thenline(s)) {
+      const bool own = !together();
+      ++iflev;
+      prclev(iflev) = own;
+    }
     if (doline(s)) {
       if (dolev >= loopdata::maxdo) return lbfail("Too many nested loops.");
       // A loop entered by the jump has run its do statement never: it ends at its end do.
@@ -191,8 +209,14 @@ bool skipln(std::string_view s) {
   return false;
 }
 
+bool together() {
+  return iploop == 0 && !stmown && !(iflev > 0 && prclev(iflev)) &&
+         !(macown.allocated() && macown(vardata::iunit));
+}
+
 void cmdif(std::string& cmd, words_t& w, int& n, bool& run) {
   run = false;
+  const bool carry = std::exchange(elsown, false);
   if (n < 1) {
     errmsg("Illegal number of parameters.");
     return;
@@ -228,6 +252,8 @@ void cmdif(std::string& cmd, words_t& w, int& n, bool& run) {
     return;
   }
   if (last == n) return;  // no statement after the condition
+  // A condition on a process value parts the group, and so does one inside such a branch.
+  const bool own = carry || vardata::prcval || !together();
   cmd = w(last + 1);
   int nn = 0;
   for (int i = last + 2; i <= n; ++i) w(++nn) = w(i);
@@ -239,10 +265,12 @@ void cmdif(std::string& cmd, words_t& w, int& n, bool& run) {
     }
     ++iflev;
     done(iflev) = done(iflev) || v;
+    prclev(iflev) = own;
     if (!v) ifskip = 1;
     return;
   }
   run = v;
+  stmown = run && own;
 }
 
 void cmdels(std::string& cmd, words_t& w, int& n, bool& toif) {
@@ -258,6 +286,7 @@ void cmdels(std::string& cmd, words_t& w, int& n, bool& toif) {
     }
     if (ifskip == 1) {
       ifskip = 0;
+      elsown = prclev(iflev);
       --iflev;
       cmd = "if";
       for (int i = 1; i < n; ++i) w(i) = w(i + 1);

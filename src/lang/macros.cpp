@@ -61,7 +61,9 @@ bool macbeg(const Array<std::string>& words, int count) {
     return false;
   }
   declok = true;
+  const bool own = !together();
   int lv = ++vardata::iunit;
+  macown(lv) = own;
   ifent(lv) = iflev;
   doent(lv) = dolev;
   maclin(lv) = 0;

@@ -132,8 +132,9 @@ bool stmtopts(stmtwords& sw) {
     updinf(v, 0);
     if (haverr()) return false;
   }
-  // 6. The redirection word. Process 0 decides (every process inside a parallel loop),
-  // and outside parallel loops the outcome is shared so that all processes take one path.
+  // 6. The redirection word. Process 0 decides (every process inside a parallel loop or a
+  // branch taken on a process value), and the outcome of a statement that the whole group
+  // runs is shared so that all processes take one path.
   iured0 = iured;
   if (n >= 2 && (w(n - 1) == ">" || w(n - 1) == ">>")) {
     w(n - 1) += w(n);
@@ -141,11 +142,12 @@ bool stmtopts(stmtwords& sw) {
   }
   if (n >= 1 && !w(n).empty() && w(n)[0] == '>') {
     bool ok = true;
-    if (vardata::irank == 0 || iploop != 0) {
+    const bool all = together();
+    if (vardata::irank == 0 || !all) {
       redir(w(n));
       ok = !haverr();
     }
-    if (iploop == 0) ok = bcastflag(ok, grpstep::redir);
+    if (all) ok = bcastflag(ok, grpstep::redir);
     --n;
     if (!ok) {
       seterr();

@@ -30,12 +30,12 @@ int rlnmax = rln0 - 1;               // highest readline unit used so far
 // processes (a slow process removing what process 0 has just written, a readline failing on
 // some processes only). Process 0 alone removes files and prints; readline still reads on
 // every process, so each keeps its own files open, but the line is process 0's. Inside a
-// parallel loop every process acts itself.
-bool acts() { return vardata::irank == 0 || msgdata::iploop != 0; }
+// parallel loop, and in a branch taken on irank or master, every process acts itself.
+bool acts() { return vardata::irank == 0 || !together(); }
 
 // The outcome of acts() shared; false (with the error flag set) after a failure.
 bool shared(bool ok) {
-  if (msgdata::iploop == 0) ok = bcastflag(ok);
+  if (together()) ok = bcastflag(ok);
   if (!ok) seterr();
   return ok;
 }
@@ -174,7 +174,7 @@ void cmdrln(const words_t& w, int n) {
   const std::string f(rtrim(w(1)));
   std::string line;
   bool ok = rdline(f, close, line);
-  if (msgdata::iploop == 0) {
+  if (together()) {
     ok = shared(ok);
     if (!ok) return;
     clrerr();  // what failed here only does not count

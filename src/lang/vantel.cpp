@@ -66,6 +66,8 @@ void firstcall(int maximum, std::string_view extension, std::string_view libdir,
   alol(lvname, vardata::iuint, vardata::iumax, 0);
   alol(ifent, vardata::iuint, vardata::iumax, 0);
   alol(doent, vardata::iuint, vardata::iumax, 0);
+  alol(macown, vardata::iuint, vardata::iumax, 0);
+  for (int i = vardata::iuint; i <= vardata::iumax; ++i) macown(i) = false;
   lvtarg(vardata::iuint) = 0;
   putlin(0, " ");
   setcmd(" ");
@@ -318,6 +320,8 @@ bool macroword(int& status, const std::string& command, const Array<std::string>
 void newcycle() {
   using namespace vanteldata;
   stmt.clear();
+  stmown = false;
+  vardata::prcval = false;
   msgdata::infos = infos2;
   msgdata::infof = infof2;
   redend();

@@ -48,5 +48,10 @@ bool bcastflag(bool flag, grpstep k = grpstep::flag);
 void bcastline(std::string& text);
 // Whether this process prints (process 0, inside a parallel loop, or at debug level).
 bool prints();
+// Whether the whole group runs the statement together: outside parallel loops and outside
+// branches taken on irank or master. Then process 0 alone writes and removes files and the
+// outcome is shared (bcastflag); otherwise every process that runs the statement acts for
+// itself and takes no step of the group, since the others may never come to it.
+bool together();
 
 }  // namespace korva

@@ -40,6 +40,13 @@ inline constinit int nask = 0;
 // If, do and jump state.
 inline constinit int iflev = 0, ifskip = 0, dolev = 0, doskip = 0;
 inline constinit Array<int> ifent{"ifent"}, doent{"doent"};
+// Branches taken on a process value (vardata::prcval): some processes run what stands in
+// them and the others do not, so nothing there takes a step of the group. The statement of
+// a one-line if, each if level (its own and the enclosing branches), and each macro level
+// by the statement that called it (10..30).
+inline constinit bool stmown = false;
+inline constinit Array<bool> ifown{"ifown"};
+inline constinit Array<bool> macown{"macown"};
 inline constinit bool lbsrch = false;
 inline constinit std::string lbname;
 

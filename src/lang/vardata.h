@@ -31,5 +31,8 @@ inline constinit int nalias = 0;
 inline constinit std::string extnsn;  // macro file extension
 inline constinit int& irank = msgdata::icrank;  // number of this process, held once for all layers
 inline constinit int npid = 0;   // process identifier of process 0
+// The statement being prepared has taken a value that differs between processes (the
+// functions irank and master, also through substitution): an if on it parts the group.
+inline constinit bool prcval = false;
 
 }  // namespace korva::vardata

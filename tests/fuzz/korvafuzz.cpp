@@ -94,6 +94,7 @@ struct script {
   std::string name;
   std::vector<std::string> fifos;            // FIFOs to make (relative names)
   std::vector<std::string> readers;          // damaged-file runs: the reader of each run
+  std::vector<std::vector<std::string>> cmds;  // and the commands each run adds
 };
 
 class gen {
@@ -655,6 +656,62 @@ void damage1(rng& r, std::string& t) {
   }
 }
 
+// The commands that work on what a reader gave: the peak-list actions after a peak list,
+// the shift actions and spectra after a shift list, the grid search, plots and the
+// calibration after any file. A few of them follow each read (their command words are
+// returned, for the counts). The NOE assignment only takes the small lists: on a real list
+// it runs for minutes in the checked build.
+std::vector<std::string> commands(rng& r, const entry& e, std::vector<std::string>& out) {
+  static const std::vector<std::string> peaks = {
+      "peaks count", "peaks select selection=index=1..3", "peaks set volume=volume*2",
+      "peaks set upl=4.0 ppm1=ppm1+0.1", "peaks set selection=index=2..2 volume=1e308",
+      "peaks delete selection=index=2..2", "peaks unassign", "peaks unassign dimension=2",
+      "peaks unique", "peaks unique mode=maximal", "peaks deviations", "peaks backcal",
+      "peaks simplecal", "peaks calibrate", "peaks calibrate append simple", "peaks distance",
+      "peaks filter", "peaks purge", "peaks purge window=0.05,0.05 maxpeaks=1", "peaks fit",
+      "peaks fit apply=1..2", "peaks split", "peaks split keep=0.05", "peaks overlap",
+      "peaks overlap sim", "peaks protonize", "peaks align", "peaks link",
+      "peaks match dimensions=H1+H2,H1+H2", "peaks offset dimensions=H1,H1 runs=0",
+      "calibrate function=1.0E6/d**6", "shifts compare", "shifts consolidate",
+      "shifts assign", "spectrum NOESY action=inquire"};
+  static const std::vector<std::string> shifts = {
+      "shifts missing", "shifts incomplete", "shifts check", "shifts unusual",
+      "shifts randomcoil", "shifts randomcoil add", "shifts renumber", "shifts collapse",
+      "shifts offset", "shifts offset apply", "shifts d2o", "shifts initialize selection=H",
+      "shifts converge hydrogen=0 hetero=0", "shifts adapt", "shifts consolidate",
+      "spectrum HSQC action=copy list=sim shifts=prot", "spectrum NOESY action=copy list=sim",
+      "spectrum sim file=sim", "peaks count"};
+  static const std::vector<std::string> any = {
+      "grid memory", "grid memory B=A", "grid fragment selection=\"PHI 2\"", "grid aco",
+      "grid swap selection=\"HB2 2\"", "grid correlate", "calibrate function=d",
+      "plot ps pl;plot frame;plot line 0 0 1 1;plot label x 2 @n cm;plot close",
+      "plot layout rows=2 columns=2;plot frame panel=5;plot close", "plot scale x"};
+  std::vector<std::string> used;
+  auto add = [&](const std::string& c) {
+    out.push_back(c);
+    // "plot ps pl;plot frame": the words before the first blank, and the action after it.
+    std::size_t a = c.find(' ');
+    std::size_t b = a == std::string::npos ? a : c.find_first_of(" ;", a + 1);
+    used.push_back(c.substr(0, b));
+  };
+  const bool pk = e.reader == "peaks" || e.reader == "xpk";
+  const bool sh = e.reader == "prot" || e.reader == "bmrb" || e.reader == "nef" ||
+                  e.reader == "nmrview";
+  int n = r.range(0, 3);
+  for (int k = 0; k < n; ++k) {
+    if (pk && r.chance(70))
+      add(r.pick(peaks));
+    else if ((sh || pk) && r.chance(60))
+      add(r.pick(shifts));
+    else
+      add(r.pick(any));
+  }
+  if (pk && e.text.size() < 20000 && r.chance(15))
+    add(r.pick(std::vector<std::string>{"assign pathlength=0 nosafe", "assign pathlength=0",
+                                        "assign violation=0.0 pathlength=0 changevol"}));
+  return used;
+}
+
 // A statement script of n damaged-file runs, numbered from first.
 script damaged(rng& r, const std::vector<entry>& tab, int n, long first) {
   script s;
@@ -699,6 +756,7 @@ script damaged(rng& r, const std::vector<entry>& tab, int n, long first) {
           out.push_back("read " + e.writer + " " + w + r.pick(modes));
       }
     }
+    s.cmds.push_back(commands(r, e, out));
     out.push_back("print ${tfcalc}");
     out.push_back("md steps=10");
     out.push_back("randomize seed=" + std::to_string(r.range(1, 99999)));
@@ -1101,6 +1159,7 @@ int main(int argc, char** argv) {
   };
   // Per reader: runs as one process, runs under mpirun, findings.
   std::map<std::string, std::array<long, 3>> per;
+  std::map<std::string, std::array<long, 2>> percmd;
   long made = 0;
   auto more = [&]() {
     if (o.seconds > 0)
@@ -1160,8 +1219,10 @@ int main(int argc, char** argv) {
       long lastid = 0;
       if (!a.s.readers.empty()) {
         int ran = markers(a, last, lastid);
-        for (int k = 0; k < ran && k < static_cast<int>(a.s.readers.size()); ++k)
+        for (int k = 0; k < ran && k < static_cast<int>(a.s.readers.size()); ++k) {
           ++per[a.s.readers[static_cast<std::size_t>(k)]][a.s.np > 0 ? 1 : 0];
+          for (const auto& c : a.s.cmds[static_cast<std::size_t>(k)]) ++percmd[c][a.s.np > 0 ? 1 : 0];
+        }
         if (!kind.empty() && !last.empty()) {
           ++per[last][2];
           sig = "read " + last + ": " + sig;
@@ -1207,6 +1268,8 @@ int main(int argc, char** argv) {
       t2 += c[1];
     }
     std::printf("  %-8s %7ld %7ld\n", "all", t1, t2);
+    std::printf("korvafuzz: commands after the reads (one process, two processes):\n");
+    for (const auto& [c1, c] : percmd) std::printf("  %-22s %7ld %7ld\n", c1.c_str(), c[0], c[1]);
   }
   if (nfound == 0 && o.keep.empty()) fs::remove_all(work);
   return nfound == 0 ? 0 : 1;

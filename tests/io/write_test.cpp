@@ -261,12 +261,17 @@ TEST_F(WriteBundle, DgBundleCountsWhatItWrites) {
   EXPECT_EQ(write({"cor", "b", "all"}),
             "*** WARNING: No position for CA ALA 4 in structure 3, left out of the superposition.\n"
             "    DG coordinate file \"b.cor\" written, 3 conformers.\n");
+  // A DG file has no model separator: every structure writes the atoms of all of them, the
+  // atom without position in structure 3 with asterisks, and begins with the same atom.
   auto d = lines(text("b.cor"));
-  ASSERT_EQ(d.size(), 3u + 59u);
+  ASSERT_EQ(d.size(), 3u + 60u);
   EXPECT_EQ(d[0], "Structures from KORVA");
-  EXPECT_EQ(d[2], "Number of residues:    30 Number of atoms:      59 Number of subunits:    3");
+  EXPECT_EQ(d[2], "Number of residues:    30 Number of atoms:      60 Number of subunits:    3");
   EXPECT_EQ(d[3].substr(0, 11), "    1 CA   ");
   EXPECT_EQ(d[3 + 40].substr(0, 11), "    1 CA   ") << "serials start again per structure";
+  EXPECT_EQ(d[3 + 40 + 6].substr(0, 5), "    7");
+  EXPECT_EQ(d[3 + 40 + 6].substr(23), std::string(33, '*'));
+  EXPECT_NE(d[3 + 20 + 6].substr(23), std::string(33, '*'));
   EXPECT_EQ(tf, 7.0);
   EXPECT_EQ(i0styp, 1);
   // No structure selected: the header and trailer only.
