@@ -9,7 +9,6 @@
 
 #include "base/limits.h"
 #include "base/msg.h"
-#include "base/msgdata.h"
 #include "base/printarg.h"
 #include "base/timers.h"
 #include "core/gridset.h"
@@ -22,6 +21,7 @@
 #include "grid/dihgrd.h"
 #include "grid/frgrot.h"
 #include "grid/griddata.h"
+#include "lang/vardata.h"
 #include "lang/vantel.h"
 #include "molecule/gener.h"
 
@@ -110,14 +110,14 @@ halt search(work& w, double tfcut, double nexp) {
       if (w.istep(l) < w.nrem(l)) ls = l;
     if (ls == 0) return halt::done;
     if (ls >= ltime && tmax > 0.0) {
-      // Outside a parallel loop every process runs the same search; the clock of process 0
-      // decides for all, so that the group keeps one result (the checks come at the same
-      // steps on every process).
-      const bool group = msgdata::iploop == 0 && nprocs() > 1;
+      // Where the whole group runs the statement every process runs the same search; the
+      // clock of process 0 decides for all, so that the group keeps one result (the checks
+      // come at the same steps on every process).
+      const bool group = together() && nprocs() > 1;
       const double t = timnow() - t0;
       double f = 0.0;
       bool stop = false;
-      if (!group || msgdata::icrank == 0) {
+      if (!group || vardata::irank == 0) {
         if (t > tlim0 * tmax) {
           double prod = 1.0;
           f = w.istep(1);
