@@ -59,7 +59,7 @@ void build_spectra(allspectra& all, const Array<double>& acc, bool& ok) {
   int end = korvadata::npeaks + 1;
   for (int i = 1; i <= korvadata::npeaks; ++i) {
     const int l = ipkl(i);
-    if (l > nl || l > npkl) {
+    if (l < 1 || l > nl || l > npkl) {
       end = i;
       break;
     }
