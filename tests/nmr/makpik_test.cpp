@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../support/capture.h"
+#include "peakscase.h"
 #include "../support/iocmd.h"
 #include "../support/store.h"
 #include "base/msg.h"
@@ -28,42 +29,17 @@ namespace {
 
 using namespace korvadata;
 
-class Create2k2e : public ::testing::Test {
+class Create2k2e : public testsupport::peakscase<Create2k2e> {
  protected:
   static void SetUpTestSuite() {
-    regio();
-    testsupport::store();
-    msgdata::infos = msgdata::infof = 3;
-    msgdata::erflag = false;
-    cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    ASSERT_EQ(testsupport::run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib").find("ERROR"),
-              std::string::npos);
-    testsupport::run("read pdb " KORVA_SOURCE_DIR "/tests/data/pdb/2k2e.pdb unknown=skip");
-    ASSERT_FALSE(haverr());
-    testsupport::run("read bmrb " KORVA_SOURCE_DIR "/tests/data/bmrb/bmr15702.str");
-    ASSERT_FALSE(haverr());
-  }
-  static void TearDownTestSuite() { std::filesystem::current_path(cwd); }
-
-  static std::string peakscmd(const std::string& stmt) {
-    Array<std::string> w{"w"};
-    salo(w, 50, 0);
-    int n = 0;
-    split(stmt, w, n, 50);
-    clrerr();
-    paramdata::prefix.clear();
-    testsupport::capture cap;
-    peaks("peaks", w, n);
-    return cap.stop();
+    setup({"read pdb " KORVA_SOURCE_DIR "/tests/data/pdb/2k2e.pdb unknown=skip",
+           "read bmrb " KORVA_SOURCE_DIR "/tests/data/bmrb/bmr15702.str"});
   }
   static bool kept(int a) {
     const std::string n = anam(a);
     const int r = std::atoi(rnum(iar(a)).c_str());
     return r >= 20 && r <= 35 && (n == "H" || n == "HA" || n == "HA2" || n == "HA3");
   }
-  static inline testsupport::tempdir dir;
-  static inline std::filesystem::path cwd;
 };
 
 TEST_F(Create2k2e, PairsWithinFiveAngstromInSomeModel) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/capture.h"
+#include "peakscase.h"
 #include "../support/iocmd.h"
 #include "../support/store.h"
 #include "base/msg.h"
@@ -361,32 +362,10 @@ TEST_F(PeakMatchScore, PrunedScoreEqualsFullComparison) {
 
 // The offset action run through the peaks command on lists read from files, with the
 // standard library and the 2LOJ sequence.
-class PeakOffset : public ::testing::Test {
+class PeakOffset : public testsupport::peakscase<PeakOffset> {
  protected:
   static void SetUpTestSuite() {
-    regio();
-    testsupport::store();
-    msgdata::infos = msgdata::infof = 3;
-    msgdata::erflag = false;
-    cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    ASSERT_EQ(testsupport::run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib").find("ERROR"),
-              std::string::npos);
-    testsupport::run("read seq " KORVA_SOURCE_DIR "/tests/data/2loj/2loj.seq");
-    ASSERT_FALSE(haverr());
-  }
-  static void TearDownTestSuite() { std::filesystem::current_path(cwd); }
-
-  static std::string peakscmd(const std::string& stmt) {
-    Array<std::string> w{"w"};
-    salo(w, 50, 0);
-    int n = 0;
-    split(stmt, w, n, 50);
-    clrerr();
-    paramdata::prefix.clear();
-    testsupport::capture cap;
-    peaks("peaks", w, n);
-    return cap.stop();
+    setup({"read seq " KORVA_SOURCE_DIR "/tests/data/2loj/2loj.seq"});
   }
   // Reads the file as list 1 and again, moved by d(1..3) in dimensions 1..3, as list 2.
   static void pair(std::string file, const std::vector<double>& d) {
@@ -428,8 +407,6 @@ class PeakOffset : public ::testing::Test {
     result(name, i, r, c, s, t);
     return t == 2 ? r : -1.0;
   }
-  static inline testsupport::tempdir dir;
-  static inline std::filesystem::path cwd;
 };
 
 // Twelve peaks spread over a C13NOESY spectrum, moved by (+0.02, -0.01, +0.20): offsets

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../support/capture.h"
+#include "peakscase.h"
 #include "../support/iocmd.h"
 #include "../support/store.h"
 #include "base/msg.h"
@@ -107,38 +108,14 @@ TEST(Hungar, EqualCostsGoToTheLowerColumn) {
 
 // The link action through the peaks command on lists read from files, with the standard
 // library and the 2LOJ sequence.
-class PeakLink : public ::testing::Test {
+class PeakLink : public testsupport::peakscase<PeakLink> {
  protected:
   static void SetUpTestSuite() {
-    regio();
-    testsupport::store();
-    msgdata::infos = msgdata::infof = 3;
-    msgdata::erflag = false;
-    cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    ASSERT_EQ(testsupport::run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib").find("ERROR"),
-              std::string::npos);
-    testsupport::run("read seq " KORVA_SOURCE_DIR "/tests/data/2loj/2loj.seq");
-    ASSERT_FALSE(haverr());
-  }
-  static void TearDownTestSuite() { std::filesystem::current_path(cwd); }
-
-  static std::string peakscmd(const std::string& stmt) {
-    Array<std::string> w{"w"};
-    salo(w, 50, 0);
-    int n = 0;
-    split(stmt, w, n, 50);
-    clrerr();
-    paramdata::prefix.clear();
-    testsupport::capture cap;
-    peaks("peaks", w, n);
-    return cap.stop();
+    setup({"read seq " KORVA_SOURCE_DIR "/tests/data/2loj/2loj.seq"});
   }
   static bool has(const std::string& out, const std::string& line) {
     return out.find(line + "\n") != std::string::npos;
   }
-  static inline testsupport::tempdir dir;
-  static inline std::filesystem::path cwd;
 };
 
 TEST_F(PeakLink, UnchangedCopyOf2lojMapsEveryPeakOntoItself) {

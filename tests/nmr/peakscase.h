@@ -1,0 +1,62 @@
+// The fixture of the peaks-command tests on real lists: one data store for a whole suite, with
+// the file commands and the standard library, run in a directory of its own (one per suite:
+// the fixture takes the suite's class as its parameter), and the peaks command called with
+// the words of a statement, its output captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "../support/capture.h"
+#include "../support/iocmd.h"
+#include "../support/store.h"
+#include "base/array.h"
+#include "base/msg.h"
+#include "base/msgdata.h"
+#include "io/register.h"
+#include "lang/params.h"
+#include "nmr/peaks.h"
+
+namespace korva::testsupport {
+
+template <class Suite>
+class peakscase : public ::testing::Test {
+ protected:
+  // Called from the suite's SetUpTestSuite: the store and the standard library, then each
+  // statement, every one without error.
+  static void setup(std::initializer_list<std::string> statements) {
+    regio();
+    store();
+    msgdata::infos = msgdata::infof = 3;
+    msgdata::erflag = false;
+    cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    ASSERT_EQ(run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib").find("ERROR"),
+              std::string::npos);
+    for (const std::string& s : statements) {
+      run(s);
+      ASSERT_FALSE(haverr()) << s;
+    }
+  }
+  static void TearDownTestSuite() { std::filesystem::current_path(cwd); }
+
+  static std::string peakscmd(const std::string& stmt) {
+    Array<std::string> w{"w"};
+    salo(w, 50, 0);
+    int n = 0;
+    split(stmt, w, n, 50);
+    clrerr();
+    paramdata::prefix.clear();
+    capture cap;
+    peaks("peaks", w, n);
+    return cap.stop();
+  }
+
+  static inline tempdir dir;
+  static inline std::filesystem::path cwd;
+};
+
+}  // namespace korva::testsupport
