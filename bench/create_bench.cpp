@@ -8,32 +8,17 @@
 #include "best.h"
 #include "../tests/support/capture.h"
 #include "../tests/support/iocmd.h"
+#include "../tests/support/peakscmd.h"
 #include "../tests/support/stdlib.h"
 #include "../tests/support/store.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "core/korvadata.h"
 #include "io/register.h"
-#include "nmr/peaks.h"
 
 using namespace korva;
 using bench::best;
-
-namespace {
-
-std::string peakscmd(const std::string& stmt) {
-  Array<std::string> w{"w"};
-  salo(w, 50, 0);
-  int n = 0;
-  split(stmt, w, n, 50);
-  clrerr();
-  paramdata::prefix.clear();
-  testsupport::capture cap;
-  peaks("peaks", w, n);
-  return cap.stop();
-}
-
-}  // namespace
+using testsupport::peakscmd;
 
 int main() {
   using namespace korvadata;

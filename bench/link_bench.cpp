@@ -14,6 +14,7 @@
 #include "best.h"
 #include "../tests/support/capture.h"
 #include "../tests/support/iocmd.h"
+#include "../tests/support/peakscmd.h"
 #include "../tests/support/stdlib.h"
 #include "../tests/support/store.h"
 #include "base/msg.h"
@@ -21,24 +22,12 @@
 #include "base/printarg.h"
 #include "core/korvadata.h"
 #include "io/register.h"
-#include "nmr/peaks.h"
 
 using namespace korva;
 using bench::best;
+using testsupport::peakscmd;
 
 namespace {
-
-std::string peakscmd(const std::string& stmt) {
-  Array<std::string> w{"w"};
-  salo(w, 50, 0);
-  int n = 0;
-  split(stmt, w, n, 50);
-  clrerr();
-  paramdata::prefix.clear();
-  testsupport::capture cap;
-  peaks("peaks", w, n);
-  return cap.stop();
-}
 
 // The number before " peaks mapped correctly" in the link report, -1 when missing.
 int correct(const std::string& out) {

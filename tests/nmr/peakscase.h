@@ -1,7 +1,6 @@
 // The fixture of the peaks-command tests on real lists: one data store for a whole suite, with
 // the file commands and the standard library, run in a directory of its own (one per suite:
-// the fixture takes the suite's class as its parameter), and the peaks command called with
-// the words of a statement, its output captured.
+// the fixture takes the suite's class as its parameter), and the peaks command.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,13 +11,11 @@
 
 #include "../support/capture.h"
 #include "../support/iocmd.h"
+#include "../support/peakscmd.h"
 #include "../support/store.h"
-#include "base/array.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
 #include "io/register.h"
-#include "lang/params.h"
-#include "nmr/peaks.h"
 
 namespace korva::testsupport {
 
@@ -43,17 +40,7 @@ class peakscase : public ::testing::Test {
   }
   static void TearDownTestSuite() { std::filesystem::current_path(cwd); }
 
-  static std::string peakscmd(const std::string& stmt) {
-    Array<std::string> w{"w"};
-    salo(w, 50, 0);
-    int n = 0;
-    split(stmt, w, n, 50);
-    clrerr();
-    paramdata::prefix.clear();
-    capture cap;
-    peaks("peaks", w, n);
-    return cap.stop();
-  }
+  static std::string peakscmd(const std::string& stmt) { return testsupport::peakscmd(stmt); }
 
   static inline tempdir dir;
   static inline std::filesystem::path cwd;
