@@ -16,6 +16,9 @@ struct allspectra {
   int nspec = 0;
   int npeaks = 0;
   Array<double> minf{"minf"}, maxf{"maxf"};  // by element index H, C, N, P
+  // The row map of the central peak rows (1..rows when built): the spectrum and the
+  // measured peak within it that each row belongs to; 0 for a row of no spectrum.
+  Array<int> rowspec{"rowspec"}, rowpeak{"rowpeak"};
 };
 
 // acc: the tolerances of H, N, C and P in this order. ok is set false on failure, with the
