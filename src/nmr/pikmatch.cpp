@@ -1,5 +1,6 @@
 // Peak-list match: the list and dimension look-ups, tolerances, row tables and match score
-// shared with the offset search, and the match action itself.
+// shared with the offset search (at one point, or at every point of a grid at once), and the
+// match action itself.
 #include "nmr/pikmatch.h"
 
 #include <algorithm>
