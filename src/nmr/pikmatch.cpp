@@ -1,10 +1,13 @@
 // Peak-list match: the list and dimension look-ups, tolerances, row tables and match score
-// shared with the offset search, and the match action itself.
+// shared with the offset search (at one point, or at every point of a grid at once), and the
+// match action itself.
 #include "nmr/pikmatch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/limits.h"
@@ -326,6 +329,374 @@ double total(int k, double delta, double zcap, unsigned same) {
   return t;
 }
 
+// Batcher's odd-even merge network for N inputs: comparator c orders elements lo[c] <
+// hi[c].
+template <int N>
+struct network {
+  static constexpr int count() {
+    int c = 0;
+    for (int p = 1; p < N; p <<= 1)
+      for (int k = p; k >= 1; k >>= 1)
+        for (int j = k % p; j + k < N; j += 2 * k)
+          for (int i = 0; i < std::min(k, N - j - k); ++i)
+            c += (i + j) / (2 * p) == (i + j + k) / (2 * p);
+    return c;
+  }
+  std::array<int, count()> lo{}, hi{};
+  constexpr network() {
+    int c = 0;
+    for (int p = 1; p < N; p <<= 1)
+      for (int k = p; k >= 1; k >>= 1)
+        for (int j = k % p; j + k < N; j += 2 * k)
+          for (int i = 0; i < std::min(k, N - j - k); ++i)
+            if ((i + j) / (2 * p) == (i + j + k) / (2 * p)) lo[c] = i + j, hi[c++] = i + j + k;
+  }
+};
+
+template <int N>
+void netsort(double* v) {
+  static constexpr network<N> net{};
+  double x[N];
+  std::copy(v, v + N, x);
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((std::tie(x[net.lo[I]], x[net.hi[I]]) =
+          std::pair(std::min(x[net.lo[I]], x[net.hi[I]]), std::max(x[net.lo[I]], x[net.hi[I]]))),
+     ...);
+  }(std::make_index_sequence<net.lo.size()>());
+  std::copy(x, x + N, v);
+}
+
+// Sorts v[0..n) ascending: a network up to 16 values (which holds them in registers,
+// free of the branches a comparison sort mispredicts), else a comparison sort.
+void smallsort(double* v, int n) {
+  switch (n) {
+    case 0: case 1: return;
+    case 2: return netsort<2>(v);
+    case 3: return netsort<3>(v);
+    case 4: return netsort<4>(v);
+    case 5: return netsort<5>(v);
+    case 6: return netsort<6>(v);
+    case 7: return netsort<7>(v);
+    case 8: return netsort<8>(v);
+    case 9: return netsort<9>(v);
+    case 10: return netsort<10>(v);
+    case 11: return netsort<11>(v);
+    case 12: return netsort<12>(v);
+    case 13: return netsort<13>(v);
+    case 14: return netsort<14>(v);
+    case 15: return netsort<15>(v);
+    case 16: return netsort<16>(v);
+    default: std::sort(v, v + n);
+  }
+}
+
+// Work space of gridmatch, kept between calls. A block is a box of grid points, at most
+// cs[j] offsets in dimension j starting at offset b0[j] (0-based); its bn[j] offsets are
+// gv[pre[j] + v], lo[j] to hi[j]. For the peak in hand, candidate u is partner cu[u] with
+// its differences a - x in ct[u * nd + j], and its record holds the approximate square tq
+// and the factor exp(-z*z) te at offset v of dimension j, at [u * pre[nd] + pre[j] + v].
+// The points of the block sum into acc and count into cnt, dimension 1 fastest.
+struct gridwork {
+  std::vector<int> bn, b0, pre, vi, cs;
+  std::vector<double> gv, lo, hi, bd;
+  std::vector<int> cu, ru;
+  std::vector<double> ct, tq, te, rq, rs, fm, hz, val, acc, pw;
+  std::vector<int> cnt;
+};
+gridwork gw;
+
+// Gathers into gw.cu and gw.ct the partners of peak c that can come within zb (in z*z sum)
+// at some offset of the block: in every dimension the difference t - o lies within
+// bound(j, zb) for some o in [lo, hi]; the bound is capped at z2cut, beyond which a
+// partner scores 0. The rounding of t - o is monotonic in o, so the test at the box's
+// ends is sound. Returns the count.
+int gather(int c, double zb) {
+  const int nd = lay.nd, m2 = lay.m2;
+  const double* a = row1(c);
+  const double* x = lay.x.data();
+  const double* lo = gw.lo.data();
+  const double* hi = gw.hi.data();
+  double* bd = gw.bd.data();
+  for (int j = 0; j < nd; ++j) bd[j] = bound(j, std::min(zb, z2cut));
+  int slo = 0, shi = 0;
+  if (lay.ns > 1) {
+    const double m = 0x1p-40 * (std::fabs(a[1]) + std::max(std::fabs(lo[1]), std::fabs(hi[1])) +
+                                bd[1] + lay.xabs);
+    slo = strip(a[1] - hi[1] - bd[1] - m);
+    shi = strip(a[1] - lo[1] + bd[1] + m);
+  }
+  const double a0 = a[0], lo0 = lo[0], hi0 = hi[0], b0 = bd[0];
+  int n = 0;
+  for (int s = slo; s <= shi; ++s) {
+    // t = a0 - x falls as x grows, in each strip sorted by x.
+    const double* beg = x + lay.sb[s];
+    const double* end = x + lay.sb[s + 1];
+    const double* f = std::partition_point(beg, end, [&](double y) { return !(a0 - y - hi0 <= b0); });
+    const double* l = std::partition_point(f, end, [&](double y) { return a0 - y - lo0 >= -b0; });
+    for (const double* y = f; y < l; ++y) {
+      const int i = static_cast<int>(y - x);
+      bool in = true;
+      for (int j = 1; j < nd && in; ++j) {
+        const double t = a[j] - x[j * m2 + i];
+        in = t - hi[j] <= bd[j] && t - lo[j] >= -bd[j];
+      }
+      if (!in) continue;
+      gw.cu[n] = i;
+      for (int j = 0; j < nd; ++j) gw.ct[static_cast<std::size_t>(n * nd + j)] = a[j] - x[j * m2 + i];
+      ++n;
+    }
+  }
+  return n;
+}
+
+// The scores of peak c at the points of the block added to gw.acc (and whether they exceed
+// 0.1 to gw.cnt), each the exact score as calcrealmatch gives it. The candidates are
+// gathered once for the block with one bound zb on the z*z sum: that of the candidate whose
+// largest sum over the block is least, plus delta2, so that at every point the best partner
+// lies within zb and zb - delta2 bounds the best sum. Their factors are formed once per
+// offset of each dimension, not once per point.
+template <int ND>
+void blockpeak(int c, int k, double delta, double delta2, double zcap) {
+  const int nd = ND > 0 ? ND : lay.nd;
+  constexpr double lo40 = 1.0 - 0x1p-40;
+  const double* rw = lay.rw.data();
+  const double* w = lay.w.data();
+  const double* lo = gw.lo.data();
+  const double* hi = gw.hi.data();
+  // The largest approximate sum of candidate u over the block; by the monotonic rounding of
+  // t - o it is reached at one of the box's ends in each dimension.
+  auto corner = [&](int u) {
+    double z2 = 0.0;
+    for (int j = 0; j < nd; ++j) {
+      const double t = gw.ct[static_cast<std::size_t>(u * nd + j)];
+      const double p = (t - lo[j]) * rw[j], q = (t - hi[j]) * rw[j];
+      z2 += std::max(p * p, q * q);
+    }
+    return z2;
+  };
+  auto least = [&](int n) {
+    double f = std::numeric_limits<double>::infinity();
+    for (int u = 0; u < n; ++u) f = std::min(f, corner(u));
+    return f;
+  };
+  // A first bound from a partner at the centre of the box with room to spare.
+  double zb = delta2 + 1.0;
+  for (int j = 0; j < nd; ++j) {
+    const double h = (hi[j] - lo[j]) * rw[j];
+    zb += 0.5 * h * h;
+  }
+  zb = std::min(zb, zcap);
+  int n = gather(c, zb);
+  if (n == 0 && zb < zcap) n = gather(c, zb = zcap);
+  if (n == 0) return;  // every partner scores 0 at every point
+  const double zf = std::min(zcap, least(n) + delta2);
+  if (zf > zb) {
+    n = gather(c, zb = zf);
+  } else if (zf < zb) {
+    // Keep the candidates within the smaller bound.
+    zb = zf;
+    double* bd = gw.bd.data();
+    for (int j = 0; j < nd; ++j) bd[j] = bound(j, std::min(zb, z2cut));
+    int m = 0;
+    for (int u = 0; u < n; ++u) {
+      bool in = true;
+      for (int j = 0; j < nd && in; ++j) {
+        const double t = gw.ct[static_cast<std::size_t>(u * nd + j)];
+        in = t - hi[j] <= bd[j] && t - lo[j] >= -bd[j];
+      }
+      if (!in) continue;
+      gw.cu[m] = gw.cu[u];
+      for (int j = 0; j < nd; ++j)
+        gw.ct[static_cast<std::size_t>(m * nd + j)] = gw.ct[static_cast<std::size_t>(u * nd + j)];
+      ++m;
+    }
+    n = m;
+  }
+  // The records of the candidates.
+  const int* bn = gw.bn.data();
+  const int* pre = gw.pre.data();
+  const int sw = pre[nd];
+  double* tq = gw.tq.data();
+  double* te = gw.te.data();
+  const double* gv = gw.gv.data();
+  for (int u = 0; u < n; ++u)
+    for (int j = 0; j < nd; ++j) {
+      const double t = gw.ct[static_cast<std::size_t>(u * nd + j)];
+      double* q = tq + u * sw + pre[j];
+      double* e = te + u * sw + pre[j];
+      for (int v = 0; v < bn[j]; ++v) {
+        const double d = t - gv[pre[j] + v];
+        const double p = d * rw[j];
+        q[v] = p * p;
+        // A factor is read only where the sum, and so this square, is within zb.
+        double f = 0.0;
+        if (q[v] * lo40 <= zb) {
+          const double z = d / w[j];
+          f = z * z > z2cut ? 0.0 : std::exp(-z * z);
+        }
+        e[v] = f;
+      }
+    }
+  // The rows of the block: dimension 1 runs inside each.
+  const int nb1 = bn[0];
+  int* vi = gw.vi.data();
+  std::fill(vi, vi + nd, 0);
+  int* ru = gw.ru.data();
+  double* rq = gw.rq.data();
+  double* rs = gw.rs.data();
+  double* fm = gw.fm.data();
+  double* hz = gw.hz.data();
+  double* val = gw.val.data();
+  const double* pw = gw.pw.data();
+  const int m2 = lay.m2;
+  double* acc = gw.acc.data();
+  int* cnt = gw.cnt.data();
+  // theta bounds the score of a partner whose sum exceeds z: 2^-n >= exp(-z) for
+  // n = trunc(z / ln 2), the rounding of n is in the margin; beyond the table 2^-n is 0.
+  const int npw = static_cast<int>(gw.pw.size()) - 1;
+  auto theta = [&](double z) {
+    return pw[std::min(static_cast<int>(std::min(z * 1.4426950408889634, 4000.0)), npw)];
+  };
+  // Scores below pd of the best are left out (pd 2^-8 of the last bit divided among the
+  // partners, as delta); the bound of the error of a sum in any order.
+  const double pd = std::ldexp(1.0, -static_cast<int>(std::ceil(delta / std::log(2.0))));
+  const double e4 = 4.0 * (m2 + 2.0) * 0x1p-52;
+  // The sum of the scores above t, sorted, into sum; false where the scores left out (each
+  // at most t) may change its last bit.
+  auto sorted = [&](int r, double t, double& sum) {
+    smallsort(val, r);
+    sum = 0.0;
+    if (k <= r) {
+      for (int q = r - k; q < r; ++q) sum += val[q];
+      return true;
+    }
+    double hs = t * std::min(k - r, m2) * (1.0 + 0x1p-20);
+    for (int q = 0; q < r; ++q) sum += val[q], hs += val[q];
+    return sum == hs;
+  };
+  // The same at point v of the row from every candidate of the block within delta2 of the
+  // best sum (a partner beyond scores at most theta of that bound).
+  auto blocksorted = [&](int v, double& sum) {
+    double zmin = std::numeric_limits<double>::infinity();
+    for (int u = 0; u < n; ++u) {
+      const double* q = tq + u * sw;
+      double zs = q[v];
+      for (int j = 1; j < nd; ++j) zs += q[pre[j] + vi[j]];
+      hz[u] = zs;
+      zmin = std::min(zmin, zs);
+    }
+    const double z = std::min(zb, zmin + delta2);
+    const double t = theta(z);
+    int r = 0;
+    for (int u = 0; u < n; ++u) {
+      if (!(hz[u] * lo40 <= z)) continue;
+      const double* e = te + u * sw;
+      double f = e[v];
+      for (int j = 1; j < nd; ++j) f *= e[pre[j] + vi[j]];
+      val[r] = f;
+      r += f > t;
+    }
+    return sorted(r, t, sum);
+  };
+  for (int row = 0;; ++row) {
+    // The sums of dimensions 2 and up; a bound zr on the best sum plus delta in the row,
+    // from the candidate whose larger end of the row is least, and the candidates that can
+    // come within zr. A partner beyond zr scores at most theta(zr) anywhere in the row.
+    double fr = std::numeric_limits<double>::infinity();
+    for (int u = 0; u < n; ++u) {
+      double rest = 0.0;
+      for (int j = 1; j < nd; ++j) rest += tq[u * sw + pre[j] + vi[j]];
+      rq[u] = rest;
+      fr = std::min(fr, rest + std::max(tq[u * sw], tq[u * sw + nb1 - 1]));
+    }
+    const double zr = std::min(zb, fr + delta);
+    const double tr = theta(zr);
+    int m = 0;
+    for (int u = 0; u < n; ++u)
+      if (rq[u] * lo40 <= zr) ru[m++] = u;
+    // Their scores at each point of the row, [v * m + h], and the largest fm[v]. A factor
+    // not formed (its square beyond zb) stands as 0 for one whose score is at most
+    // theta(zb), so the scores above any bound of theta(zr) and up are exact.
+    std::fill(fm, fm + nb1, 0.0);
+    for (int h = 0; h < m; ++h) {
+      const double* e = te + ru[h] * sw;
+      double er[ND > 0 ? ND : 1];
+      if (ND > 0) {
+        for (int j = 1; j < ND; ++j) er[j] = e[pre[j] + vi[j]];
+        for (int v = 0; v < nb1; ++v) {
+          double f = e[v];
+          for (int j = 1; j < ND; ++j) f *= er[j];
+          rs[v * m + h] = f;
+          fm[v] = std::max(fm[v], f);
+        }
+      } else {
+        for (int v = 0; v < nb1; ++v) {
+          double f = e[v];
+          for (int j = 1; j < nd; ++j) f *= e[pre[j] + vi[j]];
+          rs[v * m + h] = f;
+          fm[v] = std::max(fm[v], f);
+        }
+      }
+    }
+    for (int v = 0; v < nb1; ++v) {
+      const double* fv = rs + v * m;
+      // The scores that count lie above th, at least theta(zr) and otherwise so far below
+      // the best that the ones left out cannot reach the last bit of the sum. Those below
+      // cv (2^-30 of the best) are summed unsorted: in ascending order they come after the
+      // ones left out and before the large ones, so the sum is the large ones added in
+      // ascending order to what those before them make. That lies within the bounds of a
+      // sum of non-negative terms in any order (relative error at most (m2 + 2) 2^-53 each
+      // way) around the small ones' sum ps, plus the left-out ones' bound; the result is
+      // monotonic in it, so where both bounds end alike it is exact.
+      const double th = std::max(tr, fm[v] * pd);
+      const double cv = std::max(th, fm[v] * 0x1p-30);
+      int r = 0, nl = 0;
+      double ps = 0.0;
+      for (int h = 0; h < m; ++h) {
+        const double f = fv[h];
+        const bool in = f > th, big = in && f >= cv;
+        r += in;
+        val[nl] = f;
+        nl += big;
+        ps += in && !big ? f : 0.0;
+      }
+      double sum = 0.0;
+      bool ok = false;
+      if (k > r && nl > 0) {
+        smallsort(val, nl);
+        const double ob = th * std::min(k - r, m2) * (1.0 + 0x1p-20);
+        double sl = std::max(0.0, ps * (1.0 - e4) - 0x1p-1074);
+        double sh = (ps * (1.0 + e4) + ob) * (1.0 + e4) + 0x1p-1073;
+        for (int q = 0; q < nl; ++q) sl += val[q], sh += val[q];
+        ok = sl == sh;
+        sum = sl;
+      } else if (k <= r) {
+        // The k largest: every score that counts, sorted.
+        int rr = 0;
+        for (int h = 0; h < m; ++h) {
+          val[rr] = fv[h];
+          rr += fv[h] > th;
+        }
+        ok = sorted(rr, th, sum);
+      }
+      // Else from the block's candidates, whose left-out scores lie further below the last
+      // bit, or from every partner in reach.
+      if (!ok) ok = blocksorted(v, sum);
+      if (!ok) {
+        lay.o[0] = gv[v];
+        for (int j = 1; j < nd; ++j) lay.o[j] = gv[pre[j] + vi[j]];
+        sum = fullscore(c, k);
+      }
+      const int e = row * nb1 + v;
+      acc[e] += sum;
+      cnt[e] += sum > 0.1;
+    }
+    int j = 1;
+    while (j < nd && ++vi[j] == bn[j]) vi[j++] = 0;
+    if (j >= nd) break;
+  }
+}
+
 // Whether the blank-padded texts a and b are equal.
 bool same(std::string_view a, std::string_view b) { return rtrim(a) == rtrim(b); }
 
@@ -520,6 +891,100 @@ double calcrealmatch(const Array<double>& o) {
   lay.op = lay.o;
   lay.opvalid = true;
   return -t;
+}
+
+void gridmatch(const Array2<double>& g, const Array<int>& nv, Array<double>& s) {
+  const int nd = numdim;
+  int np = 1;
+  for (int j = 1; j <= nd; ++j) np *= nv(j);
+  ralo(s, np, 0);
+  s.fill(-0.0);
+  bool fits = lay.valid && lay.nd == nd;
+  for (int j = 0; j < nd && fits; ++j)
+    fits = lay.wb[j] == static_cast<double>(tolp(j + 1, 1)) * sigma;
+  if (!fits) build();
+  const double sg = std::max(sigma, 1.0);
+  const double nbest = std::min(static_cast<double>(maxpeaks) * sg, 2.0e9);
+  const int k = std::min(static_cast<int>(nbest), n2);
+  numpeaks = 0;
+  lay.opvalid = false;
+  if (k <= 0 || np <= 0) return;
+  for (int j = 0; j < nd; ++j) {
+    lay.w[j] = lay.wb[j];
+    lay.rw[j] = 1.0 / lay.w[j];
+  }
+  const double zcap = nd * z2cut + 1.0;
+  const double delta = std::log(2.0) * (61.0 + std::log2(std::min(k, lay.m2) + 1.0));
+  const double delta2 = delta + std::log(2.0) * 24.0;
+  // Blocks of up to 16 offsets per dimension and 8192 points.
+  const auto und = static_cast<std::size_t>(nd);
+  for (auto* v : {&gw.bn, &gw.b0, &gw.vi, &gw.cs}) v->assign(und, 0);
+  gw.pre.assign(und + 1, 0);
+  for (auto* v : {&gw.lo, &gw.hi, &gw.bd}) v->assign(und, 0.0);
+  long long pts = 1;
+  for (int j = 0; j < nd; ++j) pts *= gw.cs[j] = std::min(nv(j + 1), 16);
+  while (pts > 8192) {
+    const int j = static_cast<int>(std::max_element(gw.cs.begin(), gw.cs.end()) - gw.cs.begin());
+    pts = pts / gw.cs[j] * ((gw.cs[j] + 1) / 2);
+    gw.cs[j] = (gw.cs[j] + 1) / 2;
+  }
+  int sw = 0;
+  for (int j = 0; j < nd; ++j) sw += gw.cs[j];
+  const auto m2 = static_cast<std::size_t>(std::max(lay.m2, 1));
+  gw.gv.resize(static_cast<std::size_t>(sw));
+  gw.cu.resize(m2);
+  gw.ct.resize(m2 * und);
+  gw.tq.resize(m2 * static_cast<std::size_t>(sw));
+  gw.te.resize(m2 * static_cast<std::size_t>(sw));
+  gw.ru.resize(m2);
+  gw.rq.resize(m2);
+  gw.rs.resize(m2 * static_cast<std::size_t>(gw.cs[0]));
+  gw.hz.resize(m2 * static_cast<std::size_t>(gw.cs[0]));
+  gw.val.resize(m2);
+  gw.fm.resize(static_cast<std::size_t>(gw.cs[0]));
+  gw.pw.resize(1100);
+  for (std::size_t n = 0; n < gw.pw.size(); ++n)
+    gw.pw[n] = std::ldexp(1.0, -static_cast<int>(n)) * (1.0 + 0x1p-30) + 0x1p-1070;
+  gw.acc.resize(static_cast<std::size_t>(pts));
+  gw.cnt.resize(static_cast<std::size_t>(pts));
+  for (;;) {
+    int ne = 1;
+    for (int j = 0; j < nd; ++j) {
+      gw.bn[j] = std::min(gw.cs[j], nv(j + 1) - gw.b0[j]);
+      gw.pre[j + 1] = gw.pre[j] + gw.bn[j];
+      ne *= gw.bn[j];
+      gw.lo[j] = std::numeric_limits<double>::infinity();
+      gw.hi[j] = -gw.lo[j];
+      for (int v = 0; v < gw.bn[j]; ++v) {
+        const double o = g(gw.b0[j] + v + 1, j + 1);
+        gw.gv[gw.pre[j] + v] = o;
+        gw.lo[j] = std::min(gw.lo[j], o);
+        gw.hi[j] = std::max(gw.hi[j], o);
+      }
+    }
+    std::fill(gw.acc.begin(), gw.acc.begin() + ne, 0.0);
+    std::fill(gw.cnt.begin(), gw.cnt.begin() + ne, 0);
+    for (int c = 0; c < lay.m1; ++c) {
+      if (nd == 3) blockpeak<3>(c, k, delta, delta2, zcap);
+      else if (nd == 2) blockpeak<2>(c, k, delta, delta2, zcap);
+      else if (nd == 1) blockpeak<1>(c, k, delta, delta2, zcap);
+      else blockpeak<0>(c, k, delta, delta2, zcap);
+    }
+    // The block's points into s, and the count of the grid's last point.
+    bool last = true;
+    std::fill(gw.vi.begin(), gw.vi.end(), 0);
+    for (int e = 0; e < ne; ++e) {
+      int p = 0;
+      for (int j = nd - 1; j >= 0; --j) p = p * nv(j + 1) + gw.b0[j] + gw.vi[j];
+      s(p + 1) = -gw.acc[e];
+      for (int j = 0; j < nd && ++gw.vi[j] == gw.bn[j]; ++j) gw.vi[j] = 0;
+    }
+    for (int j = 0; j < nd; ++j) last = last && gw.b0[j] + gw.bn[j] == nv(j + 1);
+    if (last) numpeaks = gw.cnt[ne - 1];
+    int j = 0;
+    while (j < nd && (gw.b0[j] += gw.cs[j]) >= nv(j + 1)) gw.b0[j++] = 0;
+    if (j >= nd) break;
+  }
 }
 
 void calcexpmatch(int& expmatch, int& artexpmatch, int& expref, int& explist) {

@@ -53,6 +53,11 @@ bool settol();
 void mktables();
 // The negative match score at offsets o(1..numdim) added to list 2; sets numpeaks.
 double calcrealmatch(const Array<double>& o);
+// The negative match scores s(p) at the points p = 1..N of the grid whose matched dimension j
+// takes the offsets g(1..nv(j), j), numbered in odometer order (dimension 1 fastest; N the
+// product of the nv(j)): each is calcrealmatch at that point to the last bit, and numpeaks is
+// left as calcrealmatch leaves it at point N.
+void gridmatch(const Array2<double>& g, const Array<int>& nv, Array<double>& s);
 // Says that the positions of the peak rows changed outside shiftpeaks.
 void newpos();
 void calcexpmatch(int& expmatch, int& artexpmatch, int& expref, int& explist);

@@ -63,34 +63,56 @@ void gridsearch(int& niter, double& maxmatch, double gridsize, Array<float>& off
   const int nd = numdim;
   Array<float> lower{"lower"}, upper{"upper"}, step{"step"}, bp{"bp"};
   alo(lower, nd, 0), alo(upper, nd, 0), alo(step, nd, 0), alo(bp, nd, 0);
-  Array<double> x{"x"};
-  ralo(x, nd, 0);
+  Array<int> nv{"nv"}, sv{"sv"}, iv{"iv"};
+  ialo(nv, nd, 0), ialo(sv, nd, 0), ialo(iv, nd, 0);
+  Array2<double> g{"g"}, gs{"gs"};
+  Array<double> s{"s"};
   offsets.fill(0.0f);
   count = 0;
   maxmatch = 0.0;
   for (int it = 1; it <= niter; ++it) {
     defgrid(it, lower, upper, step, names, gridsize);
+    // The offsets each dimension takes as the odometer runs: from the lower bound in repeated
+    // steps (in double precision) while not beyond the upper bound.
+    int mv = 1;
+    for (int j = 1; j <= nd; ++j) {
+      nv(j) = 0;
+      double x = lower(j);
+      do {
+        ++nv(j);
+        x += step(j);
+      } while (!(x > upper(j)));
+      mv = std::max(mv, nv(j));
+    }
+    ralo2(g, mv, nd, 0, 0);
+    ralo2(gs, mv, nd, 0, 0);
+    for (int j = 1; j <= nd; ++j) {
+      double x = lower(j);
+      for (int v = 1; v <= nv(j); ++v, x += step(j)) g(v, j) = x;
+    }
+    // The points in the odometer's order, scored in slabs of the last dimension's offsets of
+    // about 2^20 points at most: the first of equal maxima stays the best.
+    int per = 1;
+    for (int j = 1; j < nd; ++j) per *= nv(j);
+    const int nl = std::max(1, (1 << 20) / per);
     double best = 0.0;
     bp.fill(0.0f);
-    for (int j = 1; j <= nd; ++j) x(j) = lower(j);
-    for (;;) {
-      const double m = std::fabs(calcrealmatch(x));
-      ++count;
-      if (m > best) {
-        best = m;
-        for (int j = 1; j <= nd; ++j) bp(j) = static_cast<float>(x(j));
-      }
-      x(1) += step(1);
-      bool end = false;
-      for (int j = 1; x(j) > upper(j); ++j) {
-        if (j == nd) {
-          end = true;
-          break;
+    for (int l0 = 1; l0 <= nv(nd); l0 += nl) {
+      for (int j = 1; j <= nd; ++j) sv(j) = nv(j);
+      sv(nd) = std::min(nl, nv(nd) - l0 + 1);
+      for (int j = 1; j <= nd; ++j)
+        for (int v = 1; v <= sv(j); ++v) gs(v, j) = g(j == nd ? l0 + v - 1 : v, j);
+      gridmatch(gs, sv, s);
+      iv.fill(1);
+      for (int p = 1; p <= s.size(); ++p) {
+        const double m = std::fabs(s(p));
+        ++count;
+        if (m > best) {
+          best = m;
+          for (int j = 1; j <= nd; ++j) bp(j) = static_cast<float>(gs(iv(j), j));
         }
-        x(j + 1) += step(j + 1);
-        x(j) = lower(j);
+        for (int j = 1; j <= nd && ++iv(j) > sv(j); ++j) iv(j) = 1;
       }
-      if (end) break;
     }
     for (int j = 1; j <= nd; ++j) offsets(j) += bp(j);
     shiftpeaks(bp);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -234,6 +236,46 @@ class PeakMatchScore : public ::testing::Test {
     }
     return t;
   }
+  // Fixtures at the edges of the pruned evaluation, dimensions 1..4 filled.
+  enum kind { dense, ties, sparse, isolated, underflow, nofirst };
+  static void fill(kind k, std::mt19937& g) {
+    std::uniform_real_distribution<double> h(0.0, 0.6), c(20.0, 26.0), e(-0.02, 0.02);
+    switch (k) {
+      case dense:  // 120 peaks in a small box and a copy moved by a fraction of a tolerance
+        for (int r = 0; r < 120; ++r) row(1, 7.0 + h(g), 3.0 + h(g), c(g), r % 9 != 4, h(g));
+        for (int r = 1; r <= 120; ++r)
+          row(2, ppm(1, r) + e(g), ppm(2, r) + e(g), ppm(3, r) + 10 * e(g), inpk(r) > 0,
+              ppm(4, r) + e(g));
+        break;
+      case ties:  // copies of a partner and partners mirrored about the peak
+        for (int r = 0; r < 6; ++r) row(1, 8.0 + r, 4.0, 30.0, true, 1.0);
+        for (int r = 0; r < 6; ++r) {
+          row(2, 8.0 + r + 0.01, 4.0, 30.0, true, 1.0);
+          row(2, 8.0 + r + 0.01, 4.0, 30.0, true, 1.0);
+          row(2, 8.0 + r - 0.01, 4.0, 30.0, true, 1.0);
+          row(2, 8.0 + r + 0.05, 4.0, 30.0, true, 1.0);
+          row(2, 8.0 + r - 0.05, 4.0, 30.0, true, 1.0);
+        }
+        break;
+      case sparse:  // a few partners each, far fewer than k
+        for (int r = 0; r < 8; ++r) row(1, 7.0 + r, 3.0, 25.0, true, 1.0);
+        for (int r = 0; r < 8; ++r) row(2, 7.0 + r + 0.02 * (r % 3), 3.01, 25.3, true, 1.0);
+        break;
+      case isolated:  // half the peaks of list 1 have no partner within 28 widths
+        for (int r = 0; r < 10; ++r) row(1, 7.0 + 0.3 * r, 3.0, r % 2 ? 25.0 : 60.0, true, 1.0);
+        for (int r = 0; r < 10; ++r) row(2, 7.0 + 0.3 * r + 0.01, 3.0, 25.1, true, 1.0);
+        break;
+      case underflow:  // partners 26.5 to 27.2 widths away in dimension 1: scores of 1e-305
+        for (int r = 0; r < 5; ++r) row(1, 7.0 + r, 3.0, 25.0, true, 1.0);
+        for (int r = 0; r < 5; ++r) row(2, 7.0 + r + 0.03 * (26.5 + 0.15 * r), 3.0, 25.0, true, 1.0);
+        break;
+      case nofirst:
+        for (int r = 0; r < 5; ++r) row(1, 7.0 + r, 3.0, 25.0, true, 1.0);
+        for (int r = 0; r < 5; ++r) row(2, 7.0 + r, 3.0, 25.0, false, 1.0);
+        break;
+    }
+    peakmatch::mktables();
+  }
 };
 
 TEST_F(PeakMatchScore, PartnersAndFurtherRows) {
@@ -277,7 +319,6 @@ TEST_F(PeakMatchScore, EqualsFullComparison) {
 // one, two and four dimensions; the offsets move as a grid search moves them (one dimension
 // at a time, back to values met before), and the width factor changes between runs.
 TEST_F(PeakMatchScore, PrunedScoreEqualsFullComparison) {
-  enum kind { dense, ties, sparse, isolated, underflow, nofirst };
   struct cse {
     const char* what;
     kind k;
@@ -296,46 +337,11 @@ TEST_F(PeakMatchScore, PrunedScoreEqualsFullComparison) {
       {"list 2 of further rows", nofirst, 3, {10000}},
   };
   std::mt19937 g(3);
-  std::uniform_real_distribution<double> h(0.0, 0.6), c(20.0, 26.0), e(-0.02, 0.02);
   for (const cse& cs : cases) {
     TearDown();
     SetUp();
     dims(cs.nd);
-    switch (cs.k) {
-      case dense:  // 120 peaks in a small box and a copy moved by a fraction of a tolerance
-        for (int r = 0; r < 120; ++r) row(1, 7.0 + h(g), 3.0 + h(g), c(g), r % 9 != 4, h(g));
-        for (int r = 1; r <= 120; ++r)
-          row(2, ppm(1, r) + e(g), ppm(2, r) + e(g), ppm(3, r) + 10 * e(g), inpk(r) > 0,
-              ppm(4, r) + e(g));
-        break;
-      case ties:  // copies of a partner and partners mirrored about the peak
-        for (int r = 0; r < 6; ++r) row(1, 8.0 + r, 4.0, 30.0, true, 1.0);
-        for (int r = 0; r < 6; ++r) {
-          row(2, 8.0 + r + 0.01, 4.0, 30.0, true, 1.0);
-          row(2, 8.0 + r + 0.01, 4.0, 30.0, true, 1.0);
-          row(2, 8.0 + r - 0.01, 4.0, 30.0, true, 1.0);
-          row(2, 8.0 + r + 0.05, 4.0, 30.0, true, 1.0);
-          row(2, 8.0 + r - 0.05, 4.0, 30.0, true, 1.0);
-        }
-        break;
-      case sparse:  // a few partners each, far fewer than k
-        for (int r = 0; r < 8; ++r) row(1, 7.0 + r, 3.0, 25.0, true, 1.0);
-        for (int r = 0; r < 8; ++r) row(2, 7.0 + r + 0.02 * (r % 3), 3.01, 25.3, true, 1.0);
-        break;
-      case isolated:  // half the peaks of list 1 have no partner within 28 widths
-        for (int r = 0; r < 10; ++r) row(1, 7.0 + 0.3 * r, 3.0, r % 2 ? 25.0 : 60.0, true, 1.0);
-        for (int r = 0; r < 10; ++r) row(2, 7.0 + 0.3 * r + 0.01, 3.0, 25.1, true, 1.0);
-        break;
-      case underflow:  // partners 26.5 to 27.2 widths away in dimension 1: scores of 1e-305
-        for (int r = 0; r < 5; ++r) row(1, 7.0 + r, 3.0, 25.0, true, 1.0);
-        for (int r = 0; r < 5; ++r) row(2, 7.0 + r + 0.03 * (26.5 + 0.15 * r), 3.0, 25.0, true, 1.0);
-        break;
-      case nofirst:
-        for (int r = 0; r < 5; ++r) row(1, 7.0 + r, 3.0, 25.0, true, 1.0);
-        for (int r = 0; r < 5; ++r) row(2, 7.0 + r, 3.0, 25.0, false, 1.0);
-        break;
-    }
-    peakmatch::mktables();
+    fill(cs.k, g);
     // Offsets of a small grid, odometer order, in tolerance units; then far off.
     std::vector<std::vector<double>> offs;
     for (double o2 : {-1.0, 0.0, 1.5})
@@ -356,6 +362,72 @@ TEST_F(PeakMatchScore, PrunedScoreEqualsFullComparison) {
               << cs.what << ", sigma " << sg << ", maxpeaks " << mp << ", o1 " << u[0];
           EXPECT_EQ(peakmatch::numpeaks, naivecount) << cs.what;
         }
+      }
+  }
+}
+
+// The scores of a whole grid at once, formed per block of points from factors shared by the
+// points of a row, are those of each point to the last bit, and numpeaks is that of the last
+// point. The grids have more than 16 offsets in dimension 1 or, in 4D, more than 8192 points,
+// so that they are taken in several blocks; the rows of dimension 1 pass over the partners.
+TEST_F(PeakMatchScore, GridScoresEqualPointScores) {
+  struct cse {
+    const char* what;
+    kind k;
+    int nd;
+    std::vector<int> nv;  // offsets per dimension, from -3 tolerances in steps of 6 / (nv - 1)
+    std::vector<int> maxpeaks;
+  } cases[] = {
+      {"dense copy, 3D", dense, 3, {18, 3, 2}, {10000, 2}},
+      {"dense copy, 1D", dense, 1, {35}, {10000, 1}},
+      {"dense copy, 2D", dense, 2, {17, 3}, {10000}},
+      {"equal scores at the cut", ties, 3, {25, 3, 3}, {1, 3, 10000}},
+      {"k above the partners, 4D", sparse, 4, {10, 9, 9, 11}, {10000, 2}},
+      {"no partner in reach", isolated, 3, {13, 4, 3}, {10000}},
+      {"only underflowing partners", underflow, 3, {13, 3, 3}, {10000}},
+      {"list 2 of further rows", nofirst, 3, {5, 2, 2}, {10000}},
+  };
+  std::mt19937 g(5);
+  const float t[4] = {0.03f, 0.02f, 0.4f, 0.05f};
+  for (const cse& cs : cases) {
+    TearDown();
+    SetUp();
+    dims(cs.nd);
+    fill(cs.k, g);
+    Array<int> nv{"nv"};
+    ialo(nv, cs.nd, 0);
+    Array2<double> gr{"gr"};
+    ralo2(gr, *std::max_element(cs.nv.begin(), cs.nv.end()), cs.nd, 0, 0);
+    for (int j = 1; j <= cs.nd; ++j) {
+      nv(j) = cs.nv[static_cast<std::size_t>(j - 1)];
+      for (int v = 1; v <= nv(j); ++v)
+        gr(v, j) = (-3.0 + 6.0 * (v - 1) / std::max(nv(j) - 1, 1)) * t[j - 1];
+    }
+    for (double sg : {1.0, 0.5, 3.0})
+      for (int mp : cs.maxpeaks) {
+        peakmatch::sigma = sg;
+        peakmatch::maxpeaks = mp;
+        Array<double> s{"s"};
+        peakmatch::gridmatch(gr, nv, s);
+        const int last = peakmatch::numpeaks;
+        std::vector<int> iv(static_cast<std::size_t>(cs.nd), 1);
+        ASSERT_EQ(s.size(), static_cast<int>(std::accumulate(cs.nv.begin(), cs.nv.end(), 1,
+                                                               std::multiplies<int>())));
+        // Every point against the score of one point, every fifth and the last also
+        // against the every-pair evaluation.
+        for (int p = 1; p <= s.size(); ++p) {
+          std::vector<double> o(static_cast<std::size_t>(cs.nd));
+          for (int j = 0; j < cs.nd; ++j)
+            o[static_cast<std::size_t>(j)] = gr(iv[static_cast<std::size_t>(j)], j + 1);
+          ASSERT_EQ(-s(p), score(o)) << cs.what << ", sigma " << sg << ", maxpeaks " << mp
+                                     << ", point " << p;
+          if (p % 5 == 1 || p == s.size())
+            ASSERT_EQ(-s(p), naive(o)) << cs.what << ", sigma " << sg << ", point " << p;
+          for (int j = 0; j < cs.nd && ++iv[static_cast<std::size_t>(j)] > nv(j + 1); ++j)
+            iv[static_cast<std::size_t>(j)] = 1;
+        }
+        EXPECT_EQ(last, peakmatch::numpeaks) << cs.what;
+        EXPECT_EQ(last, naivecount) << cs.what;
       }
   }
 }
@@ -429,6 +501,25 @@ TEST_F(PeakOffset, SimplexRunsBringBackA3DList) {
   EXPECT_LT(worst(2, 0.03), 0.01);
   EXPECT_LT(worst(3, 0.4), 0.01);
   EXPECT_GT(rres("maxmatch"), 11.999);
+}
+
+// A first grid of 2049 x 2049 points (gridsize 512 with the proton tolerance 0.03, whose
+// steps add up exactly), scored in several slabs of points: one peak moved by -0.015 in H1
+// and -2.625 in H2 (its best point in a middle slab) comes back, and every point is counted
+// once: 2049^2 + 9^2 + 10^2 evaluations.
+TEST_F(PeakOffset, GridOfMillionsOfPointsFindsTheOffset) {
+  {
+    std::ofstream f("one.peaks");
+    f << "# Number of dimensions 3\n#SPECTRUM C13NOESY H1 H2 C2\n"
+      << "      1   8.300   4.300  40.000 1 U   1.000E+05  0.000E+00 e 0 0 0 0\n";
+  }
+  pair("one", {-0.015, -2.625, 0.0});
+  const std::string out = peakscmd("offset dimensions=H1+H2,H1+H2 gridsize=512");
+  EXPECT_FALSE(haverr()) << out;
+  EXPECT_EQ(ires("numsteps"), 2049 * 2049 + 81 + 100);
+  EXPECT_LT(worst(1, 0.03), 0.01);
+  EXPECT_LT(worst(2, 0.03), 0.01);
+  EXPECT_GT(rres("maxmatch"), 0.9999);
 }
 
 // The 1596 peaks of the 13C NOESY list of 2LOJ and an identical copy read under the same
