@@ -90,6 +90,10 @@ void build_spectra(allspectra& all, const Array<double>& acc, bool& ok) {
     }
   }
   init_allspectra(all, nl);
+  ialo(all.rowspec, korvadata::npeaks, 0);
+  ialo(all.rowpeak, korvadata::npeaks, 0);
+  all.rowspec.fill(0);
+  all.rowpeak.fill(0);
   Array<int> types{"types"}, perm{"perm"};
   std::vector<double> pos;
   for (const group& g : groups) {
@@ -109,6 +113,8 @@ void build_spectra(allspectra& all, const Array<double>& acc, bool& ok) {
       for (int d = 1; d <= nd; ++d) pos[static_cast<std::size_t>(d - 1)] = ppm(d, i);
       const double u = pupl(i);
       spec_class::add_specpeak(s, pos.data(), i, u < 999.0 ? &u : nullptr);
+      all.rowspec(i) = g.slot;
+      all.rowpeak(i) = i - g.first + 1;
     }
   }
   output_class::add_int2out1(end - 1);
@@ -184,6 +190,8 @@ void get_listdoubasspeaks(allspectra& all, Array<int>& flags) {
 void del_allspectra(allspectra& all) {
   all.minf.release();
   all.maxf.release();
+  all.rowspec.release();
+  all.rowpeak.release();
   for (int j = 1; j <= all.spectra.size(); ++j) spec_class::del_spec(all.spectra(j));
   all.spectra.release();
   all.nspec = 0;

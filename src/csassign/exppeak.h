@@ -70,7 +70,8 @@ void add_cohtopeak(exppeak& e, int c, int d);
 void set_cohpointer(exppeak& e, Array<atom_class::atom>* cohs);
 void set_bbdistance(exppeak& e, const Array<int>& classes);  // the smallest int for none
 void set_connectres(exppeak& e, const Array<atom_class::atom>& cohs);
-// " HA(ALA 12)  N(ALA 12) ..." cut at len characters and padded to it.
+// " HA(ALA 12)  N(ALA 12)": a piece of at most 16 characters per dimension, each followed
+// by a blank, cut at len characters (without trailing blanks).
 void get_exppeakname(const exppeak& e, const Array<atom_class::atom>& cohs, std::string& text,
                      int len);
 void cohs_match(const exppeak& e, const Array<atom_class::atom>& cohs, int& n);
@@ -79,9 +80,10 @@ bool twin_peaks(const exppeak& e, const exppeak& other);
 void save_exppeakass(exppeak& e, int k);
 // other joins e's group; "problem with equivalent peaks" when other is grouped and e is not.
 void add_equiv(exppeak& e, exppeak& other);
-// The peak as "HA (ALA  12) ..." on standard output; the line is ended unless noend.
+// The peak as "HA (ALA  12) ..." (resnames by residue type): appended to line, which the
+// caller goes on with, or without line printed as a line of its own.
 void print_peak(const exppeak& e, const Array<atom_class::atom>& cohs,
-                const Array<std::string>& resnames, bool noend = false);
+                const Array<std::string>& resnames, std::string* line = nullptr);
 void del_exppeak(exppeak& e);
 
 }  // namespace korva::exppeak_class
