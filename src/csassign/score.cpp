@@ -113,6 +113,7 @@ bool groupsums(assigndata& data, const Array<double>& psum, Array<double>& G, bo
 bool check_groups(assigndata& data) {
   double total = 0.0;
   Array<double> psum{"psum"}, G{"G"};
+  ralo(psum, std::max(data.spectra.nspec, data.exppeaks.nspec), 0);
   allexppeaks_class::count_probs(data.exppeaks, total, psum);
   if (!groupsums(data, psum, G, true)) return false;
   double W = 0.0;
@@ -136,6 +137,7 @@ void init_score(assigndata& data) {
   allatoms_class::get_minmaxfreq(data.atoms, 4);
   double total = 0.0;
   Array<double> sums{"sums"};
+  ralo(sums, std::max(data.spectra.nspec, data.exppeaks.nspec), 0);
   allexppeaks_class::count_probs(data.exppeaks, total, sums);
   allspectra_class::set_pexistsum(data.spectra, sums);
   count_atomsperdim(data);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../support/capture.h"
+#include "base/msg.h"
 #include "base/msgdata.h"
 #include "csassign/asntools.h"
 
