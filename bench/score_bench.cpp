@@ -3,7 +3,10 @@
 // from the shifts into a peak list (peaks exactly at the shifts), assigncs init and initdata,
 // every expected peak on its copied peak. Microseconds per score_all and per
 // update_localscore (averaged over the backbone coherences, and over all coherences with
-// expected peaks), best of five runs, with the allocations of the timed loops.
+// expected peaks), best of five runs, with the allocations of the timed loops, and the time
+// the tail probabilities and logs of score_all take alone.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,6 +18,7 @@
 #include "../tests/support/store.h"
 #include "../tests/csassign/csaprob.h"
 #include "base/msgdata.h"
+#include "csassign/asntools.h"
 #include "csassign/score.h"
 #include "io/register.h"
 
@@ -67,11 +71,27 @@ int main() {
         if (d.atoms.cohs(i).hasexppeaks) score_class::update_localscore(d, i);
   });
   const long long a2 = bench::nalloc;
+  // The floor of score_all: one tail probability and one log per dimension of an assigned
+  // expected peak and per frequency term of a coherence with a frequency, computed alone.
+  int nterm = 0;
+  for (int e = 1; e <= d.exppeaks.nexp; ++e)
+    if (d.exppeaks.exppeaks(e).asspeak != 0) nterm += d.exppeaks.exppeaks(e).ndim;
+  for (int i = 1; i <= d.atoms.ncoh; ++i) nterm += d.atoms.cohs(i).freq != 999.0;
+  double sink = 0.0;
+  const double tterm = bench::best([&] {
+    for (int r = 0; r < nall; ++r)
+      for (int k = 0; k < nterm; ++k) {
+        const double p = std::max(2.0 * math_class::cdf(-0.0003 * (k % 97), 0.0075), 1e-30);
+        sink += std::log(p);
+      }
+  });
   std::printf("2K2E: %d coherences (%d with expected peaks, %d backbone), %d expected peaks, "
               "score %.4f\n",
               d.atoms.ncoh, nact, nbb, d.exppeaks.nexp, score);
   std::printf("score_all: %.1f us per call (%lld allocations in %d calls)\n", 1e6 * tall / nall,
               a1 - a0, 5 * nall);
+  std::printf("of which %d terms alone (tail probability and log): %.1f us (%g)\n", nterm,
+              1e6 * tterm / nall, sink);
   std::printf("update_localscore: %.3f us per backbone coherence (%.1f expected peaks each), "
               "%.3f us per coherence (%.1f each); %lld allocations\n",
               1e6 * tbb / (nloc * nbb), static_cast<double>(epbb) / nbb,

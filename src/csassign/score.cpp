@@ -90,7 +90,8 @@ bool groupsums(assigndata& data, const Array<double>& psum, Array<double>& G, bo
       if (s > data.specgroup.size()) {
         if (report)
           errmsg("No spectrum group given for peak list " + strq(sp.name) + ": specgroup has " +
-                 plural(data.specgroup.size(), "entry") + ".");
+                 intp(data.specgroup.size()) +
+                 (data.specgroup.size() == 1 ? " entry." : " entries."));
         ok = false;
         continue;
       }
@@ -191,7 +192,9 @@ void calc_cohexppeaksinspec(assigndata& data) {
     atom& c = data.atoms.cohs(i);
     const bool weighted = data.typeweight == 0 || c.bbclass == 0 || c.bbclass == 1 ||
                           (c.element == 6 && c.bbclass == 2);
-    for (int g = 1; g <= ng; ++g) r(g) = weighted ? data.groupweight(g) / W / G(g) : 1.0;
+    // Groups that check_groups refuses (no weight, no probability) count 0 here.
+    for (int g = 1; g <= ng; ++g)
+      r(g) = !weighted ? 1.0 : W != 0.0 && G(g) != 0.0 ? data.groupweight(g) / W / G(g) : 0.0;
     if (c.groupshare.size() != ng) ralo(c.groupshare, ng, 0);
     c.groupshare.fill(0.0);
     c.sumpexist = 0.0;

@@ -29,9 +29,9 @@ inline bool lowwarned = false;
 // peaks of positive probability. Each fault is reported as an error.
 bool check_groups(assigndata_class::assigndata& data);
 
-// The constants of a new problem (its groups checked first): element frequency ranges, the
-// probability sums of the spectra, their coherences per dimension, the group shares, the
-// frequency ranges of the spectra and, last, the best score.
+// The constants of a new problem whose groups check_groups accepted: element frequency
+// ranges, the probability sums of the spectra, their coherences per dimension, the group
+// shares, the frequency ranges of the spectra and, last, the best score.
 void init_score(assigndata_class::assigndata& data);
 void count_atomsperdim(assigndata_class::assigndata& data);
 void calc_cohexppeaksinspec(assigndata_class::assigndata& data);

@@ -128,6 +128,11 @@ TEST_F(AssigncsT, ReferenceAssignmentScoresOne) {
   ASSERT_EQ(d.exppeaks.nexp, 3);
   EXPECT_DOUBLE_EQ(d.scorenorm, 12.0);  // six coherences: sw each and one dimension each
   spec_class::spec& sp = d.spectra.spectra(1);
+  EXPECT_EQ(sp.ncohs(1), 3);  // three H and three N in the HSQC expected peaks
+  EXPECT_EQ(sp.ncohs(2), 3);
+  EXPECT_DOUBLE_EQ(sp.pexistsum, 3.0);
+  for (int i = 1; i <= d.atoms.ncoh; ++i)
+    EXPECT_DOUBLE_EQ(d.atoms.cohs(i).groupshare(1), 1.0 / d.atoms.cohs(i).sumpexist);
   std::vector<int> target(4, 0);
   for (int k = 1; k <= 3; ++k) {
     const int e = sp.refexp(k);

@@ -344,6 +344,44 @@ TEST(Score, GroupShares) {
   EXPECT_NEAR(p.coh(3).groupshare(1), 1.0 / 1.0, 1e-12);
 }
 
+TEST(Score, GroupsThatDoNotFitTheSpectraAreRefused) {
+  struct row {
+    std::vector<int> specgroup;  // empty: none given
+    std::vector<double> weight;
+    double p3;  // probability of the expected peak of spectrum 3
+    const char* error;  // nullptr: accepted
+  };
+  const row rows[] = {
+      {{}, {1.0}, 1.0, nullptr},
+      {{1, 1, 2}, {1.0, 1.0}, 1.0, nullptr},
+      {{1, 2}, {1.0, 1.0}, 1.0, "No spectrum group given for peak list \"sp3\": specgroup has 2 entries."},
+      {{1, 2, 3}, {1.0, 1.0}, 1.0, "Spectrum group 3 of peak list \"sp3\" is not in 1..2."},
+      {{1, 1, 2}, {1.0, -1.0}, 1.0, "The spectrum-group weights add up to 0."},
+      {{1, 1, 1}, {1.0, 1.0}, 1.0, "Spectrum group 2 has no spectra."},
+      {{1, 1, 2}, {1.0, 1.0}, 0.0, "Spectrum group 2 has no expected peaks."},
+  };
+  for (const row& r : rows) {
+    problem p(1, {{8.2}}, {{"H", 1, 0.03, 8.2}}, 3);
+    p.data.exppeaks.nspec = 3;
+    for (int s = 1; s <= 3; ++s) p.peak({1}, 0, s == 3 ? r.p3 : 1.0, s);
+    p.data.nspecgroups = static_cast<int>(r.weight.size());
+    ralo(p.data.groupweight, p.data.nspecgroups, 0);
+    for (int g = 1; g <= p.data.nspecgroups; ++g) p.data.groupweight(g) = r.weight[g - 1];
+    if (!r.specgroup.empty()) {
+      ialo(p.data.specgroup, static_cast<int>(r.specgroup.size()), 0);
+      for (int s = 1; s <= p.data.specgroup.size(); ++s) p.data.specgroup(s) = r.specgroup[s - 1];
+    }
+    msgdata::erflag = false;
+    testsupport::capture out;
+    const bool ok = score_class::check_groups(p.data);
+    const std::string text = out.stop();
+    EXPECT_EQ(ok, r.error == nullptr) << text;
+    EXPECT_EQ(haverr(), r.error != nullptr);
+    if (r.error) EXPECT_NE(text.find(std::string("*** ERROR: ") + r.error), std::string::npos) << text;
+  }
+  msgdata::erflag = false;
+}
+
 TEST(Score, PopulationWindow) {
   problem p = hsqc();
   p.data.sequence.nres = 2;
