@@ -210,6 +210,8 @@ void forall(allexppeaks& all, F&& f) {
 // The residue spread of a peak: the largest residue distance between its coherences.
 int spread(const exppeak& e, const Array<atom>& cohs) {
   if (e.ndim < 1) return 0;
+  for (int d = 1; d <= e.ndim; ++d)
+    if (e.cohs(d) == 0) return 0;
   return allatoms_class::get_seqrange(cohs, std::span<const int>(e.cohs.data(), e.ndim));
 }
 
@@ -492,10 +494,15 @@ void eval_solinpop(allexppeaks& all) {
                {"EquBad", equbad}, {"Sel1", sel1}, {"SelBad", selbad}, {"Bad1", bad1}};
   for (const auto& k : kinds)
     line += std::string(k.name) + fmtf(perc(k.kind), 7, 3) + fmti(cs(k.kind, 1), 8) + " ";
+  // Process 0 appends the line for a group that runs the statement together; every process
+  // learns whether it was written, so that the group keeps in step.
   const int iu = units::freeunit(60, 99);
-  if (iu == 0 || !openout(iu, "inpop.txt", units::mode::append)) return;
-  units::putline(iu, line, false);
-  closeout(iu, false);
+  bool ok = iu != 0 && openout(iu, "inpop.txt", units::mode::append);
+  if (ok) {
+    units::putline(iu, line, false);
+    ok = closeout(iu, false);
+  }
+  wrshared(ok);
 }
 
 void count_solinpopperres(allexppeaks& all, Array<int>& counts) {
