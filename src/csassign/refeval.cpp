@@ -1,6 +1,8 @@
 // The comparison of the chemical-shift assignment with the reference shifts.
 #include "csassign/refeval.h"
 
+#include <algorithm>
+
 namespace korva::eval_class {
 
 void set_expformeas(assigndata_class::assigndata& data) {
@@ -18,6 +20,11 @@ void set_expformeas(assigndata_class::assigndata& data) {
       exppeak_class::exppeak& ep = data.exppeaks.exppeaks(e);
       ep.reffull = true;
       for (int d = 1; d <= ep.ndim && d <= sp.ndim; ++d) {
+        // A dimension left without coherence has no reference either.
+        if (ep.cohs(d) < 1) {
+          ep.reffull = false;
+          continue;
+        }
         const atom_class::atom& c = data.atoms.cohs(ep.cohs(d));
         ep.reffull = ep.reffull && c.reffreq.isset;
         point(d) = c.reffreq.val;

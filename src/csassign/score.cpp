@@ -357,14 +357,15 @@ void make_clashlist(assigndata& data, int i, peaklist_class::peaklist& list) {
     if (ep.asspeak == 0) continue;
     const int k = ep.asspeak;
     for (int d = 1; d <= ep.ndim; ++d)
-      if (ep.cohs(d) != i) peaklist_class::add_peak(list, ep.cohs(d));
+      if (ep.cohs(d) != i && ep.cohs(d) >= 1) peaklist_class::add_peak(list, ep.cohs(d));
     const spec_class::spec& s = data.spectra.spectra(ep.specid);
     if (s.nassexp(k) <= 1) continue;
     const peaklist_class::idview others = peaklist_class::get_list_pointer(s.assexp(k));
     for (int m = 1; m <= others.size(); ++m) {
       if (others(m) == e) continue;
       const exppeak& o = data.exppeaks.exppeaks(others(m));
-      for (int d = 1; d <= o.ndim; ++d) peaklist_class::add_peak(list, o.cohs(d));
+      for (int d = 1; d <= o.ndim; ++d)
+        if (o.cohs(d) >= 1) peaklist_class::add_peak(list, o.cohs(d));
     }
   }
 }
