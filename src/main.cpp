@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "calc/register.h"
 #include "core/register.h"
+#include "csassign/register.h"
 #include "distances/register.h"
 #include "grid/register.h"
 #include "core/korvadata_molecule.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   regnmr();
   regnoe();
   reggrid();
+  regcsa();
   std::string initmac;
   if (vardata::irank == 0) {
     korvadata::im = 0;

@@ -540,7 +540,9 @@ void noarg(fn id, out& o) {
       if (!grset.nconf) return notavl("The grid search");
       if (id == f_nconf) return o.i(*grset.nconf);
       return o.r(id == f_tfmin ? *grset.ftfmin : *grset.ftfmax);
-    case f_csavg: return notavl("The chemical-shift assignment");
+    case f_csavg:
+      if (!sfhook.csavg) return notavl("The chemical-shift assignment");
+      return o.r(*sfhook.csavg);
     default: return;
   }
 }

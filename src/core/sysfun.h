@@ -39,6 +39,9 @@ struct sfhooks {
   // allowed, 0 nothing), iv(1, k) and iv(2, k) the lower and upper end of interval k in
   // radians. Installed by the grid search.
   bool (*grint)(int d, int& nint, Array2<double>& iv) = nullptr;
+  // The mean score of the population of the chemical-shift assignment, installed by its
+  // command.
+  const double* csavg = nullptr;
 };
 inline constinit sfhooks sfhook;
 

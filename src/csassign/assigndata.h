@@ -56,6 +56,8 @@ struct assigndata {
   Array<int> specgroup{"specgroup"};
   Array<double> groupweight{"groupweight"};
   int typeweight = 0;
+
+  int winlo = 0, winhi = 0;  // the population window last scored
 };
 
 // Constructor; an object that holds arrays (a live problem) is destroyed first, so that a

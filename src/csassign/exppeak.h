@@ -53,6 +53,13 @@ struct exppeak {
   int firstres = 0;
   Array<atom_class::atom>* cohptr = nullptr;  // the coherence array; owns nothing
   bool optional = false;
+
+  // Read by the scoring and the evaluation of the assigncs command.
+  bool pflag = true;             // counts in the best achievable score
+  double dist = 0.0;             // expected distance value; 0 none
+  Array<bool> ambig{"ambig"};    // (d): an ambiguous dimension; absent: none is
+  bool reffull = false;          // every coherence has a reference shift
+  bool refpeak = false;          // a measured peak lies at the reference shifts
 };
 
 void init_exppeak(exppeak& e, int id, int specid, double p, int ndim, int givenpeak,

@@ -1,0 +1,231 @@
+// The assigncs command: dispatch, call status, init, initdata and clean.
+#include "csassign/assigncs.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/asntools.h"
+#include "base/limits.h"
+#include "base/msg.h"
+#include "base/numfmt.h"
+#include "base/printarg.h"
+#include "base/text.h"
+#include "base/timers.h"
+#include "core/korvadata.h"
+#include "csassign/asntools.h"
+#include "csassign/refeval.h"
+#include "csassign/score.h"
+#include "lang/params.h"
+
+namespace korva::assigncs {
+
+namespace {
+
+// The action words, compared in full in this order; spec is the action's own parameter
+// specification (empty: it takes none and further words are not examined).
+struct action {
+  const char* name;
+  const char* spec;
+};
+constexpr action actions[] = {
+    {"readtable", "file=*= "},
+    {"initdata", "shifts=fix|statistic|ignore=ignore optionalpeaks=@r=0.0 freqonly"},
+    {"init",
+     "seed=@i=1 outname=*=asn population=0<@i=50 accH=0<@r=0.03 accN=0<@r=0.4 accC=0<@r=0.4 "
+     "accP=0<@r=0.4 sw=@r=1.0 swf=@r=1.0 swp=@r=1.0 scoretable=on|off=on "
+     "algo=@i=0 specgroup=*=NONE specgroupweight=*= typeweight=@i=0 test eval"},
+    {"localopt", "localit=0<@i=15000"},
+    {"evolopt", "localit=0<@i=15000 temp=@r stage=@i=0 nrParents=0<@i=30 writebest=on|off=on"},
+    {"newopt", "localit=0<@i=15000 temp=@r stage=@r=0.0 nrParents=0<@i=30 writebest=on|off=on"},
+    {"save", ""},
+    {"loadsaved", ""},
+    {"assignlist", ""},
+    {"setspinlib", "spinlist=*"},
+    {"read", "assign"},
+    {"freqassign", ""},
+    {"analyze", "quality=@i=0 writeass writepdb distribution atominfo overlap peakpaths score"},
+    {"eval", "atoms=*=** label=*= consol display writeplot writefinal"},
+    {"freqfromcluster", ""},
+    {"projection", "lists=*= dimensions=*= factor=@r=1.0"},
+    {"permutation", "residue=*= atoms=*= attribute=frequency|neighbour peaks"},
+    {"printpeaks", "atoms=*= lists=*="},
+    {"printatominfo", "atoms=*= "},
+    {"write", "outname=*= prot ass info peakass"},
+    {"clean", ""},
+};
+
+// The call status an action needs: the refusal, or nullptr when it may run.
+const char* refusal(std::string_view a) {
+  if (a == "initdata") return callstatus != 1 ? "init has not been called" : nullptr;
+  if (a == "localopt") return callstatus != 2 ? "initdata has not been called" : nullptr;
+  if (a == "evolopt")
+    return callstatus != 3 ? "localopt has to be performed for initialization" : nullptr;
+  if (a == "save" || a == "loadsaved") return callstatus < 3 ? "no assignment saved" : nullptr;
+  if (a == "assignlist") return callstatus < 3 ? "no assignment" : nullptr;
+  if ((a == "read" && option("assign")) || a == "freqassign" || a == "projection")
+    return callstatus < 2 ? "init has not been called" : nullptr;
+  return nullptr;
+}
+
+// The init action: the parameters of the last parse.
+void initact() {
+  filenam = std::string(rtrim(getpar("outname"))).substr(0, maxfil);
+  algo = iparam("algo");
+  const int seed = iparam("seed");
+  Array<double> acc{"acc"};
+  alo(acc, 4, 0);
+  acc(1) = rparam("accH");
+  acc(2) = rparam("accN");
+  acc(3) = rparam("accC");
+  acc(4) = rparam("accP");
+  gengap = iparam("population");
+  population = 2 * gengap;
+  scoretable = iparam("scoretable") == 1;
+  Array<std::string> groups{"groups"}, weights{"weights"};
+  string_class::split(getpar("specgroup"), ',', groups, 5);
+  string_class::split(getpar("specgroupweight"), ',', weights, 5);
+  asn_init(seed, acc, groups, weights, option("eval"), rparam("sw"), rparam("swf"),
+           rparam("swp"));
+  if (callstatus == 1) data.typeweight = iparam("typeweight");
+}
+
+void initdataact() {
+  const int shifts = iparam("shifts");  // 1 fix, 2 statistic, 3 ignore
+  asn_initdata(shifts == 1 ? "fix" : shifts == 2 ? "statistic" : "ignore",
+               rparam("optionalpeaks"), option("freqonly"));
+}
+
+}  // namespace
+
+bool read_groups(const Array<std::string>& groups, const Array<std::string>& weights,
+                 int& ngroup, Array<int>& specgroup, Array<double>& groupweight) {
+  const int g = groups.allocated() ? groups.size() : 0;
+  const int w = weights.allocated() ? weights.size() : 0;
+  specgroup.release();
+  groupweight.release();
+  int count = 1;
+  if (g > 1) {
+    alo(specgroup, g, 0);
+    count = 0;
+    for (int i = 1; i <= g; ++i) {
+      long long v = 0;
+      if (!readint(groups(i), v) || v < 1 || v > 99999) {
+        errmsg("Illegal value " + strq(groups(i)) + " for parameter \"specgroup\".");
+        return false;
+      }
+      specgroup(i) = static_cast<int>(v);
+      count = std::max(count, specgroup(i));
+    }
+  } else if (w > 1) {
+    alo(specgroup, w, 0);
+    for (int i = 1; i <= w; ++i) specgroup(i) = i;
+    count = w;
+  }
+  if (w > 1) {
+    alo(groupweight, w, 0);
+    for (int i = 1; i <= w; ++i) {
+      if (!readnum(weights(i), groupweight(i))) {
+        errmsg("Illegal value " + strq(weights(i)) + " for parameter \"specgroupweight\".");
+        return false;
+      }
+    }
+    if (w != count) {
+      errmsg("The number of group weights, " + intp(w) +
+             ", does not match the number of groups, " + intp(count) + ".");
+      return false;
+    }
+    ngroup = w;
+  } else {
+    alo(groupweight, std::max(count, 1), 0);
+    for (int i = 1; i <= groupweight.size(); ++i) groupweight(i) = 1.0;
+    ngroup = count;
+  }
+  return true;
+}
+
+void asn_clean() {
+  // Status 0 holds no problem: every way to it deletes the problem.
+  if (callstatus != 0) assigndata_class::del_assigndata(data);
+  callstatus = 0;
+}
+
+void asn_init(int seed, const Array<double>& acc, const Array<std::string>& groups,
+              const Array<std::string>& weights, bool eval, double sw, double swf, double swp) {
+  // The options are checked before anything changes.
+  bool ok = true;
+  for (const auto& [name, v] : {std::pair{"swf", swf}, std::pair{"swp", swp}}) {
+    if (v > 0.0) continue;
+    errmsg("Illegal value " + strq(numstr(v, 6)) + " for parameter " + strq(name) +
+           ": it must be above 0.");
+    ok = false;
+  }
+  int ngroup = 1;
+  Array<int> specgroup{"specgroup"};
+  Array<double> groupweight{"groupweight"};
+  if (ok) ok = read_groups(groups, weights, ngroup, specgroup, groupweight);
+  if (!ok) return asn_clean();
+  const std::string bar(60, '_');
+  for (const std::string& line : {bar, std::string(), std::string("CHEMICAL SHIFT ASSIGNMENT"),
+                                  bar, std::string()})
+    output_class::print_outputmes(line, 1);
+  starttime = iwall();
+  assigndata_class::init_assigndata(data, acc, algo, sw, swf, swp);
+  j = 1;
+  as_avg = 0.0;
+  maxscore = -999.0;
+  putlin(2, "SEED: " + intp(seed));
+  math_class::set_randseed(seed);
+  data.evalref = eval;
+  data.nspecgroups = ngroup;
+  data.specgroup = std::move(specgroup);
+  data.groupweight = std::move(groupweight);
+  assigndata_class::reset_korvashift();
+  callstatus = 1;
+}
+
+void asn_initdata(std::string_view shifts, double optionalpeaks, bool freqonly) {
+  assigndata_class::buildopts opts;
+  opts.shifts = shifts == "fix" ? 1 : shifts == "statistic" ? 2 : 0;
+  opts.optionalpeaks = optionalpeaks;
+  opts.freqonly = freqonly;
+  opts.population = population;
+  // The score model divides by the group weights and sums: groups that do not fit the
+  // spectra refuse the problem instead.
+  bool groupsok = true;
+  opts.init_score = [&groupsok](assigndata_class::assigndata& d) {
+    groupsok = score_class::check_groups(d);
+    if (groupsok) score_class::init_score(d);
+  };
+  opts.set_expformeas = eval_class::set_expformeas;
+  callstatus = assigndata_class::build(data, opts);
+  if (callstatus == 2 && !groupsok) asn_clean();
+}
+
+void asscs(std::string_view, const Array<std::string>& in, int nin) {
+  score_class::lowwarned = false;
+  Array<std::string> words = in;
+  int n = nin;
+  params(words, n,
+         "action=init|initdata|score|localopt|evolopt|save|loadsaved|clean|write|read|"
+         "freqassign|newopt|setspinlib|assignlist|printpeaks|projection|"
+         "permutation|freqfromcluster|analyze|eval|printatominfo|simulatelists|readtable=init **");
+  if (haverr()) return;
+  const std::string act(rtrim(getpar("action")));
+  for (const action& a : actions) {
+    if (act != a.name) continue;
+    if (*a.spec) {
+      params(words, n, a.spec);
+      if (haverr()) return;
+    }
+    if (const char* why = refusal(act)) return errmsg(why);
+    if (act == "init") return initact();
+    if (act == "initdata") return initdataact();
+    if (act == "clean") return asn_clean();
+    // The score option of analyze needs the problem; the other steps go on without it.
+    if (act == "analyze" && option("score") && callstatus < 2) errmsg("init has not been called");
+    return notavl("The assigncs action \"" + act + "\"");
+  }
+  // score and simulatelists do nothing.
+}
+
+}  // namespace korva::assigncs

@@ -1,0 +1,54 @@
+// The assigncs command: the one chemical-shift assignment problem of the run with the call
+// status that orders its actions (init, initdata, localopt, evolopt), the dispatch of the
+// action words, and the actions that set the problem up (init, initdata) and delete it
+// (clean, the reset of the data store).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/array.h"
+#include "csassign/assigndata.h"
+
+namespace korva::assigncs {
+
+// The module state, alive for the whole run.
+inline constinit assigndata_class::assigndata data;  // the problem
+inline constinit int callstatus = 0;  // 0 no problem, 1 init, 2 initdata, 3 an assignment
+inline constinit int starttime = 0;   // wall-clock seconds taken by init
+inline constinit int stage = 0;       // stage of the last evolopt; 0 after localopt
+inline constinit bool scoretable = true;
+inline constinit int algo = 0;
+inline constinit int gengap = 0;      // new solutions per evolopt, half the population
+inline constinit int population = 0;  // solution slots: 2 gengap
+inline constinit int localit = 0;
+inline constinit int j = 1;           // running number of the next evolutionary solution
+inline constinit double maxscore = -999.0;
+inline constinit double as_avg = 0.0;  // mean population score, read by csavg
+inline constinit std::string filenam;  // the output name, at most 200 characters
+
+// The command: words(1..n) are the statement's parameter words.
+void asscs(std::string_view command, const Array<std::string>& words, int n);
+// Deletes the problem and sets the status to 0 (the action clean and the reset of the data
+// store).
+void asn_clean();
+// The init action: seed the accuracies H, N, C, P, the words of the spectrum groups and
+// their weights, eval and the score weights. Status 1, or 0 after a refused option (swf or
+// swp not above 0, a group word that is no number, group counts that differ), which changes
+// nothing else but deletes the problem.
+void asn_init(int seed, const Array<double>& acc, const Array<std::string>& groups,
+              const Array<std::string>& weights, bool eval, double sw, double swf, double swp);
+// The initdata action: shifts "fix", "statistic" or "ignore". Status 2; 1 after "no
+// reference shifts given"; 0 after a failure, with the problem deleted.
+void asn_initdata(std::string_view shifts, double optionalpeaks, bool freqonly);
+
+// The spectrum groups of the init options specgroup and specgroupweight, each a list of
+// words of 5 characters read as integers and as real numbers: g words of groups, w of
+// weights. g > 1 gives specgroup one entry per word and ngroup its largest entry; else w > 1
+// gives specgroup = 1, 2, ..., w. w > 1 gives one weight per word and must equal the group
+// count; else every group weighs 1.0. False after an error: a word that is no number, or
+// counts that differ.
+bool read_groups(const Array<std::string>& groups, const Array<std::string>& weights,
+                 int& ngroup, Array<int>& specgroup, Array<double>& groupweight);
+
+}  // namespace korva::assigncs

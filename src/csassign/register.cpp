@@ -1,0 +1,17 @@
+// The chemical-shift assignment command and the slots of lower layers that call into it.
+#include "csassign/register.h"
+
+#include "core/korvadata.h"
+#include "core/sysfun.h"
+#include "csassign/assigncs.h"
+#include "lang/stmttab.h"
+
+namespace korva {
+
+void regcsa() {
+  addcmd({"assigncs", assigncs::asscs, stmtflag::seq});
+  dshook.asncln = assigncs::asn_clean;
+  sfhook.csavg = &assigncs::as_avg;
+}
+
+}  // namespace korva
