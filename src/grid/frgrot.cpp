@@ -239,15 +239,14 @@ void setpln(blkpln& pl, const Array2<int>& ifl, const Array<int>& lupl, const Ar
   // level's block.
   const int nv = std::max(nvdw, 1), nslot = nvdw + 4 * nf * nl + 2;
   ialol(pl.lgr, 0, nl, 1);
-  ialol(pl.lrf, 0, nl, 1);
   ialol(pl.lgn, 0, nl, 1);
-  ialo(pl.gmo, std::max(nf * nl, 1), 1);
-  ialo2(pl.gsl, 3, std::max(nf * nl, 1), 1, 1);
+  ialo(pl.grp, 5 * std::max(nf * nl, 1), 1);
   for (Array<double>* a : {&pl.bx, &pl.by, &pl.bz, &pl.b2}) ralo(*a, nslot, 1);
+  ialo(pl.fo, nslot, 1);
   ialo(pl.glast, std::max(nl, 1), 1);
   pl.glast.fill(0);
-  ialo(pl.rfs, nv, 1);
-  ialo(pl.rfo, nv, 1);
+  ialo(pl.gen, std::max(nl, 1), 1);
+  pl.gen.fill(1);
   ialo(pl.gna, nv, 1);
   ialo(pl.gnb, nv, 1);
   ralo(pl.gnb2, nv, 1);
@@ -256,11 +255,12 @@ void setpln(blkpln& pl, const Array2<int>& ifl, const Array<int>& lupl, const Ar
   ralo(pl.pk.b2, nv, 1);
   pl.pk.ab.fill(0);
   pl.pk.b2.fill(0.0);
-  pl.lgr(0) = pl.lrf(0) = pl.lgn(0) = 0;
-  int ng = 0, nr = 0, nn = 0, slot = 0;
-  // A slot that always passes: the upper limit infinite, the lower one below zero.
+  pl.lgr(0) = pl.lgn(0) = 0;
+  int ng = 0, nn = 0, slot = 0;
+  // A slot that always passes, the upper limit infinite, the lower one below zero, on the
+  // atom of the slot before it.
   auto pad = [&](bool upper) {
-    pl.bx(slot + 1) = pl.by(slot + 1) = pl.bz(slot + 1) = 0.0;
+    pl.fo(slot + 1) = pl.fo(slot);
     pl.b2(slot + 1) = upper ? std::numeric_limits<double>::infinity()
                             : -std::numeric_limits<double>::infinity();
     ++slot;
@@ -299,8 +299,7 @@ void setpln(blkpln& pl, const Array2<int>& ifl, const Array<int>& lupl, const Ar
             atoms(i, a, b);
             if (inloop(a) == inloop(b) || (a != j && b != j)) continue;
             const int o = a == j ? b : a;
-            pl.rfs(++nr) = slot;
-            pl.rfo(nr) = off(o, pl.src(o, q));
+            pl.fo(slot + 1) = off(o, pl.src(o, q));
             pl.b2(slot + 1) = pl.pk.b2(i);
             ++slot;
           }
@@ -309,13 +308,13 @@ void setpln(blkpln& pl, const Array2<int>& ifl, const Array<int>& lupl, const Ar
       }
       if (slot == g0) continue;
       ++ng;
-      pl.gmo(ng) = off(j, pl.src(j, q));
-      pl.gsl(1, ng) = g0;
-      pl.gsl(2, ng) = bnd[0];
-      pl.gsl(3, ng) = bnd[1];
+      pl.grp(5 * ng - 4) = off(j, pl.src(j, q));
+      pl.grp(5 * ng - 3) = g0;
+      pl.grp(5 * ng - 2) = bnd[0];
+      pl.grp(5 * ng - 1) = bnd[1];
+      pl.grp(5 * ng) = 0;
     }
     pl.lgr(k) = ng;
-    pl.lrf(k) = nr;
     pl.lgn(k) = nn;
   }
 }
@@ -351,37 +350,48 @@ void rotpln(int p, int s, const blkpln& pl, const Array2<double>& dgrid, Array3<
   }
 }
 
-void getpln(int k, blkpln& pl, const Array3<double>& xfrag) {
-  const double* x = xfrag.data();
-  for (int r = pl.lrf(k - 1) + 1; r <= pl.lrf(k); ++r) {
-    const double* a = x + pl.rfo(r);
-    const int i = pl.rfs(r) + 1;
-    pl.bx(i) = a[0];
-    pl.by(i) = a[1];
-    pl.bz(i) = a[2];
-  }
+void movpln(int k, blkpln& pl) {
+  if (++pl.gen(k) < std::numeric_limits<int>::max()) return;
+  pl.gen(k) = 1;
+  for (int g = pl.lgr(k - 1) + 1; g <= pl.lgr(k); ++g) pl.grp(5 * g) = 0;
 }
 
 bool chkpln(int k, blkpln& pl, const Array3<double>& xfrag) {
   const double* x = xfrag.data();
-  const double *bx = pl.bx.data(), *by = pl.by.data(), *bz = pl.bz.data(), *b2 = pl.b2.data();
+  double *bx = pl.bx.data(), *by = pl.by.data(), *bz = pl.bz.data();
+  const double* b2 = pl.b2.data();
   const int g0 = pl.lgr(k - 1), ng = pl.lgr(k) - g0;
+  const int gen = pl.gen(k);
+  const int* fo = pl.fo.data();
+  int* gp = pl.grp.data() + 5 * g0;  // group g0 + 1 + h at gp[5 h]
   // From the group that found the last violation on: the next conformation is close.
-  for (int h = 0, g = g0 + 1 + pl.glast(k); h < ng; ++h, g = g == g0 + ng ? g0 + 1 : g + 1) {
-    const double* a = x + pl.gmo(g);
+  for (int h = 0, g = pl.glast(k); h < ng; ++h, g = g + 1 == ng ? 0 : g + 1) {
+    int* e = gp + 5 * g;
+    const int i0 = e[1], i1 = e[2], i2 = e[3];
+    if (e[4] != gen) {
+      // The other atoms, in place since the loops outside last moved.
+      for (int i = i0; i < i2; ++i) {
+        const double* b = x + fo[i];
+        bx[i] = b[0];
+        by[i] = b[1];
+        bz[i] = b[2];
+      }
+      e[4] = gen;
+    }
+    const double* a = x + e[0];
     const v2d xa = {a[0], a[0]}, ya = {a[1], a[1]}, za = {a[2], a[2]};
-    const int i0 = pl.gsl(1, g), i1 = pl.gsl(2, g), i2 = pl.gsl(3, g);
-    v2m bad = {0, 0};
+    // ok: all bits set in a lane while every check of the lane passes.
+    v2m ok = {-1, -1};
     for (int i = i0; i < i1; i += 2) {
-      const v2d dx = xa - load(bx + i), dy = ya - load(by + i), dz = za - load(bz + i);
-      bad |= ~(dx * dx + dy * dy + dz * dz <= load(b2 + i));
+      const v2d dx = load(bx + i) - xa, dy = load(by + i) - ya, dz = load(bz + i) - za;
+      ok &= dx * dx + dy * dy + dz * dz <= load(b2 + i);
     }
     for (int i = i1; i < i2; i += 2) {
-      const v2d dx = xa - load(bx + i), dy = ya - load(by + i), dz = za - load(bz + i);
-      bad |= ~(dx * dx + dy * dy + dz * dz > load(b2 + i));
+      const v2d dx = load(bx + i) - xa, dy = load(by + i) - ya, dz = load(bz + i) - za;
+      ok &= dx * dx + dy * dy + dz * dz > load(b2 + i);
     }
-    if ((bad[0] | bad[1]) != 0) {
-      pl.glast(k) = g - g0 - 1;
+    if ((ok[0] & ok[1]) != -1) {
+      pl.glast(k) = g;
       return true;
     }
   }

@@ -36,7 +36,7 @@ void tfadd(int k, const Array3<double>& xfrag, int p, const Array<int>& lupl,
 // leaves in place is read from the block where it was last placed, so rotpln neither copies
 // nor turns atoms nobody reads. The checks of each level are laid out by the atom that the
 // level's loop moves: the other atom stays in place while that loop runs, so its coordinates
-// are gathered into the level's slots (getpln) once the outer loops have moved, and the test
+// are gathered into the level's slots once the outer loops have moved (movpln), and the test
 // of a level (chkpln) streams through the slots of each moved atom, in pairs. The values are
 // those of rotat and tfadd to the last bit: the same operations in the same order.
 // Offsets count doubles from xfrag(1, 1, 0).
@@ -48,15 +48,14 @@ struct blkpln {
   Array<int> lmv{"blkpln"}, mvs{"blkpln"}, mvd{"blkpln"};
   Array2<int> axo{"blkpln"};
   Array2<double> cs{"blkpln"}, sn{"blkpln"};  // (ngstep, nfd): cos and sin of the steps
-  // Level k has the groups lgr(k-1)+1 .. lgr(k): group g the moved atom at offset gmo(g),
-  // its upper limits in the slots gsl(1, g) .. gsl(2, g) - 1, its lower and steric limits in
-  // gsl(2, g) .. gsl(3, g) - 1 (slots from 0, each part of even length, padded with slots
-  // that pass). Slot i: the other atom at bx, by, bz(i), the squared bound b2(i).
-  Array<int> lgr{"blkpln"}, gmo{"blkpln"};
-  Array2<int> gsl{"blkpln"};
+  // Level k has the groups lgr(k-1)+1 .. lgr(k): group g, at grp(5g-4 .. 5g), the offset of
+  // the moved atom, the first slot of its upper limits, of its lower and steric limits, the
+  // slot after them (slots from 0, each part of even length, padded with slots that pass),
+  // and the count gen(k) at which its other atoms were gathered. Slot i (at i + 1): the
+  // other atom at bx, by, bz, gathered from the offset fo, the squared bound b2.
+  Array<int> lgr{"blkpln"}, grp{"blkpln"}, gen{"blkpln"};
   Array<double> bx{"blkpln"}, by{"blkpln"}, bz{"blkpln"}, b2{"blkpln"};
-  // Gathering level k: slots lrf(k-1)+1 .. lrf(k), slot rfs(r) from the offset rfo(r).
-  Array<int> lrf{"blkpln"}, rfs{"blkpln"}, rfo{"blkpln"};
+  Array<int> fo{"blkpln"};
   // Checks whose two atoms both move with the level's loop: lgn(k-1)+1 .. lgn(k), atoms at
   // gna and gnb, squared bound gnb2, gnu true for an upper limit.
   Array<int> lgn{"blkpln"}, gna{"blkpln"}, gnb{"blkpln"};
@@ -73,8 +72,9 @@ void setpln(blkpln& pl, const Array2<int>& ifl, const Array<int>& lupl, const Ar
 // Places into block p-1 the atoms that position p moves and a later step reads, the torsion
 // at step s (its value dgrid(s, ifdord(p))).
 void rotpln(int p, int s, const blkpln& pl, const Array2<double>& dgrid, Array3<double>& xfrag);
-// Gathers the atoms of level k that its loop leaves in place (after the outer loops moved).
-void getpln(int k, blkpln& pl, const Array3<double>& xfrag);
+// The loops outside level k have moved: the atoms its loop leaves in place are gathered
+// anew, each group's when chkpln next reaches it.
+void movpln(int k, blkpln& pl);
 // Whether a check of level k is violated (the decision of tfadd for each check).
 bool chkpln(int k, blkpln& pl, const Array3<double>& xfrag);
 

@@ -105,11 +105,14 @@ halt search(work& w, double tfcut, double nexp) {
   const double t0 = timnow(), tmax = gritim;
   const bool soft = tfcut <= 0.0;
   const int ltime = std::min(nl, 4);
+  // The steps of loops mk+1 .. nl are marked in w.used already.
+  int mk = nl;
   for (;;) {
     int ls = 0;
     for (int l = 1; l <= nl && ls == 0; ++l)
       if (w.istep(l) < w.nrem(l)) ls = l;
     if (ls == 0) return halt::done;
+    mk = std::max(mk, ls);
     if (ls >= ltime && tmax > 0.0) {
       // Where the whole group runs the statement every process runs the same search; the
       // clock of process 0 decides for all, so that the group keeps one result (the checks
@@ -142,7 +145,7 @@ halt search(work& w, double tfcut, double nexp) {
       const int s = l == ls ? w.istep(l) + 1 : 1;
       w.istep(l) = s;
       // The first step of a loop follows a move of the loops outside it.
-      if (s == 1) getpln(l, w.pl, w.xfrag);
+      if (s == 1) movpln(l, w.pl);
       double& f = w.tfsum(l);
       f = w.tfsum(l + 1) + w.tfgrid(s, l);
       if (f > tfcut) {
@@ -165,8 +168,9 @@ halt search(work& w, double tfcut, double nexp) {
     ++nconf;
     ftfmin = std::min(ftfmin, w.tfsum(1));
     ftfmax = std::max(ftfmax, w.tfsum(1));
-    for (int l = 1; l <= nl; ++l)
+    for (int l = 1; l <= mk; ++l)
       for (int p = w.ifl(1, l); p <= w.ifl(2, l); ++p) w.used(w.istep(l), ifdord(p)) = true;
+    mk = 0;
   }
 }
 
