@@ -37,8 +37,9 @@ void tfadd(int k, const Array3<double>& xfrag, int p, const Array<int>& lupl,
 // nor turns atoms nobody reads. The checks of each level are laid out by the atom that the
 // level's loop moves: the other atom stays in place while that loop runs, so its coordinates
 // are gathered into the level's slots once the outer loops have moved (movpln), and the test
-// of a level (chkpln) streams through the slots of each moved atom, in pairs. The values are
-// those of rotat and tfadd to the last bit: the same operations in the same order.
+// of a level (chkpln) streams through the slots of each moved atom, in pairs. Coordinates
+// and squared distances are those of rotat and tfadd to the last bit: the same operations in
+// the same order (a difference taken the other way round has the same square).
 // Offsets count doubles from xfrag(1, 1, 0).
 struct blkpln {
   Array2<bool> need{"blkpln"};  // (nfa, 0:nfd): atom j is read from block q or below
