@@ -41,7 +41,7 @@ struct work {
   Array<int> nval{"grisea"}, nrem{"grisea"}, istep{"grisea"};
   Array2<double> dgrid{"grisea"}, dgrid0{"grisea"}, tfgrid{"grisea"};
   Array<int> lupl{"grisea"}, llol{"grisea"}, lvdw{"grisea"}, ichk{"grisea"};
-  chkpak pk;
+  blkpln pl;
   Array<double> tfsum{"grisea"};
   Array2<bool> hit{"grisea"}, used{"grisea"};
   Array<int> ispair{"grisea"};
@@ -103,12 +103,16 @@ halt search(work& w, double tfcut, double nexp) {
   w.tfsum(nl + 1) = 0.0;
   w.used.fill(false);
   const double t0 = timnow(), tmax = gritim;
+  const bool soft = tfcut <= 0.0;
   const int ltime = std::min(nl, 4);
+  // The steps of loops mk+1 .. nl are marked in w.used already.
+  int mk = nl;
   for (;;) {
     int ls = 0;
     for (int l = 1; l <= nl && ls == 0; ++l)
       if (w.istep(l) < w.nrem(l)) ls = l;
     if (ls == 0) return halt::done;
+    mk = std::max(mk, ls);
     if (ls >= ltime && tmax > 0.0) {
       // Where the whole group runs the statement every process runs the same search; the
       // clock of process 0 decides for all, so that the group keeps one result (the checks
@@ -140,6 +144,8 @@ halt search(work& w, double tfcut, double nexp) {
     for (int l = ls; l >= 1 && pass; --l) {
       const int s = l == ls ? w.istep(l) + 1 : 1;
       w.istep(l) = s;
+      // The first step of a loop follows a move of the loops outside it.
+      if (s == 1) movpln(l, w.pl);
       double& f = w.tfsum(l);
       f = w.tfsum(l + 1) + w.tfgrid(s, l);
       if (f > tfcut) {
@@ -147,9 +153,14 @@ halt search(work& w, double tfcut, double nexp) {
         break;
       }
       const int p1 = w.ifl(1, l);
-      for (int p = w.ifl(2, l); p >= p1; --p) rotat(p, w.xfrag, w.dgrid(s, ifdord(p)));
-      if (l < nl) {
-        tfadd(l, w.xfrag, p1, w.lupl, w.llol, w.lvdw, w.ichk, w.pk, tfcut, f);
+      for (int p = w.ifl(2, l); p >= p1; --p) rotpln(p, s, w.pl, w.dgrid, w.xfrag);
+      // A level without a violated check leaves f as it is; else tfadd sums its terms in
+      // order.
+      if (l < nl && chkpln(l, w.pl, w.xfrag)) {
+        if (soft)
+          f = nolim;
+        else
+          tfadd(l, w.xfrag, p1, w.lupl, w.llol, w.lvdw, w.ichk, w.pl.pk, tfcut, f);
         pass = f <= tfcut;
       }
     }
@@ -157,8 +168,9 @@ halt search(work& w, double tfcut, double nexp) {
     ++nconf;
     ftfmin = std::min(ftfmin, w.tfsum(1));
     ftfmax = std::max(ftfmax, w.tfsum(1));
-    for (int l = 1; l <= nl; ++l)
+    for (int l = 1; l <= mk; ++l)
       for (int p = w.ifl(1, l); p <= w.ifl(2, l); ++p) w.used(w.istep(l), ifdord(p)) = true;
+    mk = 0;
   }
 }
 
@@ -268,7 +280,7 @@ void grisea(double tfcut, bool test) {
       break;
     }
     sortdi(w.lupl, w.llol, w.lvdw, w.ichk, w.ifl);
-    pakchk(w.ichk, w.pk);
+    setpln(w.pl, w.ifl, w.lupl, w.llol, w.lvdw, w.ichk, w.dgrid, w.nval);
     double nexp = 1.0;
     for (int l = 1; l <= nfl; ++l) nexp *= w.nval(ifdord(w.ifl(1, l)));
     if (test || nexp > gripts) {

@@ -499,21 +499,18 @@ TEST_F(Search, AngleRestraintsOfNearlyTheWholeCircle) {
 }
 
 // The search against a plain loop over the same grid that places all atoms by the tree for
-// every conformation and evaluates every check of the fragment on them.
-TEST_F(Search, AgreesWithALoopOverRecomputedConformations) {
+// every conformation and evaluates every check of the fragment on them: fragment torsion t
+// at step k is at k * step + shift[t - 1] (radians); the torsions of a tie share their step.
+// The search must find the same count, extreme values and, for the torsions on the grid (no
+// shift), the same cells of memory A, soft and weighted.
+void crosscheck(int ns, const std::vector<double>& shift,
+                const std::vector<std::pair<int, int>>& ties) {
   const int hb2 = atom("HB2", 2), hb3 = atom("HB3", 2);
-  const int h3 = atom("H", 3), hg = atom("HG", 2), ha = atom("HA", 2);
-  adddco(hb2, h3, 4.0, 1.5);
-  adddco(ha, hg, 3.4);
-  adddco(hg, h3, -3.5, 2.0);
-  ASSERT_TRUE(has(grid("fragment selection=\"CHI1 2, CHI2 2, PSI 2\""), "3 angles"));
-  ASSERT_EQ(nupl, 2);
-  ASSERT_EQ(nlol, 3);
-  ASSERT_GT(nvdw, nlol + 10);
   const int a = std::min(hb2, hb3), p = std::max(hb2, hb3);
   ASSERT_EQ(evr("diastereotopic(1)"), a);
   ASSERT_EQ(evr("diastereotopic(2)"), 0.0);
-  const int ns = 12, nf = griddata::nfd;
+  const int nf = griddata::nfd;
+  ASSERT_EQ(nf, static_cast<int>(shift.size()));
   griddata::ngstep = ns;
   const double step = grconst::dpi2 / ns;
 
@@ -524,37 +521,39 @@ TEST_F(Search, AgreesWithALoopOverRecomputedConformations) {
   struct conf {
     double f;
     bool soft;
-    int k[3];
+    std::vector<int> k;
   };
   std::vector<conf> all;
   for (int c = 0; c < 2; ++c)
-    for (int k1 = 0; k1 < ns; ++k1)
-      for (int k2 = 0; k2 < ns; ++k2)
-        for (int k3 = 0; k3 < ns; ++k3) {
-          const int k[3] = {k1, k2, k3};
-          for (int t = 0; t < nf; ++t) dval(griddata::ifd(t + 1)) = k[t] * step;
-          gener();
-          if (c == 1)
-            for (int i = 1; i <= 3; ++i) std::swap(coo(i, a), coo(i, p));
-          double f = 0.0;
-          bool ok = true;
-          for (int e = 1; e <= nvdw; ++e) {
-            const double r = cdist(griddata::ifa(ia1(e)), griddata::ifa(ia2(e)), 0);
-            const double b = bound(e), v = r - b;
-            if (e <= nupl) {
-              ok = ok && r * r <= (b + griddata::soft(1)) * (b + griddata::soft(1));
-              if (v > 0.0) f += weight(e) * wupl * v * v;
-            } else if (e <= nlol) {
-              ok = ok && r * r > (b - griddata::soft(2)) * (b - griddata::soft(2));
-              if (v <= 0.0) f += weight(e) * wlol * v * v;
-            } else {
-              const double bs = std::max(0.0, b - griddata::soft(3));
-              ok = ok && r * r > bs * bs;
-              if (v <= 0.0) f += wvdw * std::pow(v, nvpowr);
-            }
+    for (std::vector<int> k(nf, 0); k[nf - 1] < ns;) {
+      bool tied = true;
+      for (const auto& [t1, t2] : ties) tied = tied && k[t1 - 1] == k[t2 - 1];
+      if (tied) {
+        for (int t = 0; t < nf; ++t) dval(griddata::ifd(t + 1)) = k[t] * step + shift[t];
+        gener();
+        if (c == 1)
+          for (int i = 1; i <= 3; ++i) std::swap(coo(i, a), coo(i, p));
+        double f = 0.0;
+        bool ok = true;
+        for (int e = 1; e <= nvdw; ++e) {
+          const double r = cdist(griddata::ifa(ia1(e)), griddata::ifa(ia2(e)), 0);
+          const double b = bound(e), v = r - b;
+          if (e <= nupl) {
+            ok = ok && r * r <= (b + griddata::soft(1)) * (b + griddata::soft(1));
+            if (v > 0.0) f += weight(e) * wupl * v * v;
+          } else if (e <= nlol) {
+            ok = ok && r * r > (b - griddata::soft(2)) * (b - griddata::soft(2));
+            if (v <= 0.0) f += weight(e) * wlol * v * v;
+          } else {
+            const double bs = std::max(0.0, b - griddata::soft(3));
+            ok = ok && r * r > bs * bs;
+            if (v <= 0.0) f += wvdw * std::pow(v, nvpowr);
           }
-          all.push_back({f, ok, {k1, k2, k3}});
         }
+        all.push_back({f, ok, k});
+      }
+      for (int t = 0; t < nf && ++k[t] == ns && t < nf - 1; ++t) k[t] = 0;
+    }
   for (int d = 1; d <= ndfree; ++d) dval(d) = s0.dv[d - 1];
   gener();
 
@@ -582,8 +581,8 @@ TEST_F(Search, AgreesWithALoopOverRecomputedConformations) {
     EXPECT_NEAR(griddata::ftfmax, fmax, 1e-9 * (1.0 + fmax)) << what;
     // The cell of each step is allowed exactly when the step is used.
     for (int t = 0; t < nf; ++t)
-      for (int k = 0; k < ns; ++k)
-        EXPECT_EQ(griddata::allow(1 + 15 * k, griddata::ifd(t + 1)), used[t][k])
+      for (int k = 0; k < ns && shift[t] == 0.0; ++k)
+        EXPECT_EQ(griddata::allow(1 + 180 / ns * k, griddata::ifd(t + 1)), used[t][k])
             << what << " torsion " << t + 1 << " step " << k;
     EXPECT_TRUE(snapshot().xyz == s0.xyz) << what;
   };
@@ -597,6 +596,50 @@ TEST_F(Search, AgreesWithALoopOverRecomputedConformations) {
   ASSERT_LT(q + 1, fs.size());
   const double cut = 0.5 * (fs[q] + fs[q + 1]);
   expect([cut](const conf& c) { return c.f <= cut; }, cut, "weighted");
+}
+
+// Two upper limits (one to HB2 of a diastereotopic pair), a lower limit and the steric pairs.
+void limits() {
+  const int hb2 = atom("HB2", 2), h3 = atom("H", 3), hg = atom("HG", 2), ha = atom("HA", 2);
+  adddco(hb2, h3, 4.0, 1.5);
+  adddco(ha, hg, 3.4);
+  adddco(hg, h3, -3.5, 2.0);
+}
+
+TEST_F(Search, AgreesWithALoopOverRecomputedConformations) {
+  limits();
+  ASSERT_TRUE(has(grid("fragment selection=\"CHI1 2, CHI2 2, PSI 2\""), "3 angles"));
+  ASSERT_EQ(nupl, 2);
+  ASSERT_EQ(nlol, 3);
+  ASSERT_GT(nvdw, nlol + 10);
+  crosscheck(12, {0.0, 0.0, 0.0}, {});
+}
+
+// PSI 2 follows CHI1 2 a radian ahead and PHI 3 follows CHI2 2 half a radian behind: the
+// innermost loop turns the side chain and the next residue against each other, and the
+// checks between them depend on the outer loop as well.
+TEST_F(Search, AgreesWithALoopOverRecomputedConformationsOfTiedTorsions) {
+  limits();
+  ASSERT_TRUE(has(grid("fragment selection=\"CHI1 CHI2 PSI 2 + PHI 3\""), "4 angles"));
+  for (const char* c : {"correlate function=p selection=\"CHI1 2\"",
+                        "correlate function=p selection=\"CHI2 2\"",
+                        "correlate function=p+1 selection=\"CHI1 2, PSI 2\"",
+                        "correlate function=p-0.5 selection=\"CHI2 2 + PHI 3\""})
+    ASSERT_EQ(grid(c), "    Dihedral angle correlated.\n") << c;
+  auto tors = [](const char* name, int res) {
+    for (int t = 1; t <= griddata::nfd; ++t)
+      if (griddata::ifd(t) == angle(name, res)) return t;
+    return 0;
+  };
+  const int chi1 = tors("CHI1", 2), chi2 = tors("CHI2", 2), psi = tors("PSI", 2),
+            phi = tors("PHI", 3);
+  ASSERT_TRUE(chi1 > 0 && chi2 > 0 && psi > 0 && phi > 0);
+  ASSERT_EQ(griddata::idd(psi), chi1);
+  ASSERT_EQ(griddata::idd(phi), chi2);
+  std::vector<double> shift(4, 0.0);
+  shift[psi - 1] = 1.0;
+  shift[phi - 1] = -0.5;
+  crosscheck(18, shift, {{chi1, psi}, {chi2, phi}});
 }
 
 }  // namespace
