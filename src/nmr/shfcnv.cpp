@@ -248,8 +248,11 @@ void cnvmat(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
   for (int i0 = 1; i0 <= m; i0 += tile)
     for (int j0 = 1; j0 <= m; j0 += tile) {
       const int i1 = std::min(i0 + tile - 1, m), j1 = std::min(j0 + tile - 1, m);
-      for (int i = i0; i <= i1; ++i)
-        for (int j = j0; j <= j1; ++j) w.dt(i, j) = d(j, i);
+      for (int i = i0; i <= i1; ++i) {
+        const double* c = &d(1, i);
+        double* t = &w.dt(i, 1);
+        for (int j = j0; j <= j1; ++j) t[static_cast<std::ptrdiff_t>(j - 1) * m] = c[j - 1];
+      }
     }
   greedy(m, p, w);
   double g = 0.0;
@@ -318,11 +321,15 @@ void shfcnv(const Array<bool>& sel, double hydrogen, double hetero) {
         units::putline(iugrf, c, false);
       if (!closeout(iugrf, false)) return;
     }
-    for (int i = 1; i <= m; ++i)
+    const double* uh = &yh(1);
+    const double* ux = &yx(1);
+    for (int i = 1; i <= m; ++i) {
+      double* c = &d(1, i);
       for (int j = 1; j <= m; ++j) {
-        const double eh = (yh(j) - ph(i)) / rh, ex = (yx(j) - px(i)) / rx;
-        d(j, i) = eh * eh + ex * ex;
+        const double eh = (uh[j - 1] - ph(i)) / rh, ex = (ux[j - 1] - px(i)) / rx;
+        c[j - 1] = eh * eh + ex * ex;
       }
+    }
     cnvmat(d, m, p, w);
     for (int k = 1; k <= m; ++k)
       if (p(k) != k) ++nmis(k);
