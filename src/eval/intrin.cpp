@@ -129,6 +129,7 @@ void noargs(std::string_view name, out& o) {
 void varbyname(std::string_view name, int n, const args& a, out& o) {
   if (n == 2 && a.type(2) != 4) return;
   int iv = varin(a.txt(1), scope(name));
+  varuse(iv);
   std::string_view v = iv > 0 ? rtrim(vardata::vardef(iv)) : std::string_view();
   if (iv == 0 || v == "NULL") return o.t(n == 2 ? a.txt(2) : std::string_view());
   o.t(v);
@@ -146,6 +147,7 @@ void intarg(std::string_view name, int k, out& o) {
 int items(std::string_view name) {
   int iv = varin(name, vardata::nvar);
   if (iv == 0) return 0;
+  varuse(iv);
   std::string_view v = rtrim(vardata::vardef(iv));
   if (v == "NULL" || v.empty()) return 0;
   int c = 1;

@@ -12,6 +12,7 @@
 #include "eval/rules.h"
 #include "eval/tokens.h"
 #include "lang/vardata.h"
+#include "lang/vars.h"
 
 namespace korva {
 
@@ -69,6 +70,7 @@ class scalar {
         w_.args(1) = k;
         if (!callin(o_.ref(k), 0)) return false;
       } else if (o_.kind(k) == okvar) {
+        varuse(o_.ref(k));
         const std::string& def = vardata::vardef(o_.ref(k));
         if (int j = earlier(k)) {
           copyslot(j, k);

@@ -134,6 +134,7 @@ class vrun {
           break;
         }
         case okvar: {
+          varuse(o_.ref(k));
           const std::string& def = vardata::vardef(o_.ref(k));
           if (o_.elem(k)) {
             // Only the list-element search takes it.

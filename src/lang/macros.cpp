@@ -25,6 +25,7 @@ void addvar(const std::string& name, std::string_view value) {
   alovar(vardata::nvar, 20);
   vardata::var(vardata::nvar) = name;
   vardata::vardef(vardata::nvar).assign(value);
+  varset(vardata::nvar);
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ void cmdvar(const words_t& w, int n) {
     alovar(vardata::nvar, 20);
     vardata::var(vardata::nvar) = w(i).substr(0, vardata::maxnam);
     vardata::vardef(vardata::nvar) = "NULL";
+    varset(vardata::nvar);
   }
 }
 

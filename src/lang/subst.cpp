@@ -194,6 +194,7 @@ bool repvar(std::string& s, std::string& qm) {
                    : 0;
       to = e;
       if (iv > 0) {
+        varuse(iv);
         std::string_view v = rtrim(vardata::vardef(iv));
         if (v == "NULL") {
           errmsg("Undefined variable " + strq(name) + ".");

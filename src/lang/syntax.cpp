@@ -62,6 +62,7 @@ void cmdsyn(const words_t& w, int n) {
     }
     var(pos) = paramdata::pnam[k];
     vardef(pos) = v;
+    varset(pos);
   }
 }
 

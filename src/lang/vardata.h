@@ -34,5 +34,9 @@ inline constinit int npid = 0;   // process identifier of process 0
 // The statement being prepared has taken a value that differs between processes (the
 // functions irank and master, also through substitution): an if on it parts the group.
 inline constinit bool prcval = false;
+// Per variable (positions as var): its value was set from a process value or where not the
+// whole group runs the statement, so it may differ between processes; a statement that
+// reads it takes a process value as well.
+inline constinit Array<bool> varprc{"varprc"};
 
 }  // namespace korva::vardata

@@ -10,6 +10,7 @@
 #include "lang/hooks.h"
 #include "lang/special.h"
 #include "lang/values.h"
+#include "lang/vantel.h"
 #include "num/sort.h"
 
 namespace korva {
@@ -148,6 +149,7 @@ void unsetvars(const Array<std::string>& words, int n) {
       if (++kept != i) {
         var(kept) = std::move(var(i));
         vardef(kept) = std::move(vardef(i));
+        varprc(kept) = varprc(i);
       }
     }
     for (int i = kept + 1; i <= nvar; ++i) {
@@ -165,6 +167,16 @@ void unsetvars(const Array<std::string>& words, int n) {
 void alovar(int n, int spare) {
   salo(vardata::var, n, spare);
   salo(vardata::vardef, n, spare);
+  lalo(vardata::varprc, n, spare);
+}
+
+void varset(int iv, bool keep) {
+  const bool own = vardata::prcval || !together();
+  vardata::varprc(iv) = own || (keep && vardata::varprc(iv));
+}
+
+void varuse(int iv) {
+  if (iv > 0 && iv <= vardata::varprc.ubound() && vardata::varprc(iv)) vardata::prcval = true;
 }
 
 void aloali(int n, int spare) {
@@ -278,10 +290,12 @@ void setvar(std::string_view name, std::string_view value, int mode) {
       for (int i = nvar; i > ip; --i) {
         var(i) = std::move(var(i - 1));
         vardef(i) = std::move(vardef(i - 1));
+        varprc(i) = varprc(i - 1);
       }
       for (int u = iuint + 1; u <= iunit; ++u) ++nlvar(u);
     }
     var(ip).assign(nm);
+    varprc(ip) = false;
     saved = "NULL";
   } else {
     saved = vardef(ip);
@@ -298,6 +312,7 @@ void setvar(std::string_view name, std::string_view value, int mode) {
     vardef(ip) = std::move(saved);
     return;
   }
+  varset(ip, sel != 0);
   if (prior) seterr();
 }
 

@@ -2,7 +2,8 @@
 #include "nmr/shfcnv.h"
 
 #include <algorithm>
-#include <limits>
+#include <bit>
+#include <cmath>
 #include <string>
 
 #include "base/msg.h"
@@ -23,7 +24,6 @@ namespace {
 using namespace korvadata;
 
 constexpr int ntrial = 1000;
-constexpr int rotblk = 16;  // triples of the rotation pass tested at once
 constexpr int iugrf = 1;             // unit of the plot script
 constexpr const char* grfnam = "test.grf";
 
@@ -37,12 +37,13 @@ namespace {
 // the rows and rescans only those whose column was just taken. Scanning the rows in order
 // with a strictly smaller test gives the pair that the scan of the whole matrix in the order
 // j, then i, would give.
-void greedy(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
+void greedy(int m, Array<int>& p, cnvwrk& w) {
   auto rescan = [&](int j) {
     double best = 1.0e10;
     int ib = 0;
+    const double* r = &w.dt(1, j);
     for (int i = 1; i <= m; ++i)
-      if (w.freei(i) && d(j, i) < best) best = d(j, i), ib = i;
+      if (w.freei(i) && r[i - 1] < best) best = r[i - 1], ib = i;
     w.rmin(j) = best;
     w.rarg(j) = ib;
   };
@@ -67,111 +68,202 @@ void greedy(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
   }
 }
 
-void exchange(const Array2<double>& d, int m, Array<int>& p) {
+// The exchange passes, on d(j1, p(j2)) read from dt and d(j2, p(j1)) from d, both in the
+// order of memory, and on dg for the current terms.
+void exchange(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
   for (int pass = 1; pass <= 5; ++pass) {
     bool swapped = false;
-    for (int j1 = 1; j1 <= m; ++j1)
+    for (int j1 = 1; j1 <= m; ++j1) {
+      const double* r1 = &w.dt(1, j1);
       for (int j2 = 1; j2 <= m; ++j2) {
         if (j2 == j1) continue;
         const int a = p(j1), b = p(j2);
-        if (d(j1, a) + d(j2, b) > d(j1, b) + d(j2, a)) {
+        const double d1b = r1[b - 1], d2a = d(j2, a);
+        if (w.dg(j1) + w.dg(j2) > d1b + d2a) {
           p(j1) = b;
           p(j2) = a;
+          w.dg(j1) = d1b;
+          w.dg(j2) = d2a;
           swapped = true;
         }
       }
+    }
     if (!swapped) break;
   }
 }
 
-// The rotation pass. With e(j, k) = d(j, p(k)) and its transpose et, the terms that the
-// triples of one (j1, j2) compare lie in contiguous columns, so blocks of j3 are tested
-// first without branches, in the same sums; only a block that holds a candidate (a rotation,
-// or a lane of j1 or j2 themselves) is gone through one triple at a time. As all distances
-// are at least 0, a rotation at j3 needs d(j3, p(j3)) above
-// min(d(j1, p(j2)), d(j2, p(j1))) - d(j1, p(j1)) - d(j2, p(j2)) (up to rounding, which the
-// relative margin covers), so blocks whose largest d(j3, p(j3)) stays below are skipped.
+// The rotation pass. A forward rotation of (j1, j2, j3) compares
+// s = dg(j1) + dg(j2) + dg(j3) with d(j1, p(j2)) + d(j2, p(j3)) + d(j3, p(j1)); as no
+// distance is negative, each term on the right lies below s, so below dg(x) + dg(y) + g for
+// its own pairs x, y and the largest dg, g, and the same holds for the three terms of a
+// backward rotation. These edges x -> y are kept in the bit sets ob and ib, so that (j1, j2)
+// needs j1 -> j2 for a forward and j2 -> j1 for a backward rotation. For its third pair,
+// s above the sum also needs d(j3, p(j1)) - dg(j3) below r = dg(j1) + dg(j2) - d(j1, p(j2))
+// (forward) and d(j1, p(j3)) - dg(j3) below dg(j1) + dg(j2) - d(j2, p(j1)) (backward):
+// these differences of j1 are kept per level of a ladder of bounds from 0 to 2 g, so that
+// the candidates j3 of one (j1, j2) are the bits of ob(j2) (or ib(j2)) within the level
+// that covers r, in ascending order. All bounds carry a relative margin for rounding; the
+// test itself is that of the plain scan, on the same values. A rotation renews the edges of
+// its three pairs, or all of them when it raises g, and the levels of j1.
 void rotate(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
-  auto column = [&](int k) {
-    for (int j = 1; j <= m; ++j) w.e(j, k) = w.et(k, j) = d(j, p(k));
-    w.dg(k) = w.e(k, k);
+  const int nw = (m + 63) / 64;
+  constexpr double hi1 = 1.0 + 1.0e-9;
+  constexpr int nl = cnvwrk::nlev;
+  double g = 0.0;
+  double tau[nl + 1];
+  auto edge = [&](int x, int y, double dxy) { return dxy < (w.dg(x) + w.dg(y) + g) * hi1; };
+  auto bit = [](int x) { return std::uint64_t{1} << ((x - 1) % 64); };
+  auto word = [](int x) { return (x - 1) / 64 + 1; };
+  auto put = [](std::uint64_t& u, std::uint64_t b, bool on) { u = on ? u | b : u & ~b; };
+  auto all = [&] {
+    g = 0.0;
+    for (int k = 1; k <= m; ++k) g = std::max(g, w.dg(k));
+    tau[1] = 0.0;
+    for (int l = 2; l <= nl; ++l) tau[l] = std::ldexp(2.0 * g, l - nl);
+    for (int x = 1; x <= m; ++x)
+      for (int k = 1; k <= nw; ++k) w.ob(k, x) = w.ib(k, x) = 0;
+    for (int y = 1; y <= m; ++y) {
+      const double* c = &d(1, p(y));
+      const std::uint64_t by = bit(y);
+      const int ky = word(y);
+      for (int x = 1; x <= m; ++x)
+        if (edge(x, y, c[x - 1])) w.ib(word(x), y) |= bit(x), w.ob(ky, x) |= by;
+    }
   };
-  const int nb = w.bmx.ubound();
-  auto blkmax = [&](int b) {
-    double x = 0.0;
-    for (int j = (b - 1) * rotblk + 1; j <= b * rotblk; ++j) x = std::max(x, w.dg(j));
-    w.bmx(b) = x;
+  // The edges into and out of pair k, after p(k) or dg(k) changed.
+  auto node = [&](int k) {
+    const double* c = &d(1, p(k));
+    const double* r = &w.dt(1, k);
+    const std::uint64_t bk = bit(k);
+    const int kk = word(k);
+    for (int x = 1; x <= m; ++x) {
+      const bool in = edge(x, k, c[x - 1]), out = edge(k, x, r[p(x) - 1]);
+      put(w.ib(word(x), k), bit(x), in);
+      put(w.ob(kk, x), bk, in);
+      put(w.ob(word(x), k), bit(x), out);
+      put(w.ib(kk, x), bk, out);
+    }
   };
-  for (int k = 1; k <= m; ++k) column(k);
-  for (int b = 1; b <= nb; ++b) blkmax(b);
-  double gmax = 0.0;
-  for (int b = 1; b <= nb; ++b) gmax = std::max(gmax, w.bmx(b));
-  constexpr double lo1 = 1.0 - 1.0e-9, hi1 = 1.0 + 1.0e-9;
-  for (int j1 = 1; j1 <= m; ++j1)
+  // The levels of j1: bit x of lf(., l) is set where d(x, p(j1)) - dg(x) < tau(l), of lb
+  // where d(j1, p(x)) - dg(x) < tau(l).
+  auto levels = [&](int j1) {
+    for (int l = 1; l <= nl; ++l)
+      for (int k = 1; k <= nw; ++k) w.lf(k, l) = w.lb(k, l) = 0;
+    const double* c = &d(1, p(j1));
+    const double* r = &w.dt(1, j1);
+    for (int x = 1; x <= m; ++x) {
+      const double hf = c[x - 1] - w.dg(x), hb = r[p(x) - 1] - w.dg(x);
+      for (int l = nl; l >= 1 && hf < tau[l]; --l) w.lf(word(x), l) |= bit(x);
+      for (int l = nl; l >= 1 && hb < tau[l]; --l) w.lb(word(x), l) |= bit(x);
+    }
+  };
+  // The lowest level whose bound covers r; nl + 1 where none does.
+  auto level = [&](double r, double marg) {
+    int l = 1;
+    while (l <= nl && tau[l] < r + marg) ++l;
+    return l;
+  };
+  all();
+  for (int j1 = 1; j1 <= m; ++j1) {
+    levels(j1);
     for (int j2 = 1; j2 <= m; ++j2) {
       if (j2 == j1) continue;
-      for (int b = 1; b <= nb; ++b) {
-        const int lo = (b - 1) * rotblk + 1;
-        // e(j3, j1) = d(j3, a), e(j3, j2) = d(j3, b), dg(j3) = d(j3, c), and the rows j1
-        // and j2 of d at c = p(j3) are et(j3, j1) and et(j3, j2). The padding beyond m
-        // (infinite terms, dg 0) never holds a candidate.
-        const double daa = w.e(j1, j1), dbb = w.e(j2, j2), d1b = w.e(j1, j2),
-                     d2a = w.e(j2, j1);
-        const double need = std::min(d1b, d2a) * lo1 - (daa + dbb) * hi1;
-        if (gmax <= need) break;
-        if (w.bmx(b) <= need) continue;
-        const double* c1 = &w.e(lo, j1);
-        const double* c2 = &w.e(lo, j2);
-        const double* r1 = &w.et(lo, j1);
-        const double* r2 = &w.et(lo, j2);
-        const double* dg = &w.dg(lo);
-        int any = 0;
-        for (int l = 0; l < rotblk; ++l) {
-          const double s = daa + dbb + dg[l];
-          const double t1 = d1b + r2[l] + c1[l];
-          const double t2 = r1[l] + d2a + c2[l];
-          any |= static_cast<int>(s > t1) | static_cast<int>(s > t2);
-        }
-        if (any == 0) continue;
-        const int hi = std::min(lo + rotblk - 1, m);
-        for (int j3 = lo; j3 <= hi; ++j3) {
+      bool fwd = (w.ob(word(j2), j1) & bit(j2)) != 0, bwd = (w.ib(word(j2), j1) & bit(j2)) != 0;
+      if (!fwd && !bwd) continue;
+      double e12 = 0.0, e21 = 0.0;
+      int lf = 0, lb = 0;
+      auto bounds = [&] {
+        e12 = w.dt(p(j2), j1);
+        e21 = d(j2, p(j1));
+        const double marg = 1.0e-9 * (w.dg(j1) + w.dg(j2) + g + e12 + e21);
+        lf = level(w.dg(j1) + w.dg(j2) - e12, marg);
+        lb = level(w.dg(j1) + w.dg(j2) - e21, marg);
+      };
+      bounds();
+      // Candidates beyond j3 = pos, one word at a time.
+      int pos = 0;
+      for (int k = 1; k <= nw; ++k) {
+        std::uint64_t c = 0;
+        if (fwd) c |= w.ob(k, j2) & (lf <= nl ? w.lf(k, lf) : w.ib(k, j1));
+        if (bwd) c |= w.ib(k, j2) & (lb <= nl ? w.lb(k, lb) : w.ob(k, j1));
+        const int base = (k - 1) * 64;
+        if (pos > base) c &= pos - base >= 64 ? 0 : ~std::uint64_t{0} << (pos - base);
+        bool moved = false;
+        while (c != 0) {
+          const int j3 = base + std::countr_zero(c) + 1;
+          c &= c - 1;
           if (j3 == j1 || j3 == j2) continue;
-          const int a = p(j1), b2 = p(j2), c = p(j3);
-          const double s = d(j1, a) + d(j2, b2) + d(j3, c);
-          if (s > d(j1, b2) + d(j2, c) + d(j3, a))
-            p(j1) = b2, p(j2) = c, p(j3) = a;
-          else if (s > d(j1, c) + d(j2, a) + d(j3, b2))
-            p(j1) = c, p(j2) = a, p(j3) = b2;
+          const int a = p(j1), b = p(j2), cc = p(j3);
+          // Each right side is at least the sum of two of its terms that lie in columns of
+          // j1, which are tested first.
+          const double s = w.dg(j1) + w.dg(j2) + w.dg(j3);
+          const double d3a = d(j3, a), d1c = w.dt(cc, j1);
+          if (s > e12 + d3a && s > e12 + w.dt(cc, j2) + d3a)
+            p(j1) = b, p(j2) = cc, p(j3) = a;
+          else if (s > d1c + e21 && s > d1c + e21 + d(j3, b))
+            p(j1) = cc, p(j2) = a, p(j3) = b;
           else
             continue;
-          for (int k : {j1, j2, j3}) column(k);
-          for (int k : {j1, j2, j3}) blkmax((k - 1) / rotblk + 1);
-          gmax = 0.0;
-          for (int bb = 1; bb <= nb; ++bb) gmax = std::max(gmax, w.bmx(bb));
+          double gn = g;
+          for (int x : {j1, j2, j3}) {
+            w.dg(x) = d(x, p(x));
+            gn = std::max(gn, w.dg(x));
+          }
+          if (gn > g) {
+            all();
+          } else {
+            for (int x : {j1, j2, j3}) node(x);
+          }
+          levels(j1);
+          fwd = (w.ob(word(j2), j1) & bit(j2)) != 0;
+          bwd = (w.ib(word(j2), j1) & bit(j2)) != 0;
+          bounds();
+          pos = j3;
+          moved = true;
+          break;
         }
+        if (moved) --k;  // the same word again, from the new state
+        if (!fwd && !bwd) break;
       }
     }
+  }
 }
 
 }  // namespace
 
 void cnvmat(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
+  ralo2(w.dt, m, m, 0, 0);
   lalo(w.freej, m, 0);
   lalo(w.freei, m, 0);
   ralo(w.rmin, m, 0);
   ialo(w.rarg, m, 0);
-  // The triples are tested in blocks of rotblk; the rows beyond m pad the last block.
-  const int mp = (m + rotblk - 1) / rotblk * rotblk;
-  ralo2(w.e, mp, m, 0, 0);
-  ralo2(w.et, mp, m, 0, 0);
-  ralo(w.dg, mp, 0);
-  ralo(w.bmx, mp / rotblk, 0);
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  for (int k = 1; k <= m; ++k)
-    for (int j = m + 1; j <= mp; ++j) w.e(j, k) = w.et(j, k) = inf;
-  for (int j = m + 1; j <= mp; ++j) w.dg(j) = 0.0;
-  greedy(d, m, p, w);
-  exchange(d, m, p);
+  ralo(w.dg, m, 0);
+  const int nw = (m + 63) / 64;
+  alo2(w.ob, nw, m, 0, 0);
+  alo2(w.ib, nw, m, 0, 0);
+  alo2(w.lf, nw, cnvwrk::nlev, 0, 0);
+  alo2(w.lb, nw, cnvwrk::nlev, 0, 0);
+  // The transpose in tiles, so that both sides stay in the cache.
+  constexpr int tile = 32;
+  for (int i0 = 1; i0 <= m; i0 += tile)
+    for (int j0 = 1; j0 <= m; j0 += tile) {
+      const int i1 = std::min(i0 + tile - 1, m), j1 = std::min(j0 + tile - 1, m);
+      for (int i = i0; i <= i1; ++i) {
+        const double* c = &d(1, i);
+        double* t = &w.dt(i, 1);
+        for (int j = j0; j <= j1; ++j) t[static_cast<std::ptrdiff_t>(j - 1) * m] = c[j - 1];
+      }
+    }
+  greedy(m, p, w);
+  double g = 0.0;
+  for (int k = 1; k <= m; ++k) {
+    w.dg(k) = d(k, p(k));
+    g = std::max(g, w.dg(k));
+  }
+  // Where every pair has a partner at distance 0, no sum of partner distances can fall
+  // below the current one, neither by an exchange nor by a rotation.
+  if (!(g > 0.0)) return;
+  exchange(d, m, p, w);
   rotate(d, m, p, w);
 }
 
@@ -229,11 +321,15 @@ void shfcnv(const Array<bool>& sel, double hydrogen, double hetero) {
         units::putline(iugrf, c, false);
       if (!closeout(iugrf, false)) return;
     }
-    for (int i = 1; i <= m; ++i)
+    const double* uh = &yh(1);
+    const double* ux = &yx(1);
+    for (int i = 1; i <= m; ++i) {
+      double* c = &d(1, i);
       for (int j = 1; j <= m; ++j) {
-        const double eh = (yh(j) - ph(i)) / rh, ex = (yx(j) - px(i)) / rx;
-        d(j, i) = eh * eh + ex * ex;
+        const double eh = (uh[j - 1] - ph(i)) / rh, ex = (ux[j - 1] - px(i)) / rx;
+        c[j - 1] = eh * eh + ex * ex;
       }
+    }
     cnvmat(d, m, p, w);
     for (int k = 1; k <= m; ++k)
       if (p(k) != k) ++nmis(k);

@@ -3,22 +3,30 @@
 // added, over 1000 trials; the first perturbed set goes to the plot script "test.grf".
 #pragma once
 
+#include <cstdint>
+
 #include "base/array.h"
 
 namespace korva {
 
 // Work storage of the matching, sized by cnvmat and kept from trial to trial.
 struct cnvwrk {
+  Array2<double> dt{"dt"};          // dt(i, j) = d(j, i): the rows of d as columns
   Array<bool> freej{"freej"}, freei{"freei"};
   Array<double> rmin{"rmin"};      // smallest distance of each row to a free column
   Array<int> rarg{"rarg"};         // its column, the first of equal ones; 0 none
-  Array2<double> e{"e"}, et{"et"};  // e(j, k) = d(j, p(k)) and et(k, j), the same
   Array<double> dg{"dg"};           // dg(k) = d(k, p(k))
-  Array<double> bmx{"bmx"};         // the largest dg of each block of the rotation pass
+  // Bit sets over the pairs of the rotation pass, 64 to a word: bit y of column x of ob is
+  // set, and bit x of column y of ib, where pair x may take the partner of pair y in a
+  // rotation that lowers the sum.
+  Array2<std::uint64_t> ob{"ob"}, ib{"ib"};
+  // Bit sets over the third pairs of one first pair, by level of a ladder of bounds.
+  static constexpr int nlev = 8;
+  Array2<std::uint64_t> lf{"lf"}, lb{"lb"};
 };
 
 // The matching of one trial: d(j, i) is the distance of unperturbed pair j to perturbed pair
-// i (1..m each). A greedy pass takes m times the smallest distance below 1.0E10 among the
+// i (1..m each), never negative. A greedy pass takes m times the smallest distance below 1.0E10 among the
 // pairs still free (the first in the order j, then i, of equal ones; without any such
 // distance the first free j and i); then at most 5 passes exchange the partners of two pairs
 // (j1, j2 ascending) while that lowers their sum, and one pass over the triples (j1, j2, j3

@@ -1,7 +1,7 @@
 // The convergence simulation of shift pairs: the matching of one trial on hand-built 3-pair
 // matrices (ties of the greedy pass, an exchange, a rotation either way), the matching
-// against the plain scan of the whole matrix on random matrices with ties, and the same
-// counts from the same seed.
+// against the plain scan of the whole matrix on random matrices with ties and on noisy
+// points as the trials make them, and the same counts from the same seed.
 #include "nmr/shfcnv.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +134,38 @@ TEST(CnvMatch, SameAsThePlainScan) {
     }
   // The rotation pass changed some of them.
   EXPECT_GT(rotated, 5);
+}
+
+TEST(CnvMatch, SameAsThePlainScanOnNoisyPoints) {
+  // The matrices of real trials: squared distances between points of the unit square and
+  // the same points moved by noise of several sizes, some points repeated (a methyl group),
+  // beyond one and two words of 64 pairs; noise 0 leaves every pair a partner at distance 0.
+  std::mt19937 gen(815);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::normal_distribution<double> gauss(0.0, 1.0);
+  int rotated = 0;
+  for (int m : {64, 65, 150})
+    for (double sd : {0.0, 0.01, 0.03, 0.1}) {
+      std::vector<double> x(m + 1), y(m + 1);
+      for (int j = 1; j <= m; ++j) {
+        const bool twin = j > 1 && j % 7 == 0;
+        x[j] = twin ? x[j - 1] : unit(gen);
+        y[j] = twin ? y[j - 1] : unit(gen);
+      }
+      Array2<double> d{"d"};
+      ralo2(d, m, m, 0, 0);
+      for (int i = 1; i <= m; ++i) {
+        const double px = x[i] + sd * gauss(gen), py = y[i] + sd * gauss(gen);
+        for (int j = 1; j <= m; ++j)
+          d(j, i) = (x[j] - px) * (x[j] - px) + (y[j] - py) * (y[j] - py);
+      }
+      const std::vector<int> p = plain(d, m);
+      EXPECT_EQ(match(d, m), p) << m << " " << sd;
+      if (sd == 0.0)
+        for (int j = 1; j <= m; ++j) EXPECT_EQ(d(j, p[j - 1]), 0.0) << m << " " << j;
+      rotated += p != plain(d, m, false) ? 1 : 0;
+    }
+  EXPECT_GT(rotated, 2);
 }
 
 class CnvCmd : public testsupport::shiftcase {};
