@@ -1,17 +1,33 @@
-// Speed of the measured spectra of the chemical-shift assignment on synthetic peak positions:
-// the completion of four spectra of the size of a 15 kDa protein's triple-resonance set
-// (HSQC 150 peaks, HNCO 150, CBCA(CO)NH 300, HNCACB 300: sort, range tree and degeneracy
-// count), and the projection of a 3D list of 10^4 peaks onto its first two dimensions, with
-// the bytes the projection's cluster data would take against a full n x n matrix. Seconds,
-// the best of five runs.
+// Speed of the measured spectra of the chemical-shift assignment: the build of the spectrum
+// set from the simulated measured lists of 2K2E (tests/data/csa/2k2e: N15HSQC, HNCO, HNCACB
+// and CBCA(CO)NH, with their expected peaks; copy, sort, range tree and degeneracy count of
+// each); on synthetic peak positions the completion of four spectra of the size of a 15 kDa
+// protein's triple-resonance set (HSQC 150 peaks, HNCO 150, CBCA(CO)NH 300, HNCACB 300: sort,
+// range tree and degeneracy count), and the projection of a 3D list of 10^4 peaks onto its
+// first two dimensions, with the bytes the projection's cluster data would take against a
+// full n x n matrix, and the peak resident memory of the process. Seconds, the best of five
+// runs.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "../tests/support/store.h"
+#include "base/msg.h"
 #include "base/msgdata.h"
+#include "benchio.h"
+#include "core/register.h"
+#include "core/spectradata.h"
+#include "csassign/allspectra.h"
 #include "csassign/spec.h"
+#include "io/register.h"
+#include "lang/hooks.h"
+#include "nmr/genpik.h"
 
 using namespace korva;
 using namespace korva::spec_class;
@@ -43,9 +59,57 @@ void fill(spec& s, std::vector<int> types, int n, std::mt19937& gen) {
   }
 }
 
+// The spectrum set of the simulated 2K2E lists, read in their directory (a peak list pairs
+// with its expected peaks by its name); returns the seconds of the build and its peaks.
+double build2k2e(int& npk) {
+  testsupport::store();
+  inivar();
+  regcore();
+  regio();
+  msgdata::infos = msgdata::infof = 0;
+  bench::read("lib " KORVA_SOURCE_DIR "/data/lib/standard.lib");
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(KORVA_SOURCE_DIR "/tests/data/csa/2k2e");
+  bench::read("pdb ../../pdb/2k2e_1.pdb unknown=skip");
+  const char* names[] = {"N15HSQC", "HNCO", "HNCACB", "CBCACONH"};
+  for (int k = 0; k < 4; ++k)
+    bench::read("peaks " + std::string(names[k]) + ".2k2e.peaks" + (k > 0 ? " append" : ""));
+  std::filesystem::current_path(cwd);
+  Array<std::string> w{"w"};
+  salo(w, 2, 0);
+  w(2) = "append";
+  for (int k = 0; k < 4; ++k) {
+    w(1) = names[k];
+    spectradata::genpik("spectrum", w, k > 0 ? 2 : 1);
+    if (haverr()) fatmsg("No expected peaks for " + w(1) + ".");
+  }
+  Array<double> acc{"acc"};
+  ralo(acc, 4, 0);
+  acc(1) = 0.03;
+  acc(2) = acc(3) = acc(4) = 0.4;
+  double best = 1e30;
+  for (int r = 0; r < 5; ++r) {
+    allspectra_class::allspectra all;
+    bool ok = true;
+    const auto t0 = std::chrono::steady_clock::now();
+    allspectra_class::build_spectra(all, acc, ok);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (!ok) fatmsg("The spectrum set of 2K2E was not built.");
+    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    npk = 0;
+    for (int s = 1; s <= all.nspec; ++s) npk += all.spectra(s).npeaks;
+    allspectra_class::del_allspectra(all);
+  }
+  return best;
+}
+
 }  // namespace
 
 int main() {
+  int npk = 0;
+  const double tb = build2k2e(npk);
+  std::printf("spectrum set of the simulated 2K2E lists (%d peaks in 4 spectra): %.4f s\n", npk,
+              tb);
   msgdata::infos = msgdata::infof = 0;
   std::mt19937 gen(5);
   double best = 1e30;
@@ -81,5 +145,8 @@ int main() {
               n, res.extent(2), std::chrono::duration<double>(t1 - t0).count(),
               n * ((3.0 * 2 + 1) * 8.0 + 3.0 * 4) / 1e6, 8.0 * n * n / 1e6);
   del_spec(p);
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  std::printf("peak resident memory of the process: %.1f MB\n", u.ru_maxrss / 1024.0);
   return 0;
 }

@@ -397,6 +397,13 @@ void rdpro(rdstmt& s) {
 // summary counts the atoms with a shift in the first list.
 void rdnef(rdstmt& s) {
   if (!options(s, shfopt)) return;
+  if (npkl == 0) {
+    // As for a shift list: the shifts wait in the arrays of one list for the first peak
+    // list, which would otherwise start that list afresh.
+    npkl = 1;
+    alopkl();
+    npkl = 0;
+  }
   getnef(iuread, s.mode);
   if (haverr()) return;
   int count = 0;

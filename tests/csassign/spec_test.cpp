@@ -1,13 +1,16 @@
 // The measured spectra of the chemical-shift assignment: the peak queries against brute force,
 // the selection probability, the random window, the degeneracy count and the projection on
 // small hand-made spectra; the spectrum set built from the peak lists of fixture T, with its
-// report and the faults of unmatched lists, numbering gaps and reading order.
+// report and the faults of unmatched lists, numbering gaps and reading order; and the set built
+// from the simulated measured lists of 2K2E.
 #include "csassign/allspectra.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -608,6 +611,73 @@ TEST_F(specset, NumberingGapKeepsEachListsDimensions) {
   // hsqc has no peaks now: its expected list is left without a peak list.
   EXPECT_NE(out.find("Peak list not found for expected peaks hsqc"), std::string::npos) << out;
   EXPECT_FALSE(ok);
+}
+
+// The spectra of the simulated measured lists of 2K2E (tests/data/csa/2k2e, made by
+// bench/csassign/simspectra.kor): each list reported with the peaks of its file, and every
+// degeneracy count equal to the number of the list's peaks within the accuracy of the peak in
+// every dimension, bounds included.
+TEST_F(specset, Simulated2k2eLists) {
+  const std::string lib = testsupport::stdlib();
+  ASSERT_FALSE(haverr()) << lib;
+  std::filesystem::current_path("2k2e");
+  ASSERT_EQ(run("read pdb ../../pdb/2k2e_1.pdb unknown=skip").find("ERROR"), std::string::npos);
+  const std::vector<std::string> names{"N15HSQC", "HNCO", "HNCACB", "CBCACONH"};
+  std::vector<int> count;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::string f = names[k] + ".2k2e.peaks";
+    // The peak lines: all but the header lines, which begin with "#".
+    std::istringstream text(testsupport::slurp(f));
+    int c = 0;
+    for (std::string l; std::getline(text, l);) {
+      const std::size_t b = l.find_first_not_of(' ');
+      if (b != std::string::npos && l[b] != '#') ++c;
+    }
+    count.push_back(c);
+    const std::string out = run("read peaks " + f + (k > 0 ? " append" : ""));
+    ASSERT_EQ(out.find("ERROR"), std::string::npos) << out;
+  }
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::string out = k > 0 ? testsupport::spectrum({names[k], "append"})
+                                  : testsupport::spectrum({names[k]});
+    ASSERT_FALSE(haverr()) << out;
+  }
+  bool ok = false;
+  const std::string out = build(all, ok);
+  EXPECT_TRUE(ok) << out;
+  ASSERT_EQ(all.nspec, 4);
+  // The accuracies given to the build, by element: H 0.03, N and C 0.4.
+  const auto acc = [](int el) { return el == 1 ? 0.03 : 0.4; };
+  int degenerate = 0;
+  for (int s = 1; s <= 4; ++s) {
+    const std::string& name = names[static_cast<std::size_t>(s - 1)];
+    const int n = count[static_cast<std::size_t>(s - 1)];
+    SCOPED_TRACE(name);
+    const spec& x = all.spectra(s);
+    EXPECT_EQ(x.name, name);
+    ASSERT_EQ(x.npeaks, n);
+    EXPECT_NE(out.find("\nName: " + name + "\nInternal nr: " + std::to_string(s) +
+                       "\nAtom types: " + (s == 1 ? "H N" : "H N C") +
+                       "\nNumber Peaks: " + std::to_string(n) + "\n"),
+              std::string::npos)
+        << out;
+    for (int k = 1; k <= n; ++k) {
+      const int i = x.peaknr(k), l = korvadata::ipkl(i);
+      int m = 0;
+      for (int j = 1; j <= korvadata::npeaks; ++j) {
+        if (korvadata::ipkl(j) != l) continue;
+        bool in = true;
+        for (int d = 1; d <= korvadata::ndim(l); ++d) {
+          const double w = acc(korvadata::ipel(d, l)), c = korvadata::ppm(d, i);
+          in = in && korvadata::ppm(d, j) >= c - w && korvadata::ppm(d, j) <= c + w;
+        }
+        if (in) ++m;
+      }
+      EXPECT_EQ(x.ndegpeaks(k), m) << "peak " << k;
+      if (m > 1) ++degenerate;
+    }
+  }
+  EXPECT_GT(degenerate, 0);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // sequence rows (chain and sequence codes, variants, linking, cross-links), the selection of
 // frames by data=, the shift, distance and dihedral rows, missing shifts left out; and the
 // shift reader on the writer's files, on the shift loop of a NEF 1.1 file with its atom-name
-// wildcards, and on lines of a residue number and atom name joined by a full stop.
+// wildcards (kept for the first peak list read after them), and on lines of a residue number
+// and atom name joined by a full stop.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -296,6 +297,15 @@ TEST_F(Nef, ReadShiftLoop) {
   EXPECT_EQ(list(),
             "HA 1:4.286:0.04, QB 1:1.4, CG1 2:21.5:0.4, QG1 2:0.91:0.04, CG2 2:20.8:0.4, "
             "HB2 3:1.8:0.04, HB3 3:1.6:0.04, QD1 3:0.88:0.04, QQD 3:0.85:0.04");
+  // The shifts read before any peak list belong to the first peak list read afterwards.
+  const std::string before = list();
+  file("p.peaks",
+       "# Number of dimensions 2\n#SPECTRUM N15HSQC  H N\n"
+       "      1   8.000 120.000 1 U   1.000E+00  0.000E+00 e 0     0     0\n");
+  const std::string out = run("read peaks p");
+  ASSERT_EQ(out.find("ERROR"), std::string::npos) << out;
+  ASSERT_EQ(npkl, 1);
+  EXPECT_EQ(list(), before);
 }
 
 TEST_F(Nef, ReadResidueAtomLines) {
