@@ -147,6 +147,10 @@ TEST(Score, PerfectMatchScoresOne) {
     EXPECT_EQ(p.coh(i).ndegen, 0);
     EXPECT_EQ(p.coh(i).nrupdates, 10);
   }
+  // The components per coherence: peak terms, frequency term, then assterm, degenloss,
+  // connect and the connecting peaks (none here).
+  const double parts[6] = {1.0, 1.0, 0.0, 0.0, 0.0, 0.0};
+  for (int k = 1; k <= 6; ++k) EXPECT_NEAR(p.data.scoreparts(k), parts[k - 1], 1e-6) << k;
   // The mean atom score under algo 10; a pflag false peak leaves the best score at 2 sw.
   p.data.algo = 10;
   score_class::score_ass(p.data, score);
