@@ -13,6 +13,7 @@
 #include "base/timers.h"
 #include "core/korvadata.h"
 #include "csassign/asntools.h"
+#include "csassign/drivers.h"
 #include "csassign/refeval.h"
 #include "csassign/score.h"
 #include "lang/params.h"
@@ -221,6 +222,7 @@ void asscs(std::string_view, const Array<std::string>& in, int nin) {
     if (act == "init") return initact();
     if (act == "initdata") return initdataact();
     if (act == "clean") return asn_clean();
+    if (dispatch(act)) return;
     // The score option of analyze needs the problem; the other steps go on without it.
     if (act == "analyze" && option("score") && callstatus < 2) errmsg("init has not been called");
     return notavl("The assigncs action \"" + act + "\"");
