@@ -66,10 +66,8 @@ void run_localopt(int iterations) {
     assign_class::reset_allpeakass(a);
     assign_class::run(a, iterations);
   }
-  if (!haverr()) {
-    double score = 0.0;
-    score_class::score_all(data, score);
-  }
+  // The score goes into the problem, from which save_assignment takes it.
+  if (!haverr()) score_class::score_all(data, data.score);
   assign_class::del_assign(a);
 }
 
@@ -80,10 +78,8 @@ void run_evolopt(int iterations, double temp) {
     assign_class::reset_allpeakass(a);
     assign_class::run(a, iterations);
   }
-  if (!haverr()) {
-    double score = 0.0;
-    score_class::score_all(data, score);
-  }
+  // The score goes into the problem, from which save_assignment takes it.
+  if (!haverr()) score_class::score_all(data, data.score);
   assign_class::del_assign(a);
 }
 

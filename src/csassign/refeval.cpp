@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "base/msg.h"
+
 namespace korva::eval_class {
 
 void set_expformeas(assigndata_class::assigndata& data) {
