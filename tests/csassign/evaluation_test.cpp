@@ -162,6 +162,7 @@ TEST(Evaluation, DriverSlots) {
   EXPECT_EQ(assigncs::evalgeneration("asn", 50), 0);
   EXPECT_EQ(assigncs::evalgeneration("run120b", 50), 2);
   EXPECT_EQ(assigncs::evalgeneration("r1e2", 4), 3);
+  EXPECT_EQ(assigncs::evalgeneration("run12", 0), 0);  // eval before any init
 }
 
 TEST(Evaluation, DisplaySymbols) {
