@@ -103,6 +103,66 @@ TEST_F(FromfreqT, FrequenciesPlaceEachPeakOnItsResidue) {
   EXPECT_EQ(slurp("asn.txt"), ass);
 }
 
+// The N tolerance of the spectrum widened to 10 ppm, the given N of ALA 95 (box 85..105:
+// peak 1 alone), of GLY 107 (box 97..117: peaks 1 and 2, peak 1 nearer) and of LEU 140 (box
+// 130..150: peak 3 exactly on its edge). ALA takes peak 1 first, GLY then peak 2, LEU peak 3.
+TEST_F(FromfreqT, MostConstrainedFirstAndBoxEdges) {
+  problem();
+  if (!searchbuilt()) GTEST_SKIP() << "the assignment search is not built";
+  assigndata_class::assigndata& d = assigncs::data;
+  d.spectra.spectra(1).tol(2) = 10.0;
+  const double n[3] = {95.0, 107.0, 140.0};
+  for (int r = 1; r <= 3; ++r)
+    for (int c = d.sequence.firstcoh(r); c <= d.sequence.lastcoh(r); ++c)
+      if (d.atoms.cohs(c).name == "N") d.atoms.cohs(c).assfreq.val = n[r - 1];
+  assign_class::assign a;
+  assign_class::init_assign(a, d);
+  assign_class::assign_fromfreq(a);
+  assign_class::del_assign(a);
+  std::vector<std::pair<int, int>> got = placements();
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 3}}));
+  // Without the given frequency of LEU's N its peak stays waiting.
+  for (int c = d.sequence.firstcoh(3); c <= d.sequence.lastcoh(3); ++c)
+    if (d.atoms.cohs(c).name == "N") value_class::reset(d.atoms.cohs(c).assfreq);
+  assign_class::init_assign(a, d);
+  assign_class::assign_fromfreq(a);
+  assign_class::del_assign(a);
+  for (const auto& [res, peak] : placements()) EXPECT_EQ(peak, res == 3 ? 0 : res);
+}
+
+// A given peak is placed by the start state of every assignment; the replay of the best
+// solution does not place it a second time.
+TEST_F(FromfreqT, ReplayPlacesGivenPeaksOnce) {
+  problem();
+  if (!searchbuilt()) GTEST_SKIP() << "the assignment search is not built";
+  assigndata_class::assigndata& d = assigncs::data;
+  int eleu = 0;
+  for (int e = 1; e <= d.exppeaks.nexp; ++e)
+    if (d.atoms.cohs(d.exppeaks.exppeaks(e).cohs(1)).res == 3) eleu = e;
+  ASSERT_NE(eleu, 0);
+  d.exppeaks.exppeaks(eleu).givenpeak = 3;  // as the build marks a peak fixed on a row
+  d.exppeaks.exppeaks(eleu).active = false;
+  asn({"freqassign"});
+  ASSERT_EQ(assigncs::callstatus, 3);
+  ASSERT_EQ(d.best(eleu, 2), 3);
+  for (int round = 1; round <= 2; ++round) {
+    assign_class::assign a;
+    assign_class::init_assign(a, d);
+    assign_class::rebuild_assignment(a);
+    assign_class::del_assign(a);
+    const spec_class::spec& s = d.spectra.spectra(1);
+    for (int k = 1; k <= s.npeaks; ++k) {
+      EXPECT_EQ(s.nassexp(k), 1) << k;
+      EXPECT_EQ(peaklist_class::get_size2(s.assexp(k)), 1) << k;
+    }
+    EXPECT_EQ(d.exppeaks.exppeaks(eleu).asspeak, 3);
+  }
+  // The frequency of LEU's N counts its peak once.
+  for (int c = d.sequence.firstcoh(3); c <= d.sequence.lastcoh(3); ++c)
+    if (d.atoms.cohs(c).name == "N") EXPECT_EQ(d.atoms.cohs(c).nrfreq, 1);
+}
+
 // ALA's H has a given frequency and no assigned peak: the identity, the only permutation of
 // one name, gives it that frequency back and places its peak (not 999.0 and rejected).
 TEST_F(FromfreqT, KeepRestoresGivenFrequencies) {
