@@ -14,6 +14,7 @@
 #include "base/timers.h"
 #include "core/korvadata.h"
 #include "csassign/asntools.h"
+#include "csassign/drivers.h"
 #include "csassign/fromfreq.h"
 #include "csassign/refeval.h"
 #include "csassign/score.h"
@@ -288,6 +289,7 @@ void asscs(std::string_view, const Array<std::string>& in, int nin) {
     if (act == "init") return initact();
     if (act == "initdata") return initdataact();
     if (act == "clean") return asn_clean();
+    if (dispatch(act)) return;
     if (act == "freqassign") return asn_freqass();
     if (act == "write")
       return asn_write(option("prot"), option("ass"), option("info"),

@@ -58,6 +58,9 @@ struct assigndata {
   int typeweight = 0;
 
   int winlo = 0, winhi = 0;  // the population window last scored
+  // Atoms of the central store selected by the last eval whose reference shift no coherence
+  // took; 0 otherwise.
+  int nevalatom = 0;
 };
 
 // Constructor; an object that holds arrays (a live problem) is destroyed first, so that a

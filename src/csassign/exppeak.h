@@ -103,6 +103,7 @@ struct allexppeaks {
   Array2<int> choicestat{"choicestat"};      // (kind, 1) choices, (kind, 2) hits; 9 x 2
   double matchsum = 0.0, mutsum = 0.0;
   int nrchecks = 0;
+  double pctmatch = 0.0;  // placed peaks that match the reference, percent of all
 };
 
 void init_allexppeaks(allexppeaks& all, int n, int nspec);
