@@ -33,9 +33,9 @@ constinit Array<int> gpos{"gpos"};
 constinit Array<int> gblk{"gblk"};
 constinit Array<double> gxyz{"gxyz"};
 constinit Array<int> gcand{"gcand"};
-// The residue of each entry; work of the quick search: the pairs found (the two positions of
-// each), and the bucket counts of their ordering.
-constinit Array<int> gres{"gres"}, pairs{"lvw_pairs"}, gstart{"gstart"};
+// The residue of each entry; work of the quick search: the partners found (the position of
+// each, those of entry e in gend[e]..gend[e+1]-1), and the bucket counts of their ordering.
+constinit Array<int> gres{"gres"}, pairs{"lvw_pairs"}, gend{"gend"}, gstart{"gstart"};
 // The entries of the plain search that a checked rebuild compares the list with.
 constinit Array<int> chka{"lvw_chka"}, chkb{"lvw_chkb"};
 
@@ -209,8 +209,7 @@ void search(double cut, Array<int>& la, Array<int>& lb, int& n) {
 }
 
 // Tests the entries of the nrun stretches run[2i]..run[2i+1]-1 of the grid against entry e,
-// entering the pairs (position of e, position of the other) that belong to the list at pr
-// behind the m already there, and returns their new count: residues 1 to win apart (the
+// entering the positions of the partners of e in the list at pr behind the m already there, and returns their new count: residues 1 to win apart (the
 // earlier position is that of the earlier residue), blocks two or more apart, within the
 // cut-off. Below the cut-off in distance each axis is too. A distance equal to the cut-off
 // (or not a number) needs the axis tests of the reference as well: when one occurs the
@@ -224,7 +223,7 @@ int scan(const grid& g, double cut, unsigned win, int e, const int* run, int nru
   const int* const gb = g.blk;
   const int* const gr = g.res;
   const double xa = gx[3 * e], ya = gx[3 * e + 1], za = gx[3 * e + 2];
-  const int pa = gp[e], ba = gb[e], ra = gr[e];
+  const int ba = gb[e], ra = gr[e];
   const double cut2 = cut * cut;
   for (int i = 0; i < nrun; ++i) {
     const int f0 = run[2 * i], f1 = run[2 * i + 1], m0 = m;
@@ -236,8 +235,7 @@ int scan(const grid& g, double cut, unsigned win, int e, const int* run, int nru
       const int in = (static_cast<unsigned>(std::abs(ra - gr[f]) - 1) < win) &
                      (std::abs(ba - gb[f]) >= 2) & lt;
       odd |= 1 - lt - gt;
-      pr[2 * m] = pa;
-      pr[2 * m + 1] = gp[f];
+      pr[m] = gp[f];
       m += in;
     }
     if (odd == 0) continue;
@@ -248,8 +246,7 @@ int scan(const grid& g, double cut, unsigned win, int e, const int* run, int nru
                       (std::abs(ba - gb[f]) >= 2) & !(std::fabs(dx) > cut) &
                       !(std::fabs(dy) > cut) & !(std::fabs(dz) > cut) &
                       !(dx * dx + dy * dy + dz * dz > cut2);
-      pr[2 * m] = pa;
-      pr[2 * m + 1] = gp[f];
+      pr[m] = gp[f];
       m += in;
     }
   }
@@ -294,16 +291,19 @@ void cells(const grid& g, double cut, int e, F run) {
 
 // Room in the pair buffer for more pairs behind np.
 int* pairroom(int np, int more) {
-  if (!pairs.allocated() || pairs.ubound() < 2 * (np + more))
-    ialo(pairs, 2 * (np + more), 2 * (np + more));
+  if (!pairs.allocated() || pairs.ubound() < np + more) ialo(pairs, np + more, np + more);
   return pairs.data();
 }
 
-// Appends to the pair buffer behind np every pair of the list within cut, each once (not
-// yet ordered); returns the new count.
-int collect(const grid& g, double cut, int np) {
+// Enters in the pair buffer every pair of the list within cut, each once (not yet ordered):
+// the partners of each entry in turn; returns their count.
+int collect(const grid& g, double cut) {
   const unsigned win = static_cast<unsigned>(korvadata::irvdw);
   const int nent = g.first[g.ncell];
+  ialo(gend, nent + 1, korvadata::navdw + 1);
+  int* end = gend.data();
+  int np = 0;
+  end[0] = 0;
   for (int e = 0; e < nent; ++e) {
     int* const pr = pairroom(np, nent);
     // The stretches of e gathered, so that e is read once for most of them or all.
@@ -318,16 +318,18 @@ int collect(const grid& g, double cut, int np) {
       ++nrun;
     });
     np = scan(g, cut, win, e, run, nrun, pr, np);
+    end[e + 1] = np;
   }
   return np;
 }
 
-// Enters the np pairs of the pair buffer after nvdws as the steric atoms of their positions,
-// the arrays sized exactly (so that no spare room is cleared at every rebuild), with their
-// bounds from the table: by earlier position, each position's partners ascending. Two stable
-// counting sorts, by the later position and then by the earlier: the first keeps only the
-// earlier position of each pair, its later one being that of the bucket the pair lies in.
-void enter(int np) {
+// Enters the np pairs of the pair buffer (each entry of g with its partners) after nvdws as
+// the steric atoms of their positions, the arrays sized exactly (so that no spare room is
+// cleared at every rebuild), with their bounds from the table: by earlier position, each
+// position's partners ascending. Two stable counting sorts, by the later position and then
+// by the earlier: the first keeps only the earlier position of each pair, its later one
+// being that of the bucket the pair lies in.
+void enter(const grid& g, int np) {
   using namespace korvadata;
   nvdw = nvdws + np;
   ialo(ia1, nvdw, 0);
@@ -337,22 +339,23 @@ void enter(int np) {
   if (np == 0) return;  // the work room may never have been sized
   const int* pav = iavdw.data() - 1;
   const int* pr = pairs.data();
+  const int* end = gend.data();
+  const int nent = g.first[g.ncell];
   ialo(gstart, 2 * navdw + 4, 2 * navdw + 4);
   ialo(gcand, np, np);
   int* su = gstart.data();  // by later position: su[u] the end of u's bucket
   int* sl = su + navdw + 2;  // by earlier position: the next entry of each
   int* byu = gcand.data();  // the earlier positions of the pairs by later position
   std::fill(su, su + 2 * navdw + 4, 0);
-  for (int i = 0; i < np; ++i) {
-    const int l = std::min(pr[2 * i], pr[2 * i + 1]), u = std::max(pr[2 * i], pr[2 * i + 1]);
-    ++su[u + 1];
-    ++sl[l + 1];
-  }
+  for (int e = 0; e < nent; ++e)
+    for (int i = end[e], pe = g.pos[e]; i < end[e + 1]; ++i) {
+      ++su[std::max(pe, pr[i]) + 1];
+      ++sl[std::min(pe, pr[i]) + 1];
+    }
   for (int p = 1; p <= navdw + 1; ++p) su[p] += su[p - 1], sl[p] += sl[p - 1];
-  for (int i = 0; i < np; ++i) {
-    const int l = std::min(pr[2 * i], pr[2 * i + 1]), u = std::max(pr[2 * i], pr[2 * i + 1]);
-    byu[su[u]++] = l;
-  }
+  for (int e = 0; e < nent; ++e)
+    for (int i = end[e], pe = g.pos[e]; i < end[e + 1]; ++i)
+      byu[su[std::max(pe, pr[i])]++] = std::min(pe, pr[i]);
   int* p1 = ia1.data() + nvdws;  // entry nvdws + 1 + k at k
   int* p2 = ia2.data() + nvdws;
   for (int u = 1, k = 0; u <= navdw; ++u)
@@ -392,7 +395,7 @@ void enter(int np) {
 // tested once, then ordered.
 void quick(double cut) {
   grid g;
-  enter(sortin(cut, g) ? collect(g, cut, 0) : 0);
+  enter(g, sortin(cut, g) ? collect(g, cut) : 0);
 }
 
 // The arrays trimmed to nvdw, the bounds of the new entries from the table.
