@@ -209,13 +209,13 @@ void search(double cut, Array<int>& la, Array<int>& lb, int& n) {
 }
 
 // Tests the entries of the nrun stretches run[2i]..run[2i+1]-1 of the grid against entry e,
-// entering the positions of the partners of e in the list at pr behind the m already there, and returns their new count: residues 1 to win apart (the
-// earlier position is that of the earlier residue), blocks two or more apart, within the
-// cut-off. Below the cut-off in distance each axis is too. A distance equal to the cut-off
-// (or not a number) needs the axis tests of the reference as well: when one occurs the
-// stretch is tested again that way. The differences are those of the reference negated: the
-// same magnitudes and squares. No branch depends on a pair (they would mostly be
-// mispredicted).
+// entering the positions of the partners of e that belong to the list at pr behind the m
+// already there, and returns their new count: residues 1 to win apart (the earlier position
+// is that of the earlier residue), blocks two or more apart, within the cut-off. Below the
+// cut-off in distance each axis is too. A distance equal to the cut-off (or not a number)
+// needs the axis tests of the reference as well: when one occurs the stretch is tested again
+// that way. The differences are those of the reference negated: the same magnitudes and
+// squares. No branch depends on a pair (they would mostly be mispredicted).
 int scan(const grid& g, double cut, unsigned win, int e, const int* run, int nrun, int* pr,
          int m) {
   const double* const gx = g.gx;
