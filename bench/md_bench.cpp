@@ -61,7 +61,9 @@ int main(int argc, char** argv) {
   if (!bench::demoubq()) return 1;
   msgdata::infos = 1;
   // "plain": the steric pairs made the plain way at every rebuild; "check": the quick way,
-  // each list compared with the plain one's; "lvw": the rebuild alone, timed both ways.
+  // each list compared with the plain one's; "lvw": the rebuild alone, timed both ways;
+  // "hot": only the start, its minimisation and the first 2000 steps, a short fixed load for
+  // counting instructions.
   const std::string way = argc > 1 ? argv[1] : "";
   if (way == "plain") lvwset(lvwmode::plain);
   if (way == "check") lvwset(lvwmode::check);
@@ -109,6 +111,17 @@ int main(int argc, char** argv) {
       cmd(stages[k].fn, stages[k].args);
     }
     rebuilds("at the end");
+    return 0;
+  }
+  if (way == "hot") {
+    for (int k = 0; k < 3; ++k) {
+      if (stages[k].vdw > 0.0) wvdw = stages[k].vdw;
+      cmd(stages[k].fn, stages[k].args);
+    }
+    double f = 0.0;
+    fcn(f);
+    putlin(11, "    after 2000 hot steps: target function " + fmtf(f, 0, 6) + ", " +
+                   fmti(nvdw - nvdws, 0) + " steric pairs");
     return 0;
   }
   for (const stage& st : stages) {

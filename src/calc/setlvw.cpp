@@ -33,17 +33,16 @@ constinit Array<int> gpos{"gpos"};
 constinit Array<int> gblk{"gblk"};
 constinit Array<double> gxyz{"gxyz"};
 constinit Array<int> gcand{"gcand"};
-// The residue of each entry; work of the quick search: the pairs found (the earlier and the
-// later position of each), and where each position's partners start.
-constinit Array<int> gres{"gres"}, pairs{"lvw_pairs"}, gstart{"gstart"};
-// The entries of a rebuild before they enter the list, and those of the plain search that a
-// checked rebuild compares them with.
-constinit Array<int> wa{"lvw_wa"}, wb{"lvw_wb"}, chka{"lvw_chka"}, chkb{"lvw_chkb"};
+// The residue of each entry; work of the quick search: the partners found (the position of
+// each, those of entry e in gend[e]..gend[e+1]-1), and the bucket counts of their ordering.
+constinit Array<int> gres{"gres"}, pairs{"lvw_pairs"}, gend{"gend"}, gstart{"gstart"};
+// The entries of the plain search that a checked rebuild compares the list with.
+constinit Array<int> chka{"lvw_chka"}, chkb{"lvw_chkb"};
 
 bool placed(const double* xa) { return std::fabs(xa[0]) < undefmin; }
 
-// The lower limit of the steric positions i and j: the one place where the list reads the
-// table.
+// The lower limit of the steric positions i and j as the table gives it (the quick rebuild
+// walks the same table a row at a time; a checked rebuild compares the two).
 double tablim(int i, int j) {
   using namespace korvadata;
   return vdwlol(i, j);
@@ -209,46 +208,47 @@ void search(double cut, Array<int>& la, Array<int>& lb, int& n) {
   }
 }
 
-// Tests the entries f0..f1-1 of the grid against entry e, entering the pairs (position of
-// e, position of the other) that belong to the list at pr behind the m already there, and
-// returns their new count: residues 1 to win apart (the earlier position is that of the
-// earlier residue), blocks two or more apart, within the cut-off. Below the cut-off in
-// distance each axis is too. A distance equal to the cut-off (or not a number) needs the
-// axis tests of the reference as well: when one occurs the stretch is tested again that way.
-// The differences are those of the reference negated: the same magnitudes and squares. No
-// branch depends on a pair (they would mostly be mispredicted).
-inline int scan(const grid& g, double cut, unsigned win, int e, int f0, int f1, int* pr, int m) {
+// Tests the entries of the nrun stretches run[2i]..run[2i+1]-1 of the grid against entry e,
+// entering the positions of the partners of e that belong to the list at pr behind the m
+// already there, and returns their new count: residues 1 to win apart (the earlier position
+// is that of the earlier residue), blocks two or more apart, within the cut-off. Below the
+// cut-off in distance each axis is too. A distance equal to the cut-off (or not a number)
+// needs the axis tests of the reference as well: when one occurs the stretch is tested again
+// that way. The differences are those of the reference negated: the same magnitudes and
+// squares. No branch depends on a pair (they would mostly be mispredicted).
+int scan(const grid& g, double cut, unsigned win, int e, const int* run, int nrun, int* pr,
+         int m) {
   const double* const gx = g.gx;
   const int* const gp = g.pos;
   const int* const gb = g.blk;
   const int* const gr = g.res;
   const double xa = gx[3 * e], ya = gx[3 * e + 1], za = gx[3 * e + 2];
-  const int pa = gp[e], ba = gb[e], ra = gr[e];
+  const int ba = gb[e], ra = gr[e];
   const double cut2 = cut * cut;
-  const int m0 = m;
-  int odd = 0;
-  for (int f = f0; f < f1; ++f) {
-    const double dx = gx[3 * f] - xa, dy = gx[3 * f + 1] - ya, dz = gx[3 * f + 2] - za;
-    const double d2 = dx * dx + dy * dy + dz * dz;
-    const int lt = d2 < cut2, gt = d2 > cut2;
-    const int in = (static_cast<unsigned>(std::abs(ra - gr[f]) - 1) < win) &
-                   (std::abs(ba - gb[f]) >= 2) & lt;
-    odd |= 1 - lt - gt;
-    pr[2 * m] = pa;
-    pr[2 * m + 1] = gp[f];
-    m += in;
-  }
-  if (odd == 0) return m;
-  m = m0;
-  for (int f = f0; f < f1; ++f) {
-    const double dx = gx[3 * f] - xa, dy = gx[3 * f + 1] - ya, dz = gx[3 * f + 2] - za;
-    const bool in = (static_cast<unsigned>(std::abs(ra - gr[f]) - 1) < win) &
-                    (std::abs(ba - gb[f]) >= 2) & !(std::fabs(dx) > cut) &
-                    !(std::fabs(dy) > cut) & !(std::fabs(dz) > cut) &
-                    !(dx * dx + dy * dy + dz * dz > cut2);
-    pr[2 * m] = pa;
-    pr[2 * m + 1] = gp[f];
-    m += in;
+  for (int i = 0; i < nrun; ++i) {
+    const int f0 = run[2 * i], f1 = run[2 * i + 1], m0 = m;
+    int odd = 0;
+    for (int f = f0; f < f1; ++f) {
+      const double dx = gx[3 * f] - xa, dy = gx[3 * f + 1] - ya, dz = gx[3 * f + 2] - za;
+      const double d2 = dx * dx + dy * dy + dz * dz;
+      const int lt = d2 < cut2, gt = d2 > cut2;
+      const int in = (static_cast<unsigned>(std::abs(ra - gr[f]) - 1) < win) &
+                     (std::abs(ba - gb[f]) >= 2) & lt;
+      odd |= 1 - lt - gt;
+      pr[m] = gp[f];
+      m += in;
+    }
+    if (odd == 0) continue;
+    m = m0;
+    for (int f = f0; f < f1; ++f) {
+      const double dx = gx[3 * f] - xa, dy = gx[3 * f + 1] - ya, dz = gx[3 * f + 2] - za;
+      const bool in = (static_cast<unsigned>(std::abs(ra - gr[f]) - 1) < win) &
+                      (std::abs(ba - gb[f]) >= 2) & !(std::fabs(dx) > cut) &
+                      !(std::fabs(dy) > cut) & !(std::fabs(dz) > cut) &
+                      !(dx * dx + dy * dy + dz * dz > cut2);
+      pr[m] = gp[f];
+      m += in;
+    }
   }
   return m;
 }
@@ -272,11 +272,17 @@ void cells(const grid& g, double cut, int e, F run) {
     const double v = k > home ? g.lo[d] + k * h - x[d] : x[d] - (g.lo[d] + (k + 1) * h);
     return std::max(v - tol, 0.0);
   };
+  // The rows' squared gaps, found once for all planes (the cells are wide enough that the
+  // rows within reach are at most six).
+  constexpr int rows = 8;
+  double sy[rows];
+  const bool held = y1 - y0 < rows;
+  for (int y = y0; held && y <= y1; ++y) sy[y - y0] = gap(1, y, iy) * gap(1, y, iy);
   for (int z = iz; z <= z1; ++z) {
     const double gz = gap(2, z, iz);
     for (int y = z == iz ? iy : y0; y <= y1; ++y) {
-      const double gy = gap(1, y, iy);
-      if (gy * gy + gz * gz > cut2) continue;
+      const double gy2 = held ? sy[y - y0] : gap(1, y, iy) * gap(1, y, iy);
+      if (gy2 + gz * gz > cut2) continue;
       const int k = g.nc[0] * (y + g.nc[1] * z);
       run(z == iz && y == iy ? e + 1 : g.first[k + x0], g.first[k + x1 + 1]);
     }
@@ -285,64 +291,111 @@ void cells(const grid& g, double cut, int e, F run) {
 
 // Room in the pair buffer for more pairs behind np.
 int* pairroom(int np, int more) {
-  if (!pairs.allocated() || pairs.ubound() < 2 * (np + more))
-    ialo(pairs, 2 * (np + more), 2 * (np + more));
+  if (!pairs.allocated() || pairs.ubound() < np + more) ialo(pairs, np + more, np + more);
   return pairs.data();
 }
 
-// Appends to the pair buffer behind np every pair of the list within cut, each once (not
-// yet ordered); returns the new count.
-int collect(const grid& g, double cut, int np) {
+// Enters in the pair buffer every pair of the list within cut, each once (not yet ordered):
+// the partners of each entry in turn; returns their count.
+int collect(const grid& g, double cut) {
   const unsigned win = static_cast<unsigned>(korvadata::irvdw);
   const int nent = g.first[g.ncell];
+  ialo(gend, nent + 1, korvadata::navdw + 1);
+  int* end = gend.data();
+  int np = 0;
+  end[0] = 0;
   for (int e = 0; e < nent; ++e) {
     int* const pr = pairroom(np, nent);
-    cells(g, cut, e, [&](int f0, int f1) { np = scan(g, cut, win, e, f0, f1, pr, np); });
+    // The stretches of e gathered, so that e is read once for most of them or all.
+    constexpr int most = 32;
+    int run[2 * most];
+    int nrun = 0;
+    cells(g, cut, e, [&](int f0, int f1) {
+      if (f1 <= f0) return;
+      if (nrun == most) np = scan(g, cut, win, e, run, nrun, pr, np), nrun = 0;
+      run[2 * nrun] = f0;
+      run[2 * nrun + 1] = f1;
+      ++nrun;
+    });
+    np = scan(g, cut, win, e, run, nrun, pr, np);
+    end[e + 1] = np;
   }
   return np;
 }
 
-// Appends the np pairs of the pair buffer to la, lb behind entry n, as the steric atoms of
-// their positions: by earlier position, each position's partners ascending (two stable
-// counting sorts, by the later position and then by the earlier).
-void order(int np, Array<int>& la, Array<int>& lb, int& n) {
+// Enters the np pairs of the pair buffer (each entry of g with its partners) after nvdws as
+// the steric atoms of their positions, the arrays sized exactly (so that no spare room is
+// cleared at every rebuild), with their bounds from the table: by earlier position, each
+// position's partners ascending. Two stable counting sorts, by the later position and then
+// by the earlier: the first keeps only the earlier position of each pair, its later one
+// being that of the bucket the pair lies in.
+void enter(const grid& g, int np) {
   using namespace korvadata;
-  if (np == 0) return;
+  nvdw = nvdws + np;
+  ialo(ia1, nvdw, 0);
+  ialo(ia2, nvdw, 0);
+  ralo(bound, nvdw, 0);
+  ralo(bound2, nvdw, 0);
+  if (np == 0) return;  // the work room may never have been sized
   const int* pav = iavdw.data() - 1;
   const int* pr = pairs.data();
-  ialo(gstart, navdw + 2, navdw + 2);
-  ialo(gcand, 2 * np, 2 * np);
-  int* st = gstart.data();
-  int* byu = gcand.data();  // the pairs (earlier, later) by later position
-  std::fill(st, st + navdw + 2, 0);
-  for (int i = 0; i < np; ++i) ++st[std::max(pr[2 * i], pr[2 * i + 1]) + 1];
-  for (int p = 1; p <= navdw + 1; ++p) st[p] += st[p - 1];
-  for (int i = 0; i < np; ++i) {
-    const int l = std::min(pr[2 * i], pr[2 * i + 1]), u = std::max(pr[2 * i], pr[2 * i + 1]);
-    const int k = st[u]++;
-    byu[2 * k] = l;
-    byu[2 * k + 1] = u;
+  const int* end = gend.data();
+  const int nent = g.first[g.ncell];
+  ialo(gstart, 2 * navdw + 4, 2 * navdw + 4);
+  ialo(gcand, np, np);
+  int* su = gstart.data();  // by later position: su[u] the end of u's bucket
+  int* sl = su + navdw + 2;  // by earlier position: the next entry of each
+  int* byu = gcand.data();  // the earlier positions of the pairs by later position
+  std::fill(su, su + 2 * navdw + 4, 0);
+  for (int e = 0; e < nent; ++e)
+    for (int i = end[e], pe = g.pos[e]; i < end[e + 1]; ++i) {
+      ++su[std::max(pe, pr[i]) + 1];
+      ++sl[std::min(pe, pr[i]) + 1];
+    }
+  for (int p = 1; p <= navdw + 1; ++p) su[p] += su[p - 1], sl[p] += sl[p - 1];
+  for (int e = 0; e < nent; ++e)
+    for (int i = end[e], pe = g.pos[e]; i < end[e + 1]; ++i)
+      byu[su[std::max(pe, pr[i])]++] = std::min(pe, pr[i]);
+  int* p1 = ia1.data() + nvdws;  // entry nvdws + 1 + k at k
+  int* p2 = ia2.data() + nvdws;
+  for (int u = 1, k = 0; u <= navdw; ++u)
+    for (const int k1 = su[u]; k < k1; ++k) {
+      const int i = sl[byu[k]]++;
+      p1[i] = byu[k];
+      p2[i] = u;
+    }
+  // The positions made atoms, with their bounds: tablim's values, its listed pairs of each
+  // earlier position walked along with its partners (both ascending).
+  double* b1 = bound.data() + nvdws;
+  double* b2 = bound2.data() + nvdws;
+  auto one = [](const auto& a) { return a.size() > 0 ? a.data() - 1 : nullptr; };
+  const int* sf = one(ivdwsf);
+  const int* sq = one(ivdwsq);  // read only where sf gives listed pairs
+  const int* un = one(ivdwun);
+  const int* ty = one(ivdwty);
+  const double* tyl = one(vdwtyl);
+  const double* spl = one(vdwspl);
+  for (int i = 0; i < np;) {
+    const int l = p1[i], k1 = sf[l + 1], ul = un[l];
+    const double* row = tyl + (ty[l] - 1) * nvdwty;
+    int k = sf[l];
+    for (; i < np && p1[i] == l; ++i) {
+      const int u = p2[i];
+      while (k < k1 && sq[k] < u) ++k;
+      const double b = k < k1 && sq[k] == u ? spl[k] : un[u] == ul ? 0.0 : row[ty[u]];
+      p1[i] = pav[l];
+      p2[i] = pav[u];
+      b1[i] = b;
+      b2[i] = b * b;
+    }
   }
-  std::fill(st, st + navdw + 2, 0);
-  for (int i = 0; i < np; ++i) ++st[byu[2 * i] + 1];
-  for (int p = 1; p <= navdw + 1; ++p) st[p] += st[p - 1];
-  room(la, lb, n, np);
-  int* p1 = la.data() + n - 1;  // entry n + 1 + k at k
-  int* p2 = lb.data() + n - 1;
-  for (int i = 0; i < np; ++i) {
-    const int k = ++st[byu[2 * i]];
-    p1[k] = pav[byu[2 * i]];
-    p2[k] = pav[byu[2 * i + 1]];
-  }
-  n += np;
 }
 
 // The same pairs in the same order, found the quick way: every pair of entries of the grid
 // tested once, then ordered.
-void quick(double cut, Array<int>& la, Array<int>& lb, int& n) {
-  using namespace korvadata;
+void quick(double cut) {
   grid g;
-  if (sortin(cut, g)) order(collect(g, cut, 0), la, lb, n);
+  enter(g, sortin(cut, g) ? collect(g, cut) : 0);
 }
 
 // The arrays trimmed to nvdw, the bounds of the new entries from the table.
@@ -356,32 +409,6 @@ void finish() {
     const double b = tablim(javdw(ia1(k)), javdw(ia2(k)));
     bound(k) = b;
     bound2(k) = b * b;
-  }
-}
-
-// The n entries of wa, wb after nvdws, the arrays sized exactly (so that no spare room is
-// cleared at every rebuild), the bounds from the table.
-void enter(int n) {
-  using namespace korvadata;
-  nvdw = nvdws + n;
-  ialo(ia1, nvdw, 0);
-  ialo(ia2, nvdw, 0);
-  ralo(bound, nvdw, 0);
-  ralo(bound2, nvdw, 0);
-  if (n == 0) return;  // the work room may never have been sized
-  const int* a = wa.data() - 1;
-  const int* b = wb.data() - 1;
-  const int* jv = javdw.data() - 1;
-  int* p1 = ia1.data() + nvdws - 1;  // entry nvdws + i at i
-  int* p2 = ia2.data() + nvdws - 1;
-  double* b1 = bound.data() + nvdws - 1;
-  double* b2 = bound2.data() + nvdws - 1;
-  for (int i = 1; i <= n; ++i) {
-    p1[i] = a[i];
-    p2[i] = b[i];
-    const double l = tablim(jv[a[i]], jv[b[i]]);
-    b1[i] = l;
-    b2[i] = l * l;
   }
 }
 
@@ -412,9 +439,7 @@ void setlvw() {
     search(vdwcut, ia1, ia2, nvdw);
     return finish();
   }
-  int n = 0;
-  quick(vdwcut, wa, wb, n);
-  enter(n);
+  quick(vdwcut);
   if (how == lvwmode::check) compare();
 }
 

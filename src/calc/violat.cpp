@@ -121,8 +121,8 @@ void full() {
     j += d2[k] < b2[k];
   }
   jlol = j;
-  // Steric pairs in one pass, without the swap map.
-  for (int k = nlol + 1; k <= nvdw; ++k) {
+  // Steric pairs in one pass, without the swap map (the end held apart from the stores).
+  for (int k = nlol + 1, k1 = nvdw; k <= k1; ++k) {
     const double* xa = x + 3 * static_cast<long long>(p1[k]);
     const double* xb = x + 3 * static_cast<long long>(p2[k]);
     const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];

@@ -1,8 +1,9 @@
 // The dynamic steric pairs of ubiquitin (model 1 of 1D3Z with the standard library) against
-// a plain loop over every pair of steric positions by the rules of the list: entry by entry,
-// in the model, in random and in extended conformations, with a wide and a narrow residue
-// window, and with one atom thrown far off; and the quick way of making the list against the
-// plain one at every rebuild of a run of dynamics at high temperature and in cooling.
+// a plain loop over every pair of steric positions by the rules of the list: entry by entry
+// with the table's lower limits, in the model, in random and in extended conformations, with
+// a wide and a narrow residue window, and with one atom thrown far off; and the quick way of
+// making the list against the plain one at every rebuild of a run of dynamics at high
+// temperature and in cooling.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "calc/fcn.h"
 #include "calc/md.h"
 #include "calc/setlvw.h"
+#include "calc/vdwatm.h"
 #include "core/korvadata.h"
 #include "lang/params.h"
 #include "molecule/gener.h"
@@ -80,6 +82,9 @@ TEST(Setlvw, SameEntriesInTheSameOrderAsThePlainLoop) {
       for (int k = nvdws + 1; k <= nvdw; ++k) {
         ASSERT_EQ(ia1(k), want[k - nvdws - 1].first) << "entry " << k;
         ASSERT_EQ(ia2(k), want[k - nvdws - 1].second) << "entry " << k;
+        const double b = vdwlol(javdw(ia1(k)), javdw(ia2(k)));
+        ASSERT_EQ(bound(k), b) << "entry " << k;
+        ASSERT_EQ(bound2(k), b * b) << "entry " << k;
       }
     }
 }
