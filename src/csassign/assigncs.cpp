@@ -2,6 +2,7 @@
 #include "csassign/assigncs.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "base/asntools.h"
@@ -14,8 +15,11 @@
 #include "core/korvadata.h"
 #include "csassign/asntools.h"
 #include "csassign/drivers.h"
+#include "csassign/fromfreq.h"
 #include "csassign/refeval.h"
 #include "csassign/score.h"
+#include "csassign/writefiles.h"
+#include "io/write.h"
 #include "lang/params.h"
 
 namespace korva::assigncs {
@@ -202,6 +206,69 @@ void asn_initdata(std::string_view shifts, double optionalpeaks, bool freqonly) 
   if (callstatus == 2 && !groupsok) asn_clean();
 }
 
+void asn_freqass() {
+  if (!data.shiftsgiven && !data.refgiven) errmsg("No frequencies for atoms loaded");
+  if (!data.shiftsgiven && data.refgiven) data.refasshifts = true;
+  if (data.refasshifts) allatoms_class::copy_shiftstoassfreq(data.atoms);
+  assign_class::assign a;
+  assign_class::init_assign(a, data);
+  if (!a.data) return;
+  assign_class::assign_fromfreq(a);
+  assign_class::del_assign(a);
+  assigndata_class::save_best(data);
+  output_class::print_outputmes("assigned from frequencies", 1);
+  callstatus = 3;
+}
+
+void asn_write(bool prot, bool ass, bool info, const std::string& outname) {
+  const std::string name = outname.empty() ? filenam : outname;
+  if (ass) writefiles_class::write_assignment(data, name + ".txt");
+  if (info) writefiles_class::write_cohinformation(data, name + "_info.txt");
+  if (prot) {
+    allatoms_class::copy_shiftstoppm(data.atoms);
+    Array<std::string> w{"w"};
+    salo(w, 1, 0);
+    w(1) = name + ".prot";
+    writef(w, 1, "3.96");
+  }
+}
+
+void asn_loadfile() {
+  const std::string name = filenam + ".txt";
+  bool ok = false;
+  chknam(name);
+  std::error_code ec;
+  const bool missing = !std::filesystem::exists(name, ec);
+  writefiles_class::read_ass(data, name, ok);
+  // A missing or unfitting file changes nothing: best, the assignment and the status stay.
+  if (!ok) {
+    if (!missing) errmsg("assignment and list incompatible");
+    return;
+  }
+  assign_class::assign a;
+  assign_class::init_assign(a, data);
+  if (!a.data) return;
+  assign_class::rebuild_assignment(a);
+  assign_class::del_assign(a);
+  output_class::print_outputmes("assignment from file " + name, 1);
+  callstatus = 3;
+}
+
+void asn_permutation(std::string_view residue, const Array<std::string>& names, int attribute) {
+  const std::string_view res = rtrim(residue.substr(0, std::min<std::size_t>(5, residue.size())));
+  int restype = 0;
+  for (int i = 1; i <= data.sequence.nres && restype == 0; ++i)
+    if (rtrim(data.sequence.resname(i)) == res) restype = data.sequence.restype(i);
+  if (restype == 0) return errmsg("Residue " + strq(res) + " not in sequence.");
+  if (names.allocated() && names.size() > assign_class::maxpermute)
+    return errmsg("More than 8 atoms to permute.");
+  assign_class::assign a;
+  assign_class::init_assign(a, data);
+  if (!a.data) return;
+  assign_class::permute_atoms(a, restype, names, attribute);
+  assign_class::del_assign(a);
+}
+
 void asscs(std::string_view, const Array<std::string>& in, int nin) {
   score_class::lowwarned = false;
   Array<std::string> words = in;
@@ -223,6 +290,20 @@ void asscs(std::string_view, const Array<std::string>& in, int nin) {
     if (act == "initdata") return initdataact();
     if (act == "clean") return asn_clean();
     if (dispatch(act)) return;
+    if (act == "freqassign") return asn_freqass();
+    if (act == "write")
+      return asn_write(option("prot"), option("ass"), option("info"),
+                       std::string(rtrim(getpar("outname"))).substr(0, maxfil));
+    if (act == "read") return option("assign") ? asn_loadfile() : void();
+    if (act == "readtable") {
+      const std::string file(std::string(rtrim(getpar("file"))).substr(0, maxfil));
+      return writefiles_class::write_ureprot(data, file);
+    }
+    if (act == "permutation") {
+      Array<std::string> names{"names"};
+      string_class::split(getpar("atoms"), ',', names, 5);
+      return asn_permutation(getpar("residue"), names, iparam("attribute"));
+    }
     // The score option of analyze needs the problem; the other steps go on without it.
     if (act == "analyze" && option("score") && callstatus < 2) errmsg("init has not been called");
     return notavl("The assigncs action \"" + act + "\"");

@@ -42,6 +42,19 @@ void asn_init(int seed, const Array<double>& acc, const Array<std::string>& grou
 // reference shifts given"; 0 after a failure, with the problem deleted.
 void asn_initdata(std::string_view shifts, double optionalpeaks, bool freqonly);
 
+// freqassign: the expected peaks placed from the given frequencies (the reference shifts
+// when no others were given), stored as the best solution; status 3.
+void asn_freqass();
+// write: the assignment list file, the atom information file and the shift list under
+// outname (the output name when blank) followed by ".txt", "_info.txt" and ".prot".
+void asn_write(bool prot, bool ass, bool info, const std::string& outname);
+// read assign: the assignment list file of the output name replayed; status 3. A missing or
+// unfitting file is an error that leaves the assignment and the status as they were.
+void asn_loadfile();
+// permutation: the residue type of the first residue named residue (an error when none is),
+// its atoms names, the criterion 1 frequency or 2 neighbour.
+void asn_permutation(std::string_view residue, const Array<std::string>& names, int attribute);
+
 // The spectrum groups of the init options specgroup and specgroupweight, each a list of
 // words of 5 characters read as integers and as real numbers: g words of groups, w of
 // weights. g > 1 gives specgroup one entry per word and ngroup its largest entry; else w > 1
