@@ -22,7 +22,6 @@ constexpr double f095 = static_cast<double>(0.95f);
 constexpr double f105 = static_cast<double>(1.05f);
 constexpr double f08 = static_cast<double>(0.8f);
 constexpr double f12 = static_cast<double>(1.2f);
-constexpr double f17 = static_cast<double>(1.7f);
 constexpr double f03 = static_cast<double>(0.3f);
 constexpr double f02 = static_cast<double>(0.2f);
 
@@ -34,7 +33,7 @@ struct work {
   Array<bool> held{"held"}, keep{"keep"}, hasass{"hasass"};
   Array2<double> win{"win"};  // (d, 1) lo, (d, 2) hi
   Array<value_class::value> v{"v"};
-  Array<double> f{"f"}, t{"t"};
+  Array<double> f{"f"}, t{"t"}, z{"z"};
   Array<int> freepk{"freepk"}, usedpk{"usedpk"};
   Array<double> freew{"freew"}, usedw{"usedw"}, cum{"cum"};
   int nfree = 0, nused = 0;
@@ -56,6 +55,14 @@ struct assign {
   int nseed = 0;            // seeds per pass of the spreading placement
   work w;
 };
+
+// Grows the work storage to ndim dimensions and ncand candidates (the initialisers size it
+// for the problem).
+void reserve_work(assign& a, int ndim, int ncand);
+// The window, expected value, measured value and tolerance of dimension j of e into the
+// work storage; hold (when given) decides whether the coherence counts as assigned.
+void set_window(assign& a, const exppeak_class::exppeak& e, const spec_class::spec& s, int j,
+                const bool* hold = nullptr);
 
 // Construction (of a record started from its default value) and deletion.
 void init_assign(assign& a, assigndata_class::assigndata& data);

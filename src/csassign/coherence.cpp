@@ -1,5 +1,6 @@
 #include "csassign/coherence.h"
 
+#include <cassert>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -204,6 +205,7 @@ void add_freq(atom& c, double f, int k) {
 }
 
 void rem_freq(atom& c, double f, int k) {
+  assert(c.specnr(k) > 0 && "a frequency removed from a spectrum that holds none");
   if (c.nrfreq == 1) {
     reset_measfreq(c);
     return;
@@ -263,7 +265,10 @@ void add_exppeak(atom& c, int e) {
   c.hasexppeaks = true;
 }
 
-void start_peakit(atom& c) { c.exppeaks.peakit = nullptr; }
+void start_peakit(atom& c) {
+  assert(!c.exppeaks.busy && "a walk nested in another over the same coherence");
+  c.exppeaks.peakit = nullptr;
+}
 
 void get_nextpeak(atom& c, int& e, bool restart) {
   peakchain& l = c.exppeaks;
@@ -275,6 +280,7 @@ void get_nextpeak(atom& c, int& e, bool restart) {
     linearlist_class::get_next(l.peakit, &e);
     return;
   }
+  assert(!l.busy && "a walk nested in another over the same coherence");
   l.peakit = l.first.get();
   e = l.peakit->id;
 }

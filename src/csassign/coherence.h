@@ -46,6 +46,7 @@ struct peakchain {
   std::unique_ptr<linearlist_class::linearlist> first;
   linearlist_class::linearlist* last = nullptr;
   linearlist_class::linearlist* peakit = nullptr;
+  bool busy = false;  // a walk of forpeaks runs over the chain
 
   peakchain() = default;
   peakchain(const peakchain& o) { copy(o); }
@@ -169,15 +170,31 @@ void get_freqrange(const atom& c, int k, double tol, double acc, double& lo, dou
 double get_measfreq1(const atom& c, int k);
 void get_measfreq2(const atom& c, int k, double tol, double acc, double& f, double& t);
 void add_freq(atom& c, double f, int k);
-void rem_freq(atom& c, double f, int k);  // f must have been added from spectrum k
+// f must have been added from spectrum k: a removal from a spectrum without frequency is a
+// fault, caught in the checked build.
+void rem_freq(atom& c, double f, int k);
 void reset_measfreq(atom& c);
 void check_freq(const atom& c, double f);  // "Contradicting peak assignments"
 
 void add_exppeak(atom& c, int e);
+// In the checked build, starting a walk (start_peakit, or get_nextpeak from the first id)
+// while forpeaks walks the same coherence is a fault: the coherence has one cursor.
 void start_peakit(atom& c);
 // e := the next expected peak of c: the first after start_peakit or with restart, 0 after
 // the last (the call after that starts again).
 void get_nextpeak(atom& c, int& e, bool restart = false);
+
+// Calls f(e) for every expected peak e of c in list order, marking the walk, so that a walk
+// over c nested in f is caught in the checked build.
+template <class F>
+void forpeaks(atom& c, F&& f) {
+  start_peakit(c);
+  int e = 0;
+  get_nextpeak(c, e);
+  c.exppeaks.busy = true;
+  for (; e != 0; get_nextpeak(c, e)) f(e);
+  c.exppeaks.busy = false;
+}
 
 bool match_freqc(const atom& c);
 bool match_freqass(const atom& c);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "base/msg.h"
+
 namespace korva::eval_class {
 
 void set_expformeas(assigndata_class::assigndata& data) {
@@ -41,6 +43,10 @@ void set_expformeas(assigndata_class::assigndata& data) {
       }
     }
   }
+}
+
+void eval_assignment(assigndata_class::assigndata&, int, int) {
+  notavl("The comparison of an assignment with the reference shifts");
 }
 
 }  // namespace korva::eval_class

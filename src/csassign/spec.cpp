@@ -170,6 +170,8 @@ void search_rangetree(spec& s, const Array2<double>& box, Array<int>& found) {
   for (int i = 1; i <= n; ++i) found(i) = s.qbuf(i + 1);
 }
 
+int search_rangebox(spec& s, const Array2<double>& box) { return std::max(query(s, box), 0); }
+
 void search_pointtree(spec& s, const Array<value_class::value>& expect,
                       const Array2<double>& limits, const Array<bool>& fixed, int& peak,
                       bool* hit, const draws& rnd) {

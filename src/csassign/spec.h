@@ -66,6 +66,9 @@ void build_rangetree(spec& s);
 void get_minmaxfreq(spec& s, Array<double>& fmin, Array<double>& fmax);
 // box: ndim x 2, closed bounds. found comes back unallocated when the box holds no peak.
 void search_rangetree(spec& s, const Array2<double>& box, Array<int>& found);
+// The same into the spectrum's scratch, allocating nothing: the count of peaks found, their
+// numbers qbuf(2 .. count + 1), in the order search_rangetree gives them.
+int search_rangebox(spec& s, const Array2<double>& box);
 void search_pointtree(spec& s, const Array<value_class::value>& expect,
                       const Array2<double>& limits, const Array<bool>& fixed, int& peak,
                       bool* hit = nullptr, const draws& rnd = {});

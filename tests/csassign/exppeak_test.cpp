@@ -345,8 +345,48 @@ TEST(Exppeaks, PopulationStatisticsAndInpop) {
   EXPECT_FALSE(ep.exppeaks(2).correct);
   count_solinpopperres(ep, perres);
   EXPECT_EQ((std::vector<int>{perres(1), perres(2), perres(3)}), (std::vector<int>{0, 0, 0}));
+  // A file that cannot be opened is reported and the program goes on.
+  std::filesystem::remove("inpop.txt");
+  std::filesystem::create_directory("inpop.txt");
+  testsupport::capture c3;
+  eval_solinpop(ep);
+  EXPECT_NE(c3.stop().find("*** ERROR: Output file \"inpop.txt\" cannot be opened."),
+            std::string::npos);
+  msgdata::erflag = false;
   del_allexppeaks(ep);
   std::filesystem::current_path(cwd);
+}
+
+TEST(Exppeaks, AssignedPeaksPerSpectrum) {
+  // Coherences 1 and 2 sit on their reference frequencies, 3 does not.
+  Array<atom_class::atom> cohs{"cohs"};
+  alo(cohs, 3, 0);
+  for (int k = 1; k <= 3; ++k) {
+    atom_class::atom& c = cohs(k);
+    c.state = 1;
+    c.freq = 8.0;
+    c.tol = 0.03;
+    atom_class::set_reffreq(c, k < 3 ? 8.02 : 8.2);
+  }
+  allexppeaks ep;
+  handmade(ep, {{1, 2}, {1, 3}, {1, 2}, {2, 1}}, 2);
+  ep.specend(1) = 3;
+  ep.exppeaks(4).specid = 2;
+  for (int k = 1; k <= 4; ++k) {
+    exppeak_class::set_cohpointer(ep.exppeaks(k), &cohs);
+    ep.exppeaks(k).state = k == 3 ? 2 : 1;  // peak 3 is waiting
+  }
+  ep.exppeaks(2).resspan = 3;
+  ep.exppeaks(4).resspan = 4;
+  Array2<int> t{"t"};
+  check_peakassspec(ep, t);
+  ASSERT_EQ(t.extent(1), 2);
+  EXPECT_EQ((std::vector<int>{t(1, 1), t(1, 2), t(1, 3), t(1, 4)}), (std::vector<int>{2, 1, 1, 0}));
+  EXPECT_EQ((std::vector<int>{t(2, 1), t(2, 2), t(2, 3), t(2, 4)}), (std::vector<int>{1, 1, 1, 1}));
+  int n = 0;
+  exppeak_class::cohs_match2(ep.exppeaks(2), n);
+  EXPECT_EQ(n, 1);
+  del_allexppeaks(ep);
 }
 
 TEST(Exppeaks, ProjectionOverlap) {
