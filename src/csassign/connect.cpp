@@ -10,14 +10,6 @@ namespace korva::assigndata_class {
 
 namespace {
 
-// The walk over the expected peaks of c with its one cursor.
-template <class Body>
-void forpeaks(atom_class::atom& c, Body&& body) {
-  atom_class::start_peakit(c);
-  int e = 0;
-  for (atom_class::get_nextpeak(c, e); e != 0; atom_class::get_nextpeak(c, e)) body(e);
-}
-
 // Whether f carries in every dimension of e the coherence of e or its twin.
 bool equivalent(const Array<atom_class::atom>& cohs, const exppeak_class::exppeak& e,
                 const exppeak_class::exppeak& f) {
