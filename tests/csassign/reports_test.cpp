@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,7 @@
 #include "csaprob.h"
 #include "csassign/analyze.h"
 #include "csassign/assigncs.h"
+#include "base/text.h"
 #include "csassign/register.h"
 
 namespace korva {
@@ -120,8 +126,10 @@ TEST(Reports, PeakListRows) {
   none.name = "x";
   EXPECT_EQ(eval_class::peakrowline(none, false, false, true),
             "x                0     0(  0.00%%)      0      0(  0.00%%)  0.00");
-  EXPECT_EQ(eval_class::pathline(2, 0.0, 0, 0), "Path   2 (0.00):                  0            0.00");
-  EXPECT_EQ(eval_class::pathline(1, 0.85, 4, 3), "Path   1 (0.85):                  4           75.00");
+  // "Path", I3, "(", F4.2, "):", 10 blanks, I5, 10 blanks, F6.2.
+  const std::string ten(10, ' ');
+  EXPECT_EQ(eval_class::pathline(2, 0.0, 0, 0), "Path   2 (0.00):" + ten + "    0" + ten + "  0.00");
+  EXPECT_EQ(eval_class::pathline(1, 0.85, 4, 3), "Path   1 (0.85):" + ten + "    4" + ten + " 75.00");
 }
 
 TEST(Reports, ProjectionMatchingByLevels) {
@@ -232,6 +240,103 @@ TEST_F(ReportsT, ClaimantsCountUpToNine) {
   testsupport::capture d;
   eval_class::print_exppeaks(assigncs::data, all, &none);
   EXPECT_EQ(d.stop(), " \n");
+}
+
+}  // namespace
+}  // namespace korva
+
+namespace korva {
+namespace {
+
+// 2K2E with the shifts of BMRB entry 15702 (reference and given) and its four noise-free
+// simulated lists, assigned from the given shifts: analyze with every option runs, its
+// peak-list table counts per list the expected peaks placed, and test.pdb holds the atoms of
+// the structure at the coordinates of the entry.
+class Reports2k2e : public testsupport::csafix {
+ protected:
+  void SetUp() override {
+    csafix::SetUp();
+    regcsa();
+    msgdata::infos = msgdata::infof = 3;
+    std::filesystem::current_path(KORVA_SOURCE_DIR "/tests/data/csa/2k2e");
+    ASSERT_EQ(run("read lib " KORVA_SOURCE_DIR "/data/lib/standard.lib").find("ERROR"),
+              std::string::npos);
+  }
+  void TearDown() override {
+    assigncs::asn_clean();
+    csafix::TearDown();
+  }
+};
+
+TEST_F(Reports2k2e, AnalyzeAfterFreqassign) {
+  const std::string bmrb = "read bmrb " KORVA_SOURCE_DIR "/tests/data/bmrb/bmr15702.str";
+  for (const std::string& s :
+       {std::string("read pdb " KORVA_SOURCE_DIR "/tests/data/pdb/2k2e_1.pdb unknown=skip"),
+        std::string("read peaks N15HSQC.2k2e_exact.peaks"),
+        std::string("read peaks HNCO.2k2e_exact.peaks append"),
+        std::string("read peaks HNCACB.2k2e_exact.peaks append"),
+        std::string("read peaks CBCACONH.2k2e_exact.peaks append")})
+    ASSERT_EQ(run(s).find("ERROR"), std::string::npos) << s;
+  bool first = true;
+  for (const char* t : {"N15HSQC", "HNCO", "HNCACB", "CBCACONH"}) {
+    testsupport::spectrum(first ? std::initializer_list<std::string>{t}
+                                : std::initializer_list<std::string>{t, "append"});
+    ASSERT_FALSE(haverr()) << t;
+    first = false;
+  }
+  asn({"init", "eval"});
+  ASSERT_EQ(run(bmrb + " reference").find("ERROR"), std::string::npos);
+  ASSERT_EQ(run(bmrb).find("ERROR"), std::string::npos);
+  asn({"initdata"});
+  asn({"freqassign"});
+  asn({"eval"});
+  ASSERT_EQ(assigncs::callstatus, 3);
+  std::filesystem::current_path(dir.path());
+  const std::string out = asn({"analyze", "distribution", "overlap", "writeass", "atominfo",
+                               "peakpaths", "writepdb", "score"});
+  EXPECT_EQ(out.find("ERROR"), std::string::npos) << out.substr(0, 2000);
+  const assigndata_class::assigndata& d = assigncs::data;
+  ASSERT_EQ(d.spectra.nspec, 4);
+  int placed = 0;
+  for (int k = 1; k <= 4; ++k) {
+    const std::string& name = d.spectra.spectra(k).name;
+    int n = 0, e = 0;
+    for (int i = 1; i <= d.exppeaks.nexp; ++i) {
+      if (d.exppeaks.exppeaks(i).specid != k) continue;
+      ++e;
+      n += d.exppeaks.exppeaks(i).state == 1;
+    }
+    placed += n;
+    // The row: name, #Expected, noRef, noPeak, Assigned(...).
+    const std::regex row("\n    " + name + " +([0-9]+) +[0-9]+ +[0-9]+ +([0-9]+)\\(");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, row)) << name;
+    EXPECT_EQ(std::stoi(m[1]), e) << name;
+    EXPECT_EQ(std::stoi(m[2]), n) << name;
+  }
+  EXPECT_GT(placed, 900);
+  // Every record of test.pdb at the coordinates its atom has in the entry.
+  std::map<std::string, std::string> entry;  // residue and coordinates: atom name
+  {
+    std::ifstream in(KORVA_SOURCE_DIR "/tests/data/pdb/2k2e_1.pdb");
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("ATOM", 0) == 0 && l.size() >= 54)
+        entry[std::string(ltrim(rtrim(l.substr(22, 4)))) + "|" + l.substr(30, 24)] =
+            l.substr(12, 4);
+  }
+  std::ifstream pdb("test.pdb");
+  int records = 0, found = 0;
+  for (std::string l; std::getline(pdb, l);) {
+    ++records;
+    EXPECT_EQ(l.size(), 66u);
+    // Atom names follow the library's naming, so an atom is found by its residue and place.
+    if (entry.count(std::string(ltrim(rtrim(l.substr(22, 4)))) + "|" + l.substr(30, 24))) ++found;
+  }
+  int atoms = 0;
+  for (int a = 1; a <= korvadata::na; ++a)
+    atoms += korvadata::iael(a) != 0 && std::abs(korvadata::coo(1, a)) < 1.0e8;
+  EXPECT_EQ(records, atoms);
+  EXPECT_EQ(found, records);
 }
 
 }  // namespace
