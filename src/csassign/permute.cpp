@@ -53,14 +53,9 @@ void set_permutation(assign& a, const Array2<int>& cohtab, const Array2<double>&
       for (int j = 1; j <= 3; ++j)
         if (cohtab(k, j) != 0) body(k, j, cohs(cohtab(k, j)));
   };
-  auto walk = [](atom_class::atom& c, auto&& body) {
-    atom_class::start_peakit(c);
-    int e = 0;
-    for (atom_class::get_nextpeak(c, e); e != 0; atom_class::get_nextpeak(c, e)) body(e);
-  };
   // Un-place the expected peaks of the table's coherences.
   cells([&](int, int, atom_class::atom& c) {
-    walk(c, [&](int ie) {
+    atom_class::forpeaks(c, [&](int ie) {
       exppeak& e = ep(ie);
       if (!e.active || e.state == 2) return;
       if (e.state == 1 && e.asspeak != 0) {
@@ -85,7 +80,7 @@ void set_permutation(assign& a, const Array2<int>& cohtab, const Array2<double>&
   // Set the permuted frequencies.
   cells([&](int k, int j, atom_class::atom& c) {
     value_class::init_value(c.assfreq, freqtab(perm(k), j), c.tol);
-    walk(c, [&](int ie) { peaklist_class::add_peak(a.toassign, ie); });
+    atom_class::forpeaks(c, [&](int ie) { peaklist_class::add_peak(a.toassign, ie); });
   });
   // Place around them, each expected peak once.
   int ie = 0;

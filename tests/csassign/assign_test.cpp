@@ -352,6 +352,37 @@ TEST_F(SearchT, ReleaseOfTheCoherencesThatMove) {
   assign_class::del_assign(a);
 }
 
+// An expected peak fixed on a given peak (row 2, GLY's) is placed there at the start of the
+// run and never queued or moved; the others find their own peaks around it.
+TEST_F(SearchT, GivenPeakPlacedAndNeverQueued) {
+  preamble();
+  const int h1 = atomof(1, "H"), n1 = atomof(1, "N"), h2 = atomof(2, "H"), n2 = atomof(2, "N");
+  const int h3 = atomof(3, "H"), n3 = atomof(3, "N");
+  testsupport::exppeaks({{1, {h1, n1}}, {1, {h2, n2}, 1.0, 2}, {1, {h3, n3}}});
+  asn({"init", "population=1"});
+  asn({"initdata"});
+  ASSERT_EQ(assigncs::callstatus, 2);
+  const exppeak_class::exppeak& g = d.exppeaks.exppeaks(2);
+  ASSERT_FALSE(g.active);
+  ASSERT_EQ(g.givenpeak, 2);
+  for (int r = 0; r < 2; ++r) {
+    assign a;
+    assign_class::init_assign(a, d);
+    assign_class::reset_allpeakass(a);
+    assign_class::run(a, 200);
+    EXPECT_FALSE(haverr());
+    EXPECT_EQ(g.state, 1);
+    EXPECT_EQ(g.asspeak, 2);
+    EXPECT_EQ(nof(2), 115.0);
+    EXPECT_EQ(nof(1), 100.0);
+    EXPECT_EQ(nof(3), 130.0);
+    for (const peaklist_class::peaklist* q : {&a.assigned, &a.toassign, &a.rejected})
+      EXPECT_FALSE(peaklist_class::in_list(*q, 2));
+    EXPECT_EQ(hsqc().nassexp(2), 1);
+    assign_class::del_assign(a);
+  }
+}
+
 // Only ALA's shifts given, initdata freqonly: the local run and an evolutionary run at
 // temp 1 from it place ALA's peak on its own peak and never GLY's or LEU's.
 TEST_F(SearchT, FreqonlyExclusionsHoldInEvolutionaryRuns) {
