@@ -9,7 +9,7 @@
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "csassign/asntools.h"
-#include "csassign/refeval.h"
+#include "csassign/evaluation.h"
 #include "csassign/score.h"
 
 namespace korva::assign_class {
@@ -60,7 +60,7 @@ void place_given(assign& a, exppeak& ep) {
 void checkpoint(assign& a, int it) {
   double score = 0.0;
   score_class::score_all(*a.data, score);
-  eval_class::eval_assignment(*a.data, 0, 0);
+  eval_class::eval_assignment(*a.data);
   // The temperature is compared in single precision, as the thresholds are: 0.3 and 1.7
   // themselves are quiet.
   const float t = static_cast<float>(a.temp);

@@ -14,8 +14,9 @@
 #include "csassign/assign.h"
 #include "csassign/assigncs.h"
 #include "csassign/evaluation.h"
+#include "csassign/fromfreq.h"
 #include "csassign/score.h"
-#include "io/write.h"
+#include "csassign/writefiles.h"
 #include "lang/params.h"
 #include "molecule/selpar.h"
 
@@ -24,14 +25,8 @@ namespace korva::assigncs {
 namespace {
 
 // The central shift list from the coherences' frequencies, written as the output name
-// followed by ".prot".
-void writeprot() {
-  allatoms_class::copy_shiftstoppm(data.atoms);
-  Array<std::string> words{"words"};
-  salo(words, 1, 0);
-  words(1) = std::string(rtrim(filenam)) + ".prot";
-  writef(words, 1, "3.96");
-}
+// followed by ".prot" (as the write action writes it).
+void writeprot() { asn_write(true, false, false, filenam); }
 
 // The line of a new best solution: "j stage: s avgScore a Score x max m".
 void bestline(int jj, int st, double score) {
@@ -71,10 +66,8 @@ void run_localopt(int iterations) {
     assign_class::reset_allpeakass(a);
     assign_class::run(a, iterations);
   }
-  if (!haverr()) {
-    double score = 0.0;
-    score_class::score_all(data, score);
-  }
+  // The score goes into the problem, from which save_assignment takes it.
+  if (!haverr()) score_class::score_all(data, data.score);
   assign_class::del_assign(a);
 }
 
@@ -85,10 +78,8 @@ void run_evolopt(int iterations, double temp) {
     assign_class::reset_allpeakass(a);
     assign_class::run(a, iterations);
   }
-  if (!haverr()) {
-    double score = 0.0;
-    score_class::score_all(data, score);
-  }
+  // The score goes into the problem, from which save_assignment takes it.
+  if (!haverr()) score_class::score_all(data, data.score);
   assign_class::del_assign(a);
 }
 
@@ -140,7 +131,8 @@ void asn_runevolopt(int st, double temp, int nrparents, int iterations, bool wri
       }
       if (data.refgiven && data.evalref) {
         eval_class::eval_assignment(data, nullptr, false, true);
-        notavl("The correctness statistics file");
+        writefiles_class::write_correct(data, jj / g, std::string(rtrim(filenam)),
+                                        iwall() - starttime);
         if (haverr()) return;
       }
       bestline(jj, st, score);
@@ -157,7 +149,7 @@ void asn_load() {
   if (!data.best.allocated()) return errmsg("no assignment loaded");
   assign_class::assign a;
   assign_class::init_assign(a, data);
-  if (!haverr()) notavl("The rebuild of a stored assignment");
+  if (!haverr()) assign_class::rebuild_assignment(a);
   assign_class::del_assign(a);
 }
 
@@ -176,7 +168,7 @@ void asn_eval(const Array<bool>& selection, bool display, bool writeplot, bool c
     ++data.nevalatom;
   }
   eval_class::eval_assignment(data, &selection, consol, display, label);
-  if (writeplot) notavl("The correctness statistics file");
+  if (writeplot) writefiles_class::write_correct(data, evalgeneration(filenam, gengap));
 }
 
 void asn_freqfromcluster() {

@@ -246,11 +246,9 @@ void calc_specdeviation(assigndata_class::assigndata& data) {
     ++natoms[ek];
     if (c.nrfreq > 1) {
       ++nmulti[ek];
-      atom_class::start_peakit(c);
-      int id = 0;
-      for (atom_class::get_nextpeak(c, id); id != 0; atom_class::get_nextpeak(c, id)) {
+      atom_class::forpeaks(c, [&](int id) {
         const exppeak& e = all.exppeaks(id);
-        if (e.asspeak == 0 || !e.pflag) continue;
+        if (e.asspeak == 0 || !e.pflag) return;
         const spec_class::spec& s = data.spectra.spectra(e.specid);
         for (int d = 1; d <= e.ndim; ++d) {
           if (e.cohs(d) != k) continue;
@@ -258,7 +256,7 @@ void calc_specdeviation(assigndata_class::assigndata& data) {
           const double x = c.freq - s.freq(d, e.asspeak);
           c.devsum += x * x;
         }
-      }
+      });
     }
     esum[ek] += c.devsum;
   }

@@ -45,8 +45,4 @@ void set_expformeas(assigndata_class::assigndata& data) {
   }
 }
 
-void eval_assignment(assigndata_class::assigndata&, int, int) {
-  notavl("The comparison of an assignment with the reference shifts");
-}
-
 }  // namespace korva::eval_class

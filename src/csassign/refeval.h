@@ -13,8 +13,4 @@ namespace korva::eval_class {
 // later one overwrites it) and refpeak := true; refpeak is false otherwise.
 void set_expformeas(assigndata_class::assigndata& data);
 
-// The comparison of the current assignment with the reference shifts, with its report; it
-// stores the percentage of correctly assigned coherences in pcorrect. Not available yet.
-void eval_assignment(assigndata_class::assigndata& data, int a, int b);
-
 }  // namespace korva::eval_class

@@ -162,6 +162,7 @@ TEST(Evaluation, DriverSlots) {
   EXPECT_EQ(assigncs::evalgeneration("asn", 50), 0);
   EXPECT_EQ(assigncs::evalgeneration("run120b", 50), 2);
   EXPECT_EQ(assigncs::evalgeneration("r1e2", 4), 3);
+  EXPECT_EQ(assigncs::evalgeneration("run12", 0), 0);  // eval before any init
 }
 
 TEST(Evaluation, DisplaySymbols) {
@@ -284,6 +285,43 @@ TEST(Evaluation, ProbabilityClasses) {
   EXPECT_FALSE(e(2).pflag);
   EXPECT_EQ(e(2).state, 2);
   EXPECT_TRUE(e(4).pflag);
+}
+
+TEST(Evaluation, PeakDeviations) {
+  // One HSQC peak placed at (8.23, 115.4) for H and N given at 8.2 and 115.0: one tolerance
+  // off in each dimension. Neither coherence has two peak frequencies, so the element lines
+  // show 0 with the count 0.
+  problem p(1, 2, 1);
+  spec_class::spec& sp = p.data.spectra.spectra(1);
+  sp.name = "hsqc";
+  alo2(sp.freq, 2, 1, 0, 0);
+  sp.freq(1, 1) = 8.23;
+  sp.freq(2, 1) = 115.4;
+  alo(sp.tol, 2, 0);
+  sp.tol(1) = 0.03;
+  sp.tol(2) = 0.4;
+  exppeak& e = p.peak(1, true, 1);
+  e.ndim = 2;
+  alo(e.cohs, 2, 0);
+  e.cohs(1) = 1;
+  e.cohs(2) = 2;
+  atom_class::atom& h = p.data.atoms.cohs(1);
+  atom_class::atom& n = p.data.atoms.cohs(2);
+  h.elemkind = 1;
+  n.elemkind = 3;
+  value_class::set_val(h.assfreq, 8.2);
+  value_class::set_val(n.assfreq, 115.0);
+  h.devsum = n.devsum = 7.0;
+  // Only when the reference shifts are the frequencies.
+  EXPECT_TRUE(printed([&] { eval_class::calc_specdeviation(p.data); }).empty());
+  EXPECT_EQ(h.devsum, 7.0);
+  p.data.refasshifts = true;
+  const std::vector<std::string> out =
+      printed([&] { eval_class::calc_specdeviation(p.data); });
+  const std::vector<std::string> want = {"", "PEAKDEVIATION", "All lists 1.414 hsqc 1.414",
+                                         "H 0.000 0", "N 0.000 0"};
+  EXPECT_EQ(out, want);
+  EXPECT_EQ(h.devsum, 0.0);
 }
 
 }  // namespace
