@@ -10,8 +10,6 @@ namespace korva::assigndata_class {
 
 namespace {
 
-using atom_class::forpeaks;
-
 // Whether f carries in every dimension of e the coherence of e or its twin.
 bool equivalent(const Array<atom_class::atom>& cohs, const exppeak_class::exppeak& e,
                 const exppeak_class::exppeak& f) {
@@ -28,7 +26,7 @@ void connect(assigndata& data, atom_class::atom& coh, peaklist_class::peaklist& 
              bool unambiguous) {
   Array<exppeak_class::exppeak>& ep = data.exppeaks.exppeaks;
   const Array<atom_class::atom>& cohs = data.atoms.cohs;
-  forpeaks(coh, [&](int id) {
+  atom_class::forpeaks(coh, [&](int id) {
     const exppeak_class::exppeak& e = ep(id);
     if (e.asspeak == 0) return;
     spec_class::spec& s = data.spectra.spectra(e.specid);
@@ -59,7 +57,7 @@ void get_asspeakidsofcoh(assigndata& data, atom_class::atom& coh,
                          peaklist_class::peaklist& keys) {
   peaklist_class::del_peaklist(keys);
   peaklist_class::init_peaklist(keys);
-  forpeaks(coh, [&](int id) {
+  atom_class::forpeaks(coh, [&](int id) {
     const exppeak_class::exppeak& e = data.exppeaks.exppeaks(id);
     if (e.asspeak != 0) peaklist_class::add_peak(keys, e.asspeak * 1000 + e.specid);
   });
@@ -124,10 +122,10 @@ void get_comass(assigndata& data, atom_class::atom& a, atom_class::atom& b, int&
   Array<exppeak_class::exppeak>& ep = data.exppeaks.exppeaks;
   nassa = nassb = 0;
   peaklist_class::peaklist common;
-  forpeaks(a, [&](int ie) {
+  atom_class::forpeaks(a, [&](int ie) {
     const exppeak_class::exppeak& e = ep(ie);
     if (e.asspeak != 0) ++nassa;
-    forpeaks(b, [&](int jf) {
+    atom_class::forpeaks(b, [&](int jf) {
       const exppeak_class::exppeak& f = ep(jf);
       if (f.specid != e.specid || f.asspeak != e.asspeak || e.asspeak == 0) return;
       peaklist_class::add_peak(common, e.id);
@@ -139,7 +137,7 @@ void get_comass(assigndata& data, atom_class::atom& a, atom_class::atom& b, int&
       }
     });
   });
-  forpeaks(b, [&](int jf) {
+  atom_class::forpeaks(b, [&](int jf) {
     if (ep(jf).asspeak != 0) ++nassb;
   });
   peaklist_class::remove_double(common);
@@ -148,7 +146,7 @@ void get_comass(assigndata& data, atom_class::atom& a, atom_class::atom& b, int&
 
 void get_peaksofcoh(assigndata& data, atom_class::atom& coh, peaklist_class::peaklist& list,
                     const Array<int>* specs) {
-  forpeaks(coh, [&](int id) {
+  atom_class::forpeaks(coh, [&](int id) {
     const exppeak_class::exppeak& e = data.exppeaks.exppeaks(id);
     if (!e.active) return;
     if (specs && string_class::find_indexint(*specs, e.specid) == 0) return;
