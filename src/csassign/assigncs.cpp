@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "base/timers.h"
 #include "core/korvadata.h"
+#include "csassign/analyze.h"
 #include "csassign/asntools.h"
 #include "csassign/drivers.h"
 #include "csassign/fromfreq.h"
@@ -69,6 +70,11 @@ const char* refusal(std::string_view a) {
   if (a == "assignlist") return callstatus < 3 ? "no assignment" : nullptr;
   if ((a == "read" && option("assign")) || a == "freqassign" || a == "projection")
     return callstatus < 2 ? "init has not been called" : nullptr;
+  // Without a problem object there is nothing to work on; from init on they run on what the
+  // problem holds, empty as it may be.
+  if (a == "eval" || a == "analyze" || a == "freqfromcluster" || a == "permutation" ||
+      a == "printpeaks" || a == "write" || a == "readtable" || a == "setspinlib")
+    return callstatus == 0 ? "init has not been called" : nullptr;
   return nullptr;
 }
 
@@ -304,8 +310,7 @@ void asscs(std::string_view, const Array<std::string>& in, int nin) {
       string_class::split(getpar("atoms"), ',', names, 5);
       return asn_permutation(getpar("residue"), names, iparam("attribute"));
     }
-    // The score option of analyze needs the problem; the other steps go on without it.
-    if (act == "analyze" && option("score") && callstatus < 2) errmsg("init has not been called");
+    if (dispatch_reports(act)) return;
     return notavl("The assigncs action \"" + act + "\"");
   }
   // score and simulatelists do nothing.
