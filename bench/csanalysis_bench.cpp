@@ -8,36 +8,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "best.h"
-#include "../tests/support/stdlib.h"
-#include "../tests/support/store.h"
-#include "../tests/csassign/csaprob.h"
+#include "csa2k2e.h"
 #include "base/asntools.h"
 #include "base/msgdata.h"
 #include "csassign/connect.h"
 #include "csassign/fromfreq.h"
-#include "io/register.h"
 
 using namespace korva;
 
 int main(int argc, char** argv) {
-  testsupport::store();
-  testsupport::quiet();
-  regio();
-  testsupport::stdlib();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("korva-csanalysis-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
-  std::string why;
-  if (!testsupport::load2k2e(why)) {
-    std::printf("2K2E set-up failed:\n%s\n", why.c_str());
-    return 1;
-  }
+  std::filesystem::path dir;
+  if (!bench::csa2k2e("csanalysis", dir)) return 1;
   assigndata_class::assigndata& d = assigncs::data;
-  testsupport::assignall(d, testsupport::copiedassignment(d));
   msgdata::infos = msgdata::infof = 0;
   const double tamb = bench::best([&] { assigndata_class::find_ambiguous(d); });
   std::printf("2K2E: %d residues, %d coherences, %d expected peaks\n", d.sequence.nres,

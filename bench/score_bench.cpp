@@ -10,36 +10,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "allocount.h"
 #include "best.h"
-#include "../tests/support/stdlib.h"
-#include "../tests/support/store.h"
-#include "../tests/csassign/csaprob.h"
+#include "csa2k2e.h"
 #include "base/msgdata.h"
 #include "csassign/asntools.h"
 #include "csassign/score.h"
-#include "io/register.h"
 
 using namespace korva;
 
 int main() {
-  testsupport::store();
-  testsupport::quiet();
-  regio();
-  testsupport::stdlib();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("korva-score-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
-  std::string why;
-  if (!testsupport::load2k2e(why)) {
-    std::printf("2K2E set-up failed:\n%s\n", why.c_str());
-    return 1;
-  }
+  std::filesystem::path dir;
+  if (!bench::csa2k2e("score", dir)) return 1;
   assigndata_class::assigndata& d = assigncs::data;
-  testsupport::assignall(d, testsupport::copiedassignment(d));
   int nbb = 0, nact = 0, epbb = 0, epact = 0;
   for (int i = 1; i <= d.atoms.ncoh; ++i) {
     const atom_class::atom& c = d.atoms.cohs(i);

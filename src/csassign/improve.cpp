@@ -42,6 +42,13 @@ bool windows(assign& a, const exppeak& ep, const spec_class::spec& s) {
   return !(ep.optional && !any);
 }
 
+// Hold flags by the switching level, then the windows of e: false when no bad-peak move is
+// possible.
+bool bad_ready(assign& a, int e, const exppeak& ep, const spec_class::spec& s) {
+  Array<bool>& held = a.w.held;
+  return switch_coh(a, e, held) >= 1 && !blocked_diag(ep, held) && windows(a, ep, s);
+}
+
 }  // namespace
 
 int switch_coh(assign& a, int e, Array<bool>& hold) {
@@ -77,8 +84,7 @@ void get_badpeak(assign& a, int e, int& peak) {
   const exppeak& ep = a.data->exppeaks.exppeaks(e);
   spec_class::spec& s = a.data->spectra.spectra(ep.specid);
   work& w = a.w;
-  if (switch_coh(a, e, w.held) < 1 || blocked_diag(ep, w.held)) return;
-  if (!windows(a, ep, s)) return;
+  if (!bad_ready(a, e, ep, s)) return;
   sel_peak(a, s, w.held, peak);
 }
 
@@ -87,8 +93,7 @@ void get_evolbadpeak(assign& a, int e, int& peak) {
   const exppeak& ep = a.data->exppeaks.exppeaks(e);
   spec_class::spec& s = a.data->spectra.spectra(ep.specid);
   work& w = a.w;
-  if (switch_coh(a, e, w.held) < 1 || blocked_diag(ep, w.held)) return;
-  if (!windows(a, ep, s)) return;
+  if (!bad_ready(a, e, ep, s)) return;
   using namespace allexppeaks_class;
   int row = 0;
   sel_evolpeak(a, s, e, w.hasass, w.held, peak);

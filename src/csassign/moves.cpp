@@ -138,10 +138,11 @@ void sel_peak(assign& a, spec_class::spec& s, const Array<bool>& held, int& peak
   }
 }
 
-void get_peak(assign& a, int e, int& peak) {
-  peak = 0;
-  const exppeak& ep = a.data->exppeaks.exppeaks(e);
-  spec_class::spec& s = a.data->spectra.spectra(ep.specid);
+namespace {
+
+// Sets the hold flags of e (a coherence is held when it is placed) and every window; the number
+// held.
+int hold_windows(assign& a, const exppeak& ep, const spec_class::spec& s) {
   work& w = a.w;
   int h = 0;
   for (int j = 1; j <= ep.ndim; ++j) {
@@ -149,6 +150,17 @@ void get_peak(assign& a, int e, int& peak) {
     h += w.held(j);
     set_window(a, ep, s, j);
   }
+  return h;
+}
+
+}  // namespace
+
+void get_peak(assign& a, int e, int& peak) {
+  peak = 0;
+  const exppeak& ep = a.data->exppeaks.exppeaks(e);
+  spec_class::spec& s = a.data->spectra.spectra(ep.specid);
+  work& w = a.w;
+  const int h = hold_windows(a, ep, s);
   if (ep.optional && h == 0) return;
   for (int j = 1; j <= ep.ndim; ++j)
     if (ep.diagdim(j) && !w.held(j)) return;
@@ -160,12 +172,7 @@ void get_evolpeak(assign& a, int e, int& peak) {
   const exppeak& ep = a.data->exppeaks.exppeaks(e);
   spec_class::spec& s = a.data->spectra.spectra(ep.specid);
   work& w = a.w;
-  int h = 0;
-  for (int j = 1; j <= ep.ndim; ++j) {
-    w.held(j) = a.data->atoms.cohs(ep.cohs(j)).state == 1;
-    h += w.held(j);
-    set_window(a, ep, s, j);
-  }
+  const int h = hold_windows(a, ep, s);
   if (ep.optional && h == 0) return;
   if (h == ep.ndim) {
     sel_peak(a, s, w.held, peak);

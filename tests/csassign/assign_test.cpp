@@ -467,15 +467,7 @@ TEST_F(SearchT, Checkpoints) {
   for (int k = 1; k <= 3; ++k) EXPECT_NE(d.exppeaks.exppeaks(k).state, 2);
 }
 
-class Search2k2e : public testsupport::libdir {
- protected:
-  void TearDown() override {
-    assigncs::asn_clean();
-    spectradata::del_exppeaks();
-    korvadata::refcsl = false;
-    libdir::TearDown();
-  }
-};
+class Search2k2e : public testsupport::csa2k2e {};
 
 // The noise-free simulated lists: the same seed gives the same assignment twice; a local run
 // of the default length places most expected peaks on the peak copied from them.

@@ -73,18 +73,7 @@ TEST(Groups, WordsReadAsNumbers) {
   msgdata::erflag = false;
 }
 
-class AssigncsT : public testsupport::csafix {
- protected:
-  void SetUp() override {
-    csafix::SetUp();
-    regcsa();
-    msgdata::infos = msgdata::infof = 3;
-  }
-  void TearDown() override {
-    assigncs::asn_clean();
-    csafix::TearDown();
-  }
-};
+class AssigncsT : public testsupport::csacmd {};
 
 TEST_F(AssigncsT, InitWithItsDefaults) {
   preamble();
@@ -159,15 +148,7 @@ TEST_F(AssigncsT, ReferenceAssignmentScoresOne) {
   EXPECT_NE(sp.refexp(3), 0);
 }
 
-class Score2k2e : public testsupport::libdir {
- protected:
-  void TearDown() override {
-    assigncs::asn_clean();
-    spectradata::del_exppeaks();
-    korvadata::refcsl = false;
-    libdir::TearDown();
-  }
-};
+class Score2k2e : public testsupport::csa2k2e {};
 
 // The copied lists of 2K2E: the assignment they stand for scores higher than random
 // assignments and than itself with the peaks of two residues of one type exchanged.

@@ -12,6 +12,7 @@
 
 #include "../support/capture.h"
 #include "../support/iocmd.h"
+#include "../support/libdir.h"
 #include "../support/stdlib.h"
 #include "../support/store.h"
 #include "base/array.h"
@@ -20,6 +21,9 @@
 #include "core/korvadata.h"
 #include "core/register.h"
 #include "core/spectradata.h"
+#include "csaprob.h"
+#include "csassign/assigncs.h"
+#include "csassign/register.h"
 #include "eval/eval.h"
 #include "io/register.h"
 #include "lang/hooks.h"
@@ -99,6 +103,41 @@ class csafix : public testing::Test {
   }
   std::filesystem::path cwd;
   tempdir dir;  // for the files a test writes
+};
+
+// Fixture T with the assignment commands registered and the information level 3; the
+// assignment is cleared after each test.
+class csacmd : public csafix {
+ protected:
+  void SetUp() override {
+    csafix::SetUp();
+    regcsa();
+    msgdata::infos = msgdata::infof = 3;
+  }
+  void TearDown() override {
+    assigncs::asn_clean();
+    csafix::TearDown();
+  }
+  // init, read prot tiny, initdata: the given shifts of the three peaks, nothing placed.
+  void tinyproblem() {
+    preamble();
+    asn({"init"});
+    ASSERT_EQ(run("read prot tiny").find("ERROR"), std::string::npos);
+    asn({"initdata"});
+    ASSERT_EQ(assigncs::callstatus, 2);
+  }
+};
+
+// The standard library directory; the assignment, the expected peaks and the reference flag
+// are cleared after each test.
+class csa2k2e : public libdir {
+ protected:
+  void TearDown() override {
+    assigncs::asn_clean();
+    spectradata::del_exppeaks();
+    korvadata::refcsl = false;
+    libdir::TearDown();
+  }
 };
 
 }  // namespace korva::testsupport

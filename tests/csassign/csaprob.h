@@ -75,6 +75,26 @@ inline bool placedpeak(const spec_class::spec& sp, int k) {
   return true;
 }
 
+// The information level 0 while it lives.
+struct mute {
+  int keep = msgdata::infos;
+  mute() { msgdata::infos = msgdata::infof = 0; }
+  ~mute() { msgdata::infos = msgdata::infof = keep; }
+};
+
+// The sorted coherences of measured peak k of spectrum s (through its central row).
+inline std::vector<int> peakcohs(const assigndata_class::assigndata& d, int s, int k) {
+  const spec_class::spec& sp = d.spectra.spectra(s);
+  const int row = sp.peaknr(k);
+  std::vector<int> c;
+  for (int dd = 1; dd <= korvadata::ndim(korvadata::ipkl(row)); ++dd) {
+    const int a = korvadata::ipa(dd, row);
+    c.push_back(a >= 1 && a <= d.atoms.cohidx.size() ? d.atoms.cohidx(a) : 0);
+  }
+  std::sort(c.begin(), c.end());
+  return c;
+}
+
 // The assignment of the copied peak lists (index e = expected peak, entry 0 unused): each
 // expected peak on a measured peak of its spectrum with a position in every dimension whose
 // central row carries the same coherences, each measured peak taken once; 0 where none is
@@ -86,14 +106,7 @@ inline std::vector<int> copiedassignment(const assigndata_class::assigndata& d) 
     const spec_class::spec& sp = d.spectra.spectra(s);
     for (int k = sp.npeaks; k >= 1; --k) {
       if (!placedpeak(sp, k)) continue;
-      const int row = sp.peaknr(k);
-      std::vector<int> c;
-      for (int dd = 1; dd <= korvadata::ndim(korvadata::ipkl(row)); ++dd) {
-        const int a = korvadata::ipa(dd, row);
-        c.push_back(a >= 1 && a <= d.atoms.cohidx.size() ? d.atoms.cohidx(a) : 0);
-      }
-      std::sort(c.begin(), c.end());
-      peaks[{s, c}].push_back(k);
+      peaks[{s, peakcohs(d, s, k)}].push_back(k);
     }
   }
   for (int e = 1; e <= d.exppeaks.nexp; ++e) {
@@ -112,11 +125,7 @@ inline std::vector<int> copiedassignment(const assigndata_class::assigndata& d) 
 // 2K2E read, the four lists copied, and assigncs init and initdata run (the information
 // level 0 while they run); false with the failing statement's output in why.
 inline bool load2k2e(std::string& why) {
-  struct level {
-    int keep = msgdata::infos;
-    level() { msgdata::infos = msgdata::infof = 0; }
-    ~level() { msgdata::infos = msgdata::infof = keep; }
-  } quiet;
+  const mute quiet;
   regcsa();
   for (const std::string s :
        {"read pdb " KORVA_SOURCE_DIR "/tests/data/pdb/2k2e.pdb unknown=skip",

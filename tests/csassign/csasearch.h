@@ -95,11 +95,7 @@ inline bool consistent(const assigndata_class::assigndata& d, std::string& why) 
 // 0 while they run); false with the failing statement's output in why. The working
 // directory is left where it was.
 inline bool loadsim2k2e(std::string& why, bool exact, std::initializer_list<std::string> init) {
-  struct level {
-    int keep = msgdata::infos;
-    level() { msgdata::infos = msgdata::infof = 0; }
-    ~level() { msgdata::infos = msgdata::infof = keep; }
-  } quiet;
+  const mute quiet;
   regcsa();
   why = stdlib();
   if (haverr()) return false;

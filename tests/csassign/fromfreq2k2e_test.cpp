@@ -15,34 +15,14 @@
 #include "../support/libdir.h"
 #include "core/korvadata.h"
 #include "core/spectradata.h"
+#include "csafix.h"
 #include "csaprob.h"
 #include "csassign/assigncs.h"
 
 namespace korva {
 namespace {
 
-class Fromfreq2k2e : public testsupport::libdir {
- protected:
-  void TearDown() override {
-    assigncs::asn_clean();
-    spectradata::del_exppeaks();
-    korvadata::refcsl = false;
-    libdir::TearDown();
-  }
-};
-
-// The sorted coherences of measured peak k of spectrum s (through its central row).
-std::vector<int> peakcohs(const assigndata_class::assigndata& d, int s, int k) {
-  const spec_class::spec& sp = d.spectra.spectra(s);
-  const int row = sp.peaknr(k);
-  std::vector<int> c;
-  for (int dd = 1; dd <= korvadata::ndim(korvadata::ipkl(row)); ++dd) {
-    const int a = korvadata::ipa(dd, row);
-    c.push_back(a >= 1 && a <= d.atoms.cohidx.size() ? d.atoms.cohidx(a) : 0);
-  }
-  std::sort(c.begin(), c.end());
-  return c;
-}
+class Fromfreq2k2e : public testsupport::csa2k2e {};
 
 TEST_F(Fromfreq2k2e, PlacedOnTheirOwnPeaksOrDegenerate) {
   std::string why;
@@ -66,7 +46,7 @@ TEST_F(Fromfreq2k2e, PlacedOnTheirOwnPeaksOrDegenerate) {
       std::vector<int> c;
       for (int dd = 1; dd <= x.ndim; ++dd) c.push_back(x.cohs(dd));
       std::sort(c.begin(), c.end());
-      if (peakcohs(d, s, x.asspeak) == c) {
+      if (testsupport::peakcohs(d, s, x.asspeak) == c) {
         ++own;
         continue;
       }

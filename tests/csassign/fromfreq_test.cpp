@@ -31,24 +31,12 @@ std::string slurp(const std::string& name) {
   return s.str();
 }
 
-class FromfreqT : public testsupport::csafix {
+class FromfreqT : public testsupport::csacmd {
  protected:
-  void SetUp() override {
-    csafix::SetUp();
-    regcsa();
-    msgdata::infos = msgdata::infof = 3;
-  }
-  void TearDown() override {
-    assigncs::asn_clean();
-    csafix::TearDown();
-  }
-  // init, read prot tiny, initdata: the given shifts of the three peaks, nothing placed.
+  // The tiny problem, then into the fresh directory for the files the test writes.
   void problem() {
-    preamble();
-    asn({"init"});
-    ASSERT_EQ(run("read prot tiny").find("ERROR"), std::string::npos);
-    asn({"initdata"});
-    ASSERT_EQ(assigncs::callstatus, 2);
+    tinyproblem();
+    if (HasFatalFailure()) return;
     std::filesystem::current_path(dir.path());
   }
   // Whether the assignment search is built (its record then knows its problem).

@@ -47,23 +47,11 @@ std::vector<std::string> lines(const std::string& text) {
 
 // Fixture T after init, read prot tiny and initdata, every expected peak on the measured
 // peak of its own residue (the peaks lie in residue order), written into a fresh directory.
-class ResultsT : public testsupport::csafix {
+class ResultsT : public testsupport::csacmd {
  protected:
-  void SetUp() override {
-    csafix::SetUp();
-    regcsa();
-    msgdata::infos = msgdata::infof = 3;
-  }
-  void TearDown() override {
-    assigncs::asn_clean();
-    csafix::TearDown();
-  }
   void problem() {
-    preamble();
-    asn({"init"});
-    ASSERT_EQ(run("read prot tiny").find("ERROR"), std::string::npos);
-    asn({"initdata"});
-    ASSERT_EQ(assigncs::callstatus, 2);
+    tinyproblem();
+    if (HasFatalFailure()) return;
     assigndata_class::assigndata& d = assigncs::data;
     ASSERT_EQ(d.exppeaks.nexp, 3);
     target.assign(4, 0);
