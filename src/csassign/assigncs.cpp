@@ -27,11 +27,11 @@ namespace korva::assigncs {
 
 namespace {
 
-// The action words, compared in full in this order; spec is the action's own parameter
-// specification (empty: it takes none and further words are not examined).
+// The action words, compared in full in this order; syntax lists the action's own
+// parameters (empty: it takes none and further words are not examined).
 struct action {
   const char* name;
-  const char* spec;
+  const char* syntax;
 };
 constexpr action actions[] = {
     {"readtable", "file=*= "},
@@ -287,8 +287,8 @@ void asscs(std::string_view, const Array<std::string>& in, int nin) {
   const std::string act(rtrim(getpar("action")));
   for (const action& a : actions) {
     if (act != a.name) continue;
-    if (*a.spec) {
-      params(words, n, a.spec);
+    if (*a.syntax) {
+      params(words, n, a.syntax);
       if (haverr()) return;
     }
     if (const char* why = refusal(act)) return errmsg(why);
