@@ -9,6 +9,7 @@
 #include "base/msg.h"
 #include "base/printarg.h"
 #include "csassign/asntools.h"
+#include "num/specfun.h"
 
 namespace korva::score_class {
 
@@ -18,42 +19,64 @@ using assigndata_class::assigndata;
 using atom_class::atom;
 using exppeak_class::exppeak;
 
-// ln(max(2 Phi(-|dev| / sigma), floor)) scaled so that 0 deviation gives 1.
+// ln(max(2 cdf(-a, sigma), pfloor)) for a deviation a >= 0, with rz = 1 / (sqrt(2) sigma),
+// as the shared cdf gives it. cdf forms 2 cdf(-a) as 2 - (2 - erfcc(z)), which rounds the
+// tail to a multiple of 2^-52 and to 0 below about 2^-53; at a = 0 exactly erfcc's sign test
+// makes it 2 - erfcc(0), just below 1, where any a > 0 gives erfcc(z), just above. Where the
+// rounding is negligible (lnerfcc above lnexact: at most 2^-37 in the log) the log comes
+// straight from lnerfcc; where cdf gives 0 it is the floor; in between it is cdf's own.
+const double lnexact = std::log(0x1p-16);
+const double lnzero = std::log(0x1p-53) - 1e-9;
+const double lnfloor = std::log(pfloor);
+const double lnnodev = std::log(2.0 * math_class::cdf(-0.0, 1.0));
+
+double lntail(double a, double sigma, double rz) {
+  if (a == 0.0 && sigma > 0.0) return lnnodev;
+  const double l = lnerfcc(a * rz);
+  if (l >= lnexact) return l;
+  if (l < lnzero) return lnfloor;
+  return std::log(std::max(2.0 * math_class::cdf(-a, sigma), pfloor));
+}
+
+// The log term of a deviation dev: ln(max(2 cdf(-|dev|, sigma), pfloor)) scaled so that 0
+// deviation gives 1.
 double logterm(double dev, double sigma, double scale) {
-  const double p = std::max(2.0 * math_class::cdf(-std::abs(dev), sigma), pfloor);
-  return std::log(p) * scale + 1.0;
+  return lntail(std::abs(dev), sigma, 1.0 / (std::sqrt(2.0) * sigma)) * scale + 1.0;
 }
 
 // The score of coherence i: its peak terms (written into the expected peaks' score2 and
 // dimscore as well) and its frequency term.
 void scoreatom(assigndata& data, int i) {
   atom& c = data.atoms.cohs(i);
-  const double sigma = 0.25 * c.tol;
   c.score = c.freqscore = c.peakscore = 0.0;
   if (c.freq == 999.0) return;
+  const double sigma = 0.25 * c.tol;
+  const double rz = 1.0 / (std::sqrt(2.0) * sigma);
+  const double pscale = data.swpnorm;
   c.nass = c.ndegen = 0;
+  double pscore = 0.0;
   atom_class::start_peakit(c);
   int e = 0;
   for (atom_class::get_nextpeak(c, e); e != 0; atom_class::get_nextpeak(c, e)) {
     exppeak& ep = data.exppeaks.exppeaks(e);
+    const int k = ep.asspeak;
+    if (k == 0) continue;
+    const spec_class::spec& s = data.spectra.spectra(ep.specid);
+    const int nk = s.nassexp(k);
+    ++c.nass;
+    if (nk > 1) ++c.ndegen;
+    const double fm = atom_class::get_measfreq1(c, ep.specid);
     double t = 0.0;
-    if (ep.asspeak != 0) {
-      const int k = ep.asspeak;
-      const spec_class::spec& s = data.spectra.spectra(ep.specid);
-      const int nk = s.nassexp(k);
-      ++c.nass;
-      if (nk > 1) ++c.ndegen;
-      for (int d = 1; d <= s.ndim; ++d) {
-        if (ep.cohs(d) != i) continue;
-        const double fm = atom_class::get_measfreq1(c, ep.specid);
-        t += logterm(s.freq(d, k) - fm, sigma, data.swpnorm) / nk;
-        ep.score2 += t;
-        ep.score = ep.score2;
-        ep.dimscore(d) = t;
-      }
+    for (int d = 1; d <= s.ndim; ++d) {
+      if (ep.cohs(d) != i) continue;
+      t += (lntail(std::abs(s.freq(d, k) - fm), sigma, rz) * pscale + 1.0) / nk;
+      ep.score2 += t;
+      ep.score = ep.score2;
+      ep.dimscore(d) = t;
     }
-    c.peakscore += t;
+    pscore += t;
   }
+  c.peakscore = pscore;
   if (c.fixfreq.isset && c.fixfreq.dev > 0.0)
     c.freqscore = logterm(c.freq - c.fixfreq.val, 0.25 * c.fixfreq.dev, data.swfnorm) * data.sw *
                   data.sw;

@@ -16,19 +16,30 @@ constexpr double fpmin = 1.0e-30;                  // floor of betacf's recurren
 
 inline double floored(double v) { return std::fabs(v) < fpmin ? fpmin : v; }
 
-}  // namespace
-
-double erfcc(double x) {
-  // Coefficients in single precision, as fitted.
+// The exponent of erfcc's fit at z = |x| >= 0 with t = 1 / (1 + z/2): erfcc = t exp(exponent).
+// Coefficients in single precision, as fitted.
+double erfccexp(double z, double t) {
   static const double c[10] = {1.26551223f, 1.00002368f, 0.37409196f, 0.09678418f,
                                -0.18628806f, 0.27886807f, -1.13520398f, 1.48851587f,
                                -0.82215223f, 0.17087277f};
-  double z = std::fabs(x);
-  double t = 1.0 / (1.0 + 0.5 * z);
   double p = c[9];
   for (int k = 8; k >= 1; --k) p = c[k] + t * p;
-  double r = t * std::exp(-z * z - c[0] + t * p);
+  return -z * z - c[0] + t * p;
+}
+
+}  // namespace
+
+double erfcc(double x) {
+  double z = std::fabs(x);
+  double t = 1.0 / (1.0 + 0.5 * z);
+  double r = t * std::exp(erfccexp(z, t));
   return x >= 0.0 ? r : 2.0 - r;
+}
+
+double lnerfcc(double x) {
+  if (x < 0.0) return std::log(erfcc(x));
+  const double t = 1.0 / (1.0 + 0.5 * x);
+  return std::log(t) + erfccexp(x, t);
 }
 
 double gammln(double x) {

@@ -6,6 +6,9 @@ namespace korva {
 
 // erfc(x) by a Chebyshev fit (fractional error below about 1.2e-7 everywhere).
 double erfcc(double x);
+// ln(erfcc(x)) of the same fit; for x >= 0 taken from the fit's exponent without exp, so
+// that it costs one log and stays exact to rounding where erfcc underflows (x above 26).
+double lnerfcc(double x);
 // ln(Gamma(x)) for x > 0.
 double gammln(double x);
 // Q(a, x) = 1 - P(a, x), the incomplete gamma function's upper tail, for a > 0, x >= 0;
