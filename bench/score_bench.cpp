@@ -6,7 +6,8 @@
 // spectrum, so that the tail terms span the whole range down to the floor), and per
 // update_localscore (averaged over the backbone coherences, and over all coherences with
 // expected peaks), best of five runs, with the allocations of the timed loops, and the time
-// the tail probabilities and logs of score_all take alone.
+// the tail probabilities and logs of score_all take alone, through the shared distribution
+// function and through the log of the fit's tail.
 //
 // score_bench [N [FILE]]: N calls per timed run (default 2000; a small N for callgrind).
 // With FILE, the results of score_all on both assignments (the score, every coherence's
@@ -27,6 +28,7 @@
 #include "base/msgdata.h"
 #include "csassign/asntools.h"
 #include "csassign/score.h"
+#include "num/specfun.h"
 
 using namespace korva;
 
@@ -139,6 +141,13 @@ int main(int argc, char** argv) {
         sink += std::log(p);
       }
   });
+  // The same terms as the log of the fit's tail without exp.
+  double sink2 = 0.0;
+  const double rz = 1.0 / (std::sqrt(2.0) * 0.0075);
+  const double tlog = bench::best([&] {
+    for (int r = 0; r < nall; ++r)
+      for (int k = 0; k < nterm; ++k) sink2 += lnerfcc(0.0003 * (k % 97) * rz);
+  });
 
   // A random assignment of the expected peaks that have a copied peak.
   const std::vector<int> ref = testsupport::copiedassignment(d);
@@ -176,6 +185,8 @@ int main(int argc, char** argv) {
               score, nfloor, 1e6 * trand / nall, a4 - a3);
   std::printf("of which %d terms alone (tail probability and log): %.1f us (%g)\n", nterm,
               1e6 * tterm / nall, sink);
+  std::printf("the same terms as logs of the fit's tail without exp (lnerfcc): %.1f us (%g)\n",
+              1e6 * tlog / nall, sink2);
   std::printf("update_localscore: %.3f us per backbone coherence (%.1f expected peaks each), "
               "%.3f us per coherence (%.1f each); %lld allocations\n",
               1e6 * tbb / (nloc * nbb), static_cast<double>(epbb) / nbb,

@@ -211,6 +211,28 @@ TEST(Score, CoherenceInTwoDimensionsOfOnePeak) {
   EXPECT_NEAR(p.coh(1).peakscore, t1 + t2, 1e-12);
 }
 
+TEST(Score, PeakTermsOverTheWholeTail) {
+  // A peak term at m standard deviations equals the term of the shared distribution
+  // function: exactly 0 (where cdf gives 2 - erfcc(0), just below 1), just off 0 (erfcc(0),
+  // just above), the centre, around 4.3 (a tail of 2^-16), around 8.3 (where cdf's
+  // 2 - (2 - tail) becomes 0 and the floor begins), around 11.5 (the floor of the exact tail)
+  // and far out.
+  const double sigma = 0.0075;  // a quarter of the tolerance 0.03
+  for (const double m : {0.0, 1e-9, 0.3, 1.0, 2.5, 4.2, 4.33, 4.5, 6.0, 8.0, 8.28, 8.3, 9.0,
+                         11.5, 11.6, 20.0, 400.0}) {
+    problem p(1, {{8.2 + m * sigma}}, {{"H", 1, 0.03, 8.2}});
+    p.peak({1}, 1);
+    p.coh(1).specfreq(1) = 8.2;
+    p.constants();
+    double score = 0.0;
+    score_class::score_all(p.data, score);
+    const double dev = p.data.spectra.spectra(1).freq(1, 1) - 8.2;
+    EXPECT_NEAR(p.data.exppeaks.exppeaks(1).dimscore(1), term(dev, sigma, scale(1.0)), 1e-11)
+        << m;
+    EXPECT_EQ(p.coh(1).peakscore, p.data.exppeaks.exppeaks(1).dimscore(1)) << m;
+  }
+}
+
 TEST(Score, FloorAndLowScoresWarnOnce) {
   // swp = 0.1: a term at the floor is ln(1e-30 single) x 12.04 + 1, about -831; a coherence
   // on both dimensions of a far peak scores below -999, which is only a warning.

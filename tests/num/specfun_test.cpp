@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -25,6 +26,25 @@ TEST(Specfun, ErfccWithinItsFit) {
   // At 0 the single-precision coefficients nearly, but not quite, cancel.
   EXPECT_NEAR(erfcc(0.0), 1.0000000522, 1e-10);
   for (double x : {0.3, 1.7, 4.0}) EXPECT_DOUBLE_EQ(erfcc(-x), 2.0 - erfcc(x));
+}
+
+TEST(Specfun, LnerfccIsTheLogOfTheFit) {
+  // Where erfcc is representable: its log, to the rounding of a log of that size.
+  for (double x = -3.0; x <= 26.0; x += 0.0625) {
+    const double want = std::log(erfcc(x));
+    EXPECT_NEAR(lnerfcc(x), want, 1e-15 * std::max(1.0, std::fabs(want))) << x;
+  }
+  // Beyond, where erfcc underflows to 0 (x = 30), the fit's log against the asymptotic
+  // series of ln erfc(x) = -x^2 - ln(x sqrt(pi)) + ln(1 - 1/(2x^2) + 3/(4x^4) - ...), within
+  // the fit's fractional error.
+  for (double x : {8.0, 12.0, 27.0, 30.0, 60.0, 200.0}) {
+    const double u = 1.0 / (2.0 * x * x);
+    const double series = 1.0 - u + 3.0 * u * u - 15.0 * u * u * u + 105.0 * u * u * u * u;
+    const double want = -x * x - std::log(x * std::sqrt(std::acos(-1.0))) + std::log(series);
+    EXPECT_NEAR(lnerfcc(x), want, 1.2e-7) << x;
+  }
+  EXPECT_EQ(erfcc(30.0), 0.0);
+  EXPECT_TRUE(std::isfinite(lnerfcc(30.0)));
 }
 
 TEST(Specfun, GammlnKnownValues) {
