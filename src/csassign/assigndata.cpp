@@ -185,6 +185,9 @@ void del_assigndata(assigndata& data) {
   data.popresscore.release();
   data.popexpscore.release();
   data.parents.release();
+  data.termfirst.release();
+  data.termpeak.release();
+  data.termdims.release();
   data.best.release();
   data.specgroup.release();
   reslib_class::del_reslib(data.reslib);

@@ -27,6 +27,11 @@ struct assigndata {
   double sw = 0.0;
   double swfnorm = 0.0, swpnorm = 0.0;  // 1 / (-ln(2 Phi(-swf))), likewise swp
   double scorenorm = 0.0;
+  // The peak terms in the order the scoring takes them, kept by score_class::index_terms:
+  // entries termfirst(i) .. termfirst(i + 1) - 1 are the expected peaks termpeak of
+  // coherence i in its walk order, each with termdims, the bits d - 1 of the dimensions d of
+  // its spectrum that hold i.
+  Array<int> termfirst{"termfirst"}, termpeak{"termpeak"}, termdims{"termdims"};
 
   // The population. The per-slot tables hold one slot per column, so that a slot is
   // stored in one piece: popresscore(r, k) and popexpscore(e, k) for slot k.

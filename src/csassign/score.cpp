@@ -44,21 +44,54 @@ double logterm(double dev, double sigma, double scale) {
   return lntail(std::abs(dev), sigma, 1.0 / (std::sqrt(2.0) * sigma)) * scale + 1.0;
 }
 
+// The term index of the coherences (assigndata::termfirst, termpeak, termdims) from their
+// expected peaks, walked as the scoring walked them.
+void index_terms(assigndata& data) {
+  const int n = data.atoms.ncoh;
+  int m = 0;
+  for (int i = 1; i <= n; ++i) m += data.atoms.cohs(i).nrexppeaks;
+  ialo(data.termfirst, n + 1, 0);
+  ialo(data.termpeak, m, 0);
+  ialo(data.termdims, m, 0);
+  int j = 0;
+  for (int i = 1; i <= n; ++i) {
+    atom& c = data.atoms.cohs(i);
+    data.termfirst(i) = j + 1;
+    atom_class::start_peakit(c);
+    int e = 0;
+    for (atom_class::get_nextpeak(c, e); e != 0 && j < m; atom_class::get_nextpeak(c, e)) {
+      const exppeak& ep = data.exppeaks.exppeaks(e);
+      const int nd = ep.specid >= 1 && ep.specid <= data.spectra.nspec
+                         ? data.spectra.spectra(ep.specid).ndim
+                         : 0;
+      int bits = 0;
+      for (int d = 1; d <= nd; ++d)
+        if (ep.cohs(d) == i) bits |= 1 << (d - 1);
+      data.termpeak(++j) = e;
+      data.termdims(j) = bits;
+    }
+  }
+  data.termfirst(n + 1) = j + 1;
+}
+
 // The score of coherence i: its peak terms (written into the expected peaks' score2 and
-// dimscore as well) and its frequency term.
+// dimscore as well) and its frequency term. The peaks come from the term index, made anew
+// when it does not hold the coherences with their present number of expected peaks.
 void scoreatom(assigndata& data, int i) {
   atom& c = data.atoms.cohs(i);
   c.score = c.freqscore = c.peakscore = 0.0;
   if (c.freq == 999.0) return;
+  if (data.termfirst.size() != data.atoms.ncoh + 1 ||
+      data.termfirst(i + 1) - data.termfirst(i) != c.nrexppeaks)
+    index_terms(data);
   const double sigma = 0.25 * c.tol;
   const double rz = 1.0 / (std::sqrt(2.0) * sigma);
   const double pscale = data.swpnorm;
   c.nass = c.ndegen = 0;
   double pscore = 0.0;
-  atom_class::start_peakit(c);
-  int e = 0;
-  for (atom_class::get_nextpeak(c, e); e != 0; atom_class::get_nextpeak(c, e)) {
-    exppeak& ep = data.exppeaks.exppeaks(e);
+  const int jend = data.termfirst(i + 1);
+  for (int j = data.termfirst(i); j < jend; ++j) {
+    exppeak& ep = data.exppeaks.exppeaks(data.termpeak(j));
     const int k = ep.asspeak;
     if (k == 0) continue;
     const spec_class::spec& s = data.spectra.spectra(ep.specid);
@@ -67,8 +100,8 @@ void scoreatom(assigndata& data, int i) {
     if (nk > 1) ++c.ndegen;
     const double fm = atom_class::get_measfreq1(c, ep.specid);
     double t = 0.0;
-    for (int d = 1; d <= s.ndim; ++d) {
-      if (ep.cohs(d) != i) continue;
+    for (int bits = data.termdims(j), d = 1; bits != 0; bits >>= 1, ++d) {
+      if ((bits & 1) == 0) continue;
       t += (lntail(std::abs(s.freq(d, k) - fm), sigma, rz) * pscale + 1.0) / nk;
       ep.score2 += t;
       ep.score = ep.score2;

@@ -233,6 +233,25 @@ TEST(Score, PeakTermsOverTheWholeTail) {
   }
 }
 
+TEST(Score, PeaksAddedAfterAScoringAreScored) {
+  // The second peak moves the coherences' frequencies to the mean of both peaks; the next
+  // scoring takes both peaks' terms at that mean.
+  problem p(2, {{8.2, 115.0}, {8.3, 116.0}}, {{"H", 1, 0.03, 8.2}, {"N", 7, 0.4, 115.0}});
+  p.peak({1, 2}, 1);
+  p.constants();
+  double score = 0.0;
+  score_class::score_all(p.data, score);
+  EXPECT_EQ(p.coh(1).nass, 1);
+  p.peak({1, 2}, 2);
+  score_class::score_all(p.data, score);
+  const double fm = (8.2 + 8.3) / 2.0;
+  for (int i = 1; i <= 2; ++i) EXPECT_EQ(p.coh(i).nass, 2) << i;
+  EXPECT_NEAR(p.coh(1).peakscore,
+              term(8.2 - fm, 0.0075, scale(1.0)) + term(8.3 - fm, 0.0075, scale(1.0)), 1e-9);
+  EXPECT_NEAR(p.data.exppeaks.exppeaks(2).dimscore(1), term(8.3 - fm, 0.0075, scale(1.0)),
+              1e-11);
+}
+
 TEST(Score, FloorAndLowScoresWarnOnce) {
   // swp = 0.1: a term at the floor is ln(1e-30 single) x 12.04 + 1, about -831; a coherence
   // on both dimensions of a far peak scores below -999, which is only a warning.
