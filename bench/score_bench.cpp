@@ -151,19 +151,8 @@ int main(int argc, char** argv) {
 
   // A random assignment of the expected peaks that have a copied peak.
   const std::vector<int> ref = testsupport::copiedassignment(d);
-  std::vector<std::vector<int>> known(static_cast<std::size_t>(d.spectra.nspec) + 1);
-  for (int s = 1; s <= d.spectra.nspec; ++s)
-    for (int k = 1; k <= d.spectra.spectra(s).npeaks; ++k)
-      if (testsupport::placedpeak(d.spectra.spectra(s), k))
-        known[static_cast<std::size_t>(s)].push_back(k);
   std::mt19937 gen(68);
-  std::vector<int> t(ref.size(), 0);
-  for (int e = 1; e <= d.exppeaks.nexp; ++e) {
-    if (ref[static_cast<std::size_t>(e)] == 0) continue;
-    const std::vector<int>& ks = known[static_cast<std::size_t>(d.exppeaks.exppeaks(e).specid)];
-    t[static_cast<std::size_t>(e)] =
-        ks[std::uniform_int_distribution<std::size_t>(0, ks.size() - 1)(gen)];
-  }
+  const std::vector<int> t = testsupport::randomassignment(d, ref, gen);
   testsupport::assignall(d, t);
   score_class::score_all(d, score);
   results(d, score, out);

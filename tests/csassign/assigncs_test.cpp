@@ -172,21 +172,10 @@ TEST_F(Score2k2e, CopiedAssignmentScoresBest) {
               placed, best);
   // Random assignments of the same expected peaks, each on a measured peak of its spectrum
   // that has a position in every dimension.
-  std::vector<std::vector<int>> known(static_cast<std::size_t>(d.spectra.nspec) + 1);
-  for (int s = 1; s <= d.spectra.nspec; ++s)
-    for (int k = 1; k <= d.spectra.spectra(s).npeaks; ++k)
-      if (testsupport::placedpeak(d.spectra.spectra(s), k)) known[static_cast<std::size_t>(s)].push_back(k);
   std::mt19937 gen(68);
   double top = -1e300;
   for (int r = 0; r < 100; ++r) {
-    std::vector<int> t(ref.size(), 0);
-    for (int e = 1; e <= d.exppeaks.nexp; ++e) {
-      if (ref[static_cast<std::size_t>(e)] == 0) continue;
-      const std::vector<int>& ks = known[static_cast<std::size_t>(d.exppeaks.exppeaks(e).specid)];
-      t[static_cast<std::size_t>(e)] =
-          ks[std::uniform_int_distribution<std::size_t>(0, ks.size() - 1)(gen)];
-    }
-    testsupport::assignall(d, t);
+    testsupport::assignall(d, testsupport::randomassignment(d, ref, gen));
     double s = 0.0;
     score_class::score_ass(d, s);
     top = std::max(top, s);

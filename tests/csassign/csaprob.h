@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,25 @@ inline std::vector<int> copiedassignment(const assigndata_class::assigndata& d) 
     it->second.pop_back();
   }
   return target;
+}
+
+// A random assignment: each expected peak that ref places goes on a measured peak of its
+// spectrum with a position in every dimension, drawn uniformly by gen in expected-peak order;
+// the others stay unplaced (0).
+inline std::vector<int> randomassignment(const assigndata_class::assigndata& d,
+                                         const std::vector<int>& ref, std::mt19937& gen) {
+  std::vector<std::vector<int>> known(static_cast<std::size_t>(d.spectra.nspec) + 1);
+  for (int s = 1; s <= d.spectra.nspec; ++s)
+    for (int k = 1; k <= d.spectra.spectra(s).npeaks; ++k)
+      if (placedpeak(d.spectra.spectra(s), k)) known[static_cast<std::size_t>(s)].push_back(k);
+  std::vector<int> t(ref.size(), 0);
+  for (int e = 1; e <= d.exppeaks.nexp; ++e) {
+    if (ref[static_cast<std::size_t>(e)] == 0) continue;
+    const std::vector<int>& ks = known[static_cast<std::size_t>(d.exppeaks.exppeaks(e).specid)];
+    t[static_cast<std::size_t>(e)] =
+        ks[std::uniform_int_distribution<std::size_t>(0, ks.size() - 1)(gen)];
+  }
+  return t;
 }
 
 // 2K2E read, the four lists copied, and assigncs init and initdata run (the information
