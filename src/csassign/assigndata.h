@@ -27,7 +27,7 @@ struct assigndata {
   double sw = 0.0;
   double swfnorm = 0.0, swpnorm = 0.0;  // 1 / (-ln(2 Phi(-swf))), likewise swp
   double scorenorm = 0.0;
-  // The peak terms in the order the scoring takes them, kept by score_class::index_terms:
+  // The peak terms in the order the scoring takes them, kept by the scoring (score.cpp):
   // entries termfirst(i) .. termfirst(i + 1) - 1 are the expected peaks termpeak of
   // coherence i in its walk order, each with termdims, the bits d - 1 of the dimensions d of
   // its spectrum that hold i.

@@ -45,7 +45,7 @@ double logterm(double dev, double sigma, double scale) {
 }
 
 // The term index of the coherences (assigndata::termfirst, termpeak, termdims) from their
-// expected peaks, walked as the scoring walked them.
+// expected peaks, each coherence's in the order of its walk over them.
 void index_terms(assigndata& data) {
   const int n = data.atoms.ncoh;
   int m = 0;
