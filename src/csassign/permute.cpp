@@ -17,7 +17,10 @@ namespace korva::assign_class {
 
 using exppeak_class::exppeak;
 
-void get_closepeak(assign& a, int ie, int& peak) {
+namespace {
+
+// get_closepeak with its box and centre in work arrays of the caller.
+void closepeak(assign& a, int ie, int& peak, Array2<double>& box, Array<double>& point) {
   peak = 0;
   assigndata_class::assigndata& data = *a.data;
   const exppeak& e = data.exppeaks.exppeaks(ie);
@@ -28,10 +31,8 @@ void get_closepeak(assign& a, int ie, int& peak) {
     if (c.state != 1 && !c.assfreq.isset) return;
   }
   spec_class::spec& s = data.spectra.spectra(e.specid);
-  Array2<double> box{"box"};
-  ralo2(box, e.ndim, 2, 0, 0);
-  Array<double> point{"point"};
-  ralo(point, e.ndim, 0);
+  if (box.extent(1) != e.ndim) ralo2(box, e.ndim, 2, 0, 0);
+  if (point.size() != e.ndim) ralo(point, e.ndim, 0);
   for (int d = 1; d <= e.ndim; ++d) {
     const atom_class::atom& c = cohs(e.cohs(d));
     const double centre = c.assfreq.isset ? c.assfreq.val : c.freq;
@@ -41,6 +42,14 @@ void get_closepeak(assign& a, int ie, int& peak) {
     box(d, 2) = centre + half;
   }
   spec_class::search_closesttree(s, box, point.data(), peak);
+}
+
+}  // namespace
+
+void get_closepeak(assign& a, int ie, int& peak) {
+  Array2<double> box{"box"};
+  Array<double> point{"point"};
+  closepeak(a, ie, peak, box, point);
 }
 
 namespace {
@@ -60,6 +69,8 @@ struct rescore {
   int ncoh = 0;
   Array<int> tspec{"tspec"}, tpeak{"tpeak"};  // the measured peaks whose count changed
   int ntouch = 0;
+  Array2<double> box{"box"};  // the window of the placement
+  Array<double> point{"point"};
 };
 
 void initrescore(rescore& r, assigndata_class::assigndata& data, bool always) {
@@ -162,7 +173,10 @@ void permute(assign& a, const Array2<int>& cohtab, const Array2<double>& freqtab
     exppeak& e = ep(ie);
     if (e.state != 2) continue;
     int p = 0;
-    get_closepeak(a, ie, p);
+    if (r)
+      closepeak(a, ie, p, r->box, r->point);
+    else
+      get_closepeak(a, ie, p);
     if (p == 0) {
       peaklist_class::add_peak(a.rejected, ie);
       e.state = 3;

@@ -101,7 +101,7 @@ int cohof(const assigndata_class::assigndata& d, int r, const std::string& name)
 // reference of leuref and the given shifts of leu, which pair them the other way round;
 // freqassign places the two expected peaks on those given shifts. The shift statistics of the
 // four atoms are set to the reference values (H spread 0.1, C spread 1.0), so the frequency
-// score prefers the exchange of the two pairs.
+// score prefers the exchange of the two pairs. The HB2-CB peak is put on the HG-CG peak.
 class PermuteT : public testsupport::csacmd {
  protected:
   void leuproblem() {
@@ -124,6 +124,19 @@ class PermuteT : public testsupport::csacmd {
     asn({"freqassign"});
     ASSERT_EQ(assigncs::callstatus, 3);
     ASSERT_DOUBLE_EQ(d.atoms.cohs(cohof(d, 3, "CA")).freq, 27.0);
+    // The HB2-CB peak shares the measured peak of HG-CG, so that the permutation changes the
+    // count of an occupied measured peak.
+    std::vector<int> target(static_cast<std::size_t>(d.exppeaks.nexp) + 1, 0);
+    int stacked = 0;
+    for (int e = 1; e <= d.exppeaks.nexp; ++e) {
+      const exppeak_class::exppeak& x = d.exppeaks.exppeaks(e);
+      target[static_cast<std::size_t>(e)] = x.asspeak;
+      if (x.ndim == 2 && x.cohs(1) == cohof(d, 3, "HB2") && x.cohs(2) == cohof(d, 3, "CB")) stacked = e;
+    }
+    ASSERT_NE(stacked, 0);
+    target[static_cast<std::size_t>(stacked)] = 1;
+    testsupport::assignall(d, target);
+    ASSERT_EQ(d.spectra.spectra(1).nassexp(1), 2);
   }
 };
 
