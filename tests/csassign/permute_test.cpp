@@ -20,7 +20,6 @@ namespace korva {
 namespace {
 
 using testsupport::asn;
-using testsupport::run;
 
 // What a permutation leaves behind: every field it writes or the scorings write, of every
 // coherence, expected peak, measured peak and residue.
@@ -105,15 +104,9 @@ int cohof(const assigndata_class::assigndata& d, int r, const std::string& name)
 class PermuteT : public testsupport::csacmd {
  protected:
   void leuproblem() {
-    preamble("tiny", "hcl", "HCA");
+    refproblem("hcl", "HCA", "leuref", "leu");
     if (HasFatalFailure()) return;
-    asn({"init"});
-    for (const char* s : {"read prot leuref reference", "read prot leu"})
-      ASSERT_EQ(run(s).find("ERROR"), std::string::npos) << s;
-    asn({"initdata"});
-    ASSERT_EQ(assigncs::callstatus, 2);
     assigndata_class::assigndata& d = assigncs::data;
-    ASSERT_TRUE(d.refgiven);
     for (const auto& [name, val, dev] : {std::tuple{"HA", 4.3, 0.1}, std::tuple{"CA", 55.0, 1.0},
                                           std::tuple{"HG", 1.6, 0.1}, std::tuple{"CG", 27.0, 1.0}}) {
       const int c = cohof(d, 3, name);

@@ -186,15 +186,9 @@ TEST_F(ResultsT, WriteActionOrderAndItsFirstFailure) {
 // ALA, GLY, LEU at 100, 115, 130): ALA on its own peak, GLY on LEU's peak, LEU unplaced with
 // its reference N moved to 140, where no peak lies. No scoring ran: every score is 0.00.
 TEST_F(ResultsT, ExpectedPeaksAgainstTheReference) {
-  preamble();
+  refproblem("hsqc", "HSQC", "ref", "tiny");
   if (HasFatalFailure()) return;
-  asn({"init"});
-  for (const char* s : {"read prot ref reference", "read prot tiny"})
-    ASSERT_EQ(run(s).find("ERROR"), std::string::npos) << s;
-  asn({"initdata"});
-  ASSERT_EQ(assigncs::callstatus, 2);
   assigndata_class::assigndata& d = assigncs::data;
-  ASSERT_TRUE(d.refgiven);
   ASSERT_EQ(d.exppeaks.nexp, 3);
   int of[4] = {0, 0, 0, 0};  // the expected peak of each residue
   for (int e = 1; e <= 3; ++e) of[d.atoms.cohs(d.exppeaks.exppeaks(e).cohs(1)).res] = e;
