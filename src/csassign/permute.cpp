@@ -61,7 +61,6 @@ namespace {
 // No other coherence has a changed input, so each tracked scoring gives every coherence and
 // residue the score of a whole one.
 struct rescore {
-  assigndata_class::assigndata* data = nullptr;
   bool always = false;  // every scoring whole: the reference for the tracked ones
   bool whole = true;    // the next scoring whole
   Array<int> listed{"listed"};  // per coherence: 1 while in cohs
@@ -74,7 +73,6 @@ struct rescore {
 };
 
 void initrescore(rescore& r, assigndata_class::assigndata& data, bool always) {
-  r.data = &data;
   r.always = always;
   r.whole = true;
   const int nc = std::max(data.atoms.ncoh, 1);
