@@ -2,8 +2,9 @@
 // entry 2K2E with the shifts of BMRB entry 15702: the expected peaks of N15HSQC, HNCO,
 // HNCACB and CBCA(CO)NH each copied from the shifts into a peak list, assigncs init and
 // initdata, every expected peak on its copied peak. Seconds of find_ambiguous (best of
-// five) and of permute_atoms with 8 names on every residue of one type (one run), with the
-// scorings it made.
+// five) and of permute_atoms with 8 names on every residue of one type (one run; in all and
+// per residue). Arguments: the residue type (default LEU), and "whole" for the permutation
+// with a whole scoring at every step (the reference of the tracked scorings).
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -40,11 +41,13 @@ int main(int argc, char** argv) {
   string_class::split("N,H,CA,CB,C,HA,CG,CD1", ',', names, 5);
   assign_class::assign a;
   a.data = &d;
+  const bool whole = argc > 2 && std::string(argv[2]) == "whole";
   const auto t0 = std::chrono::steady_clock::now();
-  assign_class::permute_atoms(a, restype, names, 1);
+  assign_class::permute_atoms(a, restype, names, 1, whole);
   const auto t1 = std::chrono::steady_clock::now();
-  std::printf("permute_atoms, 8 names on %d residues %s: %.3f s\n", nres, type.c_str(),
-              std::chrono::duration<double>(t1 - t0).count());
+  const double t = std::chrono::duration<double>(t1 - t0).count();
+  std::printf("permute_atoms, 8 names on %d residues %s, %s scorings: %.3f s, %.4f s per residue\n",
+              nres, type.c_str(), whole ? "whole" : "tracked", t, nres > 0 ? t / nres : 0.0);
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);
   return 0;

@@ -228,8 +228,11 @@ void asn_freqass() {
 
 void asn_write(bool prot, bool ass, bool info, const std::string& outname) {
   const std::string name = outname.empty() ? filenam : outname;
+  // In this order, up to the first file that cannot be written.
   if (ass) writefiles_class::write_assignment(data, name + ".txt");
+  if (haverr()) return;
   if (info) writefiles_class::write_cohinformation(data, name + "_info.txt");
+  if (haverr()) return;
   if (prot) {
     allatoms_class::copy_shiftstoppm(data.atoms);
     Array<std::string> w{"w"};

@@ -19,13 +19,18 @@ void assign_fromfreq(assign& a);
 // given peak, already placed by the start state, is not placed a second time.
 void rebuild_assignment(assign& a);
 
-// Permutations of more names than this are refused (each costs three full scorings).
+// Permutations of more names than this are refused (each costs three scorings).
 constexpr int maxpermute = 8;
 // For every residue of library type restype, the frequencies of the named atoms (and of
 // their hydrogens) are permuted; the best permutation by the criterion (1 the frequency
 // score, 2 the distance to the stereo partners) is installed, the identity on ties, and one
-// line printed per residue. More than maxpermute names are refused with an error.
-void permute_atoms(assign& a, int restype, const Array<std::string>& names, int attribute);
+// line printed per residue. More than maxpermute names are refused with an error. The
+// first scoring and the last of each residue score the whole assignment; the others rescore
+// only the coherences that the expected peaks moved since the previous scoring reach, which
+// gives the same scores. wholescores scores the whole assignment every time (the reference
+// for the others).
+void permute_atoms(assign& a, int restype, const Array<std::string>& names, int attribute,
+                   bool wholescores = false);
 // Applies perm to the coherences cohtab (n x 3, 0 empty) with the frequencies freqtab.
 void set_permutation(assign& a, const Array2<int>& cohtab, const Array2<double>& freqtab,
                      const Array<int>& perm);

@@ -2,6 +2,7 @@
 // expected peaks around the frequencies it sets.
 #include "csassign/fromfreq.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -16,7 +17,10 @@ namespace korva::assign_class {
 
 using exppeak_class::exppeak;
 
-void get_closepeak(assign& a, int ie, int& peak) {
+namespace {
+
+// get_closepeak with its box and centre in work arrays of the caller.
+void closepeak(assign& a, int ie, int& peak, Array2<double>& box, Array<double>& point) {
   peak = 0;
   assigndata_class::assigndata& data = *a.data;
   const exppeak& e = data.exppeaks.exppeaks(ie);
@@ -27,10 +31,8 @@ void get_closepeak(assign& a, int ie, int& peak) {
     if (c.state != 1 && !c.assfreq.isset) return;
   }
   spec_class::spec& s = data.spectra.spectra(e.specid);
-  Array2<double> box{"box"};
-  ralo2(box, e.ndim, 2, 0, 0);
-  Array<double> point{"point"};
-  ralo(point, e.ndim, 0);
+  if (box.extent(1) != e.ndim) ralo2(box, e.ndim, 2, 0, 0);
+  if (point.size() != e.ndim) ralo(point, e.ndim, 0);
   for (int d = 1; d <= e.ndim; ++d) {
     const atom_class::atom& c = cohs(e.cohs(d));
     const double centre = c.assfreq.isset ? c.assfreq.val : c.freq;
@@ -42,8 +44,89 @@ void get_closepeak(assign& a, int ie, int& peak) {
   spec_class::search_closesttree(s, box, point.data(), peak);
 }
 
-void set_permutation(assign& a, const Array2<int>& cohtab, const Array2<double>& freqtab,
-                     const Array<int>& perm) {
+}  // namespace
+
+void get_closepeak(assign& a, int ie, int& peak) {
+  Array2<double> box{"box"};
+  Array<double> point{"point"};
+  closepeak(a, ie, peak, box, point);
+}
+
+namespace {
+
+// The scorings of the permutation. A whole scoring is score_ass; between two scorings the
+// placements are tracked, and a tracked scoring rescores only the coherences they reach:
+// those of every expected peak taken from or put on a measured peak, and those of every
+// expected peak on a measured peak whose count changed (a peak term divides by that count).
+// No other coherence has a changed input, so each tracked scoring gives every coherence and
+// residue the score of a whole one.
+struct rescore {
+  bool always = false;  // every scoring whole: the reference for the tracked ones
+  bool whole = true;    // the next scoring whole
+  Array<int> listed{"listed"};  // per coherence: 1 while in cohs
+  Array<int> cohs{"cohs"};      // the coherences reached since the last scoring
+  int ncoh = 0;
+  Array<int> tspec{"tspec"}, tpeak{"tpeak"};  // the measured peaks whose count changed
+  int ntouch = 0;
+  Array2<double> box{"box"};  // the window of the placement
+  Array<double> point{"point"};
+};
+
+void initrescore(rescore& r, assigndata_class::assigndata& data, bool always) {
+  r.always = always;
+  r.whole = true;
+  const int nc = std::max(data.atoms.ncoh, 1);
+  alo(r.listed, nc, 0);
+  r.listed.fill(0);
+  alo(r.cohs, nc, 0);
+  alo(r.tspec, std::max(data.exppeaks.nexp, 1), 0);
+  alo(r.tpeak, std::max(data.exppeaks.nexp, 1), 0);
+  r.ncoh = r.ntouch = 0;
+}
+
+void reach(rescore& r, const exppeak& e) {
+  for (int d = 1; d <= e.ndim; ++d) {
+    const int c = e.cohs(d);
+    if (c < 1 || r.listed(c) != 0) continue;
+    r.listed(c) = 1;
+    r.cohs(++r.ncoh) = c;
+  }
+}
+
+// Expected peak e taken from or put on measured peak p of its spectrum.
+void track(rescore* r, const exppeak& e, int p) {
+  if (!r || r->whole) return;
+  reach(*r, e);
+  if (r->ntouch == r->tspec.size()) {
+    r->whole = true;  // more moves than expected peaks: not expected, but then whole
+    return;
+  }
+  ++r->ntouch;
+  r->tspec(r->ntouch) = e.specid;
+  r->tpeak(r->ntouch) = p;
+}
+
+void scorenow(rescore* r, assigndata_class::assigndata& data) {
+  if (!r || r->always || r->whole) {
+    double score = 0.0;
+    score_class::score_ass(data, score);
+  } else {
+    for (int t = 1; t <= r->ntouch; ++t) {
+      const spec_class::spec& s = data.spectra.spectra(r->tspec(t));
+      const peaklist_class::idview on = peaklist_class::get_list_pointer(s.assexp(r->tpeak(t)));
+      for (int m = 1; m <= on.size(); ++m) reach(*r, data.exppeaks.exppeaks(on(m)));
+    }
+    score_class::score_cohs(data, r->cohs, r->ncoh);
+  }
+  if (!r) return;
+  for (int k = 1; k <= r->ncoh; ++k) r->listed(r->cohs(k)) = 0;
+  r->ncoh = r->ntouch = 0;
+  r->whole = false;
+}
+
+// set_permutation with its scorings through r (whole ones without r).
+void permute(assign& a, const Array2<int>& cohtab, const Array2<double>& freqtab,
+             const Array<int>& perm, rescore* r) {
   assigndata_class::assigndata& data = *a.data;
   Array<exppeak>& ep = data.exppeaks.exppeaks;
   Array<atom_class::atom>& cohs = data.atoms.cohs;
@@ -69,14 +152,14 @@ void set_permutation(assign& a, const Array2<int>& cohtab, const Array2<double>&
         int moved = 0;
         peaklist_class::del_peak(s.assexp(p), pos, &moved);
         if (moved != 0) ep(moved).asspos = pos;
+        track(r, e, p);
       }
       e.state = 2;
       peaklist_class::add_peak(a.toassign, ie);
     });
     value_class::reset(c.assfreq);
   });
-  double score = 0.0;
-  score_class::score_ass(data, score);
+  scorenow(r, data);
   // Set the permuted frequencies.
   cells([&](int k, int j, atom_class::atom& c) {
     value_class::init_value(c.assfreq, freqtab(perm(k), j), c.tol);
@@ -88,7 +171,10 @@ void set_permutation(assign& a, const Array2<int>& cohtab, const Array2<double>&
     exppeak& e = ep(ie);
     if (e.state != 2) continue;
     int p = 0;
-    get_closepeak(a, ie, p);
+    if (r)
+      closepeak(a, ie, p, r->box, r->point);
+    else
+      get_closepeak(a, ie, p);
     if (p == 0) {
       peaklist_class::add_peak(a.rejected, ie);
       e.state = 3;
@@ -106,10 +192,19 @@ void set_permutation(assign& a, const Array2<int>& cohtab, const Array2<double>&
     peaklist_class::add_peakend(s.assexp(p), ie, pos);
     e.asspos = pos;
     e.state = 1;
+    track(r, e, p);
   }
 }
 
-void permute_atoms(assign& a, int restype, const Array<std::string>& names, int attribute) {
+}  // namespace
+
+void set_permutation(assign& a, const Array2<int>& cohtab, const Array2<double>& freqtab,
+                     const Array<int>& perm) {
+  permute(a, cohtab, freqtab, perm, nullptr);
+}
+
+void permute_atoms(assign& a, int restype, const Array<std::string>& names, int attribute,
+                   bool wholescores) {
   assigndata_class::assigndata& data = *a.data;
   Array<atom_class::atom>& cohs = data.atoms.cohs;
   const sequence_class::sequence& seq = data.sequence;
@@ -131,6 +226,8 @@ void permute_atoms(assign& a, int restype, const Array<std::string>& names, int 
   Array<int> spec6{"spec6"};
   alo(spec6, 1, 0);
   spec6(1) = 6;
+  rescore r;
+  initrescore(r, data, wholescores);
   output_class::print_outputint(1);
   for (int i = 1; i <= seq.nres; ++i) {
     if (seq.restype(i) != restype) continue;
@@ -170,6 +267,7 @@ void permute_atoms(assign& a, int restype, const Array<std::string>& names, int 
       }
     }
     if (abandon) continue;
+    r.whole = true;
     bool restart = true;
     math_class::get_permutation(perm, restart);
     for (int c = 1; c <= nperm; ++c, math_class::get_permutation(perm, restart)) {
@@ -180,9 +278,8 @@ void permute_atoms(assign& a, int restype, const Array<std::string>& names, int 
         for (int j = 1; j <= 3; ++j)
           if (cohtab(k, j) != 0 && cohtab(perm(k), j) == 0) empty = true;
       if (empty) continue;
-      set_permutation(a, cohtab, freqtab, perm);
-      double score = 0.0;
-      score_class::score_ass(data, score);
+      permute(a, cohtab, freqtab, perm, &r);
+      scorenow(&r, data);
       int nmatch = 0;
       for (int k = 1; k <= n; ++k) {
         for (int j = 1; j <= 3; ++j) {
@@ -206,17 +303,19 @@ void permute_atoms(assign& a, int restype, const Array<std::string>& names, int 
       for (int m = 1; m <= ids.size(); ++m)
         if (data.exppeaks.exppeaks(ids(m)).asspeak != 0) ++nass;
       nassigned(c) = nass;
-      score_class::score_ass(data, score);
+      scorenow(&r, data);
     }
+    // The scores left behind are those of the last set-up's whole scoring.
+    r.whole = true;
     output_class::add_str2out1(seq.resname(i));
     output_class::add_int2out1(i);
     if (ibest == 1) {
       restart = true;
       math_class::get_permutation(perm, restart);
-      set_permutation(a, cohtab, freqtab, perm);
+      permute(a, cohtab, freqtab, perm, &r);
       output_class::add_str2out1("keep");
     } else {
-      set_permutation(a, cohtab, freqtab, bestperm);
+      permute(a, cohtab, freqtab, bestperm, &r);
       output_class::add_str2out1("permute");
       if (data.refgiven) {
         output_class::add_int2out1(nmatch0);

@@ -344,6 +344,16 @@ void score_ass(assigndata& data, double& score) {
   calc_scoreperres(data);
 }
 
+void score_cohs(assigndata& data, const Array<int>& ids, int n) {
+  for (int k = 1; k <= n; ++k) {
+    atom& c = data.atoms.cohs(ids(k));
+    if (!c.hasexppeaks) continue;
+    c.nrupdates = 10;
+    scoreatom(data, ids(k));
+  }
+  calc_scoreperres(data);
+}
+
 void update_localscore(assigndata& data, int i) {
   atom& c = data.atoms.cohs(i);
   c.localvalid = true;

@@ -47,6 +47,12 @@ void score_all(assigndata_class::assigndata& data, double& score);
 // scoreparts(1..6) get the mean peak term, frequency term, assterm, degenloss, connect and
 // connecting-peak score per coherence.
 void score_ass(assigndata_class::assigndata& data, double& score);
+// The coherences ids(1..n) that have expected peaks rescored as score_ass scores them, then
+// the residue scores from every coherence (their averages advance as with score_ass). For a
+// caller whose changes since the last scoring reach only these coherences, so that every
+// other score stands; the expected peaks' score2 and dimscore, the total and scoreparts are
+// left to the next score_ass.
+void score_cohs(assigndata_class::assigndata& data, const Array<int>& ids, int n);
 // The local score of coherence i from its assigned expected peaks and its group shares, and
 // the first ten updates of its running mean and variance. Allocates nothing.
 void update_localscore(assigndata_class::assigndata& data, int i);

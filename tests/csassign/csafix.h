@@ -126,6 +126,19 @@ class csacmd : public csafix {
     asn({"initdata"});
     ASSERT_EQ(assigncs::callstatus, 2);
   }
+  // The preamble with the list peaks of the type, init, the reference list ref and the given
+  // list given read, initdata: reference shifts given, nothing placed.
+  void refproblem(const std::string& peaks, const std::string& type, const std::string& ref,
+                  const std::string& given) {
+    preamble("tiny", peaks, type);
+    if (HasFatalFailure()) return;
+    asn({"init"});
+    for (const std::string& s : {"read prot " + ref + " reference", "read prot " + given})
+      ASSERT_EQ(run(s).find("ERROR"), std::string::npos) << s;
+    asn({"initdata"});
+    ASSERT_EQ(assigncs::callstatus, 2);
+    ASSERT_TRUE(assigncs::data.refgiven);
+  }
 };
 
 // The standard library directory; the assignment, the expected peaks and the reference flag

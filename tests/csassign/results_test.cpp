@@ -154,6 +154,71 @@ TEST_F(ResultsT, WriteActionFiles) {
   EXPECT_TRUE(std::filesystem::exists(longname + ".txt"));
 }
 
+// The write action writes the assignment list, the atom information and the shift list in
+// this order and stops at the first it cannot write: with a directory in the way of one
+// name the error names that file, the files before it are written and those after it not.
+TEST_F(ResultsT, WriteActionOrderAndItsFirstFailure) {
+  problem();
+  namespace fs = std::filesystem;
+  const std::string files[3] = {"run1.txt", "run1_info.txt", "run1.prot"};
+  for (int blocked = 0; blocked < 3; ++blocked) {
+    for (const std::string& f : files) fs::remove_all(f);
+    fs::create_directory(files[blocked]);
+    const std::string out = asn({"write", "outname=run1", "prot", "ass", "info"});
+    EXPECT_NE(out.find("*** ERROR: Output file \"" + files[blocked] + "\" cannot be opened."),
+              std::string::npos)
+        << out;
+    for (int k = 0; k < 3; ++k)
+      if (k != blocked) EXPECT_EQ(fs::is_regular_file(files[k]), k < blocked) << files[k] << " " << blocked;
+    // The atom information's name is printed when that file is reached.
+    EXPECT_EQ(out.find(" run1_info.txt\n") != std::string::npos, blocked >= 1) << out;
+  }
+  for (const std::string& f : files) fs::remove_all(f);
+  const std::string out = asn({"write", "outname=run1", "prot", "ass", "info"});
+  EXPECT_FALSE(haverr()) << out;
+  const std::size_t info = out.find(" run1_info.txt\n");
+  ASSERT_NE(info, std::string::npos) << out;
+  EXPECT_GT(out.find("Chemical shift list \"run1.prot\" written"), info) << out;
+  EXPECT_EQ(lines(slurp("run1.txt")).size(), 3u);
+}
+
+// The expected-peak file against the reference shifts (ref.prot: every H at 8.2, the N of
+// ALA, GLY, LEU at 100, 115, 130): ALA on its own peak, GLY on LEU's peak, LEU unplaced with
+// its reference N moved to 140, where no peak lies. No scoring ran: every score is 0.00.
+TEST_F(ResultsT, ExpectedPeaksAgainstTheReference) {
+  refproblem("hsqc", "HSQC", "ref", "tiny");
+  if (HasFatalFailure()) return;
+  assigndata_class::assigndata& d = assigncs::data;
+  ASSERT_EQ(d.exppeaks.nexp, 3);
+  int of[4] = {0, 0, 0, 0};  // the expected peak of each residue
+  for (int e = 1; e <= 3; ++e) of[d.atoms.cohs(d.exppeaks.exppeaks(e).cohs(1)).res] = e;
+  std::vector<int> target(4, 0);
+  target[of[1]] = 1;
+  target[of[2]] = 3;
+  testsupport::assignall(d, target);
+  for (int c = d.sequence.firstcoh(3); c <= d.sequence.lastcoh(3); ++c)
+    if (d.atoms.cohs(c).name == "N") d.atoms.cohs(c).reffreq.val = 140.0;
+  std::filesystem::current_path(dir.path());
+  writefiles_class::write_exppeaks(d);
+  const std::vector<std::string> got = lines(slurp("hsqc.expeaks.asn"));
+  const auto name = [&](int e) {
+    std::string n;
+    exppeak_class::get_exppeakname(d.exppeaks.exppeaks(e), d.atoms.cohs, n, 100);
+    return std::string(rtrim(n));
+  };
+  const auto head = [&](int e) {
+    return fmti(e, 5) + " " + name(e) + fmtf(d.exppeaks.exppeaks(e).pexist, 5, 2);
+  };
+  std::vector<std::string> want(3);
+  // Both dimensions match; one peak around the reference; alone on its peak; all match.
+  want[of[1] - 1] = head(of[1]) + " (   0.00=    0.00= )     0.00   E1A1   =";
+  // H matches, N does not; LEU's expected peak is the reference one of the peak it holds.
+  want[of[2] - 1] = head(of[2]) + " (   0.00=    0.00! )     0.00   E1A1   ! " + name(of[3]);
+  // Unplaced, no peak around its reference.
+  want[of[3] - 1] = head(of[3]) + "   M";
+  EXPECT_EQ(got, want);
+}
+
 TEST_F(ResultsT, ExpectedPeaksAndCorrectness) {
   problem();
   assigndata_class::assigndata& d = assigncs::data;
