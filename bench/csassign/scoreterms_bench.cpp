@@ -9,7 +9,6 @@
 //   scoreterms_bench [exact|measured] [accH accN accC] [population localit seed]
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,65 +21,9 @@ using namespace korva;
 
 namespace {
 
-// "assigncs words..." with what it printed.
-std::string asn(const std::vector<std::string>& words) {
-  Array<std::string> w{"w"};
-  salo(w, static_cast<int>(words.size()), 0);
-  for (std::size_t k = 0; k < words.size(); ++k) w(static_cast<int>(k) + 1) = words[k];
-  msgdata::erflag = false;
-  setcmd("assigncs");
-  testsupport::capture c;
-  assigncs::asscs("assigncs", w, w.size());
-  return c.stop();
-}
-
-// The simulated lists with the entry's shifts as the reference (init eval clears the given
-// ones), assigncs init with the words given and initdata.
-bool load(bool exact, const std::vector<std::string>& init, std::string& why) {
-  const testsupport::mute quiet;
-  regcsa();
-  why = testsupport::stdlib();
-  if (haverr()) return false;
-  const std::filesystem::path cwd = std::filesystem::current_path();
-  std::filesystem::current_path(KORVA_SOURCE_DIR "/tests/data/csa/2k2e");
-  const std::string suffix = exact ? ".2k2e_exact.peaks" : ".2k2e.peaks";
-  const char* names[] = {"N15HSQC", "HNCO", "HNCACB", "CBCACONH"};
-  std::vector<std::string> cmds = {"read pdb ../../pdb/2k2e_1.pdb unknown=skip",
-                                   "read bmrb ../../bmrb/bmr15702.str reference"};
-  for (int k = 0; k < 4; ++k)
-    cmds.push_back("read peaks " + std::string(names[k]) + suffix + (k > 0 ? " append" : ""));
-  bool ok = true;
-  for (const std::string& c : cmds) {
-    why = testsupport::run(c);
-    if (haverr()) {
-      ok = false;
-      break;
-    }
-  }
-  for (int k = 0; k < 4 && ok; ++k) {
-    Array<std::string> w{"w"};
-    salo(w, k > 0 ? 2 : 1, 0);
-    w(1) = names[k];
-    if (k > 0) w(2) = "append";
-    msgdata::erflag = false;
-    testsupport::capture c;
-    spectradata::genpik("spectrum", w, w.size());
-    why = c.stop();
-    ok = !haverr();
-  }
-  std::filesystem::current_path(cwd);
-  if (!ok) return false;
-  std::vector<std::string> words = {"init", "eval"};
-  words.insert(words.end(), init.begin(), init.end());
-  why = asn(words);
-  if (haverr()) return false;
-  why = asn({"initdata"});
-  return !haverr() && assigncs::callstatus == 2;
-}
-
 // The line of eval's summary over the backbone atoms.
 std::string backbone() {
-  const std::string out = asn({"eval", "atoms=N H CA CB C", "label=backbone"});
+  const std::string out = testsupport::asn({"eval", "atoms=N H CA CB C", "label=backbone"});
   const std::size_t p = out.find("backbone:");
   if (p == std::string::npos) return out;
   const std::size_t e = out.find('\n', p);
@@ -141,10 +84,11 @@ int main(int argc, char** argv) {
   const int localit = argc > 6 ? std::atoi(argv[6]) : 15000;
   const std::string seed = argc > 7 ? argv[7] : "1";
   std::string why;
-  if (!load(exact,
-            {"accH=" + accH, "accN=" + accN, "accC=" + accC, "accP=" + accC, "seed=" + seed,
-             "population=" + std::to_string(pop)},
-            why)) {
+  // init eval clears the given shifts: the search starts from nothing.
+  if (!testsupport::loadsim2k2e(why, exact,
+                                {"init", "eval", "accH=" + accH, "accN=" + accN, "accC=" + accC,
+                                 "accP=" + accC, "seed=" + seed, "population=" + std::to_string(pop)},
+                                true)) {
     std::printf("set-up failed:\n%s\n", why.c_str());
     return 1;
   }
