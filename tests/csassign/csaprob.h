@@ -29,7 +29,7 @@
 namespace korva::testsupport {
 
 // "assigncs words..." as the interpreter runs it (prefix assigncs_), with what it printed.
-inline std::string asn(std::initializer_list<std::string> words) {
+inline std::string asn(const std::vector<std::string>& words) {
   Array<std::string> w{"w"};
   salo(w, std::max(static_cast<int>(words.size()), 1), 0);
   int n = 0;
@@ -39,6 +39,9 @@ inline std::string asn(std::initializer_list<std::string> words) {
   capture c;
   assigncs::asscs("assigncs", w, n);
   return c.stop();
+}
+inline std::string asn(std::initializer_list<std::string> words) {
+  return asn(std::vector<std::string>(words));
 }
 
 // The assignment target(e) (a measured peak of the expected peak's spectrum, 0 none) made

@@ -91,10 +91,12 @@ inline bool consistent(const assigndata_class::assigndata& d, std::string& why) 
 }
 
 // The four simulated 2K2E lists (noise-free when exact) read in their directory with their
-// expected peaks, then assigncs with the init words given and initdata (information level
-// 0 while they run); false with the failing statement's output in why. The working
-// directory is left where it was.
-inline bool loadsim2k2e(std::string& why, bool exact, std::initializer_list<std::string> init) {
+// expected peaks, with the shifts of BMRB entry 15702 as the reference list when reference
+// is set, then assigncs with the init words given and initdata (information level 0 while
+// they run); false with the failing statement's output in why. The working directory is
+// left where it was.
+inline bool loadsim2k2e(std::string& why, bool exact, const std::vector<std::string>& init,
+                        bool reference = false) {
   const mute quiet;
   regcsa();
   why = stdlib();
@@ -106,6 +108,10 @@ inline bool loadsim2k2e(std::string& why, bool exact, std::initializer_list<std:
   const char* names[] = {"N15HSQC", "HNCO", "HNCACB", "CBCACONH"};
   why = run("read pdb ../../pdb/2k2e_1.pdb unknown=skip");
   ok = !haverr();
+  if (ok && reference) {
+    why = run("read bmrb ../../bmrb/bmr15702.str reference");
+    ok = !haverr();
+  }
   for (int k = 0; k < 4 && ok; ++k) {
     why = run("read peaks " + std::string(names[k]) + suffix + (k > 0 ? " append" : ""));
     ok = !haverr();
