@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Measures the models of a PDB file against the distance and dihedral restraints of a NEF file.
 
-Usage: tools/nefcheck.py NEF PDB [--xy fixed|best] [--cut C]
+Usage: tools/nefcheck.py NEF PDB [--xy fixed|best] [--average sum|mean|center] [--cut C]
 
 Knows nothing of Korva: atoms are taken from the PDB file by their names, and a NEF name
 stands for the atoms whose names it matches ("%" any run of digits at the end; "H" also
-matches "HN"). The distance of a restraint is the r to the power -6 sum over all atom pairs of
-all its rows, d = (sum r^-6)^(-1/6). An x/y name: with --xy fixed (the default) x is the atom
+matches "HN"). The distance of a restraint is, with --average sum (the default), the r to the
+power -6 sum over all atom pairs of all its rows, d = (sum r^-6)^(-1/6); with mean the r to the
+power -6 mean, d = (sum r^-6 / n)^(-1/6) over its n pairs; with center each row's distance is
+that between the centres of the atoms its two names stand for, and the rows of a restraint
+are combined by the r to the power -6 sum. The three tell apart the averaging that a
+deposited ensemble was refined with: it meets its restraints only in that one. An x/y name: with --xy fixed (the default) x is the atom
 or group with the lower name and y the other, so that a file written with each model's own
 stereospecific assignment is measured as it stands; with --xy best each x/y pair of a model
 takes the assignment that gives the smaller sum of violations of the restraints that name it
@@ -99,11 +103,20 @@ def members(model, res, stem, wild):
     return [[a for a in names if pat.match(a) and pat.match(a).group(1) == k] for k in idx]
 
 
-def dist(model, pairs):
-    s = 0.0
-    for a, b in pairs:
-        p, q = model[a], model[b]
-        s += sum((u - v) ** 2 for u, v in zip(p, q)) ** -3
+def centre(model, atoms):
+    return [sum(model[a][k] for a in atoms) / len(atoms) for k in range(3)]
+
+
+def dist(model, rows, average='sum'):
+    """The distance of a restraint given as the atom pairs of each of its rows."""
+    if average == 'center':
+        pts = [(centre(model, sorted({a for a, _ in p})), centre(model, sorted({b for _, b in p})))
+               for p in rows]
+    else:
+        pts = [(model[a], model[b]) for p in rows for a, b in p]
+    s = sum(sum((u - v) ** 2 for u, v in zip(p, q)) ** -3 for p, q in pts)
+    if average == 'mean':
+        s /= len(pts)
     return s ** (-1.0 / 6.0)
 
 
@@ -125,8 +138,9 @@ def dihedral(p):
 
 
 class Check:
-    def __init__(self, nef, xy):
+    def __init__(self, nef, xy, average='sum'):
         self.xy = xy
+        self.average = average
         lp = loops(nef)
         self.dist = {}
         for r in lp.get('nef_distance_restraint', []):
@@ -134,7 +148,8 @@ class Check:
         self.dihe = lp.get('nef_dihedral_restraint', [])
 
     def pairs(self, model, rows, swapped):
-        """The atom pairs of a restraint; swapped holds the x/y groups taken the other way."""
+        """The atom pairs of each row of a restraint; swapped holds the x/y groups taken the
+        other way."""
         out = []
         for r in rows:
             sides = []
@@ -153,8 +168,9 @@ class Check:
                     sides.append([(res, a) for a in matching(model, res, name)])
             if not sides[0] or not sides[1]:
                 return None
-            out += [(a, b) for a in sides[0] for b in sides[1] if a != b]
-        return out
+            out.append([(a, b) for a in sides[0] for b in sides[1] if a != b])
+        out = [p for p in out if p]
+        return out or None
 
     def violations(self, model, swapped):
         """(upper, lower) violation of each distance restraint, None where atoms are missing."""
@@ -164,7 +180,7 @@ class Check:
             if not p:
                 out[rid] = None
                 continue
-            d = dist(model, p)
+            d = dist(model, p, self.average)
             hi = rows[0]['upper_limit']
             lo = rows[0]['lower_limit']
             up = max(0.0, d - float(hi)) if hi not in ('.', '?') else 0.0
@@ -194,7 +210,7 @@ class Check:
                     for rid, rows in sub.items():
                         p = self.pairs(model, rows, sw)
                         if p:
-                            d = dist(model, p)
+                            d = dist(model, p, self.average)
                             hi, lo = rows[0]['upper_limit'], rows[0]['lower_limit']
                             if hi not in ('.', '?'):
                                 s += max(0.0, d - float(hi))
@@ -221,12 +237,14 @@ class Check:
 
 def main(argv):
     args = argv[1:]
-    xy, cut = 'fixed', 0.5
+    xy, average, cut = 'fixed', 'sum', 0.5
     files = []
     while args:
         a = args.pop(0)
         if a == '--xy' and args and args[0] in ('fixed', 'best'):
             xy = args.pop(0)
+        elif a == '--average' and args and args[0] in ('sum', 'mean', 'center'):
+            average = args.pop(0)
         elif a == '--cut' and args:
             cut = float(args.pop(0))
         else:
@@ -235,7 +253,7 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     with open(files[0]) as f:
-        chk = Check(f.read(), xy)
+        chk = Check(f.read(), xy, average)
     mods = models(files[1])
     print('model  upl>%.1f  max upl  max lol  aco>5  max aco' % cut)
     worst = [0, 0.0, 0.0, 0, 0.0]

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Tests of tools/nefcheck.py: distances as r^-6 sums over the atoms a NEF name stands for,
-x/y names taken as written or in the better assignment, lower limits and torsion ranges."""
+"""Tests of tools/nefcheck.py: distances as r^-6 sums (or means, or between centres) over the
+atoms a NEF name stands for, x/y names taken as written or in the better assignment, lower
+limits and torsion ranges."""
 
 import os
 import sys
@@ -52,6 +53,16 @@ class Check(unittest.TestCase):
         self.assertAlmostEqual(v['2'][1], 2.0 - (3.0 ** -6 + 1.5 ** -6) ** (-1 / 6), places=6)
         self.assertEqual(v['2'][0], 0.0)
         self.assertAlmostEqual(v['3'][1], 1.0)
+
+    def test_averaging(self):
+        # HA to HB%: HB2 at 3 A and HB3 at 1.5 A on either side; their centre is 0.75 A away.
+        s = (3.0 ** -6 + 1.5 ** -6) ** (-1 / 6)
+        for average, d in (('sum', s), ('mean', s * 2 ** (1 / 6)), ('center', 0.75)):
+            with self.subTest(average=average):
+                v, _ = nefcheck.Check(NEF, 'fixed', average).model(MODEL)
+                self.assertAlmostEqual(v['2'][1], 2.0 - d, places=6)
+                # A restraint between single atoms is the same in all three.
+                self.assertAlmostEqual(v['3'][1], 1.0)
 
     def test_angle(self):
         # HB2-HA-H-HB3 is 180 degrees: inside 150..190 (-170).
