@@ -9,9 +9,9 @@
 // without structures every probable possibility is kept, so the rows left are close to the
 // possibilities. Then the whole command with its network, iterations and final choice, whose
 // rows are the chosen assignments. Last the call of the later cycles of
-// bench/noeassign/2loj_cycles.kor (violation=0.5, all stages) with a bundle of 20 conformers:
-// the PDB file given as first argument (the conformers of a cycle of that macro), else the
-// reference bundle read twice; and, when an upper-limit file is given as second argument (the
+// bench/noeassign/2loj_cycles.kor (violated limits stretched, all stages) with a bundle of 20
+// conformers: the PDB file given as first argument (the conformers of a cycle of that macro),
+// else the reference bundle read twice; and, when an upper-limit file is given as second argument (the
 // last cycle's limits of that macro), the share of its limits with an atom pair that 2loj.upl
 // restrains. Run on one process:
 //   build/assign_bench [bundle.pdb [limits.upl]]
@@ -217,12 +217,14 @@ int main(int argc, char** argv) {
     must("read pdb " + dir + "2loj_best10.pdb unknown=skip");
     must("read pdb " + dir + "2loj_best10.pdb unknown=skip append");
   }
-  const double t3 = best("violation=0.5");
-  std::printf("assign violation=0.5 (all stages), %d structures (%s): %.4f s, %lld allocations\n",
-              korvadata::nsstr, argc > 1 ? argv[1] : "the reference bundle twice", t3, nal);
+  const std::string later = "violation=0.5 elasticity=1.0..1.25 changevol";
+  const double t3 = best(later);
+  std::printf("assign %s (all stages), %d structures (%s): %.4f s, %lld allocations\n",
+              later.c_str(), korvadata::nsstr, argc > 1 ? argv[1] : "the reference bundle twice",
+              t3, nal);
   lists();
-  assign("violation=0.5");
-  figures((std::to_string(korvadata::nsstr) + " structures, violation=0.5, all stages").c_str());
+  assign(later);
+  figures((std::to_string(korvadata::nsstr) + " structures, " + later + ", all stages").c_str());
   if (argc > 2) share(argv[2]);
   return 0;
 }
