@@ -7,9 +7,14 @@
 // possibilities per peak, the peaks without one, and the share of the target's own distance
 // restraints (2loj.upl) whose atom pair is a possibility of some peak; with pathlength=0 and
 // without structures every probable possibility is kept, so the rows left are close to the
-// possibilities. Last the whole command with its network, iterations and final choice, whose
-// rows are the chosen assignments. Run on one process:
-//   build/assign_bench
+// possibilities. Then the whole command with its network, iterations and final choice, whose
+// rows are the chosen assignments. Last the call of the later cycles of
+// bench/noeassign/2loj_cycles.kor (violated limits stretched, all stages) with a bundle of 20
+// conformers: the PDB file given as first argument (the conformers of a cycle of that macro),
+// else the reference bundle read twice; and, when an upper-limit file is given as second argument (the
+// last cycle's limits of that macro), the share of its limits with an atom pair that 2loj.upl
+// restrains. Run on one process:
+//   build/assign_bench [bundle.pdb [limits.upl]]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -97,10 +102,42 @@ int top(int a) {
   return a;
 }
 
+using pairset = std::set<std::pair<int, int>>;
+
+void addpair(pairset& exact, pairset& loose, int a, int b) {
+  exact.insert(key(a, b));
+  loose.insert(key(top(a), top(b)));
+}
+
+// Of the distance restraints held now: their number, and how many have an atom pair in the
+// exact set and in the loose set; then they are dropped.
+struct found {
+  int nrst = 0, hit = 0, hitl = 0;
+};
+found lookup(const pairset& exact, const pairset& loose) {
+  using namespace korvadata;
+  found c;
+  for (int f = 1, k; f <= ndco; f += k) {
+    k = std::max(indco(f), 1);
+    ++c.nrst;
+    bool e = false, l = false;
+    for (int j = f; j < f + k; ++j) {
+      e = e || exact.count(key(idcoa(1, j), idcoa(2, j))) > 0;
+      l = l || loose.count(key(top(idcoa(1, j)), top(idcoa(2, j)))) > 0;
+    }
+    c.hit += e ? 1 : 0;
+    c.hitl += l ? 1 : 0;
+  }
+  ndco = 0;
+  return c;
+}
+
+double pct(int n, int of) { return 100.0 * n / std::max(of, 1); }
+
 void figures(const char* what) {
   using namespace korvadata;
   int npk = 0, none = 0, nposs = 0;
-  std::set<std::pair<int, int>> exact, loose;
+  pairset exact, loose;
   for (int i = 1; i <= npeaks; ++i) {
     if (inpk(i) > 0) ++npk;
     if (ipa(1, i) <= 0 || ipa(2, i) <= 0) {
@@ -108,34 +145,35 @@ void figures(const char* what) {
       continue;
     }
     ++nposs;
-    exact.insert(key(ipa(1, i), ipa(2, i)));
-    loose.insert(key(top(ipa(1, i)), top(ipa(2, i))));
+    addpair(exact, loose, ipa(1, i), ipa(2, i));
   }
   std::printf("%s: %d peaks, %d rows, %d assigned rows (%.2f per peak), %d peaks unassigned\n",
               what, npk, npeaks, nposs, static_cast<double>(nposs) / npk, none);
   // The restraints, read after the assignment so that they take no part in it.
   must("read upl " + dir + "2loj");
-  int nrst = 0, hit = 0, hitl = 0;
-  for (int f = 1, k; f <= ndco; f += k) {
-    k = std::max(indco(f), 1);
-    ++nrst;
-    bool e = false, l = false;
-    for (int j = f; j < f + k; ++j) {
-      e = e || exact.count(key(idcoa(1, j), idcoa(2, j))) > 0;
-      l = l || loose.count(key(top(idcoa(1, j)), top(idcoa(2, j)))) > 0;
-    }
-    hit += e ? 1 : 0;
-    hitl += l ? 1 : 0;
-  }
+  const found c = lookup(exact, loose);
   std::printf("%s: of %d distance restraints of 2loj.upl, %d (%.1f %%) have their atom pair "
               "among the assigned rows, %d (%.1f %%) through their pseudo atoms\n",
-              what, nrst, hit, 100.0 * hit / nrst, hitl, 100.0 * hitl / nrst);
-  ndco = 0;
+              what, c.nrst, c.hit, pct(c.hit, c.nrst), c.hitl, pct(c.hitl, c.nrst));
+}
+
+// The share of the restraints of an upper-limit file of which some assignment is an atom pair
+// restrained by 2loj.upl, exactly or through the pseudo atoms.
+void share(const std::string& file) {
+  using namespace korvadata;
+  pairset exact, loose;
+  must("read upl " + dir + "2loj");
+  for (int j = 1; j <= ndco; ++j) addpair(exact, loose, idcoa(1, j), idcoa(2, j));
+  must("read upl " + file);
+  const found c = lookup(exact, loose);
+  std::printf("%s: of %d upper limits, %d (%.1f %%) have an atom pair that 2loj.upl restrains, "
+              "%d (%.1f %%) through their pseudo atoms\n",
+              file.c_str(), c.nrst, c.hit, pct(c.hit, c.nrst), c.hitl, pct(c.hitl, c.nrst));
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   testsupport::store();
   testsupport::quiet();
   inivar();
@@ -172,5 +210,21 @@ int main() {
   lists();
   assign("violation=0.0");
   figures("10 structures, violation=0.0, all stages");
+
+  if (argc > 1) {
+    must(std::string("read pdb ") + argv[1] + " unknown=skip");
+  } else {
+    must("read pdb " + dir + "2loj_best10.pdb unknown=skip");
+    must("read pdb " + dir + "2loj_best10.pdb unknown=skip append");
+  }
+  const std::string later = "violation=0.5 elasticity=1.0..1.25 changevol";
+  const double t3 = best(later);
+  std::printf("assign %s (all stages), %d structures (%s): %.4f s, %lld allocations\n",
+              later.c_str(), korvadata::nsstr, argc > 1 ? argv[1] : "the reference bundle twice",
+              t3, nal);
+  lists();
+  assign(later);
+  figures((std::to_string(korvadata::nsstr) + " structures, " + later + ", all stages").c_str());
+  if (argc > 2) share(argv[2]);
   return 0;
 }
