@@ -25,6 +25,10 @@ long long nchk = 0, nbad = 0;
 
 // The free torsion angles at the last rebuild.
 constinit Array<double> svdval{"svdval"};
+// The angles and rigid-body parameters (dval(-6..ndfree)) from which updvdw last generated
+// the coordinates, and nfcn then (-1 once used or never).
+constinit Array<double> gdval{"lvw_gdval"};
+int gdfcn = -1;
 // Work of the search, sized once: the first entry of each grid cell (shifted by one while
 // filled), the cell of each steric position (-1 unplaced), the entries' positions and blocks
 // in cell order, their x, y, z, residues and blocks as five rows of doubles (one entry of
@@ -39,6 +43,13 @@ constinit Array<int> gcand{"gcand"};
 // The residue of each entry; work of the quick search: the partners found (the position of
 // each, those of entry e in gend[e]..gend[e+1]-1), and the bucket counts of their ordering.
 constinit Array<int> gres{"gres"}, pairs{"lvw_pairs"}, gend{"gend"}, gstart{"gstart"};
+// What the ordering of the pairs reads and writes of each earlier position, held together:
+// its next entry, its next listed pair and the end of its listed pairs, its atom, the row of
+// its type in the limit table and its rigid unit.
+struct posrec {
+  int next, cur, end, atom, row, unit;
+};
+constinit Array<posrec> gpre{"lvw_posrec"};
 // The entries of the plain search that a checked rebuild compares the list with.
 constinit Array<int> chka{"lvw_chka"}, chkb{"lvw_chkb"};
 
@@ -378,11 +389,10 @@ void enter(const grid& g, int np) {
   const int* pav = iavdw.data() - 1;
   const int* end = gend.data();
   const int nent = g.first[g.ncell];
-  ialo(gstart, 3 * navdw + 6, 3 * navdw + 6);
+  ialo(gstart, 2 * navdw + 4, 2 * navdw + 4);
   ialo(gcand, 2 * np, 2 * np);
   int* su = gstart.data();  // by later position: su[u] the end of u's bucket
-  int* sl = su + navdw + 2;  // by earlier position: the next entry of each
-  int* cur = sl + navdw + 2;  // by earlier position: its next listed pair
+  int* sl = su + navdw + 2;  // by earlier position: the start of each
   int* byu = gcand.data();  // the earlier positions of the pairs by later position
   int* lo = byu + np;  // the earlier and the later position of each pair found
   int* hi = pairs.data();
@@ -414,22 +424,24 @@ void enter(const grid& g, int np) {
   const int* ty = one(ivdwty);
   const double* tyl = one(vdwtyl);
   const double* spl = one(vdwspl);
+  alo(gpre, navdw, navdw);
+  posrec* pre = gpre.data() - 1;
+  for (int l = 1; l <= navdw; ++l)
+    pre[l] = {sl[l], sf[l], sf[l + 1], pav[l], (ty[l] - 1) * nvdwty, un[l]};
   int* p1 = ia1.data() + nvdws;  // entry nvdws + 1 + k at k
   int* p2 = ia2.data() + nvdws;
   double* b1 = bound.data() + nvdws;
   double* b2 = bound2.data() + nvdws;
-  std::copy(sf + 1, sf + navdw + 1, cur + 1);
   for (int u = 1, k = 0; u <= navdw; ++u) {
     const int au = pav[u], tu = ty[u], uu = un[u];
     for (const int k1 = su[u]; k < k1; ++k) {
-      const int l = byu[k], i = sl[l]++, c1 = sf[l + 1];
-      int c = cur[l];
-      while (c < c1 && sq[c] < u) ++c;
-      cur[l] = c;
-      const double b = c < c1 && sq[c] == u ? spl[c]
-                       : uu == un[l]        ? 0.0
-                                            : tyl[(ty[l] - 1) * nvdwty + tu];
-      p1[i] = pav[l];
+      posrec& l = pre[byu[k]];
+      const int i = l.next++;
+      int c = l.cur;
+      while (c < l.end && sq[c] < u) ++c;
+      l.cur = c;
+      const double b = c < l.end && sq[c] == u ? spl[c] : uu == l.unit ? 0.0 : tyl[l.row + tu];
+      p1[i] = l.atom;
       p2[i] = au;
       b1[i] = b;
       b2[i] = b * b;
@@ -571,6 +583,24 @@ void updvdw(int mode) {
   savang();
   gener();
   setlvw();
+  const int n = ndfree + 7;
+  ralo(gdval, n, 0);
+  std::copy(&dval(-6), &dval(-6) + n, gdval.data());
+  gdfcn = nfcn;
+}
+
+bool genkept() {
+  using namespace korvadata;
+  const bool next = gdfcn >= 0 && gdfcn == nfcn - 1;
+  gdfcn = -1;
+  const int n = ndfree + 7;
+  if (!next || gdval.size() != n || std::memcmp(&dval(-6), gdval.data(), n * sizeof(double)))
+    return false;
+  // The renormalisation that generating begins with, exactly as it computes its factor.
+  const double f =
+      1.0 / std::sqrt(dval(0) * dval(0) + dval(-1) * dval(-1) + dval(-2) * dval(-2) +
+                      dval(-3) * dval(-3));
+  return f == 1.0;
 }
 
 }  // namespace korva

@@ -133,5 +133,36 @@ TEST(Setlvw, QuickListIsThePlainOneAtEveryRebuildOfADynamicsRun) {
   EXPECT_EQ(differed, 0);
 }
 
+// The evaluation right after a rebuild keeps the coordinates the rebuild generated only when
+// generating them again would give the same bits: the coordinates fcn works with are those
+// of generating twice from the same angles (the rebuild's, then its own), also for an
+// orientation whose renormalised quaternion changes again in a second renormalisation.
+TEST(Setlvw, EvaluationAfterARebuildSeesTheCoordinatesOfGeneratingTwice) {
+  ASSERT_TRUE(testsupport::ubqmol());
+  korvadata::level = 1000;
+  wvdw = 2.0;
+  inifcn(1);
+  const double quats[][4] = {{1.0, 0.0, 0.0, 0.0},
+                             {0.2697213165703769, 0.7360906142865935, 0.046362420766602686,
+                              0.4825037124029805},
+                             {0.5, 0.5, 0.5, 0.5}};
+  int seed = -11;
+  for (const auto& q : quats) {
+    SCOPED_TRACE("quaternion " + std::to_string(q[0]));
+    for (int i = 0; i < 4; ++i) dval(-i) = q[i];
+    for (int d = 1; d <= ndfree; ++d) dval(d) = 6.283185307179586 * ran1(seed) - 3.141592653589793;
+    const Array<double> start = dval;
+    updvdw(0);
+    double f = 0.0;
+    fcn(f);
+    const Array2<double> kept = coo;
+    dval = start;
+    gener();
+    gener();
+    for (int a = 1; a <= na; ++a)
+      for (int c = 1; c <= 3; ++c) ASSERT_EQ(coo(c, a), kept(c, a)) << "atom " << a;
+  }
+}
+
 }  // namespace
 }  // namespace korva
