@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/limits.h"
+#include "calc/lanes.h"
 #include "calc/vdwatm.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_settings.h"
@@ -54,17 +55,6 @@ constinit Array<posrec> gpre{"lvw_posrec"};
 constinit Array<int> chka{"lvw_chka"}, chkb{"lvw_chkb"};
 
 bool placed(const double* xa) { return std::fabs(xa[0]) < undefmin; }
-
-// Two doubles, the lanes in which scan tests two entries at a time; v2m the mask of a
-// comparison (all bits set in a lane where it holds).
-using v2d = double __attribute__((vector_size(16)));
-using v2m = decltype(v2d{} < v2d{});
-
-v2d load(const double* p) {
-  v2d v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 // The lower limit of the steric positions i and j as the table gives it (the quick rebuild
 // walks the same table a row at a time; a checked rebuild compares the two).
@@ -256,9 +246,9 @@ int scan(const grid& g, double cut, unsigned win, int e, const int* run, int nru
   // Whether entries f and f + 1 belong to the list; odd gains the lanes whose distance
   // equals the cut-off or is not a number.
   auto test = [&](int f, v2m& odd) {
-    const v2d dx = load(xs + f) - vx, dy = load(ys + f) - vy, dz = load(zs + f) - vz;
+    const v2d dx = load2(xs + f) - vx, dy = load2(ys + f) - vy, dz = load2(zs + f) - vz;
     const v2d d2 = dx * dx + dy * dy + dz * dz;
-    const v2d dr = load(rs + f) - vr, db = load(bs + f) - vb;
+    const v2d dr = load2(rs + f) - vr, db = load2(bs + f) - vb;
     const v2d r2 = dr * dr, b2 = db * db;
     const v2m lt = d2 < vc, gt = d2 > vc;
     odd |= ~(lt | gt);
