@@ -43,9 +43,9 @@ constinit Array<int> gpos{"gpos"};
 constinit Array<int> gblk{"gblk"};
 constinit Array<double> grows{"grows"};
 constinit Array<int> gcand{"gcand"};
-// The residue of each entry; work of the quick search: the partners found (the position of
-// each, those of entry e in gend[e]..gend[e+1]-1), and the bucket counts of their ordering.
-constinit Array<int> gres{"gres"}, pairs{"lvw_pairs"}, gend{"gend"}, gstart{"gstart"};
+// Work of the quick search: the partners found (the position of each, those of entry e in
+// gend[e]..gend[e+1]-1), and the bucket counts of their ordering.
+constinit Array<int> pairs{"lvw_pairs"}, gend{"gend"}, gstart{"gstart"};
 // What the ordering of the pairs reads and writes of each earlier position, held together:
 // its next entry, its next listed pair and the end of its listed pairs, its atom, the row of
 // its type in the limit table and its rigid unit.
@@ -77,8 +77,8 @@ void room(Array<int>& la, Array<int>& lb, int n, int more) {
 // one of the 5 x 5 x 5 cells about it whatever the rounding. A grid that would have more
 // cells than eight per steric atom has wider cells; coordinates out of all proportion give
 // one cell. Cell k holds the entries first[k]..first[k+1]-1, in position order, with their
-// positions, residues, blocks and coordinates (xs, ys, zs; rs and bs the residues and blocks
-// as doubles); cell[p] is the cell of position p (-1 unplaced).
+// positions, blocks, coordinates (xs, ys, zs) and, as doubles, residues and blocks (rs, bs);
+// cell[p] is the cell of position p (-1 unplaced).
 struct grid {
   double lo[3] = {0.0, 0.0, 0.0};
   double h = 0.0, inv = 0.0;
@@ -88,7 +88,6 @@ struct grid {
   const int* cell = nullptr;  // at positions 1..navdw
   const int* pos = nullptr;
   const int* blk = nullptr;
-  const int* res = nullptr;
   const double *xs = nullptr, *ys = nullptr, *zs = nullptr, *rs = nullptr, *bs = nullptr;
 
   // The cell index on axis c of the coordinate t, as the sorting gives it.
@@ -135,7 +134,6 @@ bool sortin(double cut, grid& g) {
   ialo(gcell, navdw, navdw);
   ialo(gpos, navdw + block, navdw);
   ialo(gblk, navdw, navdw);
-  ialo(gres, navdw, navdw);
   const int stride = navdw + block;
   ralo(grows, 5 * stride, 5 * stride);
   // A counting sort by cell, each cell's entries in position order.
@@ -153,22 +151,19 @@ bool sortin(double cut, grid& g) {
   double* xs = grows.data();
   double *ys = xs + stride, *zs = ys + stride, *rs = zs + stride, *bs = rs + stride;
   int* blk = gblk.data();
-  int* res = gres.data();
   for (int p = 1; p <= navdw; ++p) {
     if (cell[p] < 0) continue;
     const int e = first[cell[p] + 1]++;
     const double* xa = x + 3 * static_cast<long long>(pav[p]);
     pos[e] = p;
     blk[e] = iarb(pav[p]);
-    res[e] = iar(pav[p]);
     xs[e] = xa[0], ys[e] = xa[1], zs[e] = xa[2];
-    rs[e] = res[e], bs[e] = blk[e];
+    rs[e] = iar(pav[p]), bs[e] = blk[e];
   }
   g.first = first;
   g.cell = cell;
   g.pos = pos;
   g.blk = blk;
-  g.res = res;
   g.xs = xs, g.ys = ys, g.zs = zs, g.rs = rs, g.bs = bs;
   return true;
 }
