@@ -20,8 +20,6 @@ namespace korva {
 namespace {
 
 constexpr int spare = 10000;
-// The entries a pair test reads at a time; the grid's rows hold as many behind their last.
-constexpr int block = 8;
 
 lvwmode how = lvwmode::quick;
 long long nchk = 0, nbad = 0;
@@ -34,8 +32,8 @@ constinit Array<double> gdval{"lvw_gdval"};
 int gdfcn = -1;
 // Work of the search, sized once: the first entry of each grid cell (shifted by one while
 // filled), the cell of each steric position (-1 unplaced), the entries' positions and blocks
-// in cell order, their x, y, z, residues and blocks as five rows of doubles (room for a
-// block of entries behind each, so that a pair test may read a block beyond a stretch),
+// in cell order, their x, y, z, residues and blocks as five rows of doubles (one entry of
+// room behind each, so that the lanes of a pair test may read one entry beyond a stretch),
 // and the candidate positions (of one atom, or of all).
 constinit Array<int> gfirst{"gfirst"};
 constinit Array<int> gcell{"gcell"};
@@ -132,9 +130,9 @@ bool sortin(double cut, grid& g) {
   const int ncell = g.ncell;
   ialo(gfirst, ncell + 2, ncell + 2);
   ialo(gcell, navdw, navdw);
-  ialo(gpos, navdw + block, navdw);
+  ialo(gpos, navdw + 1, navdw);
   ialo(gblk, navdw, navdw);
-  const int stride = navdw + block;
+  const int stride = navdw + 1;
   ralo(grows, 5 * stride, 5 * stride);
   // A counting sort by cell, each cell's entries in position order.
   int* first = gfirst.data();
@@ -240,33 +238,35 @@ int scan(const grid& g, double cut, unsigned win, int e, const int* run, int nru
   const double cut2 = cut * cut, w = win, w2 = w * w;
   const v2d vx = {xa, xa}, vy = {ya, ya}, vz = {za, za}, vr = {ra, ra}, vb = {ba, ba};
   const v2d vc = {cut2, cut2}, vw = {w2, w2}, one = {1.0, 1.0}, four = {4.0, 4.0};
-  // Whether entries f and f + 1 belong to the list, of those before entry f1 (the lanes of
-  // the index iv); odd gains the lanes whose distance equals the cut-off or is not a number.
-  auto test = [&](int f, v2d iv, v2d lim, v2m& odd) {
+  // Whether entries f and f + 1 belong to the list; odd gains the lanes whose distance
+  // equals the cut-off or is not a number.
+  auto test = [&](int f, v2m& odd) {
     const v2d dx = load2(xs + f) - vx, dy = load2(ys + f) - vy, dz = load2(zs + f) - vz;
     const v2d d2 = dx * dx + dy * dy + dz * dz;
     const v2d dr = load2(rs + f) - vr, db = load2(bs + f) - vb;
     const v2d r2 = dr * dr, b2 = db * db;
-    const v2m lt = d2 < vc, gt = d2 > vc, here = iv < lim;
-    odd |= ~(lt | gt) & here;
-    return lt & here & (r2 >= one) & (r2 <= vw) & (b2 >= four);
+    const v2m lt = d2 < vc, gt = d2 > vc;
+    odd |= ~(lt | gt);
+    return lt & (r2 >= one) & (r2 <= vw) & (b2 >= four);
   };
-  // A stretch in blocks of eight entries (most stretches are one block, so that the loop
-  // ends where the branch predictor expects), lanes beyond it left out.
-  const v2d step[4] = {{0.0, 1.0}, {2.0, 3.0}, {4.0, 5.0}, {6.0, 7.0}};
   for (int i = 0; i < nrun; ++i) {
     const int f0 = run[2 * i], f1 = run[2 * i + 1], m0 = m;
-    const v2d lim = {static_cast<double>(f1), static_cast<double>(f1)};
     v2m odd = {0, 0};
-    for (int f = f0; f < f1; f += block) {
-      const v2d base = {static_cast<double>(f), static_cast<double>(f)};
-      for (int h = 0; h < block; h += 2) {
-        const v2m in = test(f + h, base + step[h / 2], lim, odd);
-        pr[m] = gp[f + h];
-        m -= static_cast<int>(in[0]);
-        pr[m] = gp[f + h + 1];
-        m -= static_cast<int>(in[1]);
-      }
+    int f = f0;
+    for (; f + 1 < f1; f += 2) {
+      const v2m in = test(f, odd);
+      pr[m] = gp[f];
+      m -= static_cast<int>(in[0]);
+      pr[m] = gp[f + 1];
+      m -= static_cast<int>(in[1]);
+    }
+    if (f < f1) {
+      // The last entry alone: the second lane, beyond the stretch, left out.
+      v2m o = {0, 0};
+      const v2m in = test(f, o);
+      odd[0] |= o[0];
+      pr[m] = gp[f];
+      m -= static_cast<int>(in[0]);
     }
     if ((odd[0] | odd[1]) == 0) continue;
     m = m0;
