@@ -46,7 +46,7 @@ double sq(int n, const Array<double>& x) {
 void fcn(double& f) {
   using namespace korvadata;
   ++nfcn;
-  if (jaswap <= 0) gener();
+  if (jaswap <= 0 && !genkept()) gener();
   violat();
   double u, l, v;
   dsums(u, l, v);

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/limits.h"
+#include "calc/lanes.h"
 #include "calc/vdwatm.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_settings.h"
@@ -24,18 +26,31 @@ long long nchk = 0, nbad = 0;
 
 // The free torsion angles at the last rebuild.
 constinit Array<double> svdval{"svdval"};
+// The angles and rigid-body parameters (dval(-6..ndfree)) from which updvdw last generated
+// the coordinates, and nfcn then (-1 once used or never).
+constinit Array<double> gdval{"lvw_gdval"};
+int gdfcn = -1;
 // Work of the search, sized once: the first entry of each grid cell (shifted by one while
-// filled), the cell of each steric position (-1 unplaced), the entries' positions, blocks
-// and coordinates in cell order, and the candidate positions (of one atom, or of all).
+// filled), the cell of each steric position (-1 unplaced), the entries' positions and blocks
+// in cell order, their x, y, z, residues and blocks as five rows of doubles (one entry of
+// room behind each, so that the lanes of a pair test may read one entry beyond a stretch),
+// and the candidate positions (of one atom, or of all).
 constinit Array<int> gfirst{"gfirst"};
 constinit Array<int> gcell{"gcell"};
 constinit Array<int> gpos{"gpos"};
 constinit Array<int> gblk{"gblk"};
-constinit Array<double> gxyz{"gxyz"};
+constinit Array<double> grows{"grows"};
 constinit Array<int> gcand{"gcand"};
-// The residue of each entry; work of the quick search: the partners found (the position of
-// each, those of entry e in gend[e]..gend[e+1]-1), and the bucket counts of their ordering.
-constinit Array<int> gres{"gres"}, pairs{"lvw_pairs"}, gend{"gend"}, gstart{"gstart"};
+// Work of the quick search: the partners found (the position of each, those of entry e in
+// gend[e]..gend[e+1]-1), and the bucket counts of their ordering.
+constinit Array<int> pairs{"lvw_pairs"}, gend{"gend"}, gstart{"gstart"};
+// What the ordering of the pairs reads and writes of each earlier position, held together:
+// its next entry, its next listed pair and the end of its listed pairs, its atom, the row of
+// its type in the limit table and its rigid unit.
+struct posrec {
+  int next, cur, end, atom, row, unit;
+};
+constinit Array<posrec> gpre{"lvw_posrec"};
 // The entries of the plain search that a checked rebuild compares the list with.
 constinit Array<int> chka{"lvw_chka"}, chkb{"lvw_chkb"};
 
@@ -60,8 +75,8 @@ void room(Array<int>& la, Array<int>& lb, int n, int more) {
 // one of the 5 x 5 x 5 cells about it whatever the rounding. A grid that would have more
 // cells than eight per steric atom has wider cells; coordinates out of all proportion give
 // one cell. Cell k holds the entries first[k]..first[k+1]-1, in position order, with their
-// positions, residues, blocks and coordinates; cell[p] is the cell of position p (-1
-// unplaced).
+// positions, blocks, coordinates (xs, ys, zs) and, as doubles, residues and blocks (rs, bs);
+// cell[p] is the cell of position p (-1 unplaced).
 struct grid {
   double lo[3] = {0.0, 0.0, 0.0};
   double h = 0.0, inv = 0.0;
@@ -71,8 +86,7 @@ struct grid {
   const int* cell = nullptr;  // at positions 1..navdw
   const int* pos = nullptr;
   const int* blk = nullptr;
-  const int* res = nullptr;
-  const double* gx = nullptr;
+  const double *xs = nullptr, *ys = nullptr, *zs = nullptr, *rs = nullptr, *bs = nullptr;
 
   // The cell index on axis c of the coordinate t, as the sorting gives it.
   int axis(double t, int c) const {
@@ -116,10 +130,10 @@ bool sortin(double cut, grid& g) {
   const int ncell = g.ncell;
   ialo(gfirst, ncell + 2, ncell + 2);
   ialo(gcell, navdw, navdw);
-  ialo(gpos, navdw, navdw);
+  ialo(gpos, navdw + 1, navdw);
   ialo(gblk, navdw, navdw);
-  ialo(gres, navdw, navdw);
-  ralo(gxyz, 3 * navdw, 3 * navdw);
+  const int stride = navdw + 1;
+  ralo(grows, 5 * stride, 5 * stride);
   // A counting sort by cell, each cell's entries in position order.
   int* first = gfirst.data();
   int* cell = gcell.data() - 1;
@@ -132,24 +146,23 @@ bool sortin(double cut, grid& g) {
   }
   for (int k = 2; k <= ncell + 1; ++k) first[k] += first[k - 1];
   int* pos = gpos.data();
-  double* gx = gxyz.data();
+  double* xs = grows.data();
+  double *ys = xs + stride, *zs = ys + stride, *rs = zs + stride, *bs = rs + stride;
   int* blk = gblk.data();
-  int* res = gres.data();
   for (int p = 1; p <= navdw; ++p) {
     if (cell[p] < 0) continue;
     const int e = first[cell[p] + 1]++;
     const double* xa = x + 3 * static_cast<long long>(pav[p]);
     pos[e] = p;
     blk[e] = iarb(pav[p]);
-    res[e] = iar(pav[p]);
-    gx[3 * e] = xa[0], gx[3 * e + 1] = xa[1], gx[3 * e + 2] = xa[2];
+    xs[e] = xa[0], ys[e] = xa[1], zs[e] = xa[2];
+    rs[e] = iar(pav[p]), bs[e] = blk[e];
   }
   g.first = first;
   g.cell = cell;
   g.pos = pos;
   g.blk = blk;
-  g.res = res;
-  g.gx = gx;
+  g.xs = xs, g.ys = ys, g.zs = zs, g.rs = rs, g.bs = bs;
   return true;
 }
 
@@ -186,8 +199,7 @@ void search(double cut, Array<int>& la, Array<int>& lb, int& n) {
         const int k = nc[0] * (y + nc[1] * z);
         for (int e = first[k + x0], e1 = first[k + x1 + 1]; e < e1; ++e) {
           const int q = g.pos[e];
-          const double* xb = g.gx + 3 * e;
-          const double dx = xb[0] - xa[0], dy = xb[1] - xa[1], dz = xb[2] - xa[2];
+          const double dx = g.xs[e] - xa[0], dy = g.ys[e] - xa[1], dz = g.zs[e] - xa[2];
           const bool in = (static_cast<unsigned>(q - q0) < nw) & !(std::fabs(dx) > cut) &
                           !(std::fabs(dy) > cut) & !(std::fabs(dz) > cut) &
                           (std::abs(ba - g.blk[e]) >= 2) & !(dx * dx + dy * dy + dz * dz > cut2);
@@ -215,35 +227,55 @@ void search(double cut, Array<int>& la, Array<int>& lb, int& n) {
 // cut-off in distance each axis is too. A distance equal to the cut-off (or not a number)
 // needs the axis tests of the reference as well: when one occurs the stretch is tested again
 // that way. The differences are those of the reference negated: the same magnitudes and
-// squares. No branch depends on a pair (they would mostly be mispredicted).
+// squares. Two entries at a time, the residue and block tests on the squares of their exact
+// differences; no branch depends on a pair (they would mostly be mispredicted).
 int scan(const grid& g, double cut, unsigned win, int e, const int* run, int nrun, int* pr,
          int m) {
-  const double* const gx = g.gx;
+  const double *const xs = g.xs, *const ys = g.ys, *const zs = g.zs;
+  const double *const rs = g.rs, *const bs = g.bs;
   const int* const gp = g.pos;
-  const int* const gb = g.blk;
-  const int* const gr = g.res;
-  const double xa = gx[3 * e], ya = gx[3 * e + 1], za = gx[3 * e + 2];
-  const int ba = gb[e], ra = gr[e];
-  const double cut2 = cut * cut;
+  const double xa = xs[e], ya = ys[e], za = zs[e], ra = rs[e], ba = bs[e];
+  const double cut2 = cut * cut, w = win, w2 = w * w;
+  const v2d vx = {xa, xa}, vy = {ya, ya}, vz = {za, za}, vr = {ra, ra}, vb = {ba, ba};
+  const v2d vc = {cut2, cut2}, vw = {w2, w2}, one = {1.0, 1.0}, four = {4.0, 4.0};
+  // Whether entries f and f + 1 belong to the list; odd gains the lanes whose distance
+  // equals the cut-off or is not a number.
+  auto test = [&](int f, v2m& odd) {
+    const v2d dx = load2(xs + f) - vx, dy = load2(ys + f) - vy, dz = load2(zs + f) - vz;
+    const v2d d2 = dx * dx + dy * dy + dz * dz;
+    const v2d dr = load2(rs + f) - vr, db = load2(bs + f) - vb;
+    const v2d r2 = dr * dr, b2 = db * db;
+    const v2m lt = d2 < vc, gt = d2 > vc;
+    odd |= ~(lt | gt);
+    return lt & (r2 >= one) & (r2 <= vw) & (b2 >= four);
+  };
   for (int i = 0; i < nrun; ++i) {
     const int f0 = run[2 * i], f1 = run[2 * i + 1], m0 = m;
-    int odd = 0;
-    for (int f = f0; f < f1; ++f) {
-      const double dx = gx[3 * f] - xa, dy = gx[3 * f + 1] - ya, dz = gx[3 * f + 2] - za;
-      const double d2 = dx * dx + dy * dy + dz * dz;
-      const int lt = d2 < cut2, gt = d2 > cut2;
-      const int in = (static_cast<unsigned>(std::abs(ra - gr[f]) - 1) < win) &
-                     (std::abs(ba - gb[f]) >= 2) & lt;
-      odd |= 1 - lt - gt;
+    v2m odd = {0, 0};
+    int f = f0;
+    for (; f + 1 < f1; f += 2) {
+      const v2m in = test(f, odd);
       pr[m] = gp[f];
-      m += in;
+      m -= static_cast<int>(in[0]);
+      pr[m] = gp[f + 1];
+      m -= static_cast<int>(in[1]);
     }
-    if (odd == 0) continue;
+    if (f < f1) {
+      // The last entry alone: the second lane, beyond the stretch, left out.
+      v2m o = {0, 0};
+      const v2m in = test(f, o);
+      odd[0] |= o[0];
+      pr[m] = gp[f];
+      m -= static_cast<int>(in[0]);
+    }
+    if ((odd[0] | odd[1]) == 0) continue;
     m = m0;
     for (int f = f0; f < f1; ++f) {
-      const double dx = gx[3 * f] - xa, dy = gx[3 * f + 1] - ya, dz = gx[3 * f + 2] - za;
-      const bool in = (static_cast<unsigned>(std::abs(ra - gr[f]) - 1) < win) &
-                      (std::abs(ba - gb[f]) >= 2) & !(std::fabs(dx) > cut) &
+      const double dx = xs[f] - xa, dy = ys[f] - ya, dz = zs[f] - za;
+      const int rb = static_cast<int>(rs[f]), bb = static_cast<int>(bs[f]);
+      const int rai = static_cast<int>(ra), bai = static_cast<int>(ba);
+      const bool in = (static_cast<unsigned>(std::abs(rai - rb) - 1) < win) &
+                      (std::abs(bai - bb) >= 2) & !(std::fabs(dx) > cut) &
                       !(std::fabs(dy) > cut) & !(std::fabs(dz) > cut) &
                       !(dx * dx + dy * dy + dz * dz > cut2);
       pr[m] = gp[f];
@@ -260,7 +292,7 @@ int scan(const grid& g, double cut, unsigned win, int e, const int* run, int nru
 // run(f0, f1) for each stretch of entries.
 template <class F>
 void cells(const grid& g, double cut, int e, F run) {
-  const double* x = g.gx + 3 * e;
+  const double x[3] = {g.xs[e], g.ys[e], g.zs[e]};
   if (g.ncell == 1) return run(e + 1, g.first[1]);
   const double h = g.h, tol = 1e-3 * h, c = cut + tol, cut2 = cut * cut;
   const int iy = g.axis(x[1], 1), iz = g.axis(x[2], 2);
@@ -328,7 +360,9 @@ int collect(const grid& g, double cut) {
 // cleared at every rebuild), with their bounds from the table: by earlier position, each
 // position's partners ascending. Two stable counting sorts, by the later position and then
 // by the earlier: the first keeps only the earlier position of each pair, its later one
-// being that of the bucket the pair lies in.
+// being that of the bucket the pair lies in; the second enters each pair with its bound, the
+// listed pairs of its earlier position walked along by a cursor per position (the later
+// positions come ascending).
 void enter(const grid& g, int np) {
   using namespace korvadata;
   nvdw = nvdws + np;
@@ -338,36 +372,36 @@ void enter(const grid& g, int np) {
   ralo(bound2, nvdw, 0);
   if (np == 0) return;  // the work room may never have been sized
   const int* pav = iavdw.data() - 1;
-  const int* pr = pairs.data();
   const int* end = gend.data();
   const int nent = g.first[g.ncell];
   ialo(gstart, 2 * navdw + 4, 2 * navdw + 4);
-  ialo(gcand, np, np);
+  ialo(gcand, 2 * np, 2 * np);
   int* su = gstart.data();  // by later position: su[u] the end of u's bucket
-  int* sl = su + navdw + 2;  // by earlier position: the next entry of each
+  int* sl = su + navdw + 2;  // by earlier position: the start of each
   int* byu = gcand.data();  // the earlier positions of the pairs by later position
+  int* lo = byu + np;  // the earlier and the later position of each pair found
+  int* hi = pairs.data();
   std::fill(su, su + 2 * navdw + 4, 0);
-  for (int e = 0; e < nent; ++e)
-    for (int i = end[e], pe = g.pos[e]; i < end[e + 1]; ++i) {
-      ++su[std::max(pe, pr[i]) + 1];
-      ++sl[std::min(pe, pr[i]) + 1];
+  // Which of the two is earlier is as good as random: worked out without a branch. The
+  // partner's count goes to su when it is later, to sl when earlier (the arrays lie one
+  // behind the other); e's own counts are summed apart (one store each, not one per pair).
+  const int gap = navdw + 2;
+  for (int e = 0; e < nent; ++e) {
+    const int pe = g.pos[e];
+    int later = 0;
+    for (int i = end[e]; i < end[e + 1]; ++i) {
+      const int d = hi[i] - pe, sign = d >> 31, below = d & sign;
+      lo[i] = pe + below;
+      hi[i] -= below;
+      ++su[pe + d + 1 + (sign & gap)];
+      later -= ~sign;
     }
+    sl[pe + 1] += later;
+    su[pe + 1] += end[e + 1] - end[e] - later;
+  }
   for (int p = 1; p <= navdw + 1; ++p) su[p] += su[p - 1], sl[p] += sl[p - 1];
-  for (int e = 0; e < nent; ++e)
-    for (int i = end[e], pe = g.pos[e]; i < end[e + 1]; ++i)
-      byu[su[std::max(pe, pr[i])]++] = std::min(pe, pr[i]);
-  int* p1 = ia1.data() + nvdws;  // entry nvdws + 1 + k at k
-  int* p2 = ia2.data() + nvdws;
-  for (int u = 1, k = 0; u <= navdw; ++u)
-    for (const int k1 = su[u]; k < k1; ++k) {
-      const int i = sl[byu[k]]++;
-      p1[i] = byu[k];
-      p2[i] = u;
-    }
-  // The positions made atoms, with their bounds: tablim's values, its listed pairs of each
-  // earlier position walked along with its partners (both ascending).
-  double* b1 = bound.data() + nvdws;
-  double* b2 = bound2.data() + nvdws;
+  for (int i = 0; i < np; ++i) byu[su[hi[i]]++] = lo[i];
+  // The positions made atoms, with their bounds: tablim's values.
   auto one = [](const auto& a) { return a.size() > 0 ? a.data() - 1 : nullptr; };
   const int* sf = one(ivdwsf);
   const int* sq = one(ivdwsq);  // read only where sf gives listed pairs
@@ -375,16 +409,25 @@ void enter(const grid& g, int np) {
   const int* ty = one(ivdwty);
   const double* tyl = one(vdwtyl);
   const double* spl = one(vdwspl);
-  for (int i = 0; i < np;) {
-    const int l = p1[i], k1 = sf[l + 1], ul = un[l];
-    const double* row = tyl + (ty[l] - 1) * nvdwty;
-    int k = sf[l];
-    for (; i < np && p1[i] == l; ++i) {
-      const int u = p2[i];
-      while (k < k1 && sq[k] < u) ++k;
-      const double b = k < k1 && sq[k] == u ? spl[k] : un[u] == ul ? 0.0 : row[ty[u]];
-      p1[i] = pav[l];
-      p2[i] = pav[u];
+  alo(gpre, navdw, navdw);
+  posrec* pre = gpre.data() - 1;
+  for (int l = 1; l <= navdw; ++l)
+    pre[l] = {sl[l], sf[l], sf[l + 1], pav[l], (ty[l] - 1) * nvdwty, un[l]};
+  int* p1 = ia1.data() + nvdws;  // entry nvdws + 1 + k at k
+  int* p2 = ia2.data() + nvdws;
+  double* b1 = bound.data() + nvdws;
+  double* b2 = bound2.data() + nvdws;
+  for (int u = 1, k = 0; u <= navdw; ++u) {
+    const int au = pav[u], tu = ty[u], uu = un[u];
+    for (const int k1 = su[u]; k < k1; ++k) {
+      posrec& l = pre[byu[k]];
+      const int i = l.next++;
+      int c = l.cur;
+      while (c < l.end && sq[c] < u) ++c;
+      l.cur = c;
+      const double b = c < l.end && sq[c] == u ? spl[c] : uu == l.unit ? 0.0 : tyl[l.row + tu];
+      p1[i] = l.atom;
+      p2[i] = au;
       b1[i] = b;
       b2[i] = b * b;
     }
@@ -525,6 +568,24 @@ void updvdw(int mode) {
   savang();
   gener();
   setlvw();
+  const int n = ndfree + 7;
+  ralo(gdval, n, 0);
+  std::copy(&dval(-6), &dval(-6) + n, gdval.data());
+  gdfcn = nfcn;
+}
+
+bool genkept() {
+  using namespace korvadata;
+  const bool next = gdfcn >= 0 && gdfcn == nfcn - 1;
+  gdfcn = -1;
+  const int n = ndfree + 7;
+  if (!next || gdval.size() != n || std::memcmp(&dval(-6), gdval.data(), n * sizeof(double)))
+    return false;
+  // The renormalisation that generating begins with, exactly as it computes its factor.
+  const double f =
+      1.0 / std::sqrt(dval(0) * dval(0) + dval(-1) * dval(-1) + dval(-2) * dval(-2) +
+                      dval(-3) * dval(-3));
+  return f == 1.0;
 }
 
 }  // namespace korva

@@ -19,6 +19,11 @@ void alllvw();
 void updvdw(int mode);
 // Saves the free torsion angles of the current structure as those of the last rebuild.
 void savang();
+// Whether the current coordinates are those that generating them afresh would give: the
+// evaluation (nfcn) is the first after a rebuild of updvdw, whose coordinates came from
+// exactly the present angles and rigid-body parameters, and the orientation quaternion
+// keeps its bits in renormalisation. Answers true at most once per rebuild.
+bool genkept();
 
 // How setlvw makes the list: the quick way (the default: entries gathered in work room that
 // keeps its size, then entered into arrays of exact size), the plain way (entries appended

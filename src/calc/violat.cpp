@@ -6,6 +6,7 @@
 
 #include "base/msg.h"
 #include "base/printarg.h"
+#include "calc/lanes.h"
 #include "calc/violoth.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_restraints.h"
@@ -121,8 +122,27 @@ void full() {
     j += d2[k] < b2[k];
   }
   jlol = j;
-  // Steric pairs in one pass, without the swap map (the end held apart from the stores).
-  for (int k = nlol + 1, k1 = nvdw; k <= k1; ++k) {
+  // Steric pairs in one pass, without the swap map (the end held apart from the stores),
+  // two at a time.
+  int k = nlol + 1;
+  const int k1 = nvdw;
+  for (; k < k1; k += 2) {
+    const double* xa = x + 3 * static_cast<long long>(p1[k]);
+    const double* xb = x + 3 * static_cast<long long>(p2[k]);
+    const double* ya = x + 3 * static_cast<long long>(p1[k + 1]);
+    const double* yb = x + 3 * static_cast<long long>(p2[k + 1]);
+    const v2d dx = v2d{xa[0], ya[0]} - v2d{xb[0], yb[0]};
+    const v2d dy = v2d{xa[1], ya[1]} - v2d{xb[1], yb[1]};
+    const v2d dz = v2d{xa[2], ya[2]} - v2d{xb[2], yb[2]};
+    const v2d q = dx * dx + dy * dy + dz * dz;
+    store2(d2 + k, q);
+    const v2m in = q < load2(b2 + k);
+    iv[j + 1] = k;
+    j -= static_cast<int>(in[0]);
+    iv[j + 1] = k + 1;
+    j -= static_cast<int>(in[1]);
+  }
+  if (k == k1) {
     const double* xa = x + 3 * static_cast<long long>(p1[k]);
     const double* xb = x + 3 * static_cast<long long>(p2[k]);
     const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];

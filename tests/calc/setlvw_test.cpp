@@ -1,11 +1,13 @@
 // The dynamic steric pairs of ubiquitin (model 1 of 1D3Z with the standard library) against
 // a plain loop over every pair of steric positions by the rules of the list: entry by entry
 // with the table's lower limits, in the model, in random and in extended conformations, with
-// a wide and a narrow residue window, and with one atom thrown far off; and the quick way of
+// a wide and a narrow residue window, with one atom thrown far off, and with pairs exactly
+// at the cut-off on an axis and in distance (listed, as no test exceeds it); and the quick way of
 // making the list against the plain one at every rebuild of a run of dynamics at high
 // temperature and in cooling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -62,22 +64,36 @@ TEST(Setlvw, SameEntriesInTheSameOrderAsThePlainLoop) {
   struct {
     int window;
     bool faroff;  // one steric atom moved 1e7 A away
-  } const cases[] = {{1000, false}, {2, false}, {1000, true}};
+    bool tie;     // steric atoms at exactly the cut-off from one at the origin
+  } const cases[] = {{1000, false, false}, {2, false, false}, {1000, true, false},
+                     {1000, false, true}};
   int seed = -7;
   for (auto shape : shapes)
     for (const auto& c : cases) {
       SCOPED_TRACE("shape " + std::to_string(shape) + " window " + std::to_string(c.window) +
-                   (c.faroff ? " far off" : ""));
+                   (c.faroff ? " far off" : "") + (c.tie ? " at the cut-off" : ""));
       for (int d = 1; d <= ndfree; ++d)
         dval(d) = shape == folded     ? model(d)
                   : shape == extended ? 3.141592653589793
                                       : 6.283185307179586 * ran1(seed) - 3.141592653589793;
       gener();
       if (c.faroff) coo(2, iavdw(navdw / 2)) += 1e7;
+      // Atoms of residues far apart, each at exactly vdwcut from the first: on the x axis, on
+      // the y axis, and at (0.6, 0.8, 0) times it (0.36 + 0.64 = 1 up to rounding only).
+      const int at[4] = {iavdw(navdw / 5), iavdw(2 * navdw / 5), iavdw(3 * navdw / 5),
+                         iavdw(4 * navdw / 5)};
+      const double tie[4][3] = {
+          {0, 0, 0}, {vdwcut, 0, 0}, {0, vdwcut, 0}, {0.6 * vdwcut, 0.8 * vdwcut, 0}};
+      for (int t = 0; t < 4 && c.tie; ++t)
+        for (int j = 0; j < 3; ++j) coo(j + 1, at[t]) = tie[t][j];
       irvdw = c.window;
       setlvw();
       const auto want = reference();
       ASSERT_GT(want.size(), c.window > 2 ? 2000u : 200u);
+      if (c.tie) {
+        ASSERT_NE(std::find(want.begin(), want.end(), std::pair{at[0], at[1]}), want.end());
+        ASSERT_NE(std::find(want.begin(), want.end(), std::pair{at[0], at[2]}), want.end());
+      }
       ASSERT_EQ(nvdw - nvdws, static_cast<int>(want.size()));
       for (int k = nvdws + 1; k <= nvdw; ++k) {
         ASSERT_EQ(ia1(k), want[k - nvdws - 1].first) << "entry " << k;
@@ -115,6 +131,37 @@ TEST(Setlvw, QuickListIsThePlainOneAtEveryRebuildOfADynamicsRun) {
   lvwset(lvwmode::quick);
   EXPECT_GT(compared, 100);
   EXPECT_EQ(differed, 0);
+}
+
+// The evaluation right after a rebuild keeps the coordinates the rebuild generated only when
+// generating them again would give the same bits: the coordinates fcn works with are those
+// of generating twice from the same angles (the rebuild's, then its own), also for an
+// orientation whose renormalised quaternion changes again in a second renormalisation.
+TEST(Setlvw, EvaluationAfterARebuildSeesTheCoordinatesOfGeneratingTwice) {
+  ASSERT_TRUE(testsupport::ubqmol());
+  korvadata::level = 1000;
+  wvdw = 2.0;
+  inifcn(1);
+  const double quats[][4] = {{1.0, 0.0, 0.0, 0.0},
+                             {0.2697213165703769, 0.7360906142865935, 0.046362420766602686,
+                              0.4825037124029805},
+                             {0.5, 0.5, 0.5, 0.5}};
+  int seed = -11;
+  for (const auto& q : quats) {
+    SCOPED_TRACE("quaternion " + std::to_string(q[0]));
+    for (int i = 0; i < 4; ++i) dval(-i) = q[i];
+    for (int d = 1; d <= ndfree; ++d) dval(d) = 6.283185307179586 * ran1(seed) - 3.141592653589793;
+    const Array<double> start = dval;
+    updvdw(0);
+    double f = 0.0;
+    fcn(f);
+    const Array2<double> kept = coo;
+    dval = start;
+    gener();
+    gener();
+    for (int a = 1; a <= na; ++a)
+      for (int c = 1; c <= 3; ++c) ASSERT_EQ(coo(c, a), kept(c, a)) << "atom " << a;
+  }
 }
 
 }  // namespace
