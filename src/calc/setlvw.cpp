@@ -4,16 +4,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "base/limits.h"
-#include "calc/lanes.h"
 #include "calc/vdwatm.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_settings.h"
 #include "core/korvadata_structures.h"
 #include "core/korvadata_terms.h"
 #include "molecule/gener.h"
+#include "num/lanes.h"
 
 namespace korva {
 
@@ -31,14 +30,13 @@ constinit Array<double> svdval{"svdval"};
 constinit Array<double> gdval{"lvw_gdval"};
 int gdfcn = -1;
 // Work of the search, sized once: the first entry of each grid cell (shifted by one while
-// filled), the cell of each steric position (-1 unplaced), the entries' positions and blocks
-// in cell order, their x, y, z, residues and blocks as five rows of doubles (one entry of
+// filled), the cell of each steric position (-1 unplaced), the entries' positions in cell
+// order, their x, y, z, residues and blocks as five rows of doubles (one entry of
 // room behind each, so that the lanes of a pair test may read one entry beyond a stretch),
 // and the candidate positions (of one atom, or of all).
 constinit Array<int> gfirst{"gfirst"};
 constinit Array<int> gcell{"gcell"};
 constinit Array<int> gpos{"gpos"};
-constinit Array<int> gblk{"gblk"};
 constinit Array<double> grows{"grows"};
 constinit Array<int> gcand{"gcand"};
 // Work of the quick search: the partners found (the position of each, those of entry e in
@@ -75,7 +73,7 @@ void room(Array<int>& la, Array<int>& lb, int n, int more) {
 // one of the 5 x 5 x 5 cells about it whatever the rounding. A grid that would have more
 // cells than eight per steric atom has wider cells; coordinates out of all proportion give
 // one cell. Cell k holds the entries first[k]..first[k+1]-1, in position order, with their
-// positions, blocks, coordinates (xs, ys, zs) and, as doubles, residues and blocks (rs, bs);
+// positions, coordinates (xs, ys, zs) and, as doubles, residues and blocks (rs, bs);
 // cell[p] is the cell of position p (-1 unplaced).
 struct grid {
   double lo[3] = {0.0, 0.0, 0.0};
@@ -85,7 +83,6 @@ struct grid {
   const int* first = nullptr;
   const int* cell = nullptr;  // at positions 1..navdw
   const int* pos = nullptr;
-  const int* blk = nullptr;
   const double *xs = nullptr, *ys = nullptr, *zs = nullptr, *rs = nullptr, *bs = nullptr;
 
   // The cell index on axis c of the coordinate t, as the sorting gives it.
@@ -131,7 +128,6 @@ bool sortin(double cut, grid& g) {
   ialo(gfirst, ncell + 2, ncell + 2);
   ialo(gcell, navdw, navdw);
   ialo(gpos, navdw + 1, navdw);
-  ialo(gblk, navdw, navdw);
   const int stride = navdw + 1;
   ralo(grows, 5 * stride, 5 * stride);
   // A counting sort by cell, each cell's entries in position order.
@@ -148,20 +144,17 @@ bool sortin(double cut, grid& g) {
   int* pos = gpos.data();
   double* xs = grows.data();
   double *ys = xs + stride, *zs = ys + stride, *rs = zs + stride, *bs = rs + stride;
-  int* blk = gblk.data();
   for (int p = 1; p <= navdw; ++p) {
     if (cell[p] < 0) continue;
     const int e = first[cell[p] + 1]++;
     const double* xa = x + 3 * static_cast<long long>(pav[p]);
     pos[e] = p;
-    blk[e] = iarb(pav[p]);
     xs[e] = xa[0], ys[e] = xa[1], zs[e] = xa[2];
-    rs[e] = iar(pav[p]), bs[e] = blk[e];
+    rs[e] = iar(pav[p]), bs[e] = iarb(pav[p]);
   }
   g.first = first;
   g.cell = cell;
   g.pos = pos;
-  g.blk = blk;
   g.xs = xs, g.ys = ys, g.zs = zs, g.rs = rs, g.bs = bs;
   return true;
 }
@@ -202,7 +195,7 @@ void search(double cut, Array<int>& la, Array<int>& lb, int& n) {
           const double dx = g.xs[e] - xa[0], dy = g.ys[e] - xa[1], dz = g.zs[e] - xa[2];
           const bool in = (static_cast<unsigned>(q - q0) < nw) & !(std::fabs(dx) > cut) &
                           !(std::fabs(dy) > cut) & !(std::fabs(dz) > cut) &
-                          (std::abs(ba - g.blk[e]) >= 2) & !(dx * dx + dy * dy + dz * dz > cut2);
+                          (std::abs(ba - static_cast<int>(g.bs[e])) >= 2) & !(dx * dx + dy * dy + dz * dz > cut2);
           cand[nq] = q;
           nq += in;
         }

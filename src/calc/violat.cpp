@@ -6,13 +6,13 @@
 
 #include "base/msg.h"
 #include "base/printarg.h"
-#include "calc/lanes.h"
 #include "calc/violoth.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_restraints.h"
 #include "core/korvadata_settings.h"
 #include "core/korvadata_structures.h"
 #include "core/korvadata_terms.h"
+#include "num/lanes.h"
 
 namespace korva {
 

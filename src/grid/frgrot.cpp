@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "base/limits.h"
 #include "core/korvadata_settings.h"
 #include "core/korvadata_terms.h"
 #include "grid/griddata.h"
+#include "num/lanes.h"
 
 namespace korva {
 
@@ -73,16 +73,6 @@ void addtrm(int c, int e, double d2, double b2, double& f) {
   const double wc[3] = {wupl, wlol, wvdw};
   const double w = c == cvdw ? wc[c] : weight(e) * wc[c];
   f += w * term(c, d2, bound(e), b2);
-}
-
-// Two doubles, the lanes in which chkpln tests pairs of slots; v2m the mask of a comparison.
-using v2d = double __attribute__((vector_size(16)));
-using v2m = decltype(v2d{} < v2d{});
-
-v2d load(const double* p) {
-  v2d v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
 }
 
 }  // namespace
@@ -171,13 +161,16 @@ void setpln(blkpln& pl, const Array2<int>& ifl, const Array<int>& lupl, const Ar
     a = ok ? ia1(e) : 1;
     b = ok ? ia2(e) : 1;
   };
-  // The slots of level k: the three parts (upper, lower, steric) as [lo, hi] pairs.
-  auto parts = [&](int k, int r[3][2]) {
+  // fn(c, i, a, b) for each slot i of parts c0..c1 of level k (0 upper, 1 lower, 2 steric),
+  // in order, with the atoms a, b of the slot.
+  auto eachslot = [&](int k, int c0, int c1, auto&& fn) {
     const Array<int>* lim[3] = {&lupl, &llol, &lvdw};
-    for (int c = 0; c < 3; ++c) {
-      r[c][0] = (*lim[c])(k) + 1;
-      r[c][1] = (*lim[c])(k - 1);
-    }
+    for (int c = c0; c <= c1; ++c)
+      for (int i = (*lim[c])(k) + 1; i <= (*lim[c])(k - 1); ++i) {
+        int a, b;
+        atoms(i, a, b);
+        fn(c, i, a, b);
+      }
   };
 
   // What each block must hold: the atoms of the checks made on it and the bond of its
@@ -192,14 +185,7 @@ void setpln(blkpln& pl, const Array2<int>& ifl, const Array<int>& lupl, const Ar
     }
     for (int k = 1; k <= nl; ++k) {
       if (ifl(1, k) - 1 != q) continue;
-      int r[3][2];
-      parts(k, r);
-      for (int c = 0; c < 3; ++c)
-        for (int i = r[c][0]; i <= r[c][1]; ++i) {
-          int a, b;
-          atoms(i, a, b);
-          pl.need(a, q) = pl.need(b, q) = true;
-        }
+      eachslot(k, 0, 2, [&](int, int, int a, int b) { pl.need(a, q) = pl.need(b, q) = true; });
     }
   }
   for (int j = 1; j <= nf; ++j) pl.src(j, nd) = nd;
@@ -272,37 +258,29 @@ void setpln(blkpln& pl, const Array2<int>& ifl, const Array<int>& lupl, const Ar
         if (moves(p, j)) return true;
       return false;
     };
-    int r[3][2];
-    parts(k, r);
-    for (int c = 0; c < 3; ++c)
-      for (int i = r[c][0]; i <= r[c][1]; ++i) {
-        int a, b;
-        atoms(i, a, b);
-        pl.pk.ab(2 * i - 1) = off(a, pl.src(a, q) - q);
-        pl.pk.ab(2 * i) = off(b, pl.src(b, q) - q);
-        pl.pk.b2(i) = ichk(i) >= 1 && ichk(i) <= nvdw ? bound2(ichk(i)) : 0.0;
-        if (inloop(a) != inloop(b)) continue;
-        ++nn;
-        pl.gna(nn) = off(a, pl.src(a, q));
-        pl.gnb(nn) = off(b, pl.src(b, q));
-        pl.gnb2(nn) = pl.pk.b2(i);
-        pl.gnu(nn) = c == 0;
-      }
+    eachslot(k, 0, 2, [&](int c, int i, int a, int b) {
+      pl.pk.ab(2 * i - 1) = off(a, pl.src(a, q) - q);
+      pl.pk.ab(2 * i) = off(b, pl.src(b, q) - q);
+      pl.pk.b2(i) = ichk(i) >= 1 && ichk(i) <= nvdw ? bound2(ichk(i)) : 0.0;
+      if (inloop(a) != inloop(b)) return;
+      ++nn;
+      pl.gna(nn) = off(a, pl.src(a, q));
+      pl.gnb(nn) = off(b, pl.src(b, q));
+      pl.gnb2(nn) = pl.pk.b2(i);
+      pl.gnu(nn) = c == 0;
+    });
     for (int j = 1; j <= nf; ++j) {
       if (!inloop(j)) continue;
       const int g0 = slot;
       int bnd[2] = {0, 0};
       for (int h = 0; h < 2; ++h) {
-        for (int c = h == 0 ? 0 : 1; c <= (h == 0 ? 0 : 2); ++c)
-          for (int i = r[c][0]; i <= r[c][1]; ++i) {
-            int a, b;
-            atoms(i, a, b);
-            if (inloop(a) == inloop(b) || (a != j && b != j)) continue;
-            const int o = a == j ? b : a;
-            pl.fo(slot + 1) = off(o, pl.src(o, q));
-            pl.b2(slot + 1) = pl.pk.b2(i);
-            ++slot;
-          }
+        eachslot(k, h == 0 ? 0 : 1, h == 0 ? 0 : 2, [&](int, int i, int a, int b) {
+          if (inloop(a) == inloop(b) || (a != j && b != j)) return;
+          const int o = a == j ? b : a;
+          pl.fo(slot + 1) = off(o, pl.src(o, q));
+          pl.b2(slot + 1) = pl.pk.b2(i);
+          ++slot;
+        });
         if ((slot - g0) % 2 != 0) pad(h == 0);
         bnd[h] = slot;
       }
@@ -345,7 +323,7 @@ void rotpln(int p, int s, const blkpln& pl, const Array2<double>& dgrid, Array3<
     double* b = x + rd[i];
     const double d0 = a[0] - o[0], d1 = a[1] - o[1], d2 = a[2] - o[2];
     const v2d y = c0 * d0 + c1 * d1 + c2 * d2 + o01;
-    std::memcpy(b, &y, sizeof y);
+    store2(b, y);
     b[2] = m[2][0] * d0 + m[2][1] * d1 + m[2][2] * d2 + o[2];
   }
 }
@@ -383,12 +361,12 @@ bool chkpln(int k, blkpln& pl, const Array3<double>& xfrag) {
     // ok: all bits set in a lane while every check of the lane passes.
     v2m ok = {-1, -1};
     for (int i = i0; i < i1; i += 2) {
-      const v2d dx = load(bx + i) - xa, dy = load(by + i) - ya, dz = load(bz + i) - za;
-      ok &= dx * dx + dy * dy + dz * dz <= load(b2 + i);
+      const v2d dx = load2(bx + i) - xa, dy = load2(by + i) - ya, dz = load2(bz + i) - za;
+      ok &= dx * dx + dy * dy + dz * dz <= load2(b2 + i);
     }
     for (int i = i1; i < i2; i += 2) {
-      const v2d dx = load(bx + i) - xa, dy = load(by + i) - ya, dz = load(bz + i) - za;
-      ok &= dx * dx + dy * dy + dz * dz > load(b2 + i);
+      const v2d dx = load2(bx + i) - xa, dy = load2(by + i) - ya, dz = load2(bz + i) - za;
+      ok &= dx * dx + dy * dy + dz * dz > load2(b2 + i);
     }
     if ((ok[0] & ok[1]) != -1) {
       pl.glast(k) = g;

@@ -1,6 +1,6 @@
-// Two doubles as one value, the lanes in which the steric loops test two pairs at a time
-// (the baseline vector width of every x86-64 target, through the compiler's vector types).
-// Each lane rounds as the scalar operation does, so results are those of a scalar loop.
+// Two doubles as one value, the lanes in which pair and distance loops take two entries at a
+// time (the baseline vector width of every x86-64 target, through the compiler's vector
+// types). Each lane rounds as the scalar operation does, so results are those of a scalar loop.
 #pragma once
 
 #include <cstring>
