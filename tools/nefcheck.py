@@ -252,9 +252,20 @@ def main(argv):
     if len(files) != 2:
         sys.stderr.write(__doc__)
         return 2
-    with open(files[0]) as f:
-        chk = Check(f.read(), xy, average)
-    mods = models(files[1])
+    try:
+        with open(files[0]) as f:
+            chk = Check(f.read(), xy, average)
+        mods = models(files[1])
+    except OSError as e:
+        sys.stderr.write('nefcheck: %s\n' % e)
+        return 1
+    # A damaged or cut file must not pass as one without violations.
+    if not chk.dist and not chk.dihe:
+        sys.stderr.write('nefcheck: no distance or dihedral restraints in %s\n' % files[0])
+        return 1
+    if not mods:
+        sys.stderr.write('nefcheck: no models with coordinates in %s\n' % files[1])
+        return 1
     print('model  upl>%.1f  max upl  max lol  aco>5  max aco' % cut)
     worst = [0, 0.0, 0.0, 0, 0.0]
     for k, m in enumerate(mods, 1):

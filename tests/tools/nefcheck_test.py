@@ -5,6 +5,7 @@ limits and torsion ranges."""
 
 import os
 import sys
+import tempfile
 import unittest
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -68,6 +69,22 @@ class Check(unittest.TestCase):
         # HB2-HA-H-HB3 is 180 degrees: inside 150..190 (-170).
         _, ang = nefcheck.Check(NEF, 'fixed').model(MODEL)
         self.assertEqual(ang, [0.0])
+
+    def test_damaged_input_is_refused(self):
+        # A file cut before its restraint loops, or a PDB file without coordinates, is an
+        # error (status 1), never a table without violations.
+        with tempfile.TemporaryDirectory() as d:
+            cut = os.path.join(d, 'cut.nef')
+            with open(cut, 'w') as f:
+                f.write(NEF[:NEF.index('loop_')])
+            full = os.path.join(d, 'full.nef')
+            with open(full, 'w') as f:
+                f.write(NEF)
+            empty = os.path.join(d, 'empty.pdb')
+            open(empty, 'w').close()
+            for files in ((cut, empty), (full, empty), (os.path.join(d, 'none.nef'), empty)):
+                with self.subTest(files=files):
+                    self.assertEqual(nefcheck.main(['nefcheck', *files]), 1)
 
 
 if __name__ == '__main__':
