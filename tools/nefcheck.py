@@ -10,11 +10,12 @@ power -6 sum over all atom pairs of all its rows, d = (sum r^-6)^(-1/6); with me
 power -6 mean, d = (sum r^-6 / n)^(-1/6) over its n pairs; with center each row's distance is
 that between the centres of the atoms its two names stand for, and the rows of a restraint
 are combined by the r to the power -6 sum. The three tell apart the averaging that a
-deposited ensemble was refined with: it meets its restraints only in that one. An x/y name: with --xy fixed (the default) x is the atom
-or group with the lower name and y the other, so that a file written with each model's own
-stereospecific assignment is measured as it stands; with --xy best each x/y pair of a model
-takes the assignment that gives the smaller sum of violations of the restraints that name it
-(for a file whose x/y assignment is not known, such as a deposited ensemble).
+deposited ensemble was refined with: it meets its restraints only in that one. An x/y name:
+with --xy fixed (the default) x is the atom or group with the lower name and y the other, so
+that a file written with each model's own stereospecific assignment is measured as it stands;
+with --xy best each x/y pair of a model takes the assignment that gives the smaller sum of
+violations of the restraints that name it (for a file whose x/y assignment is not known, such
+as a deposited ensemble).
 
 Prints per model the number of upper limits violated by more than C (default 0.5) A and the
 largest upper- and lower-limit violation, and the number and largest of the torsion-angle

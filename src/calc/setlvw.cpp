@@ -195,7 +195,8 @@ void search(double cut, Array<int>& la, Array<int>& lb, int& n) {
           const double dx = g.xs[e] - xa[0], dy = g.ys[e] - xa[1], dz = g.zs[e] - xa[2];
           const bool in = (static_cast<unsigned>(q - q0) < nw) & !(std::fabs(dx) > cut) &
                           !(std::fabs(dy) > cut) & !(std::fabs(dz) > cut) &
-                          (std::abs(ba - static_cast<int>(g.bs[e])) >= 2) & !(dx * dx + dy * dy + dz * dz > cut2);
+                          (std::abs(ba - static_cast<int>(g.bs[e])) >= 2) &
+                          !(dx * dx + dy * dy + dz * dz > cut2);
           cand[nq] = q;
           nq += in;
         }

@@ -39,9 +39,13 @@ double lntail(double a, double sigma, double rz) {
 }
 
 // The log term of a deviation dev: ln(max(2 cdf(-|dev|, sigma), pfloor)) scaled so that 0
-// deviation gives 1.
+// deviation gives 1; rz = 1 / (sqrt(2) sigma).
+double logterm(double dev, double sigma, double rz, double scale) {
+  return lntail(std::abs(dev), sigma, rz) * scale + 1.0;
+}
+
 double logterm(double dev, double sigma, double scale) {
-  return lntail(std::abs(dev), sigma, 1.0 / (std::sqrt(2.0) * sigma)) * scale + 1.0;
+  return logterm(dev, sigma, 1.0 / (std::sqrt(2.0) * sigma), scale);
 }
 
 // The term index of the coherences (assigndata::termfirst, termpeak, termdims) from their
@@ -102,7 +106,7 @@ void scoreatom(assigndata& data, int i) {
     double t = 0.0;
     for (int bits = data.termdims(j), d = 1; bits != 0; bits >>= 1, ++d) {
       if ((bits & 1) == 0) continue;
-      t += (lntail(std::abs(s.freq(d, k) - fm), sigma, rz) * pscale + 1.0) / nk;
+      t += logterm(s.freq(d, k) - fm, sigma, rz, pscale) / nk;
       ep.score2 += t;
       ep.score = ep.score2;
       ep.dimscore(d) = t;
