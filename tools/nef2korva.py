@@ -168,6 +168,12 @@ def num(v):
     return float(v)
 
 
+def fits(below, *vals):
+    """Whether every given number is finite and below the given magnitude, the largest that
+    its field in Korva's restraint files holds (None, a missing value, fits)."""
+    return all(v is None or (math.isfinite(v) and abs(v) < below) for v in vals)
+
+
 # ---------------------------------------------------------------------------------------------
 # The residue library
 
@@ -456,6 +462,11 @@ class Converter:
             hi = num(rows[0].get('upper_limit', '.'))
             lo = num(rows[0].get('lower_limit', '.'))
             w = num(rows[0].get('weight', '.'))
+            if not fits(1.0e4, hi, lo, w):
+                self.refused.append((kind, rid, self.rowtext(rows[0], 2),
+                                     'a limit or weight that no restraint file can hold'))
+                count('distance restraints refused (a number out of range)')
+                continue
             if any(num(r.get('upper_limit', '.')) != hi or num(r.get('lower_limit', '.')) != lo
                    for r in rows):
                 count('distance restraints with differing bounds in their rows (first taken)')
@@ -510,11 +521,19 @@ class Converter:
                         bad.append((r, 'no limits'))
                         continue
                     lo, hi = v - u, v + u
-                while hi < lo:
+                w = num(r.get('weight', '.'))
+                if not fits(1.0e4, lo, hi, w):
+                    bad.append((r, 'a limit or weight that no restraint file can hold'))
+                    continue
+                # The upper limit within one turn above the lower: one turn added or taken
+                # away as written, any number of turns at once.
+                if hi < lo:
                     hi += 360.0
-                while hi >= lo + 360.0:
+                elif hi >= lo + 360.0:
                     hi -= 360.0
-                alts.append((seqc, t, name, lo, hi, num(r.get('weight', '.'))))
+                if hi < lo or hi >= lo + 360.0:
+                    hi = lo + (hi - lo) % 360.0
+                alts.append((seqc, t, name, lo, hi, w))
             if bad:
                 for r, why in bad:
                     self.refused.append(('dihedral', rid, self.rowtext(r, 4), why))
@@ -715,22 +734,27 @@ def main(argv):
         return 2
     if out is None:
         out = os.path.splitext(nef)[0]
-    with open(nef) as f:
-        loops = readnef(f.read())
+    # Every text is made before any file is written: a file that cannot be read, is not text,
+    # is cut inside a loop or lacks a tag that a row needs is refused with nothing written.
     try:
+        with open(nef) as f:
+            loops = readnef(f.read())
         c = Converter(loops, readlib(lib), xy)
-    except ValueError as e:
+        base = os.path.basename(out)
+        files = {'.seq': c.seqtext(), '.upl': c.dcotext(c.upl), '.lol': c.dcotext(c.lol),
+                 '.aco': c.acotext(), '_stereo.kor': c.stereotext(base),
+                 '.txt': c.report(os.path.basename(nef))}
+        if c.hbupl or c.hblol:
+            files['_hbond.upl'] = c.dcotext(c.hbupl)
+            files['_hbond.lol'] = c.dcotext(c.hblol)
+        for name, spec, labels, peaks in c.spectra:
+            files['_%s.peaks' % name] = c.peakstext(spec, labels, peaks)
+    except (OSError, ValueError) as e:
         sys.stderr.write('nef2korva: %s\n' % e)
         return 1
-    base = os.path.basename(out)
-    files = {'.seq': c.seqtext(), '.upl': c.dcotext(c.upl), '.lol': c.dcotext(c.lol),
-             '.aco': c.acotext(), '_stereo.kor': c.stereotext(base),
-             '.txt': c.report(os.path.basename(nef))}
-    if c.hbupl or c.hblol:
-        files['_hbond.upl'] = c.dcotext(c.hbupl)
-        files['_hbond.lol'] = c.dcotext(c.hblol)
-    for name, spec, labels, peaks in c.spectra:
-        files['_%s.peaks' % name] = c.peakstext(spec, labels, peaks)
+    except KeyError as e:
+        sys.stderr.write('nef2korva: %s: a row without the tag %s\n' % (nef, e))
+        return 1
     for ext, text in files.items():
         with open(out + ext, 'w') as f:
             f.write(text)

@@ -55,8 +55,13 @@ def loops(text):
                     and not tk[i].startswith('save_'):
                 vals.append(tk[i])
                 i += 1
+            if not tags or any('.' not in t for t in tags):
+                raise ValueError('a loop without its tags')
             cat = tags[0].split('.')[0].lstrip('_')
             names = [t.split('.', 1)[1] for t in tags]
+            # A loop cut or damaged between its values is refused, not read as fewer rows.
+            if len(vals) % len(tags):
+                raise ValueError('loop %s: %d values for %d tags' % (cat, len(vals), len(tags)))
             rows = [dict(zip(names, vals[k:k + len(tags)])) for k in range(0, len(vals), len(tags))]
             out.setdefault(cat, []).extend(rows)
         else:
@@ -67,10 +72,18 @@ def loops(text):
 def models(path):
     """The models of a PDB file: lists of dictionaries (residue number, atom name) -> xyz."""
     out, cur = [], {}
-    for line in open(path):
+    with open(path) as f:
+        lines = f.read().splitlines()
+    for n, line in enumerate(lines, 1):
         if line.startswith(('ATOM', 'HETATM')):
             key = (line[22:27].strip(), line[12:16].strip())
-            cur[key] = (float(line[30:38]), float(line[38:46]), float(line[46:54]))
+            try:
+                xyz = (float(line[30:38]), float(line[38:46]), float(line[46:54]))
+            except ValueError:
+                xyz = None
+            if xyz is None or not all(math.isfinite(c) for c in xyz):
+                raise ValueError('%s line %d: no coordinates' % (path, n))
+            cur[key] = xyz
         elif line.startswith('ENDMDL') and cur:
             out.append(cur)
             cur = {}
@@ -143,6 +156,26 @@ class Check:
         self.xy = xy
         self.average = average
         lp = loops(nef)
+        need = {'nef_distance_restraint': ['restraint_id', 'upper_limit', 'lower_limit'],
+                'nef_dihedral_restraint': ['lower_limit', 'upper_limit']}
+        need['nef_distance_restraint'] += ['%s_%d' % (t, k) for t in ('sequence_code',
+                                           'atom_name') for k in (1, 2)]
+        need['nef_dihedral_restraint'] += ['%s_%d' % (t, k) for t in ('sequence_code',
+                                           'atom_name') for k in (1, 2, 3, 4)]
+        for cat, tags in need.items():
+            for r in lp.get(cat, [])[:1]:
+                lost = [t for t in tags if t not in r]
+                if lost:
+                    raise ValueError('loop %s without %s' % (cat, ', '.join(lost)))
+            # Every limit is a number or missing ('.', '?'), also where the models lack atoms.
+            for r in lp.get(cat, []):
+                for t in ('lower_limit', 'upper_limit'):
+                    try:
+                        if r[t] not in ('.', '?'):
+                            float(r[t])
+                    except ValueError:
+                        raise ValueError('loop %s: the %s %r is no number'
+                                         % (cat, t, r[t])) from None
         self.dist = {}
         for r in lp.get('nef_distance_restraint', []):
             self.dist.setdefault(r['restraint_id'], []).append(r)
@@ -246,36 +279,38 @@ def main(argv):
             xy = args.pop(0)
         elif a == '--average' and args and args[0] in ('sum', 'mean', 'center'):
             average = args.pop(0)
-        elif a == '--cut' and args:
+        elif a == '--cut' and args and re.fullmatch(r'[0-9]*\.?[0-9]+', args[0]):
             cut = float(args.pop(0))
         else:
             files.append(a)
     if len(files) != 2:
         sys.stderr.write(__doc__)
         return 2
+    # Every model is measured before anything is printed: a file that cannot be read, is not
+    # text, is cut inside a loop or holds a limit that is no number is refused, and a damaged
+    # or cut file never passes as one without violations.
     try:
         with open(files[0]) as f:
             chk = Check(f.read(), xy, average)
         mods = models(files[1])
-    except OSError as e:
+        if not chk.dist and not chk.dihe:
+            raise ValueError('no distance or dihedral restraints in %s' % files[0])
+        if not mods:
+            raise ValueError('no models with coordinates in %s' % files[1])
+        rows = []
+        for m in mods:
+            v, ang = chk.model(m)
+            up = [x[0] for x in v.values() if x]
+            dn = [x[1] for x in v.values() if x]
+            rows.append(([sum(1 for x in up if x > cut), max(up, default=0.0),
+                          max(dn, default=0.0), sum(1 for x in ang if x > 5.0),
+                          max(ang, default=0.0)], sum(1 for x in v.values() if x is None)))
+    except (OSError, ValueError) as e:
         sys.stderr.write('nefcheck: %s\n' % e)
-        return 1
-    # A damaged or cut file must not pass as one without violations.
-    if not chk.dist and not chk.dihe:
-        sys.stderr.write('nefcheck: no distance or dihedral restraints in %s\n' % files[0])
-        return 1
-    if not mods:
-        sys.stderr.write('nefcheck: no models with coordinates in %s\n' % files[1])
         return 1
     print('model  upl>%.1f  max upl  max lol  aco>5  max aco' % cut)
     worst = [0, 0.0, 0.0, 0, 0.0]
-    for k, m in enumerate(mods, 1):
-        v, ang = chk.model(m)
-        up = [x[0] for x in v.values() if x]
-        dn = [x[1] for x in v.values() if x]
-        row = [sum(1 for x in up if x > cut), max(up, default=0.0), max(dn, default=0.0),
-               sum(1 for x in ang if x > 5.0), max(ang, default=0.0)]
-        missing = sum(1 for x in v.values() if x is None)
+    for k, (row, missing) in enumerate(rows, 1):
         print('%5d %8d %8.2f %8.2f %6d %8.1f%s' % (k, row[0], row[1], row[2], row[3], row[4],
                                                    '  (%d restraints without atoms)' % missing
                                                    if missing else ''))

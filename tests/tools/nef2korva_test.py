@@ -209,6 +209,52 @@ class Conversion(unittest.TestCase):
             self.assertIn('PRO 3: CB-CG 9.6 ppm', out)
 
 
+class Damaged(unittest.TestCase):
+    def run_on(self, text):
+        """The run of the program on text, and the files then in its folder with their texts."""
+        with tempfile.TemporaryDirectory() as d:
+            nef = os.path.join(d, 't.nef')
+            with open(nef, 'w', encoding='latin-1') as f:
+                f.write(text)
+            r = subprocess.run([sys.executable, os.path.join(TOP, 'tools', 'nef2korva.py'), nef],
+                               capture_output=True, text=True, timeout=60)
+            files = {}
+            for name in sorted(os.listdir(d)):
+                with open(os.path.join(d, name), encoding='latin-1') as f:
+                    files[name] = f.read()
+            return r, files
+
+    def test_numbers_out_of_range(self):
+        # Limits that no restraint file can hold are refused row by row with their reason; a
+        # lower limit of 1e300 degrees ended in an endless loop before.
+        text = (NEF.replace('1.0 . . 2.00 4.50', '1.0 . . nan 4.50', 1)
+                .replace('-90.0 -30.0 PHI', '-1e300 -30.0 PHI')
+                .replace('-60.0 -20.0 PHI', '-60.0 inf PHI'))
+        r, files = self.run_on(text)
+        self.assertEqual(r.returncode, 0)
+        why = 'a limit or weight that no restraint file can hold'
+        self.assertIn('distance 3: 2 LEU HA 5 VAL HA: ' + why, r.stdout)
+        self.assertIn('dihedral 1: 1 MET C 2 LEU N 2 LEU CA 2 LEU C: ' + why, r.stdout)
+        self.assertIn('5 rows not written', r.stdout)
+        for ext in ('upl', 'lol', 'aco'):
+            self.assertNotRegex(files['t.' + ext], '(?i)nan|inf|e\\+', ext)
+        self.assertEqual(len(files['t.aco'].splitlines()), 1)  # 5 VAL PSI only
+
+    def test_damaged_files_are_refused(self):
+        # A file cut inside a loop, one that is not text, and one whose distance loop lost a
+        # tag: an error (status 1) with a message, no traceback and no file written.
+        cut = NEF[:NEF.index('3 3 . A 2 LEU HA') + 20]
+        binary = NEF.replace('LEU HA', 'LEU H\xff', 1)
+        lost = NEF.replace('_nef_distance_restraint.atom_name_2', '_nef_distance_restraint.x')
+        for name, text in (('cut', cut), ('binary', binary), ('lost tag', lost)):
+            with self.subTest(name):
+                r, files = self.run_on(text)
+                self.assertEqual(r.returncode, 1)
+                self.assertTrue(r.stderr.startswith('nef2korva: '), r.stderr)
+                self.assertNotIn('Traceback', r.stderr)
+                self.assertEqual(list(files), ['t.nef'])
+
+
 class Peaks(unittest.TestCase):
     def test_noe_order(self):
         # (axis codes, one-bond pairs, Korva's order or '' when the list is not written)

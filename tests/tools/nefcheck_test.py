@@ -4,6 +4,7 @@ atoms a NEF name stands for, x/y names taken as written or in the better assignm
 limits and torsion ranges."""
 
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -71,20 +72,38 @@ class Check(unittest.TestCase):
         self.assertEqual(ang, [0.0])
 
     def test_damaged_input_is_refused(self):
-        # A file cut before its restraint loops, or a PDB file without coordinates, is an
-        # error (status 1), never a table without violations.
+        # A file cut before its restraint loops or inside one, a file that is not text, a
+        # loop without a tag the check needs, a limit that is no number, a PDB file without
+        # coordinates or with a damaged coordinate: an error (status 1) with a message, never
+        # a table without violations nor a traceback.
+        pdb = ('ATOM      1  HA  ALA A   1       0.000   0.000   0.000\n'
+               'ATOM      2  HB2 ALA A   1       3.000   0.000   0.000\n')
+        texts = {'cut.nef': NEF[:NEF.index('loop_')],
+                 'cutloop.nef': NEF[:NEF.index('2 1 HA 1 HB%') + 8],
+                 'binary.nef': NEF.replace('HBx', 'HB\xff'),
+                 'lost.nef': NEF.replace('_nef_distance_restraint.upper_limit', '_nef_x.y'),
+                 'word.nef': NEF.replace('4.00 6.00', '4.00 six'),
+                 'full.nef': NEF, 'empty.pdb': '', 'ok.pdb': pdb,
+                 'bad.pdb': pdb.replace('3.000', '3.0x0'),
+                 'nan.pdb': pdb.replace('3.000', '  nan')}
         with tempfile.TemporaryDirectory() as d:
-            cut = os.path.join(d, 'cut.nef')
-            with open(cut, 'w') as f:
-                f.write(NEF[:NEF.index('loop_')])
-            full = os.path.join(d, 'full.nef')
-            with open(full, 'w') as f:
-                f.write(NEF)
-            empty = os.path.join(d, 'empty.pdb')
-            open(empty, 'w').close()
-            for files in ((cut, empty), (full, empty), (os.path.join(d, 'none.nef'), empty)):
-                with self.subTest(files=files):
-                    self.assertEqual(nefcheck.main(['nefcheck', *files]), 1)
+            for name, text in texts.items():
+                with open(os.path.join(d, name), 'w', encoding='latin-1') as f:
+                    f.write(text)
+            cases = [('cut.nef', 'ok.pdb'), ('cutloop.nef', 'ok.pdb'), ('binary.nef', 'ok.pdb'),
+                     ('lost.nef', 'ok.pdb'), ('word.nef', 'ok.pdb'), ('full.nef', 'empty.pdb'),
+                     ('full.nef', 'bad.pdb'), ('full.nef', 'nan.pdb'),
+                     ('none.nef', 'ok.pdb')]
+            for nef, pdbf in cases:
+                with self.subTest(files=(nef, pdbf)):
+                    r = subprocess.run([sys.executable, os.path.join(TOP, 'tools', 'nefcheck.py'),
+                                        os.path.join(d, nef), os.path.join(d, pdbf)],
+                                       capture_output=True, text=True, timeout=60)
+                    self.assertEqual(r.returncode, 1)
+                    self.assertTrue(r.stderr.startswith('nefcheck: '), r.stderr)
+                    self.assertEqual(r.stdout, '')
+            self.assertEqual(nefcheck.main(['nefcheck', os.path.join(d, 'full.nef'),
+                                            os.path.join(d, 'ok.pdb')]), 0)
 
 
 if __name__ == '__main__':
