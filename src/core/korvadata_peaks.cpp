@@ -67,6 +67,7 @@ void alopkl() {
 }
 
 void delpik() {
+  if (korvadata::npeaks > 0) pikmov("new molecule");
   fields::reset(korvadata::pikfields, korvadata::pklfields);
   korvadata::im = 0;
 }

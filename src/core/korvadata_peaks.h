@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "base/array.h"
 
@@ -76,6 +77,13 @@ inline constinit Array<double> dcu{"dcu"};   // deviation (ppm)
 
 inline constinit double calcon = 0.0;  // calibration constant of the last calibration
 
+// The change stamp of the peak rows: raised by every change that adds, removes, moves or
+// reorders rows (not by a change of the fields within a row) and never lowered, not even by
+// a reset, so that whoever keeps row numbers from one command to another can tell that they
+// may no longer name the same peaks. pkwhat names the change that raised it last.
+inline constinit int pkstamp = 0;
+inline constinit std::string pkwhat;
+
 }  // namespace korva::korvadata
 
 namespace korva {
@@ -96,5 +104,10 @@ void coppik(int i, int j);
 void alopkl();
 // Empties the peak rows, releases the per-list arrays and zeroes their counts.
 void delpik();
+// Raises the change stamp of the peak rows for the change what ("peaks delete", ...).
+inline void pikmov(std::string_view what) {
+  ++korvadata::pkstamp;
+  korvadata::pkwhat = what;
+}
 
 }  // namespace korva

@@ -64,6 +64,7 @@ struct expikrec {
   int path = 0;           // transfer path that made it
   int call = 0;           // filing run that made it
   int peak = 0;           // measured peak row it was taken from, else 0
+  int pkstamp = 0;        // the change stamp of the peak rows when peak was taken
 };
 
 inline constinit int nspec = 0;                 // spectrum types in use

@@ -90,6 +90,7 @@ void build_spectra(allspectra& all, const Array<double>& acc, bool& ok) {
     }
   }
   init_allspectra(all, nl);
+  all.pkstamp = korvadata::pkstamp;
   ialo(all.rowspec, korvadata::npeaks, 0);
   ialo(all.rowpeak, korvadata::npeaks, 0);
   all.rowspec.fill(0);
@@ -185,17 +186,6 @@ void get_listdoubasspeaks(allspectra& all, Array<int>& flags) {
       while (peaklist_class::see_next(l, id) != 0) flags(id) = 1;
     }
   }
-}
-
-void del_allspectra(allspectra& all) {
-  all.minf.release();
-  all.maxf.release();
-  all.rowspec.release();
-  all.rowpeak.release();
-  for (int j = 1; j <= all.spectra.size(); ++j) spec_class::del_spec(all.spectra(j));
-  all.spectra.release();
-  all.nspec = 0;
-  all.npeaks = 0;
 }
 
 }  // namespace korva::allspectra_class

@@ -19,6 +19,7 @@ struct allspectra {
   // The row map of the central peak rows (1..rows when built): the spectrum and the
   // measured peak within it that each row belongs to; 0 for a row of no spectrum.
   Array<int> rowspec{"rowspec"}, rowpeak{"rowpeak"};
+  int pkstamp = 0;  // the change stamp of the central peak rows the map was made at
 };
 
 // acc: the tolerances of H, N, C and P in this order. ok is set false on failure, with the
@@ -30,6 +31,7 @@ void calc_minmaxf(allspectra& all);
 void set_pexistsum(allspectra& all, const Array<double>& sums);
 void get_listspecnames(const allspectra& all, Array<std::string>& names);
 void get_listdoubasspeaks(allspectra& all, Array<int>& flags);
-void del_allspectra(allspectra& all);
+// The destructor: a fresh value.
+inline void del_allspectra(allspectra& all) { all = allspectra{}; }
 
 }  // namespace korva::allspectra_class

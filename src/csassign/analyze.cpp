@@ -34,8 +34,8 @@ std::string field(std::string_view s, std::size_t w) {
 }  // namespace
 
 void asn_score(bool writeass) {
-  if (callstatus < 2) return errmsg("init has not been called");
-  if (callstatus == 2) {
+  if (cmd.callstatus < 2) return errmsg("init has not been called");
+  if (cmd.callstatus == 2) {
     if (!data.shiftsgiven && !data.refgiven) errmsg("No assignment for scoring");
     return;
   }
@@ -47,7 +47,7 @@ void asn_score(bool writeass) {
   output_class::print_outputint(1);
   eval_class::calc_specdeviation(data);
   if (writeass) writefiles_class::write_exppeaks(data);
-  callstatus = 3;
+  cmd.callstatus = 3;
 }
 
 void asn_analyze(bool distribution, bool overlap, bool writeass, bool atominfo, bool peakpaths) {

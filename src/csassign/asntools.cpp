@@ -135,18 +135,13 @@ void get_permutation(Array<int>& a, bool& restart) {
     restart = false;
     return;
   }
-  const int n = std::min(perm_n, a.size());
-  const int b = a.lbound() - 1;  // a(b + i) is the i-th value
-  int i = n - 1;
-  while (i >= 1 && !(a(b + i) < a(b + i + 1))) --i;
-  if (i < 1) {
-    restart = true;
-    return;
-  }
-  int j = n;
-  while (!(a(b + j) > a(b + i))) --j;
-  std::swap(a(b + i), a(b + j));
-  std::reverse(a.ptr(b + i + 1), a.ptr(b + n) + 1);
+  int* first = a.ptr(a.lbound());
+  int* last = first + std::min(perm_n, a.size());
+  // The lexicographic successor; after the last permutation the standard routine has put the
+  // values in ascending order, and reversing them leaves a as it stood.
+  if (std::next_permutation(first, last)) return;
+  std::reverse(first, last);
+  restart = true;
 }
 
 int factorial(int n) {
@@ -386,19 +381,6 @@ void get_range(const knot& tree, const Array2<double>& box, int k, Array<int>& f
   if (tree.npoints <= 0 || k != tree.first) return;
   query q{tree, box, found};
   q.range(k, 0, tree.npoints);
-}
-
-void del_rangetree(knot& tree) {
-  for (int l = 0; l < maxtreedim; ++l) {
-    tree.keys[l].release();
-    tree.pts[l].release();
-    tree.sub[l].release();
-  }
-  tree.coords.release();
-  tree.ids.release();
-  tree.ndim = 0;
-  tree.first = 1;
-  tree.npoints = 0;
 }
 
 long long tree_bytes(const knot& tree) {

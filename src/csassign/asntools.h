@@ -75,7 +75,7 @@ void quicksortrt(Array2<double>& coords, Array<int>& ids, int k, int lo, int hi)
 // advances the fill pointer found(1); the caller sets found(1) = 2 and provides room for
 // the points (an array that would be passed is grown).
 void get_range(const knot& tree, const Array2<double>& box, int k, Array<int>& found);
-void del_rangetree(knot& tree);
+inline void del_rangetree(knot& tree) { tree = knot(); }
 // The bytes the tree holds.
 long long tree_bytes(const knot& tree);
 

@@ -111,13 +111,6 @@ void init_assignevol(assign& a, assigndata_class::assigndata& data, double temp)
   size_work(a);
 }
 
-void del_assign(assign& a) {
-  a.data = nullptr;
-  for (peaklist_class::peaklist* q : {&a.toassign, &a.assigned, &a.rejected, &a.spread})
-    peaklist_class::del_peaklist(*q);
-  a.w = work();
-}
-
 void reset_peakass(assign& a, int e) {
   exppeak& ep = a.data->exppeaks.exppeaks(e);
   spec_class::spec& s = a.data->spectra.spectra(ep.specid);

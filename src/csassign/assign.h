@@ -67,7 +67,7 @@ void set_window(assign& a, const exppeak_class::exppeak& e, const spec_class::sp
 // Construction (of a record started from its default value) and deletion.
 void init_assign(assign& a, assigndata_class::assigndata& data);
 void init_assignevol(assign& a, assigndata_class::assigndata& data, double temp);
-void del_assign(assign& a);
+inline void del_assign(assign& a) { a = assign{}; }
 
 // Unplaces expected peak e (state 1); its state is left to the caller.
 void reset_peakass(assign& a, int e);

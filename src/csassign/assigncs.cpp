@@ -62,26 +62,26 @@ constexpr action actions[] = {
 
 // The call status an action needs: the refusal, or nullptr when it may run.
 const char* refusal(std::string_view a) {
-  if (a == "initdata") return callstatus != 1 ? "init has not been called" : nullptr;
-  if (a == "localopt") return callstatus != 2 ? "initdata has not been called" : nullptr;
+  if (a == "initdata") return cmd.callstatus != 1 ? "init has not been called" : nullptr;
+  if (a == "localopt") return cmd.callstatus != 2 ? "initdata has not been called" : nullptr;
   if (a == "evolopt")
-    return callstatus != 3 ? "localopt has to be performed for initialization" : nullptr;
-  if (a == "save" || a == "loadsaved") return callstatus < 3 ? "no assignment saved" : nullptr;
-  if (a == "assignlist") return callstatus < 3 ? "no assignment" : nullptr;
+    return cmd.callstatus != 3 ? "localopt has to be performed for initialization" : nullptr;
+  if (a == "save" || a == "loadsaved") return cmd.callstatus < 3 ? "no assignment saved" : nullptr;
+  if (a == "assignlist") return cmd.callstatus < 3 ? "no assignment" : nullptr;
   if ((a == "read" && option("assign")) || a == "freqassign" || a == "projection")
-    return callstatus < 2 ? "init has not been called" : nullptr;
+    return cmd.callstatus < 2 ? "init has not been called" : nullptr;
   // Without a problem object there is nothing to work on; from init on they run on what the
   // problem holds, empty as it may be.
   if (a == "eval" || a == "analyze" || a == "freqfromcluster" || a == "permutation" ||
       a == "printpeaks" || a == "write" || a == "readtable" || a == "setspinlib")
-    return callstatus == 0 ? "init has not been called" : nullptr;
+    return cmd.callstatus == 0 ? "init has not been called" : nullptr;
   return nullptr;
 }
 
 // The init action: the parameters of the last parse.
 void initact() {
-  filenam = std::string(rtrim(getpar("outname"))).substr(0, maxfil);
-  algo = iparam("algo");
+  cmd.filenam = std::string(rtrim(getpar("outname"))).substr(0, maxfil);
+  cmd.algo = iparam("algo");
   const int seed = iparam("seed");
   Array<double> acc{"acc"};
   alo(acc, 4, 0);
@@ -89,15 +89,15 @@ void initact() {
   acc(2) = rparam("accN");
   acc(3) = rparam("accC");
   acc(4) = rparam("accP");
-  gengap = iparam("population");
-  population = 2 * gengap;
-  scoretable = iparam("scoretable") == 1;
+  cmd.gengap = iparam("population");
+  cmd.population = 2 * cmd.gengap;
+  cmd.scoretable = iparam("scoretable") == 1;
   Array<std::string> groups{"groups"}, weights{"weights"};
   string_class::split(getpar("specgroup"), ',', groups, 5);
   string_class::split(getpar("specgroupweight"), ',', weights, 5);
   asn_init(seed, acc, groups, weights, option("eval"), rparam("sw"), rparam("swf"),
            rparam("swp"));
-  if (callstatus == 1) data.typeweight = iparam("typeweight");
+  if (cmd.callstatus == 1) data.typeweight = iparam("typeweight");
 }
 
 void initdataact() {
@@ -156,8 +156,8 @@ bool read_groups(const Array<std::string>& groups, const Array<std::string>& wei
 
 void asn_clean() {
   // Status 0 holds no problem: every way to it deletes the problem.
-  if (callstatus != 0) assigndata_class::del_assigndata(data);
-  callstatus = 0;
+  assigndata_class::del_assigndata(data);
+  cmd.callstatus = 0;
 }
 
 void asn_init(int seed, const Array<double>& acc, const Array<std::string>& groups,
@@ -179,11 +179,17 @@ void asn_init(int seed, const Array<double>& acc, const Array<std::string>& grou
   for (const std::string& line : {bar, std::string(), std::string("CHEMICAL SHIFT ASSIGNMENT"),
                                   bar, std::string()})
     output_class::print_outputmes(line, 1);
-  starttime = iwall();
-  assigndata_class::init_assigndata(data, acc, algo, sw, swf, swp);
-  j = 1;
-  as_avg = 0.0;
-  maxscore = -999.0;
+  // A fresh command state, but for the call status, the stage of the last evolopt (which
+  // only localopt sets back) and the options init has just read.
+  cmd = cmdstate{.callstatus = cmd.callstatus,
+                 .stage = cmd.stage,
+                 .scoretable = cmd.scoretable,
+                 .algo = cmd.algo,
+                 .gengap = cmd.gengap,
+                 .population = cmd.population,
+                 .filenam = std::move(cmd.filenam)};
+  cmd.starttime = iwall();
+  assigndata_class::init_assigndata(data, acc, cmd.algo, sw, swf, swp);
   putlin(2, "SEED: " + intp(seed));
   math_class::set_randseed(seed);
   data.evalref = eval;
@@ -191,7 +197,7 @@ void asn_init(int seed, const Array<double>& acc, const Array<std::string>& grou
   data.specgroup = std::move(specgroup);
   data.groupweight = std::move(groupweight);
   assigndata_class::reset_korvashift();
-  callstatus = 1;
+  cmd.callstatus = 1;
 }
 
 void asn_initdata(std::string_view shifts, double optionalpeaks, bool freqonly) {
@@ -199,7 +205,7 @@ void asn_initdata(std::string_view shifts, double optionalpeaks, bool freqonly) 
   opts.shifts = shifts == "fix" ? 1 : shifts == "statistic" ? 2 : 0;
   opts.optionalpeaks = optionalpeaks;
   opts.freqonly = freqonly;
-  opts.population = population;
+  opts.population = cmd.population;
   // The score model divides by the group weights and sums: groups that do not fit the
   // spectra refuse the problem instead.
   bool groupsok = true;
@@ -208,8 +214,8 @@ void asn_initdata(std::string_view shifts, double optionalpeaks, bool freqonly) 
     if (groupsok) score_class::init_score(d);
   };
   opts.set_expformeas = eval_class::set_expformeas;
-  callstatus = assigndata_class::build(data, opts);
-  if (callstatus == 2 && !groupsok) asn_clean();
+  cmd.callstatus = assigndata_class::build(data, opts);
+  if (cmd.callstatus == 2 && !groupsok) asn_clean();
 }
 
 void asn_freqass() {
@@ -223,11 +229,11 @@ void asn_freqass() {
   assign_class::del_assign(a);
   assigndata_class::save_best(data);
   output_class::print_outputmes("assigned from frequencies", 1);
-  callstatus = 3;
+  cmd.callstatus = 3;
 }
 
 void asn_write(bool prot, bool ass, bool info, const std::string& outname) {
-  const std::string name = outname.empty() ? filenam : outname;
+  const std::string name = outname.empty() ? cmd.filenam : outname;
   // In this order, up to the first file that cannot be written.
   if (ass) writefiles_class::write_assignment(data, name + ".txt");
   if (haverr()) return;
@@ -243,7 +249,7 @@ void asn_write(bool prot, bool ass, bool info, const std::string& outname) {
 }
 
 void asn_loadfile() {
-  const std::string name = filenam + ".txt";
+  const std::string name = cmd.filenam + ".txt";
   bool ok = false;
   chknam(name);
   std::error_code ec;
@@ -260,7 +266,7 @@ void asn_loadfile() {
   assign_class::rebuild_assignment(a);
   assign_class::del_assign(a);
   output_class::print_outputmes("assignment from file " + name, 1);
-  callstatus = 3;
+  cmd.callstatus = 3;
 }
 
 void asn_permutation(std::string_view residue, const Array<std::string>& names, int attribute) {

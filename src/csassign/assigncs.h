@@ -12,20 +12,29 @@
 
 namespace korva::assigncs {
 
-// The module state, alive for the whole run.
+// The module state, alive for the whole run: the problem, and the command state around it.
+// Each is reset by assigning a fresh value: the problem by its constructor and destructor,
+// the command state by init, which keeps only the call status, the stage and the options it
+// has just read (see asn_init).
 inline constinit assigndata_class::assigndata data;  // the problem
-inline constinit int callstatus = 0;  // 0 no problem, 1 init, 2 initdata, 3 an assignment
-inline constinit int starttime = 0;   // wall-clock seconds taken by init
-inline constinit int stage = 0;       // stage of the last evolopt; 0 after localopt
-inline constinit bool scoretable = true;
-inline constinit int algo = 0;
-inline constinit int gengap = 0;      // new solutions per evolopt, half the population
-inline constinit int population = 0;  // solution slots: 2 gengap
-inline constinit int localit = 0;
-inline constinit int j = 1;           // running number of the next evolutionary solution
-inline constinit double maxscore = -999.0;
-inline constinit double as_avg = 0.0;  // mean population score, read by csavg
-inline constinit std::string filenam;  // the output name, at most 200 characters
+
+struct cmdstate {
+  int callstatus = 0;  // 0 no problem, 1 init, 2 initdata, 3 an assignment
+  int stage = 0;       // stage of the last evolopt, set to 0 by localopt only
+  // The options of the last init.
+  bool scoretable = true;
+  int algo = 0;
+  int gengap = 0;       // new solutions per evolopt, half the population
+  int population = 0;   // solution slots: 2 gengap
+  std::string filenam;  // the output name, at most 200 characters
+  // The running values of the search, started afresh by init.
+  int starttime = 0;        // wall-clock seconds taken by init
+  int j = 1;                // running number of the next evolutionary solution
+  double maxscore = -999.0;  // best score stored by evolopt
+  double as_avg = 0.0;      // mean population score, read by csavg
+  int localit = 0;          // local iterations of the last localopt
+};
+inline constinit cmdstate cmd;
 
 // The command: words(1..n) are the statement's parameter words.
 void asscs(std::string_view command, const Array<std::string>& words, int n);

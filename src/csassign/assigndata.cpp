@@ -20,11 +20,10 @@ double scorenormof(double x) { return 1.0 / -std::log(2.0 * math_class::cdf(-x, 
 
 void init_assigndata(assigndata& data, const Array<double>& acc, int algo, double sw, double swf,
                      double swp) {
-  // A live problem (a second init, or an init over a partly built object) is destroyed
-  // first: the constructor starts from a fresh record.
+  // A live problem (a second init, or an init over a partly built object) is replaced by a
+  // fresh record; acc may be the old record's own.
   const Array<double> given = acc;
-  del_assigndata(data);
-  data = assigndata();
+  data = assigndata{};
   ralo(data.acc, given.size(), 0);
   for (int i = 1; i <= given.size(); ++i) data.acc(i) = given(given.lbound() + i - 1);
   ralo(data.scoreparts, 6, 0);
@@ -176,25 +175,6 @@ void set_cohneighbours(assigndata& data) {
       c.neighcnt(k) = c.neighw(k) = 0.0;
     }
   }
-}
-
-void del_assigndata(assigndata& data) {
-  for (Array<double>* a : {&data.popscore, &data.expstat1, &data.expstat2, &data.resstat1,
-                           &data.resstat2, &data.acc, &data.groupweight, &data.scoreparts})
-    a->release();
-  data.popresscore.release();
-  data.popexpscore.release();
-  data.parents.release();
-  data.termfirst.release();
-  data.termpeak.release();
-  data.termdims.release();
-  data.best.release();
-  data.specgroup.release();
-  reslib_class::del_reslib(data.reslib);
-  allatoms_class::del_allcohs(data.atoms);
-  sequence_class::del_sequence(data.sequence);
-  allexppeaks_class::del_allexppeaks(data.exppeaks);
-  allspectra_class::del_allspectra(data.spectra);
 }
 
 int build(assigndata& data, const buildopts& opts) {

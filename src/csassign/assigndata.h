@@ -78,7 +78,8 @@ void load_exppeaks(assigndata& data, double threshold, bool freqonly, bool& ok);
 void calc_degfactor(assigndata& data);
 void count_reffreqs(assigndata& data);
 void set_cohneighbours(assigndata& data);
-void del_assigndata(assigndata& data);
+// The destructor: a fresh value (the arrays absent, the scalars at their defaults).
+inline void del_assigndata(assigndata& data) { data = assigndata{}; }
 
 // The options of the initdata build and the two steps it takes from the scoring and the
 // evaluation of the assigncs command (init_score after the equivalence groups,

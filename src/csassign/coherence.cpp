@@ -58,8 +58,7 @@ bool agrees(const atom& x, double r) {
 void init_atom(atom& c, int id, int atomno, int iael, std::string_view name,
                std::string_view resname, int res, int restype, std::string_view resnum,
                const Array<double>& stats, int spintype, int ngroups) {
-  del_coh(c);
-  c = atom();
+  c = atom{};
   c.id = id;
   c.atom_ = atomno;
   c.res = res;
@@ -106,19 +105,6 @@ void init_asspopc(atom& c, int npop) {
   if (!c.specfreq.allocated()) return;
   ralo(c.popfreq, std::max(npop, 0), 0);
   ralo(c.popscore, std::max(npop, 0), 0);
-}
-
-void del_coh(atom& c) {
-  c.exppeaks.clear();
-  for (Array<double>* a : {&c.specfreq, &c.specsum, &c.specval, &c.specpexist, &c.popfreq,
-                           &c.popscore, &c.neighsum, &c.neighcnt, &c.neighprod, &c.neighw,
-                           &c.groupshare})
-    a->release();
-  c.specnr.release();
-  c.hcohs.release();
-  peaklist_class::del_peaklist(c.neighbours);
-  peaklist_class::del_peaklist(c.allneighbours);
-  c.twin = nullptr;
 }
 
 void set_reffreq(atom& c, double x) { value_class::init_value(c.reffreq, x, c.tol); }

@@ -153,7 +153,7 @@ void init_atom(atom& c, int id, int atomno, int iael, std::string_view name,
                const Array<double>& stats, int spintype, int ngroups);
 void init_measfspec(atom& c, int nspec);  // per-spectrum arrays; frequencies emptied
 void init_asspopc(atom& c, int npop);     // population arrays, once the spectra exist
-void del_coh(atom& c);
+inline void del_coh(atom& c) { c = atom{}; }
 
 void set_reffreq(atom& c, double x);  // (x, tol, set)
 void set_assfreq(atom& c, double x, double d);

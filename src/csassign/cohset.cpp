@@ -284,14 +284,4 @@ void select_consol(const allatoms& all, Array<bool>& cmask) {
     if (!(all.cohs(k).assfreq.dev < atom_class::eps5)) cmask(k) = false;
 }
 
-void del_allcohs(allatoms& all) {
-  for (int k = 1; k <= all.cohs.size(); ++k) atom_class::del_coh(all.cohs(k));
-  all.cohs.release();
-  all.fmin.release();
-  all.fmax.release();
-  all.cohidx.release();
-  all.refused.release();
-  all.ncoh = 0;
-}
-
 }  // namespace korva::allatoms_class

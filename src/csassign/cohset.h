@@ -48,6 +48,6 @@ void init_populationc(allatoms& all, int npop);
 void check_matchassref(allatoms& all);
 void translate_selection(const allatoms& all, const Array<bool>& amask, Array<bool>& cmask);
 void select_consol(const allatoms& all, Array<bool>& cmask);
-void del_allcohs(allatoms& all);
+inline void del_allcohs(allatoms& all) { all = allatoms{}; }
 
 }  // namespace korva::allatoms_class

@@ -26,7 +26,7 @@ namespace {
 
 // The central shift list from the coherences' frequencies, written as the output name
 // followed by ".prot" (as the write action writes it).
-void writeprot() { asn_write(true, false, false, filenam); }
+void writeprot() { asn_write(true, false, false, cmd.filenam); }
 
 // The line of a new best solution: "j stage: s avgScore a Score x max m".
 void bestline(int jj, int st, double score) {
@@ -35,11 +35,11 @@ void bestline(int jj, int st, double score) {
   add_str2out1("stage:");
   add_int2out1(st);
   add_str2out1("avgScore");
-  add_real2out1(as_avg);
+  add_real2out1(cmd.as_avg);
   add_str2out1("Score");
   add_real2out1(score);
   add_str2out1("max");
-  add_real2out1(maxscore);
+  add_real2out1(cmd.maxscore);
   print_outputint(2);
 }
 
@@ -86,9 +86,9 @@ void run_evolopt(int iterations, double temp) {
 void asn_localopt() {
   using namespace output_class;
   print_outputmes("", 2);
-  putlin(2, "Perform " + intp(localit) + " local iterations");
-  for (int k = 1; k <= gengap; ++k) {
-    run_localopt(localit);
+  putlin(2, "Perform " + intp(cmd.localit) + " local iterations");
+  for (int k = 1; k <= cmd.gengap; ++k) {
+    run_localopt(cmd.localit);
     if (haverr()) return;
     double score = 0.0, avg = 0.0;
     assigndata_class::save_assignment(data, k, score, avg);
@@ -98,14 +98,14 @@ void asn_localopt() {
     add_real2out1(score);
     print_outputint(3);
   }
-  stage = 0;
-  callstatus = 3;
+  cmd.stage = 0;
+  cmd.callstatus = 3;
 }
 
 void asn_runevolopt(int st, double temp, int nrparents, int iterations, bool writebest) {
-  const int g = gengap, p = population;
+  const int g = cmd.gengap, p = cmd.population;
   for (int n = 1; n <= g; ++n) {
-    const int jj = j;
+    const int jj = cmd.j;
     int lower = 0, upper = 0;
     parentwindow(jj, g, p, lower, upper);
     if (generationstart(jj, g)) {
@@ -115,15 +115,15 @@ void asn_runevolopt(int st, double temp, int nrparents, int iterations, bool wri
         allexppeaks_class::count_solinpopperres(data.exppeaks, data.sequence.nsolinpop);
         allexppeaks_class::reset_solinpop(data.exppeaks);
       }
-      if (st != stage) eval_class::cluster_freqass(data, st);
+      if (st != cmd.stage) eval_class::cluster_freqass(data, st);
     }
     assigndata_class::select_activeass(data, nrparents, lower, upper, 2.0);
     run_evolopt(iterations, temp);
     if (haverr()) return;
     double score = 0.0;
-    assigndata_class::save_assignment(data, childslot(jj, g, p), score, as_avg);
-    if (score > maxscore) {
-      maxscore = score;
+    assigndata_class::save_assignment(data, childslot(jj, g, p), score, cmd.as_avg);
+    if (score > cmd.maxscore) {
+      cmd.maxscore = score;
       assigndata_class::save_best(data);
       if (writebest) {
         writeprot();
@@ -131,16 +131,16 @@ void asn_runevolopt(int st, double temp, int nrparents, int iterations, bool wri
       }
       if (data.refgiven && data.evalref) {
         eval_class::eval_assignment(data, nullptr, false, true);
-        writefiles_class::write_correct(data, jj / g, std::string(rtrim(filenam)),
-                                        iwall() - starttime);
+        writefiles_class::write_correct(data, jj / g, std::string(rtrim(cmd.filenam)),
+                                        iwall() - cmd.starttime);
         if (haverr()) return;
       }
       bestline(jj, st, score);
     }
-    j = jj + 1;
+    cmd.j = jj + 1;
   }
   if (data.algo == 3) eval_class::test_newpexist(data);
-  stage = st;
+  cmd.stage = st;
 }
 
 void asn_save() { assigndata_class::save_best(data); }
@@ -168,7 +168,7 @@ void asn_eval(const Array<bool>& selection, bool display, bool writeplot, bool c
     ++data.nevalatom;
   }
   eval_class::eval_assignment(data, &selection, consol, display, label);
-  if (writeplot) writefiles_class::write_correct(data, evalgeneration(filenam, gengap));
+  if (writeplot) writefiles_class::write_correct(data, evalgeneration(cmd.filenam, cmd.gengap));
 }
 
 void asn_freqfromcluster() {
@@ -182,7 +182,7 @@ void asn_freqfromcluster() {
 
 bool dispatch(std::string_view act) {
   if (act == "localopt") {
-    localit = iparam("localit");
+    cmd.localit = iparam("localit");
     asn_localopt();
   } else if (act == "evolopt") {
     asn_runevolopt(iparam("stage"), rparam("temp"), iparam("nrParents"), iparam("localit"),

@@ -10,7 +10,9 @@
 #include "base/asntools.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
+#include "base/printarg.h"
 #include "base/units.h"
+#include "core/korvadata.h"
 #include "core/spectradata.h"
 #include "csassign/allspectra.h"
 #include "io/datfil.h"
@@ -30,8 +32,7 @@ std::string trimmed(std::string_view t) {
 
 void init_exppeak(exppeak& e, int id, int specid, double p, int ndim, int givenpeak,
                   Array<atom>* cohs) {
-  del_exppeak(e);
-  e = exppeak();
+  e = exppeak{};
   e.id = id;
   e.specid = specid;
   e.ndim = std::max(ndim, 0);
@@ -173,19 +174,6 @@ void print_peak(const exppeak& e, const Array<atom>& cohs, const Array<std::stri
     putlin(11, text);
 }
 
-void del_exppeak(exppeak& e) {
-  e.cohs.release();
-  e.diagdim.release();
-  e.dimscore.release();
-  e.popass.release();
-  e.popscore.release();
-  peaklist_class::del_peaklist(e.grpcand);
-  peaklist_class::del_peaklist(e.grpcount);
-  e.equivs.reset();
-  e.equivowner = false;
-  e.cohptr = nullptr;
-}
-
 }  // namespace korva::exppeak_class
 
 namespace korva::allexppeaks_class {
@@ -267,6 +255,15 @@ void build_exppeaks(allexppeaks& all, allatoms_class::allatoms& atoms, bool freq
     const int l = x.list;
     // The given peak names a central peak row: its measured peak in the spectrum of list l.
     int given = x.peak;
+    if (given != 0 && x.pkstamp != korvadata::pkstamp) {
+      // The row was taken before the peak rows changed: it may name another peak now.
+      output_class::print_err("The peak rows have been changed by " + strq(korvadata::pkwhat) +
+                              " since the expected peaks of " +
+                              trimmed(l >= 1 && l <= nplists ? explists(l).name : "") +
+                              " were made on their peaks: make them again");
+      status = false;
+      return;
+    }
     if (given != 0 && spectra) {
       const Array<int>& rs = spectra->rowspec;
       const bool mine = rs.allocated() && given >= 1 && given <= rs.ubound() && rs(given) == l;
@@ -424,19 +421,6 @@ void get_nrdegen(const allexppeaks& all, const peaklist_class::peaklist& cands, 
 
 void save_allexppeaksass(allexppeaks& all, int k) {
   forall(all, [&](exppeak& e) { exppeak_class::save_exppeakass(e, k); });
-}
-
-void del_allexppeaks(allexppeaks& all) {
-  for (int k = 1; k <= all.exppeaks.size(); ++k) exppeak_class::del_exppeak(all.exppeaks(k));
-  all.exppeaks.release();
-  all.specend.release();
-  all.listname.release();
-  all.choicestat.release();
-  all.nexp = 0;
-  all.nspec = 0;
-  all.itpos = 0;
-  all.matchsum = all.mutsum = 0.0;
-  all.nrchecks = 0;
 }
 
 void init_populationep(allexppeaks& all, int npop) {

@@ -84,7 +84,7 @@ void add_equiv(exppeak& e, exppeak& other);
 // caller goes on with, or without line printed as a line of its own.
 void print_peak(const exppeak& e, const Array<atom_class::atom>& cohs,
                 const Array<std::string>& resnames, std::string* line = nullptr);
-void del_exppeak(exppeak& e);
+inline void del_exppeak(exppeak& e) { e = exppeak{}; }
 
 }  // namespace korva::exppeak_class
 
@@ -124,7 +124,7 @@ void count_probs(allexppeaks& all, double& total, Array<double>& sums);
 void set_allconnectres(allexppeaks& all, const Array<atom_class::atom>& cohs);
 void get_nrdegen(const allexppeaks& all, const peaklist_class::peaklist& cands, int r, int& n);
 void save_allexppeaksass(allexppeaks& all, int k);
-void del_allexppeaks(allexppeaks& all);
+inline void del_allexppeaks(allexppeaks& all) { all = allexppeaks{}; }
 
 // Statistics over the population of solutions.
 void init_populationep(allexppeaks& all, int npop);

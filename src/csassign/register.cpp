@@ -11,7 +11,7 @@ namespace korva {
 void regcsa() {
   addcmd({"assigncs", assigncs::asscs, stmtflag::seq});
   dshook.asncln = assigncs::asn_clean;
-  sfhook.csavg = &assigncs::as_avg;
+  sfhook.csavg = &assigncs::cmd.as_avg;
 }
 
 }  // namespace korva

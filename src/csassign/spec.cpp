@@ -7,6 +7,7 @@
 
 #include "base/asntools.h"
 #include "base/msgdata.h"
+#include "base/qsortpos.h"
 
 namespace korva::spec_class {
 
@@ -53,7 +54,6 @@ int freeof(spec& s, int n) {
 
 void init_spec(spec& s, int specid, std::string_view name, const Array<int>& atomtype, int ndim,
                const Array<int>& perm, int npeaks, const Array<double>& acc4) {
-  del_spec(s);
   s = spec();
   s.specid = specid;
   s.name = trimmed(name.substr(0, std::min<std::size_t>(name.size(), 200)));
@@ -109,19 +109,9 @@ void add_specpeak(spec& s, const double* pos, int peaknr, const double* upl) {
 
 void quicksort2(const double* key, int* idx, int lo, int hi) {
   // key is indexed by the ids 1..; idx by the positions lo..hi (1-based).
-  auto kv = [&](int i) { return key[idx[i - 1] - 1]; };
-  const double pivot = kv((lo + hi) / 2);
-  int i = lo, j = hi;
-  while (i <= j) {
-    while (kv(i) < pivot) ++i;
-    while (kv(j) > pivot) --j;
-    if (i > j) break;
-    std::swap(idx[i - 1], idx[j - 1]);
-    ++i;
-    --j;
-  }
-  if (lo < j) quicksort2(key, idx, lo, j);
-  if (i < hi) quicksort2(key, idx, i, hi);
+  qsortpos<double>(
+      lo, hi, [&](int i) { return key[idx[i - 1] - 1]; },
+      [&](int i, int j) { std::swap(idx[i - 1], idx[j - 1]); });
 }
 
 void sort_peaks(spec& s) {
@@ -279,12 +269,6 @@ void print_spec(const spec& s) {
   add_str2out1("Accuracy:");
   for (int d = 1; d <= s.ndim; ++d) add_real2out1(s.acc(d));
   print_outputint(2);
-}
-
-void del_spec(spec& s) {
-  for (int k = 1; k <= s.assexp.size(); ++k) peaklist_class::del_peaklist(s.assexp(k));
-  rangetree_class::del_rangetree(s.tree);
-  s = spec();
 }
 
 void set_numdegpeaks(spec& s) {

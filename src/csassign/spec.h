@@ -79,7 +79,7 @@ void calc_selprob(const spec& s, int k, const double* f, const Array<value_class
 void quicksort2(const double* key, int* idx, int lo, int hi);
 void set_exppeaknr(spec& s, int n);
 void print_spec(const spec& s);
-void del_spec(spec& s);
+inline void del_spec(spec& s) { s = spec(); }
 
 // The degeneracy count: ndegpeaks(k) := the peaks inside the acc box around peak k.
 void set_numdegpeaks(spec& s);

@@ -137,15 +137,6 @@ const std::string& get_resname(const reslib& lib, int t) {
   return t >= 1 && t <= lib.ntypes ? lib.names(t) : none;
 }
 
-void del_reslib(reslib& lib) {
-  lib.names.release();
-  lib.groupid.release();
-  lib.groups.release();
-  lib.ngroups = 0;
-  lib.ntypes = 0;
-  lib.nres = 0;
-}
-
 }  // namespace korva::reslib_class
 
 namespace korva::sequence_class {
@@ -242,18 +233,6 @@ void update_avgscore(sequence& seq) {
 void print_res(const sequence& seq, int r, std::string& line) {
   const std::string nm = seq.resname(r).substr(0, 5);
   line += fmti(r, 3) + ' ' + nm + std::string(5 - nm.size(), ' ');
-}
-
-void del_sequence(sequence& seq) {
-  for (Array<int>* a : {&seq.restype, &seq.spintype, &seq.firstcoh, &seq.lastcoh, &seq.nsolinpop,
-                        &seq.nrefbb, &seq.nrefsc, &seq.evalcount})
-    a->release();
-  for (Array<double>* a : {&seq.score, &seq.score3, &seq.avgscore, &seq.varscore, &seq.connsum,
-                           &seq.resconn})
-    a->release();
-  seq.resnum.release();
-  seq.resname.release();
-  seq.evalflag.release();
 }
 
 }  // namespace korva::sequence_class

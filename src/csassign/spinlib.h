@@ -50,7 +50,7 @@ void add_group(reslib& lib, const Array<std::string>& members, bool& ok);
 void make_groupid(reslib& lib);
 int get_equivid(const reslib& lib, int t);  // "Unknown spin type" and 0 when it is 0
 const std::string& get_resname(const reslib& lib, int t);
-void del_reslib(reslib& lib);
+inline void del_reslib(reslib& lib) { lib = reslib{}; }
 
 }  // namespace korva::reslib_class
 
@@ -93,6 +93,6 @@ void calc_score3res(sequence& seq);
 void update_avgscore(sequence& seq);
 // Appends residue r as (I3,1X,A5) to line, which the caller goes on with.
 void print_res(const sequence& seq, int r, std::string& line);
-void del_sequence(sequence& seq);
+inline void del_sequence(sequence& seq) { seq = sequence{}; }
 
 }  // namespace korva::sequence_class

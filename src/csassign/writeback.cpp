@@ -1,7 +1,9 @@
 // The write-back of an assignment into the central data store: the shift table cleared,
 // the coherences' frequencies as shift list 1, and the peak rows rebuilt with the atoms of
 // the expected peaks assigned to each measured peak.
+#include "base/asntools.h"
 #include "base/limits.h"
+#include "base/printarg.h"
 #include "core/korvadata.h"
 #include "csassign/assigndata.h"
 
@@ -14,6 +16,14 @@ void reset_korvashift() {
 void set_ipa(assigndata& data) {
   using namespace korvadata;
   allspectra_class::allspectra& sp = data.spectra;
+  // The row map names the rows as initdata (or the last write-back) found them; after rows
+  // were added, removed or moved it would write onto other peaks.
+  if (sp.pkstamp != pkstamp) {
+    output_class::print_err("The peak rows have been changed by " + strq(pkwhat) +
+                            " since initdata: no assignment written to the peak lists;"
+                            " repeat init and initdata.");
+    return;
+  }
   const int n = korvadata::npeaks;
   // Whether old row p is the row measured peak q of spectrum s was built from (or last
   // written to); rows of a spectrum's peak beyond that one are alternatives of an earlier
@@ -93,6 +103,9 @@ void set_ipa(assigndata& data) {
   korvadata::npeaks = r;
   sp.rowspec = newspec;
   sp.rowpeak = newpeak;
+  // Keepers of the old row numbers see the change; the map itself follows it.
+  pikmov("assigncs assignlist");
+  sp.pkstamp = pkstamp;
 }
 
 }  // namespace korva::assigndata_class

@@ -313,6 +313,7 @@ void rdpik(rdstmt& s) {
   if (!options(s, "weight=0.0<=@r=1.0 filter=*= format=*= append integrated assigned "
                   "intensity killed"))
     return;
+  pikmov("read peaks");
   if (!option("append")) npeaks = npkl = 0;
   const int n0 = npeaks;
   ++npkl;

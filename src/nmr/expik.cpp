@@ -1,6 +1,7 @@
 #include "nmr/expik.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -9,6 +10,7 @@
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/printarg.h"
+#include "base/qsortpos.h"
 #include "base/text.h"
 #include "core/korvadata.h"
 #include "molecule/expand.h"
@@ -380,6 +382,7 @@ int fill_expik(const pkls& cands, std::string_view name, int k, int ndim,
     e.path = c.path;
     e.call = run;
     e.peak = c.peak;
+    e.pkstamp = korvadata::pkstamp;
   }
   const int last = explists(l).last;
   quicksortep(expik, 1, first, last);
@@ -410,20 +413,20 @@ int fill_expik(const pkls& cands, std::string_view name, int k, int ndim,
 }
 
 void quicksortep(Array<expikrec>& e, int mode, int lo, int hi) {
-  if (lo >= hi) return;
-  const expikrec pivot = e((lo + hi) / 2);
-  int i = lo, j = hi;
-  while (i <= j) {
-    while (before(e(i), pivot, mode)) ++i;
-    while (before(pivot, e(j), mode)) --j;
-    if (i <= j) {
-      std::swap(e(i), e(j));
-      ++i;
-      --j;
+  // The key of before(): the atoms in the key order (their lexicographic order), or the list.
+  using key = std::array<int, maxdim>;
+  auto keyof = [&](int i) {
+    key k{};
+    if (mode != 1) {
+      k[0] = e(i).list;
+      return k;
     }
-  }
-  if (lo < j) quicksortep(e, mode, lo, j);
-  if (i < hi) quicksortep(e, mode, i, hi);
+    for (int r = 1; r <= maxdim; ++r)
+      k[static_cast<std::size_t>(r - 1)] =
+          e(i).atom[static_cast<std::size_t>((r <= 4 ? spectradataperm::permc[r - 1] : r) - 1)];
+    return k;
+  };
+  qsortpos<key>(lo, hi, keyof, [&](int i, int j) { std::swap(e(i), e(j)); });
 }
 
 }  // namespace korva::spectradata

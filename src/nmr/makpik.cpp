@@ -106,6 +106,7 @@ bool calok(const newpks& p) {
 // additional. Returns the first new row.
 int write(const newpks& p, int k, int nd, const dimset& iel, const dimset& order,
           bool additional) {
+  pikmov("peaks create");
   if (!additional) npeaks = npkl = 0;
   int big = 0;
   for (int i = 1; i <= npeaks; ++i) big = std::max(big, npk(i));

@@ -194,6 +194,7 @@ void pdelete(const Array<bool>& mask) {
   for (int i = 1; i <= npeaks; ++i)
     if (!mask(i)) coppik(i, ++kept);
   const int drop = npeaks - kept;
+  if (drop > 0) pikmov("peaks delete");
   alopik(kept, 0);
   putlin(2, plural(drop, "peak") + " deleted.");
   npeaks = kept;
@@ -220,6 +221,7 @@ void punassign(const Array<bool>& mask) {
     for (int d = 1; d <= 8 && !keep; ++d) keep = ipa(d, i) != 0;
     if (keep) coppik(i, ++kept);
   }
+  if (kept != npeaks) pikmov("peaks unassign");
   npeaks = kept;
   pikpoi();
   alopik(kept, 0);

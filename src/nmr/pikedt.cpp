@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "base/limits.h"
 #include "base/msg.h"
@@ -57,12 +58,14 @@ bool hasshf(int a, int l) {
 double toldl(int d, int l) { return std::max(tolppm(d), tolpkl(d, l)); }
 
 // Moves the rows up that keep says stay and trims the arrays; returns the removed count.
+// what names the action for the change stamp of the rows.
 template <class K>
-int compact(K keep) {
+int compact(std::string_view what, K keep) {
   int kept = 0;
   for (int i = 1; i <= npeaks; ++i)
     if (keep(i)) coppik(i, ++kept);
   const int drop = npeaks - kept;
+  if (drop > 0) pikmov(what);
   alopik(kept, 0);
   npeaks = kept;
   return drop;
@@ -70,9 +73,9 @@ int compact(K keep) {
 
 // Whole peaks stay or go by the verdict on their first row.
 template <class K>
-int compactpk(K keepfirst) {
+int compactpk(std::string_view what, K keepfirst) {
   bool keep = true;
-  return compact([&](int i) {
+  return compact(what, [&](int i) {
     if (inpk(i) >= 1) keep = keepfirst(i);
     return keep;
   });
@@ -135,7 +138,7 @@ void punique(const Array<bool>& mask) {
     }
     g = e;
   }
-  const int drop = compactpk([](int i) { return npk(i) >= 0; });
+  const int drop = compactpk("peaks unique", [](int i) { return npk(i) >= 0; });
   putlin(2, intp(drop) + " peaks eliminated.");
 }
 
@@ -163,7 +166,7 @@ void pfilter(const Array<bool>& mask) {
     }
     return false;
   };
-  const int drop = compact([&](int r) {
+  const int drop = compact("peaks filter", [&](int r) {
     if (!mask(r) || ndl(ipkl(r)) < 3) return true;
     ++ntest;
     return confirmed(r);
@@ -340,7 +343,7 @@ void ppurge(const Array<bool>& mask) {
     }
   }
   putlin(4, "Maximal number of peaks in window: " + intp(most));
-  const int drop = compactpk([&](int i) { return !gone(i); });
+  const int drop = compactpk("peaks purge", [&](int i) { return !gone(i); });
   putlin(2, plural(drop, "peak") + " deleted.");
 }
 

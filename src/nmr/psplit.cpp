@@ -95,6 +95,7 @@ void psplit(const Array<bool>& mask, double keep, double exponent, double extens
     first = false;
     inpk(kept) = 1;
   }
+  if (kept != npeaks) pikmov("peaks split");
   npeaks = kept;
   alopik(kept, 0);
   putlin(2, plural(nsplit, "ambiguously assigned peak") + " replaced by " +

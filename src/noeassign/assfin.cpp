@@ -172,6 +172,7 @@ void assfin(asswork& w) {
     if (npeaks != r) coppik(r, npeaks);
     w.rowviol(npeaks) = w.rowviol(r);
   }
+  if (npeaks != nold) pikmov("assign");
   alopik(npeaks, 0);
   pikpoi();
   pikvol();

@@ -631,6 +631,7 @@ void assnoe(std::string_view, const Array<std::string>& in, int nin) {
     }
   }
   // The new rows to the front, in their order; the old ones are discarded.
+  pikmov("assign");
   for (int k = 1; k <= w.nnew; ++k) coppik(w.nold + k, k);
   npeaks = w.nnew;
   alopik(npeaks, 0);

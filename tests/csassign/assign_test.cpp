@@ -206,7 +206,7 @@ TEST_F(SearchT, LocalRunPlacesEachPeakOnItsResidue) {
   preamble();
   asn({"init", "population=1", "seed=1"});
   asn({"initdata"});
-  ASSERT_EQ(assigncs::callstatus, 2);
+  ASSERT_EQ(assigncs::cmd.callstatus, 2);
   ASSERT_EQ(d.exppeaks.nexp, 3);
   testsupport::searchrun(d, 1, 200);
   const double nres[4] = {0.0, 100.0, 115.0, 130.0};  // ALA, GLY, LEU
@@ -231,7 +231,7 @@ TEST_F(SearchT, PlacementAndUnplacing) {
   preamble();
   asn({"init", "population=1"});
   asn({"initdata"});
-  ASSERT_EQ(assigncs::callstatus, 2);
+  ASSERT_EQ(assigncs::cmd.callstatus, 2);
   assign a;
   assign_class::init_assign(a, d);
   assign_class::reset_allpeakass(a);
@@ -325,7 +325,7 @@ TEST_F(SearchT, ReleaseOfTheCoherencesThatMove) {
   testsupport::exppeaks({{1, {h1, n1}}, {1, {h2, n1}}});
   asn({"init", "population=1"});
   asn({"initdata"});
-  ASSERT_EQ(assigncs::callstatus, 2);
+  ASSERT_EQ(assigncs::cmd.callstatus, 2);
   ASSERT_EQ(d.exppeaks.nexp, 2);
   assign a;
   assign_class::init_assign(a, d);
@@ -361,7 +361,7 @@ TEST_F(SearchT, GivenPeakPlacedAndNeverQueued) {
   testsupport::exppeaks({{1, {h1, n1}}, {1, {h2, n2}, 1.0, 2}, {1, {h3, n3}}});
   asn({"init", "population=1"});
   asn({"initdata"});
-  ASSERT_EQ(assigncs::callstatus, 2);
+  ASSERT_EQ(assigncs::cmd.callstatus, 2);
   const exppeak_class::exppeak& g = d.exppeaks.exppeaks(2);
   ASSERT_FALSE(g.active);
   ASSERT_EQ(g.givenpeak, 2);
@@ -395,7 +395,7 @@ TEST_F(SearchT, FreqonlyExclusionsHoldInEvolutionaryRuns) {
   ASSERT_EQ(testsupport::run("read prot " + dir.path() + "/ala.prot").find("ERROR"),
             std::string::npos);
   asn({"initdata", "freqonly"});
-  ASSERT_EQ(assigncs::callstatus, 2);
+  ASSERT_EQ(assigncs::cmd.callstatus, 2);
   int ala = 0;
   for (int e = 1; e <= 3; ++e) {
     if (resof(e) == 1) ala = e;
@@ -429,7 +429,7 @@ TEST_F(SearchT, Checkpoints) {
   preamble();
   asn({"init", "population=1", "algo=4"});
   asn({"initdata"});
-  ASSERT_EQ(assigncs::callstatus, 2);
+  ASSERT_EQ(assigncs::cmd.callstatus, 2);
   msgdata::infos = 1;
   auto lines = [](const std::string& out) {
     std::vector<std::vector<std::string>> rows;

@@ -81,10 +81,10 @@ TEST_F(AssigncsT, InitWithItsDefaults) {
   const std::string out = asn({});
   EXPECT_NE(out.find("    CHEMICAL SHIFT ASSIGNMENT\n"), std::string::npos) << out;
   EXPECT_NE(out.find("    SEED: 1\n"), std::string::npos) << out;
-  EXPECT_EQ(assigncs::callstatus, 1);
-  EXPECT_EQ(assigncs::gengap, 50);
-  EXPECT_EQ(assigncs::population, 100);
-  EXPECT_EQ(assigncs::filenam, "asn");
+  EXPECT_EQ(assigncs::cmd.callstatus, 1);
+  EXPECT_EQ(assigncs::cmd.gengap, 50);
+  EXPECT_EQ(assigncs::cmd.population, 100);
+  EXPECT_EQ(assigncs::cmd.filenam, "asn");
   const assigndata_class::assigndata& d = assigncs::data;
   const double acc[4] = {0.03, 0.4, 0.4, 0.4};
   for (int k = 1; k <= 4; ++k) EXPECT_EQ(d.acc(k), acc[k - 1]);
@@ -99,10 +99,62 @@ TEST_F(AssigncsT, InitWithItsDefaults) {
   // Two groups with a single weight: both weigh 1.0.
   asn({"init", "specgroup=1,2", "specgroupweight=0.5"});
   EXPECT_FALSE(haverr());
-  EXPECT_EQ(assigncs::callstatus, 1);
+  EXPECT_EQ(assigncs::cmd.callstatus, 1);
   EXPECT_EQ(d.nspecgroups, 2);
   EXPECT_EQ(d.groupweight(1), 1.0);
   EXPECT_EQ(d.groupweight(2), 1.0);
+}
+
+// A search changes the command state and fills the problem; a new init starts both afresh
+// (the running number of the next solution 1, the best score -999.0, the population mean 0,
+// no population, the adaptive scales at 1.0) and keeps only the stage of the last evolopt,
+// which only localopt sets back.
+TEST_F(AssigncsT, InitAfterSearchStartsAfresh) {
+  preamble();
+  ASSERT_EQ(run("read prot ref reference").find("ERROR"), std::string::npos);
+  asn({"init", "population=2", "outname=first", "algo=2"});
+  asn({"initdata"});
+  ASSERT_EQ(assigncs::cmd.callstatus, 2);
+  asn({"localopt", "localit=50"});
+  asn({"evolopt", "temp=1.0", "localit=50", "stage=1", "writebest=off"});
+  ASSERT_FALSE(haverr());
+  const assigncs::cmdstate& c = assigncs::cmd;
+  const assigndata_class::assigndata& d = assigncs::data;
+  ASSERT_EQ(c.callstatus, 3);
+  ASSERT_EQ(c.j, 3);
+  ASSERT_GT(c.maxscore, -999.0);
+  ASSERT_NE(c.as_avg, 0.0);
+  ASSERT_EQ(c.localit, 50);
+  ASSERT_TRUE(d.popscore.allocated() && d.best.allocated());
+  asn({"init", "population=3"});
+  EXPECT_FALSE(haverr());
+  EXPECT_EQ(c.callstatus, 1);
+  EXPECT_EQ(c.j, 1);
+  EXPECT_EQ(c.maxscore, -999.0);
+  EXPECT_EQ(c.as_avg, 0.0);
+  EXPECT_EQ(c.localit, 0);
+  EXPECT_EQ(c.stage, 1);
+  EXPECT_EQ(c.gengap, 3);
+  EXPECT_EQ(c.population, 6);
+  EXPECT_EQ(c.algo, 0);
+  EXPECT_EQ(c.filenam, "asn");
+  EXPECT_EQ(d.algo, 0);
+  EXPECT_EQ(d.npop, 0);
+  EXPECT_FALSE(d.popscore.allocated() || d.best.allocated() || d.parents.allocated());
+  EXPECT_EQ(d.atoms.ncoh, 0);
+  EXPECT_EQ(d.exppeaks.nexp, 0);
+  EXPECT_EQ(d.spectra.nspec, 0);
+  EXPECT_FALSE(d.spectra.rowspec.allocated());
+  EXPECT_EQ(d.sequence.nres, 0);
+  EXPECT_EQ(d.evolscale, 1.0);
+  EXPECT_EQ(d.localscale, 1.0);
+  EXPECT_EQ(d.switchlevel, 0.0);
+  EXPECT_EQ(d.winlo, 0);
+  EXPECT_FALSE(d.refgiven || d.shiftsgiven);
+  // localopt on the new problem sets the stage back.
+  asn({"initdata"});
+  asn({"localopt", "localit=10"});
+  EXPECT_EQ(c.stage, 0);
 }
 
 // Fixture T with its reference list: initdata links every HSQC expected peak to the peak
@@ -112,7 +164,7 @@ TEST_F(AssigncsT, ReferenceAssignmentScoresOne) {
   ASSERT_EQ(run("read prot ref reference").find("ERROR"), std::string::npos);
   asn({"init"});
   asn({"initdata"});
-  ASSERT_EQ(assigncs::callstatus, 2);
+  ASSERT_EQ(assigncs::cmd.callstatus, 2);
   assigndata_class::assigndata& d = assigncs::data;
   ASSERT_EQ(d.exppeaks.nexp, 3);
   EXPECT_DOUBLE_EQ(d.scorenorm, 12.0);  // six coherences: sw each and one dimension each

@@ -116,6 +116,7 @@ class csacmd : public csafix {
   }
   void TearDown() override {
     assigncs::asn_clean();
+    assigncs::cmd = assigncs::cmdstate{};
     csafix::TearDown();
   }
   // init, read prot tiny, initdata: the given shifts of the three peaks, nothing placed.
@@ -124,7 +125,7 @@ class csacmd : public csafix {
     asn({"init"});
     ASSERT_EQ(run("read prot tiny").find("ERROR"), std::string::npos);
     asn({"initdata"});
-    ASSERT_EQ(assigncs::callstatus, 2);
+    ASSERT_EQ(assigncs::cmd.callstatus, 2);
   }
   // The preamble with the list peaks of the type, init, the reference list ref and the given
   // list given read, initdata: reference shifts given, nothing placed.
@@ -136,7 +137,7 @@ class csacmd : public csafix {
     for (const std::string& s : {"read prot " + ref + " reference", "read prot " + given})
       ASSERT_EQ(run(s).find("ERROR"), std::string::npos) << s;
     asn({"initdata"});
-    ASSERT_EQ(assigncs::callstatus, 2);
+    ASSERT_EQ(assigncs::cmd.callstatus, 2);
     ASSERT_TRUE(assigncs::data.refgiven);
   }
 };
@@ -147,6 +148,7 @@ class csa2k2e : public libdir {
  protected:
   void TearDown() override {
     assigncs::asn_clean();
+    assigncs::cmd = assigncs::cmdstate{};
     spectradata::del_exppeaks();
     korvadata::refcsl = false;
     libdir::TearDown();

@@ -178,7 +178,7 @@ inline bool load2k2e(std::string& why) {
     why = asn(ws);
     if (haverr()) return false;
   }
-  return assigncs::callstatus == 2;
+  return assigncs::cmd.callstatus == 2;
 }
 
 }  // namespace korva::testsupport

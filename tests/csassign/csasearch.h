@@ -132,7 +132,7 @@ inline bool loadsim2k2e(std::string& why, bool exact, const std::vector<std::str
   why = asn(init);
   if (haverr()) return false;
   why = asn({"initdata"});
-  return !haverr() && assigncs::callstatus == 2;
+  return !haverr() && assigncs::cmd.callstatus == 2;
 }
 
 }  // namespace korva::testsupport

@@ -32,7 +32,7 @@ TEST_F(Fromfreq2k2e, PlacedOnTheirOwnPeaksOrDegenerate) {
   const std::string out = testsupport::asn({"freqassign"});
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   ASSERT_FALSE(haverr()) << out;
-  ASSERT_EQ(assigncs::callstatus, 3);
+  ASSERT_EQ(assigncs::cmd.callstatus, 3);
   const Array<atom_class::atom>& cohs = d.atoms.cohs;
   for (int s = 1; s <= d.spectra.nspec; ++s) {
     const spec_class::spec& sp = d.spectra.spectra(s);

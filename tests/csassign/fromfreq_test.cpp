@@ -69,7 +69,7 @@ TEST_F(FromfreqT, FrequenciesPlaceEachPeakOnItsResidue) {
   const std::string out = asn({"freqassign"});
   EXPECT_NE(out.find("    assigned from frequencies\n"), std::string::npos) << out;
   EXPECT_FALSE(haverr()) << out;
-  EXPECT_EQ(assigncs::callstatus, 3);
+  EXPECT_EQ(assigncs::cmd.callstatus, 3);
   const std::vector<std::pair<int, int>> want = {{1, 1}, {2, 2}, {3, 3}};
   std::vector<std::pair<int, int>> got = placements();
   std::sort(got.begin(), got.end());
@@ -132,7 +132,7 @@ TEST_F(FromfreqT, ReplayPlacesGivenPeaksOnce) {
   d.exppeaks.exppeaks(eleu).givenpeak = 3;  // as the build marks a peak fixed on a row
   d.exppeaks.exppeaks(eleu).active = false;
   asn({"freqassign"});
-  ASSERT_EQ(assigncs::callstatus, 3);
+  ASSERT_EQ(assigncs::cmd.callstatus, 3);
   ASSERT_EQ(d.best(eleu, 2), 3);
   for (int round = 1; round <= 2; ++round) {
     assign_class::assign a;
@@ -211,7 +211,7 @@ TEST_F(FromfreqT, PermutationRefusals) {
     assigncs::asscs("assigncs", w, w.size());
     const std::string out = c.stop();
     EXPECT_NE(out.find(r.error), std::string::npos) << out;
-    EXPECT_EQ(assigncs::callstatus, 2);
+    EXPECT_EQ(assigncs::cmd.callstatus, 2);
   }
 }
 

@@ -115,7 +115,7 @@ class PermuteT : public testsupport::csacmd {
       d.atoms.cohs(c).fixfreq.isset = false;
     }
     asn({"freqassign"});
-    ASSERT_EQ(assigncs::callstatus, 3);
+    ASSERT_EQ(assigncs::cmd.callstatus, 3);
     ASSERT_DOUBLE_EQ(d.atoms.cohs(cohof(d, 3, "CA")).freq, 27.0);
     // The HB2-CB peak shares the measured peak of HG-CG, so that the permutation changes the
     // count of an occupied measured peak.

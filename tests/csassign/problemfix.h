@@ -53,6 +53,7 @@ inline void exppeaks(const std::vector<handpeak>& peaks) {
     x.ptrans = h.p;
     x.pobserve = 1.0;
     x.peak = h.peak;
+    x.pkstamp = korvadata::pkstamp;  // taken from the rows as they stand
   }
   for (int l = 1; l <= nplists; ++l) explists(l).last = 0;
   for (int k = 1; k <= n; ++k)

@@ -210,7 +210,7 @@ class ReportsT : public testsupport::csafix {
 };
 
 TEST_F(ReportsT, LongRangeRowOnlyWithLongRangePeaks) {
-  ASSERT_EQ(assigncs::callstatus, 3);
+  ASSERT_EQ(assigncs::cmd.callstatus, 3);
   std::string out = statistics();
   EXPECT_EQ(out.find("Longrange"), std::string::npos) << out;
   EXPECT_NE(out.find("    ALL              3     3(100.00%)      3      3(100.00%)  1.00\n"),
@@ -290,7 +290,7 @@ TEST_F(Reports2k2e, AnalyzeAfterFreqassign) {
   asn({"initdata"});
   asn({"freqassign"});
   asn({"eval"});
-  ASSERT_EQ(assigncs::callstatus, 3);
+  ASSERT_EQ(assigncs::cmd.callstatus, 3);
   std::filesystem::current_path(dir.path());
   const std::string out = asn({"analyze", "distribution", "overlap", "writeass", "atominfo",
                                "peakpaths", "writepdb", "score"});

@@ -106,7 +106,7 @@ TEST_F(ResultsT, AssignmentFileReadBackAndItsRefusals) {
     const std::string out = asn({"read", "assign"});
     EXPECT_NE(out.find("*** ERROR: assignment and list incompatible"), std::string::npos) << out;
     EXPECT_EQ(best(), kept) << text;
-    EXPECT_EQ(assigncs::callstatus, 2) << text;
+    EXPECT_EQ(assigncs::cmd.callstatus, 2) << text;
     for (int e = 1; e <= 3; ++e) EXPECT_EQ(d.exppeaks.exppeaks(e).asspeak, target[e]);
   }
   // A missing file: its own error and nothing else.
@@ -114,7 +114,7 @@ TEST_F(ResultsT, AssignmentFileReadBackAndItsRefusals) {
   const std::string out = asn({"read", "assign"});
   EXPECT_NE(out.find("*** ERROR: File not found asn.txt"), std::string::npos) << out;
   EXPECT_EQ(out.find("incompatible"), std::string::npos) << out;
-  EXPECT_EQ(assigncs::callstatus, 2);
+  EXPECT_EQ(assigncs::cmd.callstatus, 2);
   EXPECT_EQ(best(), kept);
   // Without the option assign read does nothing.
   EXPECT_EQ(asn({"read"}), "");
@@ -443,7 +443,7 @@ TEST_F(ResultsDeathTest, SafeModeRefusesNamesOutside) {
   std::filesystem::create_directory("sub");
   std::filesystem::current_path("sub");
   asn({"init", "outname=../x"});
-  ASSERT_EQ(assigncs::callstatus, 1);
+  ASSERT_EQ(assigncs::cmd.callstatus, 1);
   const std::string fatal = "\\*\\*\\* FATAL ERROR: Restricted filename with \"\\.\\.\" is illegal\\.";
   for (const char* opt : {"ass", "info"}) {
     EXPECT_DEATH(
