@@ -65,16 +65,6 @@ std::string_view listkey(std::string_view s) {
   return rtrim(s.substr(0, 80));
 }
 
-// e1 comes before e2: mode 1 by the atoms of the dimensions permc, then 5 to 8; else by list.
-bool before(const expikrec& e1, const expikrec& e2, int mode) {
-  if (mode != 1) return e1.list < e2.list;
-  for (int r = 1; r <= maxdim; ++r) {
-    const int d = r <= 4 ? spectradataperm::permc[r - 1] : r;
-    if (e1.atom[d - 1] != e2.atom[d - 1]) return e1.atom[d - 1] < e2.atom[d - 1];
-  }
-  return false;
-}
-
 // The first index in expik of the block of list k.
 int blockfirst(int k) { return k == 1 ? 1 : explists(k - 1).last + 1; }
 
@@ -413,7 +403,8 @@ int fill_expik(const pkls& cands, std::string_view name, int k, int ndim,
 }
 
 void quicksortep(Array<expikrec>& e, int mode, int lo, int hi) {
-  // The key of before(): the atoms in the key order (their lexicographic order), or the list.
+  // Mode 1 orders by the atoms of the dimensions permc, then 5 to 8 (the key's lexicographic
+  // order); any other mode by the list.
   using key = std::array<int, maxdim>;
   auto keyof = [&](int i) {
     key k{};
