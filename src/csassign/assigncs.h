@@ -10,6 +10,10 @@
 #include "base/array.h"
 #include "csassign/assigndata.h"
 
+namespace korva {
+class actlist;
+}
+
 namespace korva::assigncs {
 
 // The module state, alive for the whole run.
@@ -26,6 +30,9 @@ inline constinit int j = 1;           // running number of the next evolutionary
 inline constinit double maxscore = -999.0;
 inline constinit double as_avg = 0.0;  // mean population score, read by csavg
 inline constinit std::string filenam;  // the output name, at most 200 characters
+
+// The actions of the command.
+extern const actlist& asnact;
 
 // The command: words(1..n) are the statement's parameter words.
 void asscs(std::string_view command, const Array<std::string>& words, int n);
