@@ -5,16 +5,16 @@
 #include <string>
 
 #include "base/msg.h"
-#include "cmdtab.h"
 #include "lang/acttab.h"
 #include "lang/params.h"
 #include "lang/stmttab.h"
+#include "regall.h"
 
 namespace korva {
 namespace {
 
 TEST(ActionTables, EveryActionWordSelectsItsOwnAction) {
-  testsupport::regapp();
+  regall();
   int tables = 0;
   for (const cmdspec& c : cmdspecs()) {
     if (!c.action.empty()) continue;

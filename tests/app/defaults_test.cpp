@@ -7,8 +7,8 @@
 #include <string>
 #include <tuple>
 
-#include "cmdtab.h"
 #include "lang/stmttab.h"
+#include "regall.h"
 
 namespace korva {
 namespace {
@@ -36,7 +36,7 @@ using key = std::tuple<std::string, std::string, std::string>;
 std::map<key, const char*> codedefaults() {
   std::map<key, const char*> out;
   static std::set<std::string> texts;  // keeps the default texts the map points to
-  testsupport::regapp();
+  regall();
   for (const cmdspec& c : cmdspecs()) {
     std::size_t p = 0;
     while (p < c.spec.size()) {

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "cmdtab.h"
 #include "lang/acttab.h"
 #include "lang/stmttab.h"
+#include "regall.h"
 
 namespace korva {
 namespace {
@@ -91,7 +91,7 @@ void compare(const std::string& what, const std::multiset<std::string>& want,
 }
 
 TEST(CommandHelp, EveryCommandActionAndParameterHasItsHelp) {
-  testsupport::regapp();
+  regall();
   int n = 0;
   for (const cmdspec& c : cmdspecs()) {
     ++n;

@@ -1,4 +1,6 @@
-// The statement table with every application command registered, as the main program has it.
+// The registration of every folder's commands and slots, in the order the main program makes
+// it (the folders' own registration routines), for the main program and the tests that need
+// the whole application.
 #pragma once
 
 #include "analysis/register.h"
@@ -13,9 +15,9 @@
 #include "noeassign/register.h"
 #include "orient/register.h"
 
-namespace korva::testsupport {
+namespace korva {
 
-inline void regapp() {
+inline void regall() {
   regcore();
   regmol();
   regio();
@@ -29,4 +31,4 @@ inline void regapp() {
   regcsa();
 }
 
-}  // namespace korva::testsupport
+}  // namespace korva
