@@ -5,24 +5,14 @@
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/ossvc.h"
-#include "analysis/register.h"
 #include "base/text.h"
-#include "calc/register.h"
-#include "core/register.h"
-#include "csassign/register.h"
-#include "distances/register.h"
-#include "grid/register.h"
 #include "core/korvadata_molecule.h"
 #include "core/libdir.h"
-#include "io/register.h"
 #include "lang/hooks.h"
 #include "lang/stmttab.h"
 #include "lang/vantel.h"
 #include "lang/vardata.h"
-#include "molecule/register.h"
-#include "nmr/register.h"
-#include "noeassign/register.h"
-#include "orient/register.h"
+#include "regall.h"
 
 using namespace korva;
 
@@ -37,17 +27,7 @@ std::string env(const char* name) {
 
 int main(int argc, char** argv) {
   inigrp(argc, argv);
-  regcore();
-  regmol();
-  regio();
-  regcalc();
-  regdist();
-  regori();
-  regana();
-  regnmr();
-  regnoe();
-  reggrid();
-  regcsa();
+  regall();
   std::string initmac;
   if (vardata::irank == 0) {
     korvadata::im = 0;

@@ -4,10 +4,12 @@ src/README.md.
 
 Usage: tools/mkindex.py [--check]
 
-Each folder's index lists its files with the first line of each module's header (of the
+Each folder's index lists its files with the first sentence of each module's header (of the
 source file where a file has no header), the commands that the folder's register.cpp enters
-in the statement table with the routine and file that serve each, and the slots it fills.
-The layer section of src/README.md is written from tests/layers/layers.txt. Text above the
+in the statement table with the routine and file that serve each, the actions of those
+commands with the routine and file that serve each, and the slots it fills. src/README.md
+gets the commands with their actions and folders, and the layer section written from
+tests/layers/layers.txt. Text above the
 marker line of an index is kept as written; everything below it is written here. --check
 writes nothing and fails, naming them, when an index differs from what would be written.
 """
@@ -30,18 +32,21 @@ def read(path):
 
 
 def firstline(path):
-    """The first line of the comment that opens a file, without its slashes; with "..." where
-    its sentence goes on in the next line."""
-    lines = read(path).splitlines()
-    for i, line in enumerate(lines):
+    """The first sentence of the comment that opens a file, without its slashes, over as many
+    comment lines as it takes."""
+    text = []
+    for line in read(path).splitlines():
         s = line.strip()
-        if s.startswith("//"):
-            s = s[2:].strip()
-            more = i + 1 < len(lines) and lines[i + 1].strip().startswith("//")
-            return s + " ..." if more and not s.endswith((".", ":")) else s
-        if s:
-            return ""
-    return ""
+        if not s.startswith("//"):
+            if s or text:
+                break
+            continue
+        text.append(s[2:].strip())
+        joined = " ".join(text)
+        m = re.search(r"\.(?=\s|$)", joined)
+        if m:
+            return joined[:m.end()]
+    return " ".join(text)
 
 
 def sources():
@@ -181,7 +186,7 @@ def routine(name, defs, folder, local):
     return files[0] if files else None
 
 
-def index(folder, files, defs, headers, served):
+def index(folder, files, defs, headers, served, every):
     rows = []
     stems = {}
     for f in files:
@@ -190,13 +195,14 @@ def index(folder, files, defs, headers, served):
         fs = sorted(stems[stem], key=lambda f: not f.endswith(".h"))
         what = firstline(os.path.join(SRC, folder, fs[0]))
         rows.append("| " + ", ".join("`%s`" % f for f in fs) + " | " + what.replace("|", "\\|") + " |")
-    out = ["## Files", "", "The first line of each module's header (of the source file where "
-           "there is no header).", "", "| file | what it holds |", "| --- | --- |"] + rows
+    out = ["## Files", "", "The first sentence of each module's header (of the source file "
+           "where there is no header).", "", "| file | what it holds |", "| --- | --- |"] + rows
     reg = os.path.join(SRC, folder, "register.cpp")
     if os.path.exists(reg):
         text = read(reg)
         local = bodies(text)
         cmds = entries(text)
+        own = {}
         out += ["", "## Commands", ""]
         if cmds:
             out += ["The statements that register.cpp enters in the statement table, and the "
@@ -204,6 +210,7 @@ def index(folder, files, defs, headers, served):
                     "| --- | --- | --- |"]
             for cmd, expr in cmds:
                 h = handler(expr, local)
+                own[cmd] = (h, routine(h, defs, folder, local) if h else None)
                 if h is None:
                     owner = [f for f in served.get(cmd, []) if f != folder]
                     out.append("| %s | entered without handler | %s |" % (
@@ -213,6 +220,15 @@ def index(folder, files, defs, headers, served):
                 out.append("| %s | `%s` | %s |" % (cmd, h, "`%s`" % where if where else ""))
         else:
             out.append("None.")
+        acts = actions(folder, every, defs)
+        if acts:
+            out += ["", "## Actions", "", "The actions of these commands, each with the routine "
+                    "that serves it (the command's own where its table names none).", "",
+                    "| command action | routine | file |", "| --- | --- | --- |"]
+            for cmd, name, run, where in acts:
+                if not run:
+                    run, where = own.get(cmd, (None, where))
+                out.append("| %s %s | `%s` | `%s` |" % (cmd, name, run, where))
         fills = slots(text)
         out += ["", "## Slots", ""]
         if fills:
@@ -223,6 +239,105 @@ def index(folder, files, defs, headers, served):
                 out.append("| `%s` | %s |" % (s, "`%s`" % home if home else ""))
         else:
             out.append("None.")
+    return out
+
+
+def toplevel(body):
+    """The items of a brace block's body split at its top-level commas."""
+    items, depth, cur, quote = [], 0, "", False
+    for c in body:
+        if c == '"':
+            quote = not quote
+        elif not quote and c in "([{<":
+            depth += 1
+        elif not quote and c in ")]}>":
+            depth -= 1
+        elif not quote and c == "," and depth == 0:
+            items.append(cur.strip())
+            cur = ""
+            continue
+        cur += c
+    if cur.strip():
+        items.append(cur.strip())
+    return items
+
+
+def actiontable(var, files):
+    """The action table a command registers under var (const actlist& var = tab;): the file
+    that holds it and its entries (action, routine expression or None)."""
+    for rel in files:
+        if not rel.endswith(".cpp"):
+            continue
+        text = read(os.path.join(SRC, rel))
+        if not re.search(r"const actlist& " + re.escape(var) + r" = ", text):
+            continue
+        m = re.search(r"constexpr action<.*?> \w+\[\] = \{", text, re.S)
+        depth, i = 1, m.end()
+        while depth:
+            depth += {"{": 1, "}": -1}.get(text[i], 0)
+            i += 1
+        out = []
+        for ent in toplevel(text[m.end():i - 1]):
+            parts = toplevel(ent.strip()[1:-1])
+            run = parts[2] if len(parts) > 2 and parts[2] != "nullptr" else None
+            out.append((parts[0].strip('"'), run))
+        return rel, out
+    return None, []
+
+
+def follow(name, rel):
+    """A one-line wrapper in the table's own file stands for the routine it calls."""
+    local = bodies(read(os.path.join(SRC, rel)))
+    short = name.split("::")[-1]
+    if short in local:
+        body = local[short][1].strip()
+        if body.count(";") == 1 and "{" not in body and not body.startswith("if"):
+            call = firstcall(body)
+            if call:
+                return call
+    return name
+
+
+def actions(folder, files, defs):
+    """The actions of the commands of a folder's register file: (command, action, routine,
+    file); the command's own routine where the table names a kind of file, not a routine."""
+    reg = os.path.join(SRC, folder, "register.cpp")
+    if not os.path.exists(reg):
+        return []
+    out = []
+    for cmd, var in re.findall(r'\{"(\w+)",[^{}]*?,\s*(?:\w+::)?(\w+act)\}', read(reg)):
+        rel, ents = actiontable(var, [f for f in files if f.startswith(folder + "/")])
+        for name, run in ents:
+            where = None
+            if run:
+                run = follow(run, rel)
+                fs = defs.get(run.split("::")[-1], [])
+                fs = sorted(fs, key=lambda f: (f != rel, not f.startswith(folder + "/"), f))
+                where = fs[0] if fs else None
+            if run and not where:
+                run = None
+            out.append((cmd, name, run, where or rel))
+    return out
+
+
+def commands(folders, every, defs):
+    """The application commands of all folders: each with its folder and its actions."""
+    rows = []
+    for d in folders:
+        reg = os.path.join(SRC, d, "register.cpp")
+        if not os.path.exists(reg) or d == "lang":
+            continue
+        acts = {}
+        for cmd, name, _, _ in actions(d, every, defs):
+            acts.setdefault(cmd, []).append(name)
+        for cmd, expr in entries(read(reg)):
+            if expr.strip() != "nullptr":
+                rows.append((cmd, d, acts.get(cmd, [])))
+    out = ["## Commands", "", "The application commands, the folder that serves each (its index "
+           "lists the routine of the command and of each action) and their actions.", "",
+           "| command | folder | actions |", "| --- | --- | --- |"]
+    for cmd, d, acts in sorted(rows):
+        out.append("| %s | [%s](%s/README.md) | %s |" % (cmd, d, d, ", ".join(acts)))
     return out
 
 
@@ -278,10 +393,12 @@ def main(argv):
                 if expr.strip() != "nullptr":
                     served.setdefault(cmd, []).append(d)
     want = {os.path.join(SRC, "README.md"): compose(os.path.join(SRC, "README.md"),
-                                                    "The sources", layers())}
+                                                    "The sources",
+                                                    commands(folders, every, defs) + [""] +
+                                                    layers())}
     for d, files in folders.items():
         p = os.path.join(SRC, d, "README.md")
-        want[p] = compose(p, "src/" + d, index(d, files, defs, headers, served))
+        want[p] = compose(p, "src/" + d, index(d, files, defs, headers, served, every))
     stale = []
     for p, text in sorted(want.items()):
         have = read(p) if os.path.exists(p) else None

@@ -24,7 +24,7 @@ void ssrecs(int iu, int nstruct) {
 }  // namespace
 
 void regana() {
-  addcmd({"structures", structs, stmtflag::seq});
+  addcmd({"structures", structs, stmtflag::seq, stract});
   sfhook.armsd = armsd;
   wrhook.ssrecs = ssrecs;
 }

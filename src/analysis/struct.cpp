@@ -17,6 +17,7 @@
 #include "calc/fcn.h"
 #include "calc/swapup.h"
 #include "core/korvadata.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 #include "lang/ranges.h"
 #include "molecule/selpar.h"
@@ -318,15 +319,10 @@ void swaptab(Array<std::string>&, int) {
 
 void idle(Array<std::string>&, int) {}
 
-// The actions in the order of their abbreviation, each with its own parameters (nullptr: no
-// second step) and its routine (nullptr: not available). In the parameters of violate "#"
-// stands for the default of significant, the larger of 1 and half the selected structures.
-struct action {
-  const char* name;
-  const char* spec;
-  actfn run;
-};
-constexpr action acts[] = {
+// Each action with its own parameters (nullptr: no second step) and its routine (nullptr: not
+// available). In the parameters of violate "#" stands for the default of significant, the
+// larger of 1 and half the selected structures.
+constexpr action<actfn> acts[] = {
     {"insert", "", insert},
     {"mean", "", mean},
     {"list", "sum|average|rms", list},
@@ -350,38 +346,23 @@ constexpr action acts[] = {
     {"radius", "selection=*= ", radius},
     {"peakvolumes", nullptr, idle},
 };
-constexpr int nacts = sizeof acts / sizeof acts[0];
-
-// The first step: the action word (default list), the other words kept for the second.
-const std::string& actspec() {
-  static const std::string s = [] {
-    std::string t = "action=";
-    for (int k = 0; k < nacts; ++k) t += std::string(k ? "|" : "") + acts[k].name;
-    return t + "=list **";
-  }();
-  return s;
-}
+constexpr acttab tab{"action=list **", acts};
 
 }  // namespace
+
+const actlist& stract = tab;
 
 void structs(std::string_view, const Array<std::string>& in, int nin) {
   Array<std::string> words = in;
   int n = nin;
-  params(words, n, actspec());
-  if (haverr()) return;
-  const std::string act = std::string(rtrim(getpar("action"))).substr(0, 20);
-  setcmd("structures " + act);
-  const int k = iparam("action");
-  if (k < 1 || k > nacts) return;
-  const action& a = acts[k - 1];
+  const int k = actsel("structures", tab, words, n);
+  if (k == 0) return;
+  const action<actfn>& a = tab[k];
   if (a.spec) {
-    std::string spec = a.spec;
-    if (std::size_t p = spec.find('#'); p != std::string::npos)
-      spec.replace(p, 1, intstr(std::max(1, nsstr / 2)));
-    params(words, n, spec);
+    params(words, n, actdef(a.spec, intstr(std::max(1, nsstr / 2))));
     if (haverr()) return;
   }
-  if (!a.run) return notavl(std::string("The structures action \"") + a.name + "\"");
+  if (!a.run) return notavl("The structures action \"" + std::string(a.name) + "\"");
   a.run(words, n);
 }
 

@@ -9,6 +9,11 @@
 
 namespace korva {
 
+class actlist;
+
+// The actions of the structures command.
+extern const actlist& stract;
+
 // The statement structures with its parameter words(1..n).
 void structs(std::string_view command, const Array<std::string>& words, int n);
 

@@ -331,10 +331,7 @@ void moldyn(const Array<std::string>& in, int nin, std::string_view version) {
   minrep = 1;
   Array<std::string> words = in;
   int n = nin;
-  params(words, n,
-         std::string("steps=@i dt=@r=0.05 level=@i=0 temperature=*=0.1 accuracy=*=0.0 ") +
-             "tau=@r=0.0 nprint=@i=0 ** angdev=0.0<@r=10.0 vdwupdate=0<@i=100 " +
-             "trajectory=@f.pdb= exact continue");
+  params(words, n, mdspec);
   if (haverr()) return;
   const bool cont = option("continue");
   if (cont && !fits()) return errmsg("No dynamics state to continue.");
@@ -371,7 +368,7 @@ void moldyn(const Array<std::string>& in, int nin, std::string_view version) {
   } else {
     r.acc.fill(st.lastacc);
   }
-  params(words, n, cont ? " " : "tinit=@r=0.0 estart=@r=0.01");
+  params(words, n, cont ? " " : mdmore);
   if (haverr()) return fail();
   const int nf = ndfree;
   for (auto* a : {&aw, &q0w, &w0w, &q1w, &g0w}) sizevec(*a, nf);

@@ -57,9 +57,7 @@ void minim(std::string_view, const Array<std::string>& in, int nin) {
   minrep = 2;
   Array<std::string> words = in;
   int n = nin;
-  params(words, n,
-         std::string("steps=0<=@i=100 level=@i=0 flat=0<@i=100 angdev=0.0<@r=10.0 ") +
-             "vdwupdate=0<@i=100");
+  params(words, n, minspec);
   if (haverr()) return;
   const int steps = iparam("steps");
   if (havpar("level")) korvadata::level = iparam("level");
@@ -145,7 +143,7 @@ void chkgrd(std::string_view, const Array<std::string>& in, int nin) {
   if (i0styp >= 2) return errmsg("No gradient check for rigid structure.");
   Array<std::string> words = in;
   int n = nin;
-  params(words, n, "step=@r=0.000001 cutoff=@r=-1.0");
+  params(words, n, grdspec);
   if (haverr()) return;
   const double step = rparam("step");
   const double cutoff = rparam("cutoff");

@@ -21,7 +21,7 @@ void ranstr(std::string_view, const Array<std::string>& in, int nin) {
   using namespace korvadata;
   Array<std::string> words = in;
   int n = nin;
-  params(words, n, "seed=@i=3771");
+  params(words, n, ranspec);
   if (haverr()) return;
   // The largest negative integer has no absolute value of its kind: it counts as the largest.
   const long long s0 = std::llabs(static_cast<long long>(havpar("seed") ? iparam("seed") : iseed));

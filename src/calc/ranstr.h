@@ -8,6 +8,9 @@
 
 namespace korva {
 
+// The parameters of the randomize command.
+constexpr const char* ranspec = "seed=@i=3771";
+
 // The randomize command: the root of the tree to the origin with the identity orientation,
 // every free torsion angle uniform in (-pi, pi) from the generator restarted at -|seed|
 // (the parameter, else the variable "seed"), coordinates rebuilt, tf 0, a torsion-angle

@@ -19,10 +19,10 @@ void regcalc() {
   sfhook.inifcn = inifcn;
   sfhook.fcn = fcn;
   sfhook.gettfr = gettfr;
-  addcmd({"gradient", chkgrd, stmtflag::seq});
-  addcmd({"md", mdcmd, stmtflag::seq});
-  addcmd({"minimize", minim, stmtflag::seq});
-  addcmd({"randomize", ranstr, stmtflag::seq});
+  addcmd({"gradient", chkgrd, stmtflag::seq, {}, grdspec});
+  addcmd({"md", mdcmd, stmtflag::seq, {}, mdspec, mdmore});
+  addcmd({"minimize", minim, stmtflag::seq, {}, minspec});
+  addcmd({"randomize", ranstr, stmtflag::seq, {}, ranspec});
 }
 
 }  // namespace korva

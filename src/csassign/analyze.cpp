@@ -167,27 +167,27 @@ void asn_printpeaks(std::string_view lists) {
   eval_class::print_exppeaks(data, sel, given ? &names : nullptr);
 }
 
-bool dispatch_reports(std::string_view act) {
-  if (act == "analyze") {
-    if (option("score")) asn_score(option("writeass"));
-    asn_analyze(option("distribution"), option("overlap"), option("writeass"), option("atominfo"),
-                option("peakpaths"));
-    if (option("writepdb")) asn_writepdb();
-  } else if (act == "setspinlib") {
-    Array<std::string> words{"words"};
-    string_class::split(getpar("spinlist"), ',', words, 5);
-    asn_spingroup(words);
-  } else if (act == "projection") {
-    asn_projection(getpar("lists"), getpar("dimensions"), rparam("factor"));
-  } else if (act == "printpeaks") {
-    asn_printpeaks(getpar("lists"));
-  } else if (act == "printatominfo") {
-    Array<bool> sel{"sel"};
-    getsel("atoms", 1, sel);
-  } else {
-    return false;
-  }
-  return true;
+void analact() {
+  if (option("score")) asn_score(option("writeass"));
+  asn_analyze(option("distribution"), option("overlap"), option("writeass"), option("atominfo"),
+              option("peakpaths"));
+  if (option("writepdb")) asn_writepdb();
+}
+
+void spinact() {
+  Array<std::string> words{"words"};
+  string_class::split(getpar("spinlist"), ',', words, 5);
+  asn_spingroup(words);
+}
+
+void projact() { asn_projection(getpar("lists"), getpar("dimensions"), rparam("factor")); }
+
+void ppkact() { asn_printpeaks(getpar("lists")); }
+
+// The selection is parsed and checked; nothing is printed.
+void pinfact() {
+  Array<bool> sel{"sel"};
+  getsel("atoms", 1, sel);
 }
 
 }  // namespace korva::assigncs

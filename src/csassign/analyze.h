@@ -35,7 +35,12 @@ void asn_projection(std::string_view lists, std::string_view dimensions, double 
 // (all when blank).
 void asn_printpeaks(std::string_view lists);
 
-// The action dispatch of the reports: true when act is one of them (it then has run).
-bool dispatch_reports(std::string_view act);
+// The report actions of assigncs, their parameters parsed: analyze, setspinlib, projection,
+// printpeaks and printatominfo.
+void analact();
+void spinact();
+void projact();
+void ppkact();
+void pinfact();
 
 }  // namespace korva::assigncs

@@ -21,44 +21,12 @@
 #include "csassign/score.h"
 #include "csassign/writefiles.h"
 #include "io/write.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 
 namespace korva::assigncs {
 
 namespace {
-
-// The action words, compared in full in this order; syntax lists the action's own
-// parameters (empty: it takes none and further words are not examined).
-struct action {
-  const char* name;
-  const char* syntax;
-};
-constexpr action actions[] = {
-    {"readtable", "file=*= "},
-    {"initdata", "shifts=fix|statistic|ignore=ignore optionalpeaks=@r=0.0 freqonly"},
-    {"init",
-     "seed=@i=1 outname=*=asn population=0<@i=50 accH=0<@r=0.03 accN=0<@r=0.4 accC=0<@r=0.4 "
-     "accP=0<@r=0.4 sw=@r=1.0 swf=@r=1.0 swp=@r=1.0 scoretable=on|off=on "
-     "algo=@i=0 specgroup=*=NONE specgroupweight=*= typeweight=@i=0 test eval"},
-    {"localopt", "localit=0<@i=15000"},
-    {"evolopt", "localit=0<@i=15000 temp=@r stage=@i=0 nrParents=0<@i=30 writebest=on|off=on"},
-    {"newopt", "localit=0<@i=15000 temp=@r stage=@r=0.0 nrParents=0<@i=30 writebest=on|off=on"},
-    {"save", ""},
-    {"loadsaved", ""},
-    {"assignlist", ""},
-    {"setspinlib", "spinlist=*"},
-    {"read", "assign"},
-    {"freqassign", ""},
-    {"analyze", "quality=@i=0 writeass writepdb distribution atominfo overlap peakpaths score"},
-    {"eval", "atoms=*=** label=*= consol display writeplot writefinal"},
-    {"freqfromcluster", ""},
-    {"projection", "lists=*= dimensions=*= factor=@r=1.0"},
-    {"permutation", "residue=*= atoms=*= attribute=frequency|neighbour peaks"},
-    {"printpeaks", "atoms=*= lists=*="},
-    {"printatominfo", "atoms=*= "},
-    {"write", "outname=*= prot ass info peakass"},
-    {"clean", ""},
-};
 
 // The call status an action needs: the refusal, or nullptr when it may run.
 const char* refusal(std::string_view a) {
@@ -284,45 +252,83 @@ void asn_permutation(std::string_view residue, const Array<std::string>& names, 
   assign_class::del_assign(a);
 }
 
+namespace {
+
+void writeact() {
+  asn_write(option("prot"), option("ass"), option("info"),
+            std::string(rtrim(getpar("outname"))).substr(0, maxfil));
+}
+
+void readact() {
+  if (option("assign")) asn_loadfile();
+}
+
+void tableact() {
+  const std::string file(std::string(rtrim(getpar("file"))).substr(0, maxfil));
+  writefiles_class::write_ureprot(data, file);
+}
+
+void permact() {
+  Array<std::string> names{"names"};
+  string_class::split(getpar("atoms"), ',', names, 5);
+  asn_permutation(getpar("residue"), names, iparam("attribute"));
+}
+
+// Each action with its own parameters (nullptr: it takes none and further words are not
+// examined) and its routine; score and simulatelists have none and do nothing. The parameter
+// prefix stays that of the command.
+constexpr action<void (*)()> actions[] = {
+    {"init",
+     "seed=@i=1 outname=*=asn population=0<@i=50 accH=0<@r=0.03 accN=0<@r=0.4 accC=0<@r=0.4 "
+     "accP=0<@r=0.4 sw=@r=1.0 swf=@r=1.0 swp=@r=1.0 scoretable=on|off=on "
+     "algo=@i=0 specgroup=*=NONE specgroupweight=*= typeweight=@i=0 test eval",
+     initact},
+    {"initdata", "shifts=fix|statistic|ignore=ignore optionalpeaks=@r=0.0 freqonly", initdataact},
+    {"score"},
+    {"localopt", "localit=0<@i=15000", localact},
+    {"evolopt", "localit=0<@i=15000 temp=@r stage=@i=0 nrParents=0<@i=30 writebest=on|off=on",
+     evolact},
+    {"save", nullptr, asn_save},
+    {"loadsaved", nullptr, asn_load},
+    {"clean", nullptr, asn_clean},
+    {"write", "outname=*= prot ass info peakass", writeact},
+    {"read", "assign", readact},
+    {"freqassign", nullptr, asn_freqass},
+    {"newopt", "localit=0<@i=15000 temp=@r stage=@r=0.0 nrParents=0<@i=30 writebest=on|off=on",
+     newact},
+    {"setspinlib", "spinlist=*", spinact},
+    {"assignlist", nullptr, asn_setipa},
+    {"printpeaks", "atoms=*= lists=*=", ppkact},
+    {"projection", "lists=*= dimensions=*= factor=@r=1.0", projact},
+    {"permutation", "residue=*= atoms=*= attribute=frequency|neighbour peaks", permact},
+    {"freqfromcluster", nullptr, asn_freqfromcluster},
+    {"analyze", "quality=@i=0 writeass writepdb distribution atominfo overlap peakpaths score",
+     analact},
+    {"eval", "atoms=*=** label=*= consol display writeplot writefinal", evalact},
+    {"printatominfo", "atoms=*= ", pinfact},
+    {"simulatelists"},
+    {"readtable", "file=*= ", tableact},
+};
+constexpr acttab tab{"action=init **", actions, false};
+
+}  // namespace
+
+const actlist& asnact = tab;
+
 void asscs(std::string_view, const Array<std::string>& in, int nin) {
   score_class::lowwarned = false;
   Array<std::string> words = in;
   int n = nin;
-  params(words, n,
-         "action=init|initdata|score|localopt|evolopt|save|loadsaved|clean|write|read|"
-         "freqassign|newopt|setspinlib|assignlist|printpeaks|projection|"
-         "permutation|freqfromcluster|analyze|eval|printatominfo|simulatelists|readtable=init **");
-  if (haverr()) return;
-  const std::string act(rtrim(getpar("action")));
-  for (const action& a : actions) {
-    if (act != a.name) continue;
-    if (*a.syntax) {
-      params(words, n, a.syntax);
-      if (haverr()) return;
-    }
-    if (const char* why = refusal(act)) return errmsg(why);
-    if (act == "init") return initact();
-    if (act == "initdata") return initdataact();
-    if (act == "clean") return asn_clean();
-    if (dispatch(act)) return;
-    if (act == "freqassign") return asn_freqass();
-    if (act == "write")
-      return asn_write(option("prot"), option("ass"), option("info"),
-                       std::string(rtrim(getpar("outname"))).substr(0, maxfil));
-    if (act == "read") return option("assign") ? asn_loadfile() : void();
-    if (act == "readtable") {
-      const std::string file(std::string(rtrim(getpar("file"))).substr(0, maxfil));
-      return writefiles_class::write_ureprot(data, file);
-    }
-    if (act == "permutation") {
-      Array<std::string> names{"names"};
-      string_class::split(getpar("atoms"), ',', names, 5);
-      return asn_permutation(getpar("residue"), names, iparam("attribute"));
-    }
-    if (dispatch_reports(act)) return;
-    return notavl("The assigncs action \"" + act + "\"");
+  const int k = actsel("assigncs", tab, words, n);
+  if (k == 0) return;
+  const action<void (*)()>& act = tab[k];
+  if (!act.run) return;
+  if (act.spec) {
+    params(words, n, act.spec);
+    if (haverr()) return;
   }
-  // score and simulatelists do nothing.
+  if (const char* why = refusal(act.name)) return errmsg(why);
+  act.run();
 }
 
 }  // namespace korva::assigncs

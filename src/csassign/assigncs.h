@@ -10,6 +10,10 @@
 #include "base/array.h"
 #include "csassign/assigndata.h"
 
+namespace korva {
+class actlist;
+}
+
 namespace korva::assigncs {
 
 // The module state, alive for the whole run: the problem, and the command state around it.
@@ -35,6 +39,9 @@ struct cmdstate {
   int localit = 0;          // local iterations of the last localopt
 };
 inline constinit cmdstate cmd;
+
+// The actions of the command.
+extern const actlist& asnact;
 
 // The command: words(1..n) are the statement's parameter words.
 void asscs(std::string_view command, const Array<std::string>& words, int n);

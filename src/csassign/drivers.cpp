@@ -180,34 +180,25 @@ void asn_freqfromcluster() {
   writeprot();
 }
 
-bool dispatch(std::string_view act) {
-  if (act == "localopt") {
-    cmd.localit = iparam("localit");
-    asn_localopt();
-  } else if (act == "evolopt") {
-    asn_runevolopt(iparam("stage"), rparam("temp"), iparam("nrParents"), iparam("localit"),
-                   iparam("writebest") == 1);
-  } else if (act == "newopt") {
-    // Only parsed: every evolopt reads writebest afresh.
-  } else if (act == "save") {
-    asn_save();
-  } else if (act == "loadsaved") {
-    asn_load();
-  } else if (act == "assignlist") {
-    asn_setipa();
-  } else if (act == "eval") {
-    Array<bool> mask{"mask"};
-    getsel("atoms", 1, mask);
-    if (haverr()) return true;
-    const std::string label(rtrim(getpar("label")));
-    asn_eval(mask, option("display"), option("writeplot"), option("consol"),
-             label.substr(0, std::min<std::size_t>(label.size(), 20)));
-  } else if (act == "freqfromcluster") {
-    asn_freqfromcluster();
-  } else {
-    return false;
-  }
-  return true;
+void localact() {
+  cmd.localit = iparam("localit");
+  asn_localopt();
+}
+
+void evolact() {
+  asn_runevolopt(iparam("stage"), rparam("temp"), iparam("nrParents"), iparam("localit"),
+                 iparam("writebest") == 1);
+}
+
+void newact() {}
+
+void evalact() {
+  Array<bool> mask{"mask"};
+  getsel("atoms", 1, mask);
+  if (haverr()) return;
+  const std::string label(rtrim(getpar("label")));
+  asn_eval(mask, option("display"), option("writeplot"), option("consol"),
+           label.substr(0, std::min<std::size_t>(label.size(), 20)));
 }
 
 }  // namespace korva::assigncs

@@ -37,7 +37,11 @@ bool generationstart(int j, int g);
 // The generation number of eval writeplot: the digits of the output name over gengap.
 int evalgeneration(std::string_view name, int g);
 
-// The action dispatch of the drivers: true when act is one of them (it then has run).
-bool dispatch(std::string_view act);
+// The driver actions of assigncs, their parameters parsed: localopt, evolopt, newopt (only
+// parsed: every evolopt reads writebest afresh) and eval.
+void localact();
+void evolact();
+void newact();
+void evalact();
 
 }  // namespace korva::assigncs

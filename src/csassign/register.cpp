@@ -9,7 +9,7 @@
 namespace korva {
 
 void regcsa() {
-  addcmd({"assigncs", assigncs::asscs, stmtflag::seq});
+  addcmd({"assigncs", assigncs::asscs, stmtflag::seq, assigncs::asnact});
   dshook.asncln = assigncs::asn_clean;
   sfhook.csavg = &assigncs::cmd.as_avg;
 }

@@ -85,16 +85,7 @@ struct infwork {
   // Smallest and largest effective distance of the entries first..last together.
   void dmimax(int first, int last, double& dmin, double& dmax) {
     int np = 0;
-    for (int e = first; e <= last; ++e) {
-      int n = 0;
-      expand(idcoa(1, e), idcoa(2, e), pairs, n);
-      ialo2(all, 2, np + n, 0, 100);
-      for (int p = 1; p <= n; ++p) {
-        all(1, np + p) = pairs(1, p);
-        all(2, np + p) = pairs(2, p);
-      }
-      np += n;
-    }
+    for (int e = first; e <= last; ++e) expadd(idcoa(1, e), idcoa(2, e), pairs, all, np);
     dmin = 0.0;
     dmax = 0.0;
     if (np == 0) {

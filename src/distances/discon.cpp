@@ -26,6 +26,7 @@
 #include "distances/modify.h"
 #include "distances/split.h"
 #include "eval/func.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 #include "molecule/geom.h"
 #include "molecule/selpar.h"
@@ -37,7 +38,7 @@ namespace {
 
 using namespace korvadata;
 
-using handler = void (*)(Array<std::string>& words, int& n, const Array<bool>& mask);
+using handler = void (*)(const Array<bool>& mask);
 
 // The first entry of the restraint that entry i belongs to.
 int first(int i) { return indco(i) > 0 ? i : i + indco(i); }
@@ -46,12 +47,6 @@ int nrestr() {
   int k = 0;
   for (int i = 1; i <= ndco; ++i) k += indco(i) > 0 ? 1 : 0;
   return k;
-}
-
-// Parses the action's own parameters; false after an error.
-bool own(Array<std::string>& words, int& n, std::string_view spec) {
-  params(words, n, spec);
-  return !haverr();
 }
 
 // The line of a listed entry: the atoms smaller index first; the first listed entry of a
@@ -85,12 +80,12 @@ void selcnt(bool store, const Array<bool>& mask) {
                 " of " + plural(ndco, "assignment") + " selected.");
 }
 
-void dselect(Array<std::string>& words, int& n, const Array<bool>& mask) {
-  if (own(words, n, " ")) selcnt(true, mask);
+void dselect(const Array<bool>& mask) {
+  selcnt(true, mask);
 }
 
-void dcount(Array<std::string>& words, int& n, const Array<bool>& mask) {
-  if (own(words, n, " ")) selcnt(false, mask);
+void dcount(const Array<bool>& mask) {
+  selcnt(false, mask);
 }
 
 // The text of an expression parameter, at most maxfil characters.
@@ -156,8 +151,7 @@ bool setbnd(const std::string& text, const Array<bool>& mask, int nsel) {
   return true;
 }
 
-void dset(Array<std::string>& words, int& n, const Array<bool>& mask) {
-  if (!own(words, n, "bound=*= weight=*= confine=*= combination=*= ")) return;
+void dset(const Array<bool>& mask) {
   const std::string bnd = exprof("bound"), wei = exprof("weight"), cap = exprof("confine"),
                     cmb = exprof("combination");
   int nsel = 0;
@@ -192,8 +186,7 @@ void dset(Array<std::string>& words, int& n, const Array<bool>& mask) {
   }
 }
 
-void ddelete(Array<std::string>& words, int& n, const Array<bool>& mask) {
-  if (!own(words, n, " ")) return;
+void ddelete(const Array<bool>& mask) {
   int kept = 0, drop = 0;
   for (int i = 1; i <= ndco; ++i) {
     if (!mask(i)) {
@@ -212,8 +205,7 @@ void ddelete(Array<std::string>& words, int& n, const Array<bool>& mask) {
   dcopoi();
 }
 
-void dunique(Array<std::string>& words, int& n, const Array<bool>& mask) {
-  if (!own(words, n, " ")) return;
+void dunique(const Array<bool>& mask) {
   const int before = nrestr();
   // The mark is a flag of its own: a weight may be negative before.
   Array<bool> gone{"gone"};
@@ -249,171 +241,152 @@ void dunique(Array<std::string>& words, int& n, const Array<bool>& mask) {
   putlin(2, plural(before - nrestr(), "duplicate distance restraint") + " deleted.");
 }
 
-void dstat(Array<std::string>& words, int& n, const Array<bool>& mask) {
-  if (own(words, n, " ")) dcosta(mask);
+void dstat(const Array<bool>& mask) {
+  dcosta(mask);
 }
 
-void dcheck(Array<std::string>& words, int& n, const Array<bool>& mask) {
-  if (own(words, n, " ")) dcochk(mask);
+void dcheck(const Array<bool>& mask) {
+  dcochk(mask);
 }
 
-void dcompare(Array<std::string>& words, int& n, const Array<bool>& mask) {
-  if (own(words, n, " ")) dcocmp(mask);
+void dcompare(const Array<bool>& mask) {
+  dcocmp(mask);
 }
 
-void dcalc(Array<std::string>& words, int& n, const Array<bool>&) {
-  if (!own(words, n,
-           "first=* second=* levels=@ii=-99999..99999 "
-           "distance=@rr=0.0..99999.9 "))
-    return;
+void dcalc(const Array<bool>&) {
   dcocal();
 }
 
-void dsort(Array<std::string>& words, int& n, const Array<bool>&) {
-  if (!own(words, n, " ")) return;
+void dsort(const Array<bool>&) {
   dcosrt();
   putlin(2, "Distance restraints sorted.");
 }
 
-void dmake(Array<std::string>& words, int& n, const Array<bool>&) {
-  if (own(words, n,
-          "first=* second=* levels=@ii=-99999..99999 "
-          "distance=@rr=0.0..99999.9 "
-          "upl=0.0<@r=1.0 lol=0.0<@r=1.0 "
-          "weight=0.0<@r=1.0 confine=@r=1.0E20 ambiguous"))
-    dcomak();
+void dmake(const Array<bool>&) {
+  dcomak();
 }
 
-void dvdw(Array<std::string>& words, int& n, const Array<bool>&) {
-  if (own(words, n,
-          "first=* second=* limit=@r=-1.0 increment=@r=0.0 levels=@ii=-99999..99999"))
-    dcovdw();
+void dvdw(const Array<bool>&) {
+  dcovdw();
 }
 
-void dhbond(Array<std::string>& words, int& n, const Array<bool>&) {
-  const std::string nstr = intstr(std::max(1, 3 * nsstr / 4));
-  if (own(words, n,
-          "donors=*=* acceptors=*=* distance=0.0<@r=3.5 angledonor=0.0<@r=90.0 "
-          "angleacceptor=0.0<@r=75.0 "
-          "structures=0<@i=" +
-              nstr + " weight=@r=1.0 ambiguous append"))
-    dcohbo();
+void dhbond(const Array<bool>&) {
+  dcohbo();
 }
 
-void dshort(Array<std::string>& words, int& n, const Array<bool>&) {
-  if (own(words, n, "atoms=*=* distance=0.0<@r=9.0 structure append")) dcosho();
+void dshort(const Array<bool>&) {
+  dcosho();
 }
 
-void dexpand(Array<std::string>& words, int& n, const Array<bool>&) {
-  if (own(words, n, " ")) dcoexp();
+void dexpand(const Array<bool>&) {
+  dcoexp();
 }
 
-void dstexp(Array<std::string>& words, int& n, const Array<bool>& mask) {
-  if (own(words, n, "shrink")) dcostx(mask);
+void dstexp(const Array<bool>& mask) {
+  dcostx(mask);
 }
 
-void dcorrect(Array<std::string>& words, int& n, const Array<bool>& mask) {
-  if (own(words, n, " ")) dcocor(mask);
+void dcorrect(const Array<bool>& mask) {
+  dcocor(mask);
 }
 
-void dfalsify(Array<std::string>& words, int& n, const Array<bool>& mask) {
-  if (own(words, n, "fraction=@r=0.05 shiftdev=@r=100000.0 resshift=@i=100000")) dcofal(mask);
+void dfalsify(const Array<bool>& mask) {
+  dcofal(mask);
 }
 
-void dmodify(Array<std::string>& words, int& n, const Array<bool>&) {
-  if (own(words, n, "pseudoonly")) moddco(!option("pseudoonly"));
+void dmodify(const Array<bool>&) {
+  moddco(!option("pseudoonly"));
 }
 
-void dmultiple(Array<std::string>& words, int& n, const Array<bool>&) {
-  if (own(words, n, " ")) modmul();
+void dmultiple(const Array<bool>&) {
+  modmul();
 }
 
-void dcombine(Array<std::string>& words, int& n, const Array<bool>& mask) {
-  if (!own(words, n,
-           "distance=dsum|dsumav|dmax=dsum support=@rr=0.0..1.0E10 weightkeep=@r=-1.0 "
-           "combination=fourfour|twoone=fourfour "
-           "sort=level|individual|residue=level equal"))
-    return;
+void dcombine(const Array<bool>& mask) {
   double lo = 0.0, hi = 0.0;
   rrange("support", lo, hi);
   combin(mask, iparam("distance"), iparam("combination"), iparam("sort"), option("equal"), lo,
          hi, rparam("weightkeep"));
 }
 
-void dsplitc(Array<std::string>& words, int& n, const Array<bool>& mask) {
-  if (own(words, n, "keep=@r=0.25 exponent=@r=6.0 extension=@r=1.0"))
-    dsplit(mask, rparam("keep"), rparam("exponent"), rparam("extension"));
+void dsplitc(const Array<bool>& mask) {
+  dsplit(mask, rparam("keep"), rparam("exponent"), rparam("extension"));
 }
 
-void dinform(Array<std::string>& words, int& n, const Array<bool>& mask) {
-  if (own(words, n,
-          "method=angles|structure=angles importance=@r=10000.0 report=@r=1.0 "
-          "spread=@r=0.5 radius=@r=20.0 "))
-    dcoinf(mask, iparam("method"), rparam("spread"), rparam("importance"), rparam("report"),
+void dinform(const Array<bool>& mask) {
+  dcoinf(mask, iparam("method"), rparam("spread"), rparam("importance"), rparam("report"),
            rparam("radius"));
 }
 
-void dambig(Array<std::string>& words, int& n, const Array<bool>& mask) {
-  if (own(words, n, "violation=@r=1.0E10 contribution=@r=0.0"))
-    dcoamb(mask, rparam("violation"), rparam("contribution"));
+void dambig(const Array<bool>& mask) {
+  dcoamb(mask, rparam("violation"), rparam("contribution"));
 }
 
-struct action {
-  const char* name;
-  bool sel;     // reads the restraint mask from "selection"
-  handler run;  // nullptr: not available
-};
+// Flag of an action that reads the restraint mask from "selection" before its own parameters.
+constexpr unsigned sel = 1;
 
-// In the order of the action parameter's alternatives.
-constexpr action actions[] = {
-    {"select", true, dselect},
-    {"count", true, dcount},
-    {"set", true, dset},
-    {"delete", true, ddelete},
-    {"make", false, dmake},
-    {"calculate", false, dcalc},
-    {"vdw", false, dvdw},
-    {"hbond", false, dhbond},
-    {"stat", true, dstat},
-    {"check", true, dcheck},
-    {"modify", false, dmodify},
-    {"compare", true, dcompare},
-    {"unique", true, dunique},
-    {"correct", true, dcorrect},
-    {"falsify", true, dfalsify},
-    {"short", false, dshort},
-    {"multiple", false, dmultiple},
-    {"stereoexpand", true, dstexp},
-    {"expand", false, dexpand},
-    {"combine", true, dcombine},
-    {"split", true, dsplitc},
-    {"information", true, dinform},
-    {"sort", false, dsort},
-    {"ambiguous", true, dambig},
+constexpr action<handler> actions[] = {
+    {"select", " ", dselect, sel},
+    {"count", " ", dcount, sel},
+    {"set", "bound=*= weight=*= confine=*= combination=*= ", dset, sel},
+    {"delete", " ", ddelete, sel},
+    {"make",
+     "first=* second=* levels=@ii=-99999..99999 distance=@rr=0.0..99999.9 "
+     "upl=0.0<@r=1.0 lol=0.0<@r=1.0 weight=0.0<@r=1.0 confine=@r=1.0E20 ambiguous",
+     dmake},
+    {"calculate", "first=* second=* levels=@ii=-99999..99999 distance=@rr=0.0..99999.9 ", dcalc},
+    {"vdw", "first=* second=* limit=@r=-1.0 increment=@r=0.0 levels=@ii=-99999..99999", dvdw},
+    {"hbond",
+     "donors=*=* acceptors=*=* distance=0.0<@r=3.5 angledonor=0.0<@r=90.0 "
+     "angleacceptor=0.0<@r=75.0 structures=0<@i=# weight=@r=1.0 ambiguous append",
+     dhbond},
+    {"stat", " ", dstat, sel},
+    {"check", " ", dcheck, sel},
+    {"modify", "pseudoonly", dmodify},
+    {"compare", " ", dcompare, sel},
+    {"unique", " ", dunique, sel},
+    {"correct", " ", dcorrect, sel},
+    {"falsify", "fraction=@r=0.05 shiftdev=@r=100000.0 resshift=@i=100000", dfalsify, sel},
+    {"short", "atoms=*=* distance=0.0<@r=9.0 structure append", dshort},
+    {"multiple", " ", dmultiple},
+    {"stereoexpand", "shrink", dstexp, sel},
+    {"expand", " ", dexpand},
+    {"combine",
+     "distance=dsum|dsumav|dmax=dsum support=@rr=0.0..1.0E10 weightkeep=@r=-1.0 "
+     "combination=fourfour|twoone=fourfour sort=level|individual|residue=level equal",
+     dcombine, sel},
+    {"split", "keep=@r=0.25 exponent=@r=6.0 extension=@r=1.0", dsplitc, sel},
+    {"information",
+     "method=angles|structure=angles importance=@r=10000.0 report=@r=1.0 spread=@r=0.5 "
+     "radius=@r=20.0 ",
+     dinform, sel},
+    {"sort", " ", dsort},
+    {"ambiguous", "violation=@r=1.0E10 contribution=@r=0.0", dambig, sel},
 };
+constexpr acttab tab{"action=select **", actions};
 
 }  // namespace
+
+const actlist& dcoact = tab;
 
 void discon(std::string_view, const Array<std::string>& in, int nin) {
   Array<std::string> words = in;
   int n = nin;
-  params(words, n,
-         "action=select|count|set|delete|make|calculate|vdw|hbond|stat|check|modify|compare|"
-         "unique|correct|falsify|short|"
-         "multiple|stereoexpand|expand|combine|split|information|"
-         "sort|ambiguous=select **");
-  if (haverr()) return;
-  const action& act = actions[iparam("action") - 1];
-  setcmd(std::string("distances ") + act.name);
-  if (!act.run) return notavl(std::string("The distances action \"") + act.name + "\"");
+  const int k = actsel("distances", tab, words, n);
+  if (k == 0) return;
+  const action<handler>& act = tab[k];
+  if (!act.run) return notavl("The distances action \"" + std::string(act.name) + "\"");
   Array<bool> mask{"mask"};
-  if (act.sel) {
+  if (act.flags & sel) {
     params(words, n, "selection=*= **");
     if (haverr()) return;
     getsel("selection", selmode::dco, mask);
     if (haverr()) return;
   }
-  act.run(words, n, mask);
+  // "#" in the parameters of hbond: three quarters of the selected structures, at least 1.
+  params(words, n, actdef(act.spec, intstr(std::max(1, 3 * nsstr / 4))));
+  if (haverr()) return;
+  act.run(mask);
 }
 
 }  // namespace korva

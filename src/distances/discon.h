@@ -8,6 +8,11 @@
 
 namespace korva {
 
+class actlist;
+
+// The actions of the distances command.
+extern const actlist& dcoact;
+
 // The application command "distances": the first word is the action (default select); the
 // selection actions read the parameter "selection" into the restraint mask, then each action
 // parses its own parameters.

@@ -14,6 +14,7 @@
 #include "core/reslist.h"
 #include "distances/moledit.h"
 #include "distances/molrst.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 
 namespace korva {
@@ -167,8 +168,6 @@ void lstmol() {
 }
 
 void define(Array<std::string>& words, int& n) {
-  params(words, n, "*");
-  if (haverr()) return;
   if (n > 0 && !divide(words, n)) return;
   mktabs();
   lstmol();
@@ -198,8 +197,6 @@ bool ctcnum(std::string text, Array<int>& num, int& k) {
 }
 
 void contacts(Array<std::string>& words, int& n) {
-  params(words, n, "* zero append");
-  if (haverr()) return;
   if (!option("append")) {
     ipp.fill(option("zero") ? -1 : 0);
     ippmax = 0;
@@ -242,16 +239,16 @@ void contacts(Array<std::string>& words, int& n) {
   putlin(2, plural(n, "group") + " of symmetric contacts added.");
 }
 
-struct action {
-  const char* name;
-  handler run;
+constexpr action<handler> actions[] = {
+    {"define", "*", define},
+    {"identity", "selection=*= cyclic", molide},
+    {"symdist", "first=* second=* number=@i=100000 append", molsyd},
+    {"symmetrize", " ", molsym},
+    {"intrainter", nullptr, molint},
+    {"principal", "peaks=*=none distances=*=none", molpri},
+    {"contacts", "* zero append", contacts},
 };
-
-// In the order of the action parameter's alternatives.
-constexpr action actions[] = {
-    {"define", define},     {"identity", molide},  {"symdist", molsyd},    {"symmetrize", molsym},
-    {"intrainter", molint}, {"principal", molpri}, {"contacts", contacts},
-};
+constexpr acttab tab{"action=define **", actions};
 
 }  // namespace
 
@@ -269,14 +266,18 @@ void molskp(int count, std::string_view noun, std::string_view what) {
     putlin(2, plural(count, noun) + " without equivalent atoms " + std::string(what) + ".");
 }
 
+const actlist& molact = tab;
+
 void molec(std::string_view, const Array<std::string>& in, int nin) {
   Array<std::string> words = in;
   int n = nin;
-  params(words, n,
-         "action=define|identity|symdist|symmetrize|intrainter|principal|contacts=define **");
-  if (haverr()) return;
-  const action& act = actions[iparam("action") - 1];
-  setcmd(std::string("molecules ") + act.name);
+  const int k = actsel("molecules", tab, words, n);
+  if (k == 0) return;
+  const action<handler>& act = tab[k];
+  if (act.spec) {
+    params(words, n, act.spec);
+    if (haverr()) return;
+  }
   act.run(words, n);
 }
 

@@ -7,6 +7,11 @@
 
 namespace korva {
 
+class actlist;
+
+// The actions of the molecules command.
+extern const actlist& molact;
+
 // The application command "molecules": the first word is the action (default define).
 void molec(std::string_view command, const Array<std::string>& words, int n);
 

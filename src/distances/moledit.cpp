@@ -47,9 +47,8 @@ bool inmol(int a) { return iamol(a) > 0; }
 
 }  // namespace
 
-void molsym(Array<std::string>& words, int& n) {
-  params(words, n, " ");
-  if (haverr() || !molequ(1)) return;
+void molsym(Array<std::string>&, int&) {
+  if (!molequ(1)) return;
   Array2<int> mult{"mult"};
   ialo2(mult, nmol, nmol, 0, 0);
   int mmax = 1;
@@ -129,9 +128,7 @@ void molint(Array<std::string>&, int&) {
   molskp(skip, "distance restraint assignment", "skipped");
 }
 
-void molpri(Array<std::string>& words, int& n) {
-  params(words, n, "peaks=*=none distances=*=none");
-  if (haverr()) return;
+void molpri(Array<std::string>&, int&) {
   Array<bool> pmask{"pmask"}, dmask{"dmask"};
   getsel("peaks", selmode::peaks, pmask);
   if (haverr()) return;

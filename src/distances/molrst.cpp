@@ -20,9 +20,7 @@ namespace korva {
 
 using namespace korvadata;
 
-void molide(Array<std::string>& words, int& n) {
-  params(words, n, "selection=*= cyclic");
-  if (haverr()) return;
+void molide(Array<std::string>&, int&) {
   Array<bool> mask{"mask"};
   getsel("selection", selmode::angles, mask);
   if (haverr()) return;
@@ -88,9 +86,7 @@ void thin(int base, int number) {
 
 }  // namespace
 
-void molsyd(Array<std::string>& words, int& n) {
-  params(words, n, "first=* second=* number=@i=100000 append");
-  if (haverr()) return;
+void molsyd(Array<std::string>&, int&) {
   Array<bool> m1{"m1"}, m2{"m2"};
   if (!pairsel(m1, m2)) return;
   const int number = iparam("number");

@@ -9,8 +9,8 @@
 namespace korva {
 
 void regdist() {
-  addcmd({"distances", discon, stmtflag::seq});
-  addcmd({"molecules", molec, stmtflag::seq});
+  addcmd({"distances", discon, stmtflag::seq, dcoact});
+  addcmd({"molecules", molec, stmtflag::seq, molact});
 }
 
 }  // namespace korva

@@ -19,6 +19,7 @@
 #include "grid/grifra.h"
 #include "grid/grimem.h"
 #include "grid/grisea.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 #include "molecule/selpar.h"
 #include "molecule/seltwo.h"
@@ -27,14 +28,11 @@ namespace korva {
 
 namespace {
 
-constexpr const char* actions[] = {"fragment", "search", "memory", "swap", "correlate", "aco"};
-enum { a_fragment = 1, a_search, a_memory, a_swap, a_correlate, a_aco };
+using handler = void (*)(Array<std::string>& words, int n);
 
 // The words left over for the memory expression, with its angle mask.
 void memact(Array<std::string>& words, int n) {
   using namespace korvadata;
-  params(words, n, "** selection=*=");
-  if (haverr()) return;
   if (n > 1) return errmsg("Too many parameters.");
   const std::string expr = n == 1 ? std::string(rtrim(words(1))).substr(0, 100) : std::string();
   Array<bool> mask{"grid"};
@@ -52,67 +50,78 @@ void memact(Array<std::string>& words, int n) {
   grimem(expr, mask);
 }
 
+void fragment(Array<std::string>&, int) {
+  if (option("none")) return;
+  Array<bool> mask{"grid"};
+  getsel("selection", selmode::angles, mask);
+  if (haverr()) return;
+  grifra(mask);
+}
+
+void aco(Array<std::string>&, int) {
+  if (option("replace")) korvadata::naco = 0;
+  griaco(!option("add"), option("multiple"));
+}
+
+void search(Array<std::string>&, int) { grisea(rparam("tfcut"), option("test")); }
+
+void swap(Array<std::string>&, int) {
+  Array<bool> mask{"grid"};
+  getsel("selection", selmode::atoms, mask);
+  if (haverr()) return;
+  griswa(mask);
+}
+
+void correlate(Array<std::string>&, int) {
+  Array<bool> mask{"grid"};
+  getsel("selection", selmode::angles, mask);
+  if (haverr()) return;
+  const std::string fn = getpar("function").substr(0, 200);
+  Array<double> p{"grid"};
+  ralo(p, 1, 0);
+  p(1) = 0.0;
+  int err = 0;
+  funcr(fn, "p", p, 1, err);
+  if (err != 0) {
+    clrerr();
+    return errmsg("Illegal expression " + strq(rtrim(fn)) + ".");
+  }
+  gricor(mask, fn);
+}
+
+// Flag of an action that needs a fragment: without one it only parses its parameters.
+constexpr unsigned needfrag = 1;
+
+constexpr action<handler> actions[] = {
+    {"fragment", "selection=*= none", fragment},
+    {"search", "tfcut=@r=0.0 test", search, needfrag},
+    {"memory", "** selection=*=", memact},
+    {"swap", "selection=*= ", swap, needfrag},
+    {"correlate", "function=* selection=*= ", correlate, needfrag},
+    {"aco", "add|replace multiple", aco},
+};
+constexpr acttab tab{"action **", actions};
+
 }  // namespace
+
+const actlist& griact = tab;
 
 void grid(std::string_view, const Array<std::string>& in, int nin) {
   using namespace korvadata;
   Array<std::string> words = in;
   int n = nin;
-  params(words, n, "action=fragment|search|memory|swap|correlate|aco **");
-  if (haverr()) return;
-  const int act = iparam("action");
-  setcmd(std::string("grid ") + actions[act - 1]);
+  const int k = actsel("grid", tab, words, n);
+  if (k == 0) return;
+  const action<handler>& act = tab[k];
   if (!griddata::allow.allocated()) {
     lalo2(griddata::allow, griddata::ngrid, std::max(0, ndfree), 0, 0);
     griddata::allow.fill(true);
   }
-  // Without a fragment these actions only parse their parameters.
-  const bool none = griddata::nfd < 1 && (act == a_search || act == a_swap || act == a_correlate);
+  const bool none = (act.flags & needfrag) && griddata::nfd < 1;
   if (none) errmsg("No fragment defined.");
-  Array<bool> mask{"grid"};
-  switch (act) {
-    case a_fragment:
-      params(words, n, "selection=*= none");
-      if (haverr() || option("none")) return;
-      getsel("selection", selmode::angles, mask);
-      if (haverr()) return;
-      return grifra(mask);
-    case a_memory: return memact(words, n);
-    case a_aco: {
-      params(words, n, "add|replace multiple");
-      if (haverr()) return;
-      if (option("replace")) naco = 0;
-      return griaco(!option("add"), option("multiple"));
-    }
-    case a_search:
-      params(words, n, "tfcut=@r=0.0 test");
-      if (none || haverr()) return;
-      return grisea(rparam("tfcut"), option("test"));
-    case a_swap:
-      params(words, n, "selection=*= ");
-      if (none || haverr()) return;
-      getsel("selection", selmode::atoms, mask);
-      if (haverr()) return;
-      return griswa(mask);
-    case a_correlate: {
-      params(words, n, "function=* selection=*= ");
-      if (none || haverr()) return;
-      getsel("selection", selmode::angles, mask);
-      if (haverr()) return;
-      const std::string fn = getpar("function").substr(0, 200);
-      Array<double> p{"grid"};
-      ralo(p, 1, 0);
-      p(1) = 0.0;
-      int err = 0;
-      funcr(fn, "p", p, 1, err);
-      if (err != 0) {
-        clrerr();
-        return errmsg("Illegal expression " + strq(rtrim(fn)) + ".");
-      }
-      return gricor(mask, fn);
-    }
-    default: return;
-  }
+  params(words, n, act.spec);
+  if (none || haverr()) return;
+  act.run(words, n);
 }
 
 void griswa(const Array<bool>& mask) {

@@ -9,6 +9,11 @@
 
 namespace korva {
 
+class actlist;
+
+// The actions of the grid command.
+extern const actlist& griact;
+
 void grid(std::string_view command, const Array<std::string>& words, int n);
 // Exchanges the selected fragment atoms (mask over 1..na) that have a stereo partner with
 // their partners in the restraint part of the fragment's interaction list (while md or

@@ -12,7 +12,7 @@
 namespace korva {
 
 void reggrid() {
-  addcmd({"grid", grid, stmtflag::seq});
+  addcmd({"grid", grid, stmtflag::seq, griact});
   alosft();
   grset.ngstep = &griddata::ngstep;
   grset.soft = &griddata::soft;

@@ -144,6 +144,19 @@ void getaco(int iu, int mode, int type) {
   aloaco(naco, 0);
 }
 
+bool acoskp(int d) {
+  int amin = ida(1, d), amax = ida(1, d);
+  for (int k = 2; k <= 4; ++k) {
+    amin = std::min(amin, ida(k, d));
+    amax = std::max(amax, ida(k, d));
+  }
+  if (amin >= 1 && amax <= na) return false;
+  const int r = idr(d);
+  wrnmsg("Restraint on " + strn(dnam(d), -lennam) + " of " + strp(rnam(r)) + " " +
+         strp(rnum(r)) + "skipped.");
+  return true;
+}
+
 void putaco(int iu, bool xplor, int structures, double maxwidth, int& count) {
   count = 0;
   if (xplor) {
@@ -165,16 +178,7 @@ void putaco(int iu, bool xplor, int structures, double maxwidth, int& count) {
     aconor(lo, hi);
     std::string out;
     if (xplor) {
-      int amin = ida(1, d), amax = ida(1, d);
-      for (int k = 2; k <= 4; ++k) {
-        amin = std::min(amin, ida(k, d));
-        amax = std::max(amax, ida(k, d));
-      }
-      if (amin < 1 || amax > na) {
-        wrnmsg("Restraint on " + strn(dnam(d), -lennam) + " of " + strp(rnam(r)) + " " +
-               strp(rnum(r)) + "skipped.");
-        continue;
-      }
+      if (acoskp(d)) continue;
       out = "assign";
       for (int k = 1; k <= 4; ++k) out += " " + xplsel(ida(k, d));
       if (out.size() > lenlin) out.resize(lenlin);

@@ -26,6 +26,10 @@ void putaco(int iu, bool xplor, int structures, double maxwidth, int& count);
 // midpoint lies in (-pi, pi], up to a tolerance of 0.001.
 void aconor(double& lo, double& hi);
 
+// Whether a writer skips the restraint on torsion angle d: one of its four atoms lies
+// outside the molecule. It then warns "Restraint on ... skipped.".
+bool acoskp(int d);
+
 // The generation from the angle statistics (redac.cpp).
 void redac(int iu, int structures, double maxwidth, int& count);
 

@@ -250,17 +250,7 @@ void wraco(nefout& o) {
   int id = 0;
   for (int i = 1; i <= naco; ++i) {
     const int d = iacod(i);
-    const int r = idr(d);
-    int amin = ida(1, d), amax = ida(1, d);
-    for (int k = 2; k <= 4; ++k) {
-      amin = std::min(amin, ida(k, d));
-      amax = std::max(amax, ida(k, d));
-    }
-    if (amin < 1 || amax > na) {
-      wrnmsg("Restraint on " + strn(dnam(d), -lennam) + " of " + strp(rnam(r)) + " " +
-             strp(rnum(r)) + "skipped.");
-      continue;
-    }
+    if (acoskp(d)) continue;
     if (inaco(i) > 0) ++id;
     double lo = aco(1, i), hi = aco(2, i);
     aconor(lo, hi);

@@ -27,6 +27,7 @@
 #include "io/rdcfile.h"
 #include "io/readers.h"
 #include "io/xplstm.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 #include "molecule/build.h"
 #include "molecule/iniseq.h"
@@ -59,19 +60,12 @@ bool avail(const rdstmt& s, bool have) {
   return have;
 }
 
-// Parses the action's options; false after an error.
-bool options(rdstmt& s, std::string_view spec) {
-  params(s.w, s.n, spec);
-  return !haverr();
-}
-
 bool rewnd(const rdstmt& s) {
   units::close(iuread);
   return opendata(iuread, s.file);
 }
 
 void rdlib(rdstmt& s) {
-  if (!options(s, "append")) return;
   const bool append = option("append");
   if (!append) {
     naa = nattyp = maxdih = maxat = 0;
@@ -88,7 +82,6 @@ void rdlib(rdstmt& s) {
 }
 
 void rdseq(rdstmt& s) {
-  if (!options(s, " ")) return;
   getseq(iuread, s.mode);
   if (haverr()) return;
   iniseq();
@@ -99,9 +92,6 @@ void rdseq(rdstmt& s) {
 // Structures of a conformer, DG coordinate or PDB file.
 void rdstr(rdstmt& s) {
   const bool ang = s.action == "ang";
-  if (!options(s, ang ? "structure=0<@i=1 append new"
-                      : "structure=0<@i=1 chains=*=* rigid flexible bfactor append new"))
-    return;
   std::string label = "Angle file", chains;
   int form = 0, styp = 1;
   if (!ang) {
@@ -193,7 +183,6 @@ void rdstr(rdstmt& s) {
 
 // Upper (upl) and lower (lol) distance limits; lower limits are stored negated.
 void rddco(rdstmt& s) {
-  if (!options(s, "ordered append")) return;
   const int kind = s.action == "upl" ? 1 : -1;
   if (!option("append")) {
     // The restraints of the other kind stay, moved to the front in their order.
@@ -227,7 +216,6 @@ void rddco(rdstmt& s) {
 }
 
 void rdaco(rdstmt& s) {
-  if (!options(s, "type=@i=1 append")) return;
   if (!option("append")) naco = 0;
   const int n0 = naco;
   getaco(iuread, s.mode, iparam("type"));
@@ -248,7 +236,6 @@ void rdaco(rdstmt& s) {
 }
 
 void rdcco(rdstmt& s) {
-  if (!options(s, "append")) return;
   if (!option("append")) ncco = 0;
   const int n0 = ncco;
   getcco(iuread, s.mode);
@@ -258,7 +245,6 @@ void rdcco(rdstmt& s) {
 }
 
 void rdrdc(rdstmt& s) {
-  if (!options(s, "notensor append")) return;
   if (!option("append")) nrten = nrdc = 0;
   const int n0 = nrdc;
   getrdc(iuread, option("notensor"), s.mode);
@@ -268,7 +254,7 @@ void rdrdc(rdstmt& s) {
 }
 
 void rdcsa(rdstmt& s) {
-  if (!options(s, "append") || !avail(s, rdhook.getcsa != nullptr)) return;
+  if (!avail(s, rdhook.getcsa != nullptr)) return;
   if (!option("append")) ncsa = 0;
   const int n0 = ncsa;
   rdhook.getcsa(iuread, s.mode);
@@ -278,7 +264,6 @@ void rdcsa(rdstmt& s) {
 }
 
 void rdpcs(rdstmt& s) {
-  if (!options(s, "append")) return;
   if (!option("append")) npcs = 0;
   const int n0 = npcs;
   getpcs(iuread, s.mode);
@@ -288,7 +273,6 @@ void rdpcs(rdstmt& s) {
 }
 
 void rdxpl(rdstmt& s) {
-  if (!options(s, "append")) return;
   int cnt[4] = {0, 0, 0, 0};
   getxpl(iuread, option("append"), s.mode, cnt[0], cnt[1], cnt[2], cnt[3]);
   if (haverr()) return;
@@ -310,9 +294,6 @@ void pkcount(int lo, int hi, int& npk, int& nass) {
 }
 
 void rdpik(rdstmt& s) {
-  if (!options(s, "weight=0.0<=@r=1.0 filter=*= format=*= append integrated assigned "
-                  "intensity killed"))
-    return;
   pikmov("read peaks");
   if (!option("append")) npeaks = npkl = 0;
   const int n0 = npeaks;
@@ -352,10 +333,11 @@ void rdpik(rdstmt& s) {
 }
 
 constexpr const char* shfopt = "deviation=0.0<=@r=1.0E10 reference append add multiple index";
+constexpr const char* pikspec =
+    "weight=0.0<=@r=1.0 filter=*= format=*= append integrated assigned intensity killed";
 
 // A chemical shift list: for the peak lists present, or, with append, for the next one.
 void rdpro(rdstmt& s) {
-  if (!options(s, shfopt)) return;
   const int form = s.action == "prot" ? 1 : s.action == "bmrb" ? 2 : 3;
   const bool ref = option("reference");
   const bool ref0 = refcsl;
@@ -397,7 +379,6 @@ void rdpro(rdstmt& s) {
 // NEF chemical shifts; the options of the shift lists are accepted and not used. The
 // summary counts the atoms with a shift in the first list.
 void rdnef(rdstmt& s) {
-  if (!options(s, shfopt)) return;
   if (npkl == 0) {
     // As for a shift list: the shifts wait in the arrays of one list for the first peak
     // list, which would otherwise start that list afresh.
@@ -414,18 +395,31 @@ void rdnef(rdstmt& s) {
   putlin(2, "NMR exchange format file " + strq(s.file) + " read, " + plural(count, "entry") + ".");
 }
 
-struct rdaction {
-  std::string_view name;
-  void (*run)(rdstmt&);
-};
+constexpr const char* strspec = "structure=0<@i=1 chains=*=* rigid flexible bfactor append new";
 
-// The actions in the order in which they are compared.
-constexpr rdaction actions[] = {
-    {"lib", rdlib},   {"seq", rdseq},     {"ang", rdstr},   {"cor", rdstr},     {"pdb", rdstr},
-    {"upl", rddco},   {"lol", rddco},     {"aco", rdaco},   {"cco", rdcco},     {"rdc", rdrdc},
-    {"csa", rdcsa},   {"pcs", rdpcs},     {"xplor", rdxpl}, {"peaks", rdpik},   {"xpk", rdpik},
-    {"prot", rdpro},  {"bmrb", rdpro},    {"nmrview", rdpro}, {"nef", rdnef},
+// The actions, compared by their exact names, each with its options.
+constexpr action<void (*)(rdstmt&)> actions[] = {
+    {"lib", "append", rdlib},
+    {"seq", " ", rdseq},
+    {"ang", "structure=0<@i=1 append new", rdstr},
+    {"cor", strspec, rdstr},
+    {"pdb", strspec, rdstr},
+    {"upl", "ordered append", rddco},
+    {"lol", "ordered append", rddco},
+    {"aco", "type=@i=1 append", rdaco},
+    {"cco", "append", rdcco},
+    {"rdc", "notensor append", rdrdc},
+    {"pcs", "append", rdpcs},
+    {"peaks", pikspec, rdpik},
+    {"xpk", pikspec, rdpik},
+    {"prot", shfopt, rdpro},
+    {"bmrb", shfopt, rdpro},
+    {"nmrview", shfopt, rdpro},
+    {"xplor", "append", rdxpl},
+    {"csa", "append", rdcsa},
+    {"nef", shfopt, rdnef},
 };
+constexpr acttab tab{"action file=@f.$action ** unknown=error|warning|skip=error", actions, false};
 
 // Actions that run without a sequence.
 bool noseq(std::string_view a) {
@@ -433,6 +427,8 @@ bool noseq(std::string_view a) {
 }
 
 }  // namespace
+
+const actlist& rdact = tab;
 
 void readf(const Array<std::string>& words, int n) {
   if (n < 1) {
@@ -449,10 +445,7 @@ void readf(const Array<std::string>& words, int n) {
     s.action = first.substr(p + 1, 20);
     params(s.w, s.n, "file=* ** unknown=error|warning|skip=error");
   } else {
-    params(s.w, s.n,
-           "action=lib|seq|ang|cor|pdb|upl|lol|aco|cco|rdc|pcs|peaks|xpk|prot|bmrb|nmrview|"
-           "xplor|csa|nef file=@f.$action ** unknown=error|warning|skip=error");
-    if (!haverr()) s.action = getpar("action");
+    if (const int k = actsel("read", tab, s.w, s.n)) s.action = tab.name(k);
   }
   if (haverr()) return;
   setcmd("read " + s.action);
@@ -477,17 +470,15 @@ void readf(const Array<std::string>& words, int n) {
     return;
   }
   if (!opendata(iuread, s.file)) return;
-  for (const rdaction& a : actions)
-    if (a.name == s.action) {
-      a.run(s);
-      return;
-    }
-  errmsg("Unknown file type \"" + strp(s.action) + "\".");
+  const int k = tab.find(s.action);
+  if (k == 0) return errmsg("Unknown file type \"" + strp(s.action) + "\".");
+  params(s.w, s.n, tab[k].spec);
+  if (!haverr()) tab[k].run(s);
 }
 
 void reinit(const Array<std::string>& words, int n) {
   Array<std::string> w = words;
-  params(w, n, " ");
+  params(w, n, rinspec);
   if (haverr() || nr == 0) return;
   nlink = nlink0;
   build();

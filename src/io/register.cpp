@@ -26,9 +26,9 @@ void cmdwrite(std::string_view, const Array<std::string>& words, int n) {
 }  // namespace
 
 void regio() {
-  addcmd({"read", cmdread});
-  addcmd({"reinitialize", cmdrein});
-  addcmd({"write", cmdwrite});
+  addcmd({"read", cmdread, 0, rdact});
+  addcmd({"reinitialize", cmdrein, 0, {}, rinspec});
+  addcmd({"write", cmdwrite, 0, wract});
 }
 
 }  // namespace korva

@@ -27,6 +27,7 @@
 #include "io/putpik.h"
 #include "io/rdcfile.h"
 #include "io/writers.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 #include "molecule/gener.h"
 #include "num/superpos.h"
@@ -39,22 +40,44 @@ using namespace korvadata;
 
 constexpr int iuwrite = 1;
 
-// The actions, in the order in which they are compared.
+// The kinds of file; the actions name them.
 enum class act { lib, seq, rdc, csa, pcs, aco, cco, cor, pdb, ang, upl, lol, peaks, xpk,
                  sparky, assign, prot, bmrb, nef, none };
-constexpr const char* actnam[] = {"lib", "seq", "rdc", "csa", "pcs", "aco", "cco",
-                                  "cor", "pdb", "ang", "upl", "lol", "peaks", "xpk",
-                                  "sparky", "assign", "prot", "bmrb", "nef"};
 
-act actof(std::string_view a) {
-  for (int k = 0; k < static_cast<int>(act::none); ++k)
-    if (a == actnam[k]) return static_cast<act>(k);
-  return act::none;
-}
+constexpr const char* dcospec = "sorted swapped xplor nocomments";
+constexpr const char* pikspec = "format=*= reference names";
+constexpr const char* shfspec = "list=@i=1 nmrstar=*=2.1.1 details multiple";
+constexpr const char* redspec = "structures=@i=10 maxwidth=@r=270.0";
+
+// The actions, compared by their exact names, each with its options and its kind of file.
+// redac of aco takes the further options of redspec in a second step.
+constexpr action<act> actions[] = {
+    {"lib", "names", act::lib},
+    {"seq", "pure", act::seq},
+    {"aco", "redac xplor **", act::aco, 0, redspec},
+    {"ang", "fixed all", act::ang},
+    {"cor", "all connect selected", act::cor},
+    {"pcs", "calculated", act::pcs},
+    {"pdb", "bfactor=@r=0.0 details selected all old ter ssf", act::pdb},
+    {"rdc", "calculated", act::rdc},
+    {"upl", dcospec, act::upl},
+    {"lol", dcospec, act::lol},
+    {"cco", "karpluscurves", act::cco},
+    {"peaks", pikspec, act::peaks},
+    {"xpk", pikspec, act::xpk},
+    {"sparky", pikspec, act::sparky},
+    {"assign", " ", act::assign},
+    {"prot", shfspec, act::prot},
+    {"bmrb", shfspec, act::bmrb},
+    {"csa", "calculated", act::csa},
+    {"nef", "data=*=all list=@i=1 version=*=0.5", act::nef},
+};
+constexpr acttab tab{"action file=@f.$action ** append", actions, false};
 
 // One write statement: what the parse found, everything checked before the file is opened.
 struct wrstmt {
   act kind = act::none;
+  const char* opts = nullptr;  // the options of the action
   std::string action, file;
   std::string_view version;
   bool append = false;
@@ -90,33 +113,33 @@ bool options(wrstmt& s, Array<std::string>& w, int& n) {
   };
   switch (s.kind) {
     case act::lib:
-      if (!parse("names")) return false;
+      if (!parse(s.opts)) return false;
       s.names = option("names");
       return true;
     case act::seq:
-      if (!parse("pure")) return false;
+      if (!parse(s.opts)) return false;
       s.pure = option("pure");
       return true;
     case act::rdc:
     case act::csa:
     case act::pcs:
-      return parse("calculated");  // accepted, read by no writer
+      return parse(s.opts);  // calculated: accepted, read by no writer
     case act::aco:
-      if (!parse("redac xplor **")) return false;
+      if (!parse(s.opts)) return false;
       s.redac = option("redac");
       s.xplor = option("xplor");
-      if (!parse(s.redac ? "structures=@i=10 maxwidth=@r=270.0" : " ")) return false;
+      if (!parse(s.redac ? redspec : " ")) return false;
       if (s.redac) {
         s.structures = iparam("structures");
         s.maxwidth = rparam("maxwidth");
       }
       return true;
     case act::cco:
-      if (!parse("karpluscurves")) return false;
+      if (!parse(s.opts)) return false;
       s.karplus = option("karpluscurves");
       return true;
     case act::cor:
-      if (!parse("all connect selected")) return false;
+      if (!parse(s.opts)) return false;
       s.label = "DG";
       s.all = option("all");
       s.connect = option("connect");
@@ -124,7 +147,7 @@ bool options(wrstmt& s, Array<std::string>& w, int& n) {
       s.form = s.connect ? 2 : 1;
       return true;
     case act::pdb:
-      if (!parse("bfactor=@r=0.0 details selected all old ter ssf")) return false;
+      if (!parse(s.opts)) return false;
       s.label = "PDB";
       s.form = havpar("bfactor") ? 3 : 4;
       s.bfac = rparam("bfactor");
@@ -136,13 +159,13 @@ bool options(wrstmt& s, Array<std::string>& w, int& n) {
       s.ssf = option("ssf");
       return true;
     case act::ang:
-      if (!parse("fixed all")) return false;
+      if (!parse(s.opts)) return false;
       s.fixed = option("fixed");
       s.all = option("all");
       return true;
     case act::upl:
     case act::lol:
-      if (!parse("sorted swapped xplor nocomments")) return false;
+      if (!parse(s.opts)) return false;
       s.sorted = option("sorted");
       s.swapped = option("swapped");
       s.xplor = option("xplor");
@@ -151,17 +174,17 @@ bool options(wrstmt& s, Array<std::string>& w, int& n) {
     case act::peaks:
     case act::xpk:
     case act::sparky:
-      if (!parse("format=*= reference names")) return false;
+      if (!parse(s.opts)) return false;
       s.label = s.kind == act::peaks ? "XEASY" : s.kind == act::xpk ? "NMRView" : "Sparky";
       s.spec = std::string(rtrim(getpar("format"))).substr(0, 20);
       s.reference = option("reference");
       s.names = option("names");
       return true;
     case act::assign:
-      return parse(" ");
+      return parse(s.opts);
     case act::prot:
     case act::bmrb:
-      if (!parse("list=@i=1 nmrstar=*=2.1.1 details multiple")) return false;
+      if (!parse(s.opts)) return false;
       s.list = iparam("list");
       s.nmrstar = std::string(rtrim(getpar("nmrstar"))).substr(0, maxfil);
       s.details = option("details");
@@ -178,7 +201,7 @@ bool options(wrstmt& s, Array<std::string>& w, int& n) {
       }
       return true;
     case act::nef:
-      if (!parse("data=*=all list=@i=1 version=*=0.5")) return false;
+      if (!parse(s.opts)) return false;
       s.data = std::string(rtrim(getpar("data"))).substr(0, maxfil);
       s.list = iparam("list");
       s.nefver = std::string(rtrim(getpar("version"))).substr(0, maxfil);
@@ -512,6 +535,8 @@ summary run(const wrstmt& s) {
 
 }  // namespace
 
+const actlist& wract = tab;
+
 void writef(Array<std::string>& words, int n, std::string_view version) {
   if (n < 1) {
     errmsg("Missing parameter \"file\".");
@@ -526,12 +551,9 @@ void writef(Array<std::string>& words, int n, std::string_view version) {
     s.action = std::string(rtrim(w1.substr(p + 1, 20)));
     params(words, n, "file=* ** append");
   } else {
-    params(words, n,
-           "action=lib|seq|aco|ang|cor|pcs|pdb|rdc|upl|lol|cco|peaks|xpk|sparky|assign|prot|"
-           "bmrb|csa|nef file=@f.$action ** append");
+    if (const int k = actsel("write", tab, words, n)) s.action = tab.name(k);
   }
   if (haverr()) return;
-  if (!ext) s.action = std::string(rtrim(getpar("action")));
   s.file = std::string(rtrim(getpar("file"))).substr(0, maxfil);
   s.append = option("append");
   setcmd("write " + s.action);
@@ -541,11 +563,13 @@ void writef(Array<std::string>& words, int n, std::string_view version) {
   }
   chknam(s.file, fileuse::write);
   // The whole statement is checked before the file is opened, which empties it.
-  s.kind = actof(s.action);
-  if (s.kind == act::none) {
+  const int k = tab.find(s.action);
+  if (k == 0) {
     errmsg("Unknown file type " + strq(s.action) + ".");
     return;
   }
+  s.kind = tab[k].run;
+  s.opts = tab[k].spec;
   if (!options(s, words, n) || !avail(s)) return;
   if (!openout(iuwrite, s.file, s.append ? units::mode::append : units::mode::write)) return;
   for (int a = 1; a <= na; ++a) pseutr(a, anamo(a));

@@ -9,6 +9,11 @@
 
 namespace korva {
 
+class actlist;
+
+// The actions of the write command.
+extern const actlist& wract;
+
 // The write command with its parameter words(1..n) (the parser may consume them) and the
 // version text that coordinate headers carry. Everything the statement asks for (action,
 // options, shift list) is checked before the file is opened, so a statement that fails

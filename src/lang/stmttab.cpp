@@ -2,6 +2,7 @@
 
 #include "base/msg.h"
 #include "base/printarg.h"
+#include "lang/acttab.h"
 #include "lang/builtins.h"
 #include "lang/hooks.h"
 #include "lang/vanteldata.h"
@@ -70,6 +71,27 @@ int icmd(std::string_view word) {
 }
 
 const stmtent& cmdent(int k) { return tab(k); }
+
+std::vector<cmdspec> cmdspecs() {
+  std::vector<cmdspec> out;
+  for (int i = 1; i <= ntab; ++i) {
+    const stmtent& e = tab(i);
+    if (e.kind != stmtkind::command || !e.run) continue;
+    const std::string cmd(e.name);
+    if (!e.acts) {
+      out.push_back({cmd, "", std::string(e.spec) +
+                                  (e.more.empty() ? "" : " " + std::string(e.more))});
+      continue;
+    }
+    out.push_back({cmd, "", e.acts->cmdspec()});
+    for (int k = 1; k <= e.acts->count(); ++k) {
+      const char *sp = e.acts->spec(k), *more = e.acts->more(k);
+      out.push_back({cmd, std::string(e.acts->name(k)),
+                     std::string(sp ? sp : "") + (more ? std::string(" ") + more : "")});
+    }
+  }
+  return out;
+}
 
 bool stmtok(const stmtent& e) {
   if ((e.flags & stmtflag::noploop) && inparallel(e.name)) return false;

@@ -8,10 +8,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/array.h"
 
 namespace korva {
+
+class actlist;
 
 // A statement's handler: the command word (the entry's full name for an application
 // command), the parameter words after it and their number.
@@ -32,12 +35,23 @@ struct stmtent {
   constexpr stmtent(std::string_view nm, stmtfn fn = nullptr, unsigned fl = 0,
                     std::string_view rf = {})
       : name(nm), run(fn), flags(fl), refuse(rf) {}
+  // An application command with the parameter specification its handler parses and the
+  // further parameters that a second step parses where the first allows them.
+  constexpr stmtent(std::string_view nm, stmtfn fn, unsigned fl, std::string_view rf,
+                    std::string_view sp, std::string_view mo = {})
+      : name(nm), run(fn), flags(fl), refuse(rf), spec(sp), more(mo) {}
+  // An application command with actions: its specification is that of the action table.
+  constexpr stmtent(std::string_view nm, stmtfn fn, unsigned fl, const actlist& at)
+      : name(nm), run(fn), flags(fl), acts(&at) {}
 
   std::string_view name;    // a literal: the table keeps the view
   stmtfn run = nullptr;     // nullptr: an application command whose subsystem is not built yet
   unsigned flags = 0;
   std::string_view refuse;  // with stmtflag::nosafe, what is refused ("system call")
   stmtkind kind = stmtkind::command;
+  std::string_view spec;          // a literal: the command's parameter specification
+  std::string_view more;          // a literal: those of its second step
+  const actlist* acts = nullptr;  // the command's actions, or none
 };
 
 // Application command names are compared over at most this many characters.
@@ -61,6 +75,15 @@ bool stmtok(const stmtent& e);
 // Looks the word up among the application commands and runs the one it selects: false when it
 // names none (the interpreter then looks for a macro); true also after "Ambiguous command ".
 bool runcmd(std::string_view word, const Array<std::string>& words, int n);
+
+// One parameter specification of an application command: the command's own (action empty) or
+// that of one of its actions.
+struct cmdspec {
+  std::string command, action, spec;
+};
+// The specifications of every application command with a handler, in table order: the
+// command's own, then one per action in the order of its action table.
+std::vector<cmdspec> cmdspecs();
 
 // The built-in statements of the language (src/lang/register.cpp); repeated calls add nothing.
 void reglang();

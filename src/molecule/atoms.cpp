@@ -17,6 +17,7 @@
 #include "core/descr.h"
 #include "core/korvadata.h"
 #include "core/selectdata.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 #include "lang/ranges.h"
 #include "lang/stmttab.h"
@@ -34,13 +35,7 @@ namespace {
 
 using namespace korvadata;
 
-enum action {
-  aselect = 1, acount, aset, alist, astereo, aswap, ashifts, apendro, acalib, aobserv, aattach,
-  asubst, agyr, aacc
-};
-const char* const actname[] = {"",        "select",     "count",     "set",      "list",
-                               "stereo",  "swap",       "shifts",    "pendro",   "calibrate",
-                               "observable", "attach",  "substitute", "gyration", "accessibility"};
+using handler = void (*)(const Array<bool>& mask);
 
 // Puts text into the line at column col (1-based), growing the line as needed.
 void put(std::string& line, int col, std::string_view text) {
@@ -229,80 +224,77 @@ void attachc(const Array<bool>& mask) {
                 plural(undef, "undefined atom") + " remain.");
 }
 
+void select(const Array<bool>& mask) { selcnt(true, mask); }
+void count(const Array<bool>& mask) { selcnt(false, mask); }
+
+void pendroc(const Array<bool>& mask) {
+  pendro(rparam("cutoff") - 0.00001, rparam("threshold"), rparam("fraction") / 100.0,
+         option("single"), mask);
+}
+
+// stereo and swap widen the selection to whole pairs in their own copy.
+void stereoc(const Array<bool>& mask) {
+  Array<bool> m = mask;
+  if (option("list"))
+    stereolist(m);
+  else
+    stereo(m, option("delete"));
+}
+
+void swapc(const Array<bool>& mask) {
+  Array<bool> m = mask;
+  swap(m);
+}
+
+void setprpc(const Array<bool>& mask) {
+  Array<bool> m = mask;
+  setprp(m);
+}
+
+// Flag of the action that hands its words to the shifts command.
+constexpr unsigned toshifts = 1;
+
+// Every other action parses its own parameters, then fills the mask from its selection.
+constexpr action<handler> actions[] = {
+    {"select", "selection=*= save=*=", select},
+    {"count", "selection=*= save=*=", count},
+    {"set",
+     "selection=*= mass=*= radius=*= vdwgroup=*= shift=*= calibration=*= tolerance=*= "
+     "residue=*= chain=*= observability=*= random=@r=1.0 undefined all",
+     setprpc},
+    {"list", "selection=*=", list},
+    {"stereo", "selection=*= delete|list", stereoc},
+    {"swap", "selection=*=", swapc},
+    {"shifts", nullptr, nullptr, toshifts},
+    {"pendro", "selection=*= cutoff=@r=0.4 threshold=@r=0.4 fraction=@r=100.0 single", pendroc},
+    {"calibrate",
+     "selection=*= peaklists=@ii=1..1 constant=@r=-1.0 dref=@r=3.4 volcut=@r=0.66", calibr},
+    {"observable", "selection=*= list=*= ", observable},
+    {"attach", "selection=*= overwrite all", attachc},
+    {"substitute", "selection=*= ", substitute},
+    {"gyration", "selection=*= bounds=@rr=0.0..1000.0 distances=@i=1000 append", gyration},
+    {"accessibility", "selection=*= bounds=@rr=0.0..1000.0 reference=*=HEAVY append",
+     accessibility},
+};
+constexpr acttab tab{"action=select **", actions};
+
 }  // namespace
+
+const actlist& atmact = tab;
 
 void atoms(std::string_view, const Array<std::string>& in, int nin) {
   Array<std::string> words = in;
   int n = nin;
-  params(words, n,
-         "action=select|count|set|list|stereo|swap|shifts|pendro|calibrate|"
-         "observable|attach|substitute|gyration|accessibility=select **");
-  if (haverr()) return;
-  const int act = iparam("action");
-  setcmd(std::string("atoms ") + actname[act]);
-  Array<bool> mask{"mask"};
-  switch (act) {
-    case aselect:
-    case acount:
-      if (parse(words, n, "selection=*= save=*=", mask)) selcnt(act == aselect, mask);
-      return;
-    case aset:
-      if (parse(words, n,
-                "selection=*= mass=*= radius=*= vdwgroup=*= shift=*= calibration=*= "
-                "tolerance=*= residue=*= chain=*= "
-                "observability=*= random=@r=1.0 undefined all",
-                mask))
-        setprp(mask);
-      return;
-    case aattach:
-      if (parse(words, n, "selection=*= overwrite all", mask)) attachc(mask);
-      return;
-    case acalib:
-      if (parse(words, n,
-                "selection=*= peaklists=@ii=1..1 constant=@r=-1.0 dref=@r=3.4 volcut=@r=0.66",
-                mask))
-        calibr(mask);
-      return;
-    case apendro:
-      if (parse(words, n,
-                "selection=*= cutoff=@r=0.4 threshold=@r=0.4 fraction=@r=100.0 single", mask))
-        pendro(rparam("cutoff") - 0.00001, rparam("threshold"), rparam("fraction") / 100.0,
-               option("single"), mask);
-      return;
-    case alist:
-      if (parse(words, n, "selection=*=", mask)) list(mask);
-      return;
-    case astereo:
-      if (!parse(words, n, "selection=*= delete|list", mask)) return;
-      if (option("list"))
-        stereolist(mask);
-      else
-        stereo(mask, option("delete"));
-      return;
-    case aswap:
-      if (parse(words, n, "selection=*=", mask)) swap(mask);
-      return;
-    case ashifts:
-      runcmd("shifts", words, n);
-      return;
-    case aobserv:
-      if (parse(words, n, "selection=*= list=*= ", mask)) observable(mask);
-      return;
-    case asubst:
-      if (parse(words, n, "selection=*= ", mask)) substitute(mask);
-      return;
-    case agyr:
-      if (parse(words, n, "selection=*= bounds=@rr=0.0..1000.0 distances=@i=1000 append", mask))
-        gyration(mask);
-      return;
-    case aacc:
-      if (parse(words, n, "selection=*= bounds=@rr=0.0..1000.0 reference=*=HEAVY append", mask))
-        accessibility(mask);
-      return;
-    default:
-      notavl(std::string("The atoms action \"") + actname[act] + "\"");
-      return;
+  const int k = actsel("atoms", tab, words, n);
+  if (k == 0) return;
+  const action<handler>& act = tab[k];
+  if (act.flags & toshifts) {
+    runcmd("shifts", words, n);
+    return;
   }
+  if (!act.run) return notavl("The atoms action \"" + std::string(act.name) + "\"");
+  Array<bool> mask{"mask"};
+  if (parse(words, n, act.spec, mask)) act.run(mask);
 }
 
 }  // namespace korva

@@ -72,6 +72,17 @@ void expand(int a, int b, Array2<int>& pairs, int& n) {
   for (int l = 0; l < nl; ++l) putpairs(xs[l], ys[l], pairs, k);
 }
 
+void expadd(int a, int b, Array2<int>& one, Array2<int>& all, int& np) {
+  int m = 0;
+  expand(a, b, one, m);
+  ialo2(all, 2, np + m, 0, 100);
+  for (int i = 1; i <= m; ++i) {
+    all(1, np + i) = one(1, i);
+    all(2, np + i) = one(2, i);
+  }
+  np += m;
+}
+
 void stereo(Array<int>& partners) {
   using namespace korvadata;
   Array<int> work{"work"};

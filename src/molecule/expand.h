@@ -20,6 +20,9 @@ void expseu(int a, int b, Array2<int>& pairs, int& n);
 // in the order (a, b), (a, partner of b), (partner of a, b), (partner of a, partner of b); a
 // partner that is the other atom of the pair adds nothing.
 void expand(int a, int b, Array2<int>& pairs, int& n);
+// The pairs of expand(a, b) appended to all(1..2, np+1..), np grown by their number; one is
+// the work array of the expansion.
+void expadd(int a, int b, Array2<int>& one, Array2<int>& all, int& np);
 // The geminal partners partners(1..na): the stereo partners, and two hydrogens that share a
 // pseudo atom with no third (symmetric ring protons too) unless they turn freely as an NH2
 // group; then the carrying atoms of partners become partners (the carbons of isopropyl methyl

@@ -11,6 +11,7 @@
 #include "core/korvadata.h"
 #include "core/sellib.h"
 #include "core/spectradata.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 #include "molecule/libchk.h"
 #include "molecule/librot.h"
@@ -412,38 +413,35 @@ void remove() {
   alolib(nattyp, naa, maxdih, maxat, spectradata::nspec);
 }
 
+// Flag of an action that needs a sequence ("No data present." before its parameters).
+constexpr unsigned needseq = 1;
+
+constexpr action<void (*)()> actions[] = {
+    {"check", " ", check},
+    {"mirror", "residues=*", mirror},
+    {"new", "residue=* from=*", newaa},
+    {"remove", "residues=*= angles=*= atoms=*= types=*= ", remove},
+    {"rename", "selection=*= residue=*= angle=*= atom=*= ", rename},
+    {"replace", "selection=*= ", replace, needseq},
+};
+constexpr acttab tab{"action=check **", actions};
+
 }  // namespace
+
+const actlist& libact = tab;
 
 void libary(std::string_view, const Array<std::string>& in, int nin) {
   Array<std::string> words = in;
   int n = nin;
-  params(words, n, "action=check|mirror|new|remove|rename|replace=check **");
-  if (haverr()) return;
-  const std::string act = std::string(rtrim(getpar("action"))).substr(0, 20);
-  setcmd("library " + act);
-  if (act == "check") {
-    params(words, n, " ");
-    if (!haverr()) check();
-  } else if (act == "mirror") {
-    params(words, n, "residues=*");
-    if (!haverr()) mirror();
-  } else if (act == "new") {
-    params(words, n, "residue=* from=*");
-    if (!haverr()) newaa();
-  } else if (act == "remove") {
-    params(words, n, "residues=*= angles=*= atoms=*= types=*= ");
-    if (!haverr()) remove();
-  } else if (act == "rename") {
-    params(words, n, "selection=*= residue=*= angle=*= atom=*= ");
-    if (!haverr()) rename();
-  } else if (act == "replace") {
-    if (nr < 1) {
-      errmsg("No data present.");
-      return;
-    }
-    params(words, n, "selection=*= ");
-    if (!haverr()) replace();
+  const int k = actsel("library", tab, words, n);
+  if (k == 0) return;
+  const auto& act = tab[k];
+  if ((act.flags & needseq) && nr < 1) {
+    errmsg("No data present.");
+    return;
   }
+  params(words, n, act.spec);
+  if (!haverr()) act.run();
 }
 
 }  // namespace korva

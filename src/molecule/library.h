@@ -10,6 +10,11 @@
 
 namespace korva {
 
+class actlist;
+
+// The actions of the library command.
+extern const actlist& libact;
+
 void libary(std::string_view cmd, const Array<std::string>& words, int n);
 
 }  // namespace korva

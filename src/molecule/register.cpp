@@ -11,8 +11,8 @@
 namespace korva {
 
 void regmol() {
-  addcmd({"atoms", atoms, stmtflag::seq});
-  addcmd({"library", libary});
+  addcmd({"atoms", atoms, stmtflag::seq, atmact});
+  addcmd({"library", libary, 0, libact});
   sfhook.cdist = cdist;
   sfhook.bang = bang;
   sfhook.tor = tor;

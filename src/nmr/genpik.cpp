@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "core/korvadata.h"
 #include "core/spectradata.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 #include "molecule/selpar.h"
 #include "molecule/seltwo.h"
@@ -38,10 +39,8 @@ void inquire(const std::string& name) {
 
 // The expected peaks of list name as the rows of a new peak list, at the shifts of their
 // atoms in the first shift list with shifts=prot, else at the unknown position.
-void copy(const std::string& name, Array<std::string>& words, int& n) {
+void copy(const std::string& name, bool, Array<std::string>& words, int& n) {
   using namespace korvadata;
-  params(words, n, "list=* shifts=*=prot|statistic");
-  if (haverr()) return;
   const std::string list(rtrim(std::string_view(getpar("list")).substr(0, maxfil)));
   const bool prot = rtrim(getpar("shifts")) == "prot";
   const int el = findlist(name);
@@ -112,6 +111,9 @@ int maketype(const std::string& name, const std::string& type) {
 // Make: everything is parsed and checked before the earlier expected peaks are dropped, so
 // that a mistyped parameter, an illegal selection or a missing structure leaves them as
 // they were.
+// The parameters of make before those of the type's dimensions.
+constexpr const char* makespec = "probability=0.0<@r<=1.0=1.0 structures=1<=@i=20 file=*= ";
+
 void make(const std::string& name, bool append, Array<std::string>& words, int& n) {
   using korvadata::na;
   const std::string type(rtrim(getpar("type")));
@@ -122,7 +124,7 @@ void make(const std::string& name, bool append, Array<std::string>& words, int& 
   }
   const spectype& t = spec(k);
   const int nd = std::clamp(t.ndim, 0, maxdim);
-  std::string sp = "probability=0.0<@r<=1.0=1.0 structures=1<=@i=20 file=*= ";
+  std::string sp = makespec;
   for (int d = 1; d <= nd; ++d) {
     output_class::add_str2str1(sp, t.label[d - 1]);
     output_class::add_str2str1space(sp, "=*=", 0);
@@ -192,22 +194,36 @@ void make(const std::string& name, bool append, Array<std::string>& words, int& 
   crop_pkls(cands, 0);
 }
 
+void inqact(const std::string& name, bool, Array<std::string>&, int&) { inquire(name); }
+
+// Flag of the action that parses its own parameters after its checks (make adds one text
+// parameter per dimension of the spectrum type).
+constexpr unsigned ownparse = 1;
+
+constexpr action<void (*)(const std::string&, bool, Array<std::string>&, int&)> actions[] = {
+    {"inquire", nullptr, inqact},
+    {"copy", "list=* shifts=*=prot|statistic", copy},
+    {"make", makespec, make, ownparse},
+};
+constexpr acttab tab{"name=* action=make type=*= skipdiagonal append write **", actions, false};
+
 }  // namespace
+
+const actlist& spcact = tab;
 
 void genpik(std::string_view, const Array<std::string>& in, int nin) {
   Array<std::string> words = in;
   int n = nin;
-  params(words, n, "name=* action=inquire|copy|make=make type=*= skipdiagonal append write **");
-  if (haverr()) return;
+  const int k = actsel("spectrum", tab, words, n);
+  if (k == 0) return;
   const std::string name(rtrim(std::string_view(getpar("name")).substr(0, maxfil)));
-  const int act = iparam("action");
   dia = !option("skipdiagonal");
   const bool append = option("append");
-  switch (act) {
-    case 1: inquire(name); return;
-    case 2: copy(name, words, n); return;
-    default: make(name, append, words, n);
+  if (tab[k].spec && !(tab[k].flags & ownparse)) {
+    params(words, n, tab[k].spec);
+    if (haverr()) return;
   }
+  tab[k].run(name, append, words, n);
 }
 
 }  // namespace korva::spectradata

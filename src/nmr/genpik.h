@@ -8,7 +8,14 @@
 
 #include "base/array.h"
 
+namespace korva {
+class actlist;
+}
+
 namespace korva::spectradata {
+
+// The actions of the spectrum command.
+extern const actlist& spcact;
 
 // spectrum: the statement's parameter words(1..n). Errors through errmsg.
 void genpik(std::string_view command, const Array<std::string>& words, int n);

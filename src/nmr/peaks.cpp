@@ -17,6 +17,7 @@
 #include "core/korvadata.h"
 #include "core/pikgroup.h"
 #include "eval/func.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 #include "molecule/selpar.h"
 #include "molecule/seltwo.h"
@@ -249,64 +250,58 @@ void pbackcal(const Array<bool>& mask) {
   putlin(2, "Volume of " + plural(nselected(mask), "peak") + " backcalculated from upper limit.");
 }
 
-struct action {
-  const char* name;
-  bool sel;          // reads the peak mask from "selection"
-  const char* spec;  // its own parameters; nullptr: none parsed here
-  handler run;       // nullptr: not available
-};
+// Flag of an action that reads the peak mask from "selection" before its own parameters.
+constexpr unsigned sel = 1;
 
-// In the order of the action parameter's alternatives.
-constexpr action actions[] = {
-    {"select", true, " ", pselect},
-    {"count", true, " ", pcount},
-    {"set", true,
+constexpr action<handler> actions[] = {
+    {"select", " ", pselect, sel},
+    {"count", " ", pcount, sel},
+    {"set",
      "volume=*= upl=*= number=*= color=*= ppm1=*= ppm2=*= ppm3=*= ppm4=*= "
      "quality=*= integration=*= ",
-     pset},
-    {"delete", true, " ", pdelete},
-    {"link", true, "plot=@f.grf= mark=both|match|reference=both", pklink},
-    {"unique", true, "mode=average|maximal=average", punique},
-    {"deviations", true, " ", pdevia},
-    {"create", false,
-     "distance=@rr=0.0..4.0 structures=0<@i=1 format=*= fromupl additional", pkcreate},
-    {"unassign", true, "dimension=@i=0", punassign},
-    {"calibrate", true, "weight=@r=1.0 append simple", pcalib},
-    {"simplecal", true, "dref=@r=3.8 constant=@r=-1.0 exponent=@r=1.0..20.0=6.0", psimple},
-    {"distance", true, " ", pdistc},
-    {"filter", true, " ", pfilter},
-    {"purge", true, "window=*=star maxpeaks=@i=25", ppurge},
-    {"fit", true, "apply=@ii=0..0", pfit},
-    {"split", true, "keep=@r=0.25 exponent=@r=1.0..20.0=6.0 extension=@r=1.0", pksplt},
-    {"backcal", true, "exponent=@r=6.0", pbackcal},
-    {"expected", false, nullptr, nullptr},
-    {"overlap", false, "action=pdeg|sim=pdeg dhydro=@r=0.03 dheavy=@r=0.3 ", overlap::ovlcmd},
-    {"protonize", true, " ", pproton},
-    {"align", true, " ", palign},
-    {"match", false, "dimensions=* peaks=*= sigma=@r=1.0 maxpeaks=@i=10000 expected",
+     pset, sel},
+    {"delete", " ", pdelete, sel},
+    {"link", "plot=@f.grf= mark=both|match|reference=both", pklink, sel},
+    {"unique", "mode=average|maximal=average", punique, sel},
+    {"deviations", " ", pdevia, sel},
+    {"create", "distance=@rr=0.0..4.0 structures=0<@i=1 format=*= fromupl additional",
+     pkcreate},
+    {"unassign", "dimension=@i=0", punassign, sel},
+    {"calibrate", "weight=@r=1.0 append simple", pcalib, sel},
+    {"simplecal", "dref=@r=3.8 constant=@r=-1.0 exponent=@r=1.0..20.0=6.0", psimple, sel},
+    {"distance", " ", pdistc, sel},
+    {"filter", " ", pfilter, sel},
+    {"purge", "window=*=star maxpeaks=@i=25", ppurge, sel},
+    {"fit", "apply=@ii=0..0", pfit, sel},
+    {"split", "keep=@r=0.25 exponent=@r=1.0..20.0=6.0 extension=@r=1.0", pksplt, sel},
+    {"backcal", "exponent=@r=6.0", pbackcal, sel},
+    {"expected", nullptr, nullptr},
+    {"overlap", "action=pdeg|sim=pdeg dhydro=@r=0.03 dheavy=@r=0.3 ", overlap::ovlcmd},
+    {"protonize", " ", pproton, sel},
+    {"align", " ", palign, sel},
+    {"match", "dimensions=* peaks=*= sigma=@r=1.0 maxpeaks=@i=10000 expected",
      peakmatch::pmatch},
-    {"offset", false,
+    {"offset",
      "dimensions=* peaks=*= gridsize=@r=3.0 sigma=@r=1.0 lseed=@i=495234 "
      "optimization=*=gridsearch runs=@i=10 maxpeaks=@i=10000 auto",
      peakmatch::peakoffset},
 };
+constexpr acttab tab{"action=select **", actions};
 
 }  // namespace
+
+const actlist& pikact = tab;
 
 void peaks(std::string_view, const Array<std::string>& in, int nin) {
   Array<std::string> words = in;
   int n = nin;
-  params(words, n,
-         "action=select|count|set|delete|link|unique|deviations|create|unassign|calibrate|"
-         "simplecal|distance|filter|purge|fit|split|backcal|"
-         "expected|overlap|protonize|align|match|offset=select **");
-  if (haverr()) return;
-  const action& act = actions[iparam("action") - 1];
-  setcmd(std::string("peaks ") + act.name);
-  if (std::string_view(act.name) == "expected") return;  // accepted, does nothing
-  if (!act.run) return notavl(std::string("The peaks action \"") + act.name + "\"");
+  const int k = actsel("peaks", tab, words, n);
+  if (k == 0) return;
+  const action<handler>& act = tab[k];
+  if (act.name == "expected") return;  // accepted, does nothing
+  if (!act.run) return notavl("The peaks action \"" + std::string(act.name) + "\"");
   Array<bool> mask{"mask"};
-  if (act.sel) {
+  if (act.flags & sel) {
     params(words, n, "selection=*= **");
     if (haverr()) return;
     getsel("selection", selmode::peaks, mask);

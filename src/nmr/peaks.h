@@ -9,6 +9,11 @@
 
 namespace korva {
 
+class actlist;
+
+// The actions of the peaks command.
+extern const actlist& pikact;
+
 // peaks: the statement's parameter words(1..n). Errors through errmsg.
 void peaks(std::string_view command, const Array<std::string>& words, int n);
 

@@ -759,6 +759,16 @@ bool getlists(const Array<std::string>& names) {
   return true;
 }
 
+void dimnam(Array2<std::string>& dnam) {
+  numdim = 1 + static_cast<int>(std::count(dims(2).begin(), dims(2).end(), '+'));
+  salo2(dnam, numdim, 2, 0, 0);
+  for (int i = 1; i <= 2; ++i) {
+    Array<std::string> g{"g"};
+    splitstring(dims(i), '+', numdim, g);
+    for (int j = 1; j <= numdim; ++j) dnam(j, i) = g(j);
+  }
+}
+
 void checkdimensions(const Array2<std::string>& names, int nd, const std::array<int, 2>& lists,
                      const Array<std::string>& listnames, Array2<int>& location, bool& failed,
                      bool checkelements, bool expected) {
@@ -1047,14 +1057,8 @@ void pmatch(const Array<bool>&) {
   Array<std::string> names{"names"};
   splitstring(diml, ',', 2, dims);
   splitstring(getpar("peaks"), ',', 2, names);
-  numdim = 1 + static_cast<int>(std::count(dims(2).begin(), dims(2).end(), '+'));
   Array2<std::string> dnam{"dnam"};
-  salo2(dnam, numdim, 2, 0, 0);
-  for (int i = 1; i <= 2; ++i) {
-    Array<std::string> g{"g"};
-    splitstring(dims(i), '+', numdim, g);
-    for (int j = 1; j <= numdim; ++j) dnam(j, i) = g(j);
-  }
+  dimnam(dnam);
   bool failed = false;
   if (!expected) {
     if (!(sigma > 0.0)) {

@@ -41,6 +41,9 @@ void splitstring(std::string_view text, char delim, int n, Array<std::string>& f
 // Resolves the two peak lists from their names (blank text: the two lists loaded) into
 // numpkl; false after an error.
 bool getlists(const Array<std::string>& names);
+// The names of the matched dimensions from the two groups dims(1..2) of the dimensions
+// parameter (names joined by "+"): numdim from the second group, dnam(1..numdim, 1..2).
+void dimnam(Array2<std::string>& dnam);
 // Looks up the matched dimensions of names(j, i) into ppmlocation; failed after an error.
 // expected: lists(i) are ignored and listnames(i) are spectrum-type names.
 void checkdimensions(const Array2<std::string>& names, int nd, const std::array<int, 2>& lists,

@@ -239,14 +239,8 @@ void peakoffset(const Array<bool>&) {
     names(1) = rtrim(pklnam(1));
     names(2) = rtrim(pklnam(2));
   }
-  numdim = 1 + static_cast<int>(std::count(dims(2).begin(), dims(2).end(), '+'));
   Array2<std::string> dnam{"dnam"};
-  salo2(dnam, numdim, 2, 0, 0);
-  for (int i = 1; i <= 2; ++i) {
-    Array<std::string> g{"g"};
-    splitstring(dims(i), '+', numdim, g);
-    for (int j = 1; j <= numdim; ++j) dnam(j, i) = g(j);
-  }
+  dimnam(dnam);
   bool failed = false;
   checkdimensions(dnam, numdim, numpkl, names, ppmlocation, failed, true, false);
   if (failed) return;

@@ -12,10 +12,10 @@
 namespace korva {
 
 void regnmr() {
-  addcmd({"peaks", peaks, stmtflag::seq});
-  addcmd({"calibrate", tirmel, stmtflag::seq});
-  addcmd({"shifts", shifts, stmtflag::seq});
-  addcmd({"spectrum", spectradata::genpik, stmtflag::seq});
+  addcmd({"peaks", peaks, stmtflag::seq, pikact});
+  addcmd({"calibrate", tirmel, stmtflag::seq, {}, calspec});
+  addcmd({"shifts", shifts, stmtflag::seq, shfact});
+  addcmd({"spectrum", spectradata::genpik, stmtflag::seq, spectradata::spcact});
   sfhook.calsca = calsca;
 }
 

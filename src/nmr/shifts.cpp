@@ -12,6 +12,7 @@
 #include "base/printarg.h"
 #include "base/text.h"
 #include "core/korvadata.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 #include "molecule/selpar.h"
 #include "molecule/seltwo.h"
@@ -194,31 +195,27 @@ constexpr const char* conspec =
     "group=@i=0 neighbors=@i=0 near=@i=1 "
     "apply applyall add heavy";
 
-struct action {
-  const char* name;
-  bool sel;          // reads the atom mask from "selection"
-  const char* spec;  // its parameters
-  handler run;       // nullptr: not available
-};
+// Flag of an action that reads the atom mask from "selection" after its own parameters.
+constexpr unsigned withsel = 1;
 
-// In the order of the action parameter's alternatives.
-constexpr action actions[] = {
-    {"missing", true, "selection=*= ", missing},
-    {"incomplete", true, "selection=*= ", incomplete},
-    {"adapt", true, "selection=*= nmin=@i=1 contribution=@r=0.66 purge", adapt},
-    {"d2o", true, "selection=*= ", d2o},
-    {"check", true, "selection=*= ", check},
-    {"unusual", true, "selection=*= deviation=@r=4.0", unusual},
-    {"converge", true, "hydrogen=@r=0.3 hetero=@r=1.0 selection=*= ", cnvcmd},
-    {"randomcoil", true, "selection=*= spread=@r=-1.0 gamma=@r=1.0 maximum add", randomcoil},
-    {"renumber", true, "selection=*= ", renumber},
-    {"compare", false, "reference=@i=1", cmpcmd},
-    {"consolidate", true, conspec, consolidate},
-    {"collapse", true, "selection=*= tolerance=@r=0.01", collapse},
-    {"assign", true, conspec, assign},
-    {"initialize", true, "selection=*= ", initialize},
-    {"offset", true, "selection=*= width=@r=-1.0 step=@r=0.0 apply", offset},
+constexpr action<handler> actions[] = {
+    {"missing", "selection=*= ", missing, withsel},
+    {"incomplete", "selection=*= ", incomplete, withsel},
+    {"adapt", "selection=*= nmin=@i=1 contribution=@r=0.66 purge", adapt, withsel},
+    {"d2o", "selection=*= ", d2o, withsel},
+    {"check", "selection=*= ", check, withsel},
+    {"unusual", "selection=*= deviation=@r=4.0", unusual, withsel},
+    {"converge", "hydrogen=@r=0.3 hetero=@r=1.0 selection=*= ", cnvcmd, withsel},
+    {"randomcoil", "selection=*= spread=@r=-1.0 gamma=@r=1.0 maximum add", randomcoil, withsel},
+    {"renumber", "selection=*= ", renumber, withsel},
+    {"compare", "reference=@i=1", cmpcmd},
+    {"consolidate", conspec, consolidate, withsel},
+    {"collapse", "selection=*= tolerance=@r=0.01", collapse, withsel},
+    {"assign", conspec, assign, withsel},
+    {"initialize", "selection=*= ", initialize, withsel},
+    {"offset", "selection=*= width=@r=-1.0 step=@r=0.0 apply", offset, withsel},
 };
+constexpr acttab tab{"action=missing **", actions};
 
 }  // namespace
 
@@ -252,24 +249,22 @@ void shfpre(Array<bool>& pres) {
   }
 }
 
+const actlist& shfact = tab;
+
 void shifts(std::string_view, const Array<std::string>& in, int nin) {
   Array<std::string> words = in;
   int n = nin;
-  params(words, n,
-         "action=missing|incomplete|adapt|d2o|check|unusual|converge|randomcoil|renumber|"
-         "compare|consolidate|collapse|assign|initialize|"
-         "offset=missing **");
-  if (haverr()) return;
-  const action& act = actions[iparam("action") - 1];
-  setcmd(std::string("shifts ") + act.name);
+  const int k = actsel("shifts", tab, words, n);
+  if (k == 0) return;
+  const action<handler>& act = tab[k];
   params(words, n, act.spec);
   if (haverr()) return;
   Array<bool> sel{"sel"};
-  if (act.sel) {
+  if (act.flags & withsel) {
     getsel("selection", selmode::atoms, sel);
     if (haverr()) return;
   }
-  if (!act.run) return notavl(std::string("The shifts action \"") + act.name + "\"");
+  if (!act.run) return notavl("The shifts action \"" + std::string(act.name) + "\"");
   shfcol();
   act.run(sel);
 }

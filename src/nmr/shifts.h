@@ -9,6 +9,11 @@
 
 namespace korva {
 
+class actlist;
+
+// The actions of the shifts command.
+extern const actlist& shfact;
+
 // shifts: the statement's parameter words(1..n). Errors through errmsg.
 void shifts(std::string_view command, const Array<std::string>& words, int n);
 

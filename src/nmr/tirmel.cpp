@@ -129,7 +129,7 @@ void plotcv(const std::string& file, const Array<double>& r, const Array<double>
 void tirmel(std::string_view, const Array<std::string>& in, int nin) {
   Array<std::string> words = in;
   int n = nin;
-  params(words, n, "function=* weight=@r=1.0 plot=@f.grf= log dmin qfactor");
+  params(words, n, calspec);
   if (haverr()) return;
   const std::string fn(rtrim(std::string_view(getpar("function")).substr(0, maxfil)));
   const std::string plot(rtrim(std::string_view(getpar("plot")).substr(0, maxfil)));

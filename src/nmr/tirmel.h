@@ -9,6 +9,9 @@
 
 namespace korva {
 
+// The parameters of the calibrate command.
+constexpr const char* calspec = "function=* weight=@r=1.0 plot=@f.grf= log dmin qfactor";
+
 // calibrate: the statement's parameter words(1..n). Errors through errmsg.
 void tirmel(std::string_view command, const Array<std::string>& words, int n);
 

@@ -231,14 +231,7 @@ void asinfo(asswork& w) {
       for (int k = 1; k <= n; ++k) {
         const int r = ord(k);
         if (nused > 0 && !w.rowuse(r)) continue;
-        int m = 0;
-        expand(ipa(1, r), ipa(2, r), one, m);
-        ialo2(prs, 2, np + m, 0, 100);
-        for (int i = 1; i <= m; ++i) {
-          prs(1, np + i) = one(1, i);
-          prs(2, np + i) = one(2, i);
-        }
-        np += m;
+        expadd(ipa(1, r), ipa(2, r), one, prs, np);
       }
       int nv = 0;
       double sv = 0.0;

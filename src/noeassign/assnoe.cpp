@@ -33,17 +33,6 @@ namespace {
 
 using namespace korvadata;
 
-// The eight pieces of the command's parameter text, each but the last ending in a blank.
-constexpr const char* spec =
-    "alignfactor=@r=0.5 matchfactor=@r=0.5 violation=@r=-1.0 distance=@r=10.0 "
-    "probability=@r=0.2 delta=@r=-1.0 "
-    "quality=@r=0.5 elasticity=@rr=1.0..1.0 "
-    "confidence=@r=1.0 supportweight=@r=1.0 "
-    "pathlength=@i=3 prefer=@i=999999 "
-    "interrange=@ii=0.. unassigned=@r=0.1 "
-    "noartifact=*=none link=0<@i<3=1 "
-    "noidentical guided short nosafe changevol";
-
 constexpr double cutshort = 9.0;  // cut-off of the short distances (Angstrom)
 constexpr double wzero = 1.0e-8;  // restraints of at most this weight give the short list
 
@@ -53,7 +42,7 @@ int elemh(int a) { return iael(a) == 0 ? 1 : iael(a); }
 void wrnchk(std::string_view text) { wrnmsg(text); }
 
 void getpars(asswork& w, Array<std::string>& words, int& n) {
-  params(words, n, spec);
+  params(words, n, assspec);
   if (haverr()) return;
   w.prob = rparam("probability");
   w.qual = rparam("quality");

@@ -42,14 +42,15 @@ struct posent {
 };
 
 struct asswork {
-  // Parameters, in the order they are read.
-  double prob = 0.2, qual = 0.5, viol = -1.0, delta = -1.0, dist = 10.0;
-  double alignf = 0.5, matchf = 0.5, conf = 1.0, supw = 1.0;
-  int pathl = 3;
-  double elo = 1.0, ehi = 1.0;
-  int prefer = 999999, irlo = 0, irhi = 10000000;
-  double unass = 0.1;
-  int link = 1;
+  // Parameters, in the order they are read; their defaults are those of the command's
+  // parameter specification (assspec), read before any use.
+  double prob = 0.0, qual = 0.0, viol = 0.0, delta = 0.0, dist = 0.0;
+  double alignf = 0.0, matchf = 0.0, conf = 0.0, supw = 0.0;
+  int pathl = 0;
+  double elo = 0.0, ehi = 0.0;
+  int prefer = 0, irlo = 0, irhi = 0;
+  double unass = 0.0;
+  int link = 0;
   bool noiden = false, guided = false, shrt = false, nosafe = false, chgvol = false;
   Array<bool> artpk{"artpk"};  // noartifact selection per row of the table as it was
 

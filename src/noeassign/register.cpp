@@ -6,6 +6,6 @@
 
 namespace korva {
 
-void regnoe() { addcmd({"assign", assnoe, stmtflag::seq}); }
+void regnoe() { addcmd({"assign", assnoe, stmtflag::seq, {}, assspec}); }
 
 }  // namespace korva

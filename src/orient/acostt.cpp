@@ -10,6 +10,7 @@
 #include "base/printarg.h"
 #include "calc/fcn.h"
 #include "core/korvadata.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 
 namespace korva {
@@ -98,22 +99,26 @@ int acoadd(const Array<double>& tres) {
   return taken;
 }
 
+namespace {
+
+constexpr action<void (*)()> actions[] = {
+    {"clear", "", clear},
+    {"make", "threshold=@r=0.2", make},
+    {"list", "", list},
+};
+constexpr acttab tab{"action=list **", actions};
+
+}  // namespace
+
+const actlist& astact = tab;
+
 void acostt(std::string_view, const Array<std::string>& in, int nin) {
   Array<std::string> words = in;
   int n = nin;
-  params(words, n, "action=clear|make|list=list **");
-  if (haverr()) return;
-  const int act = iparam("action");
-  static const char* const name[] = {"", "clear", "make", "list"};
-  setcmd(std::string("angstat ") + name[act]);
-  params(words, n, act == 2 ? "threshold=@r=0.2" : "");
-  if (haverr()) return;
-  if (act == 1)
-    clear();
-  else if (act == 2)
-    make();
-  else
-    list();
+  const int k = actsel("angstat", tab, words, n);
+  if (k == 0) return;
+  params(words, n, tab[k].spec);
+  if (!haverr()) tab[k].run();
 }
 
 }  // namespace korva

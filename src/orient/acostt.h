@@ -9,6 +9,11 @@
 
 namespace korva {
 
+class actlist;
+
+// The actions of the angstat command.
+extern const actlist& astact;
+
 // angstat clear|make|list: the statement's parameter words and their number.
 void acostt(std::string_view cmd, const Array<std::string>& words, int count);
 

@@ -13,6 +13,7 @@
 #include "core/korvadata.h"
 #include "core/selectdata.h"
 #include "eval/func.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 #include "molecule/gener.h"
 #include "molecule/geom.h"
@@ -30,9 +31,7 @@ using namespace korvadata;
 
 constexpr double degrad = 57.29577951308232;  // degrees per radian
 
-enum action { aselect = 1, acount, aset, adelete, aflip, arama, asplit };
-const char* const actname[] = {"",     "select",       "count", "set",
-                               "delete", "flip", "ramachandran", "split"};
+using handler = void (*)(const Array<bool>& mask);
 
 int countsel(const Array<bool>& mask) {
   int k = 0;
@@ -188,6 +187,32 @@ void split(const Array<bool>& mask) {
   putlin(2, plural(nrep, "split dihedral angle distribution") + ".");
 }
 
+void select(const Array<bool>& mask) { selcnt(true, mask); }
+void count(const Array<bool>& mask) { selcnt(false, mask); }
+
+// set widens its selection in its own copy.
+void setc(const Array<bool>& mask) {
+  Array<bool> m = mask;
+  set(m);
+}
+
+void delc(const Array<bool>& mask) {
+  putlin(2, intp(delaco(mask)) + " angle restraints deleted.");
+}
+
+// Every action reads the angle mask from "selection" before its own parameters. The default
+// "list" names no action: without one the command reports an illegal value.
+constexpr action<handler> actions[] = {
+    {"select", "save=*=", select},
+    {"count", "save=*=", count},
+    {"set", "value=*= free fixed rigid cis trans", setc},
+    {"delete", "", delc},
+    {"flip", "", flip},
+    {"ramachandran", "", rama},
+    {"split", "structures=@i=1 decrease=@r=4.0 all", split},
+};
+constexpr acttab tab{"action=list **", actions};
+
 }  // namespace
 
 int delaco(const Array<bool>& mask) {
@@ -203,47 +228,20 @@ int delaco(const Array<bool>& mask) {
   return del;
 }
 
+const actlist& angact = tab;
+
 void angles(std::string_view, const Array<std::string>& in, int nin) {
   Array<std::string> words = in;
   int n = nin;
-  params(words, n, "action=select|count|set|delete|flip|ramachandran|split=list **");
-  if (haverr()) return;
-  const int act = iparam("action");
-  setcmd(std::string("angles ") + actname[act]);
+  const int k = actsel("angles", tab, words, n);
+  if (k == 0) return;
   params(words, n, "selection=*= **");
   if (haverr()) return;
   Array<bool> mask{"mask"};
   getsel("selection", 2, mask);
   if (haverr()) return;
-  switch (act) {
-    case aselect:
-    case acount:
-      params(words, n, "save=*=");
-      if (!haverr()) selcnt(act == aselect, mask);
-      return;
-    case aset:
-      params(words, n, "value=*= free fixed rigid cis trans");
-      if (!haverr()) set(mask);
-      return;
-    case adelete: {
-      params(words, n, "");
-      if (haverr()) return;
-      putlin(2, intp(delaco(mask)) + " angle restraints deleted.");
-      return;
-    }
-    case aflip:
-      params(words, n, "");
-      if (!haverr()) flip(mask);
-      return;
-    case arama:
-      params(words, n, "");
-      if (!haverr()) rama(mask);
-      return;
-    default:
-      params(words, n, "structures=@i=1 decrease=@r=4.0 all");
-      if (!haverr()) split(mask);
-      return;
-  }
+  params(words, n, tab[k].spec);
+  if (!haverr()) tab[k].run(mask);
 }
 
 }  // namespace korva

@@ -11,6 +11,11 @@
 
 namespace korva {
 
+class actlist;
+
+// The actions of the angles command.
+extern const actlist& angact;
+
 // angles action [selection] ...: the statement's parameter words and their number.
 void angles(std::string_view cmd, const Array<std::string>& words, int count);
 

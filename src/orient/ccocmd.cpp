@@ -14,6 +14,7 @@
 #include "core/names.h"
 #include "eval/func.h"
 #include "io/ccofile.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 #include "molecule/geom.h"
 #include "molecule/selpar.h"
@@ -28,8 +29,7 @@ using namespace korvadata;
 
 constexpr double pi = 3.141592653589793;
 
-enum action { aselect = 1, acount, aset, adelete, amake };
-const char* const actname[] = {"", "select", "count", "set", "delete", "make"};
+using handler = void (*)(const Array<bool>& mask);
 
 std::string noun(int k) { return plural(k, "coupling constant"); }
 
@@ -144,6 +144,24 @@ void make() {
   putlin(2, noun(ncco - n0) + " added.");
 }
 
+void select(const Array<bool>& mask) { selcnt(true, mask); }
+void count(const Array<bool>& mask) { selcnt(false, mask); }
+void makec(const Array<bool>&) { make(); }
+
+// Flag of an action that reads the restraint mask from "selection" before its own parameters.
+constexpr unsigned sel = 1;
+
+constexpr action<handler> actions[] = {
+    {"select", "", select, sel},
+    {"count", "", count, sel},
+    {"set", "value=*= tolerance=*= weight=*= karpluscurve=*= ", set, sel},
+    {"delete", "", del, sel},
+    {"make",
+     "first=* second=* value=@r=1.0 tolerance=0.0<@r=1.0 weight=0.0<@r=1.0 karpluscurve=*= ",
+     makec},
+};
+constexpr acttab tab{"action=select **", actions};
+
 }  // namespace
 
 void karpar(std::string_view text, double* abc) {
@@ -171,39 +189,23 @@ void karpar(std::string_view text, double* abc) {
   }
 }
 
+const actlist& ccoact = tab;
+
 void jcoupl(std::string_view, const Array<std::string>& in, int nin) {
   Array<std::string> words = in;
   int n = nin;
-  params(words, n, "action=select|count|set|delete|make=select **");
-  if (haverr()) return;
-  const int act = iparam("action");
-  setcmd(std::string("couplings ") + actname[act]);
-  if (act == amake) {
-    params(words, n,
-           "first=* second=* value=@r=1.0 tolerance=0.0<@r=1.0 weight=0.0<@r=1.0 "
-           "karpluscurve=*= ");
-    if (!haverr()) make();
-    return;
-  }
-  params(words, n, "selection=*= **");
-  if (haverr()) return;
+  const int k = actsel("couplings", tab, words, n);
+  if (k == 0) return;
+  const action<handler>& act = tab[k];
   Array<bool> mask{"mask"};
-  getsel("selection", selmode::cco, mask);
-  if (haverr()) return;
-  params(words, n, act == aset ? "value=*= tolerance=*= weight=*= karpluscurve=*= " : "");
-  if (haverr()) return;
-  switch (act) {
-    case aselect:
-    case acount:
-      selcnt(act == aselect, mask);
-      return;
-    case aset:
-      set(mask);
-      return;
-    default:
-      del(mask);
-      return;
+  if (act.flags & sel) {
+    params(words, n, "selection=*= **");
+    if (haverr()) return;
+    getsel("selection", selmode::cco, mask);
+    if (haverr()) return;
   }
+  params(words, n, act.spec);
+  if (!haverr()) act.run(mask);
 }
 
 }  // namespace korva

@@ -9,6 +9,11 @@
 
 namespace korva {
 
+class actlist;
+
+// The actions of the couplings command.
+extern const actlist& ccoact;
+
 // couplings action ...: the statement's parameter words and their number.
 void jcoupl(std::string_view cmd, const Array<std::string>& words, int count);
 

@@ -15,6 +15,10 @@
 #include "base/array.h"
 #include "core/korvadata_restraints.h"
 
+namespace korva {
+class actlist;
+}
+
 namespace korva::csa_module {
 
 // The group routines of the CSA restraints (resize, copy) belong to the data store.
@@ -46,6 +50,9 @@ void calculatedelta(int a1, int a2, int a3, Array2<double>& frame);
 // Tensor arrays (csamag, csarho, tenatoms) for at least n tensors, the leading ones kept; new
 // tensors have no orientation atoms.
 void tensize(int n);
+
+// The actions of the csa command.
+extern const actlist& csaact;
 
 // The csa command: make (its parameters checked), rdcparam (the CSA tensors from the RDC
 // tensors: copied while the couplings are evaluated in tensor frames, else fitted to them as

@@ -4,6 +4,7 @@
 
 #include "base/msg.h"
 #include "core/korvadata.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 #include "orient/csa_module.h"
 #include "orient/rdcval.h"
@@ -13,9 +14,6 @@ namespace korva::csa_module {
 namespace {
 
 using namespace korvadata;
-
-enum action { amake = 1, ardcparam, atest };
-const char* const actname[] = {"", "make", "rdcparam", "test"};
 
 // The CSA tensors that have an RDC tensor at their position take its parameters and
 // orientation atoms; the others keep theirs.
@@ -62,21 +60,35 @@ void fitten() {
     for (int j = 1; j <= 3; ++j) tennormals(j, k, 1) = rtene(j, k, 1);
 }
 
-}  // namespace
-
-void csa_cmd(std::string_view, const Array<std::string>& in, int nin) {
-  Array<std::string> words = in;
-  int n = nin;
-  params(words, n, "action=make|rdcparam|test=make **");
-  if (haverr()) return;
-  const int act = iparam("action");
-  setcmd(std::string("csa ") + actname[act]);
-  params(words, n, act == amake ? "residue=* atom=C|N=C value=@r=1.0 tolerance=0.0<@r=0.0" : "");
-  if (haverr() || act != ardcparam) return;
+// The CSA tensors from the RDC tensors in place, or fitted to the structures.
+void rdcparam() {
   if (useten)
     copyten();
   else
     fitten();
+}
+
+// make and test accept their parameters and do nothing.
+void idle() {}
+
+constexpr action<void (*)()> actions[] = {
+    {"make", "residue=* atom=C|N=C value=@r=1.0 tolerance=0.0<@r=0.0", idle},
+    {"rdcparam", "", rdcparam},
+    {"test", "", idle},
+};
+constexpr acttab tab{"action=make **", actions};
+
+}  // namespace
+
+const actlist& csaact = tab;
+
+void csa_cmd(std::string_view, const Array<std::string>& in, int nin) {
+  Array<std::string> words = in;
+  int n = nin;
+  const int k = actsel("csa", tab, words, n);
+  if (k == 0) return;
+  params(words, n, tab[k].spec);
+  if (!haverr()) tab[k].run();
 }
 
 }  // namespace korva::csa_module

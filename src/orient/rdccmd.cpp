@@ -13,6 +13,7 @@
 #include "core/names.h"
 #include "eval/func.h"
 #include "io/rdcfile.h"
+#include "lang/acttab.h"
 #include "lang/params.h"
 #include "molecule/drange.h"
 #include "molecule/selpar.h"
@@ -27,9 +28,7 @@ namespace {
 
 using namespace korvadata;
 
-enum action { aselect = 1, acount, aset, adelete, amake, atensor, asvdfit, astat, ahisto };
-const char* const actname[] = {"",     "select", "count",  "set",        "delete",
-                               "make", "tensor", "svdfit", "statistics", "histogram"};
+using handler = void (*)(const Array<bool>& mask);
 
 std::string noun(int k) { return plural(k, "residual dipolar coupling"); }
 
@@ -196,56 +195,52 @@ void stat(bool svd, const Array<bool>& mask) {
   for (int i = 1; i <= nrdc; ++i) rdcsel(i) = keep(i);
 }
 
+void select(const Array<bool>& mask) { selcnt(true, mask); }
+void count(const Array<bool>& mask) { selcnt(false, mask); }
+void makec(const Array<bool>&) { make(); }
+void tensorc(const Array<bool>&) { tensor(); }
+void svdfit(const Array<bool>& mask) { stat(true, mask); }
+void statistics(const Array<bool>& mask) { stat(false, mask); }
+void histogram(const Array<bool>&) { rdcten(getpar("method")); }
+
+// Flags: the action reads the restraint mask from "selection" after its own parameters;
+// it needs couplings and selected structures; it needs couplings to fit.
+constexpr unsigned sel = 1, fits = 2, hist = 4;
+
+constexpr action<handler> actions[] = {
+    {"select", "selection=*=", select, sel},
+    {"count", "selection=*=", count, sel},
+    {"set", "selection=*= value=*= tolerance=*= weight=*= scale=*= orientation=*= ", set, sel},
+    {"delete", "selection=*= ", del, sel},
+    {"make",
+     "first=* second=* value=@r=1.0 tolerance=0.0<@r=0.5 weight=0.0<@r=1.0 orientation=@i=1 "
+     "scale=@r=1.0",
+     makec},
+    {"tensor", "residue=* magnitude=@r=0.0 rhombicity=0.0<=@r<=0.67=0.0", tensorc},
+    {"svdfit", "selection=*=** apply savetensor", svdfit, sel | fits},
+    {"statistics", "selection=*=** apply savetensor", statistics, sel | fits},
+    {"histogram", "selection=*= method=simplex|gridsearch=simplex", histogram, sel | hist},
+};
+constexpr acttab tab{"action=count **", actions};
+
 }  // namespace
+
+const actlist& rdcact = tab;
 
 void rdccmd(std::string_view, const Array<std::string>& in, int nin) {
   Array<std::string> words = in;
   int n = nin;
-  params(words, n,
-         "action=select|count|set|delete|make|tensor|svdfit|statistics|histogram=count **");
+  const int k = actsel("rdc", tab, words, n);
+  if (k == 0) return;
+  const action<handler>& act = tab[k];
+  if ((act.flags & fits) && nrdc == 0) return errmsg("No residual dipolar couplings.");
+  if ((act.flags & fits) && nsstr == 0) return errmsg("No structures selected.");
+  if ((act.flags & hist) && nrdc == 0) return errmsg("No residual dipolar couplings to fit.");
+  params(words, n, act.spec);
   if (haverr()) return;
-  const int act = iparam("action");
-  setcmd(std::string("rdc ") + actname[act]);
-  // The action's own parameters and, where it has one, the restraint selection.
-  auto own = [&](std::string_view spec, Array<bool>* mask) {
-    params(words, n, spec);
-    if (haverr()) return false;
-    if (mask) getsel("selection", selmode::rdc, *mask);
-    return !haverr();
-  };
   Array<bool> mask{"mask"};
-  switch (act) {
-    case aselect:
-    case acount:
-      if (own("selection=*=", &mask)) selcnt(act == aselect, mask);
-      return;
-    case aset:
-      if (own("selection=*= value=*= tolerance=*= weight=*= scale=*= orientation=*= ", &mask))
-        set(mask);
-      return;
-    case adelete:
-      if (own("selection=*= ", &mask)) del(mask);
-      return;
-    case amake:
-      if (own("first=* second=* value=@r=1.0 tolerance=0.0<@r=0.5 weight=0.0<@r=1.0 "
-              "orientation=@i=1 scale=@r=1.0",
-              nullptr))
-        make();
-      return;
-    case atensor:
-      if (own("residue=* magnitude=@r=0.0 rhombicity=0.0<=@r<=0.67=0.0", nullptr)) tensor();
-      return;
-    case asvdfit:
-    case astat:
-      if (nrdc == 0) return errmsg("No residual dipolar couplings.");
-      if (nsstr == 0) return errmsg("No structures selected.");
-      if (own("selection=*=** apply savetensor", &mask)) stat(act == asvdfit, mask);
-      return;
-    default:
-      if (nrdc == 0) return errmsg("No residual dipolar couplings to fit.");
-      if (own("selection=*= method=simplex|gridsearch=simplex", &mask)) rdcten(getpar("method"));
-      return;
-  }
+  if (act.flags & sel) getsel("selection", selmode::rdc, mask);
+  if (!haverr()) act.run(mask);
 }
 
 }  // namespace korva

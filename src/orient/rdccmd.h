@@ -10,6 +10,11 @@
 
 namespace korva {
 
+class actlist;
+
+// The actions of the rdc command.
+extern const actlist& rdcact;
+
 // rdc action ...: the statement's parameter words and their number.
 void rdccmd(std::string_view cmd, const Array<std::string>& words, int count);
 

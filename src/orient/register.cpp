@@ -20,11 +20,11 @@
 namespace korva {
 
 void regori() {
-  addcmd({"angles", angles, stmtflag::seq});
-  addcmd({"angstat", acostt, stmtflag::seq});
-  addcmd({"couplings", jcoupl, stmtflag::seq});
-  addcmd({"rdc", rdccmd, stmtflag::seq});
-  addcmd({"csa", csa_module::csa_cmd, stmtflag::seq});
+  addcmd({"angles", angles, stmtflag::seq, angact});
+  addcmd({"angstat", acostt, stmtflag::seq, astact});
+  addcmd({"couplings", jcoupl, stmtflag::seq, ccoact});
+  addcmd({"rdc", rdccmd, stmtflag::seq, rdcact});
+  addcmd({"csa", csa_module::csa_cmd, stmtflag::seq, csa_module::csaact});
   rdhook.getcsa = csa_module::getcsa;
   wrhook.putcsa = csa_module::putcsa;
   dshook.alocsa = [] { csa_module::alocsa(0, 0); };
