@@ -445,6 +445,34 @@ bool choicevalue(int k) {
   return it > 0;
 }
 
+// What a format takes, for the message of an illegal value: "one of a, b, c", "an integer
+// of at least 0", "a real number above 0.0 and at most 1.0", "no value".
+std::string takes(const std::string& f) {
+  if (f.empty()) return "no value";
+  std::size_t p = f.find("@i");
+  const bool isint = p != std::string::npos;
+  if (!isint) p = f.find("@r");
+  if (p == std::string::npos) {
+    std::string t = "one of ";
+    for (char c : f) t += c == '|' ? std::string(", ") : std::string(1, c);
+    return t;
+  }
+  const bool range = f.compare(p, 3, isint ? "@ii" : "@rr") == 0;
+  std::string t = range ? (isint ? "a range of integers lo..hi" : "a range of reals lo..hi")
+                        : (isint ? "an integer" : "a real number");
+  std::string b;
+  std::size_t l = f.find('<');
+  if (l != std::string::npos && l < p)
+    b = (l + 1 < f.size() && f[l + 1] == '=' ? " of at least " : " above ") + f.substr(0, l);
+  std::size_t u = f.rfind('<');
+  if (u != std::string::npos && u > p) {
+    const bool eq = u + 1 < f.size() && f[u + 1] == '=';
+    b += std::string(b.empty() ? (eq ? " of at most " : " below ") : (eq ? " and at most " : " and below ")) +
+         f.substr(u + (eq ? 2 : 1));
+  }
+  return t + b;
+}
+
 // Converts and checks the value of parameter k by its format and normalises its text.
 // blankdef: a blank default of a parameter not given, which stays blank.
 conv convert(int k, bool blankdef) {
@@ -484,7 +512,8 @@ bool paramvalues() {
     if (c == conv::failed) return false;
     if (c == conv::illegal) {
       errmsg("Illegal value " + strq(orig) + " for parameter " + strq(pnam[k]) +
-             (e.fromvar ? " from variable " + strq(vname) : std::string()) + ".");
+             (e.fromvar ? " from variable " + strq(vname) : std::string()) + ". It takes " +
+             takes(e.fmt) + ".");
       return false;
     }
   }

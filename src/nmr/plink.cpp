@@ -239,9 +239,9 @@ void plink(const Array<bool>& mask, int iu, int mark) {
   putlin(2, "Nearest neighbor is correct mapping for " + plural(nnsame, "peak") + ".");
 
   if (iu < 1 || nd != 2) return;
-  // Positions are drawn negated, as spectra are shown.
-  auto xof = [](int p) { return -ppm(1, p); };
-  auto yof = [](int p) { return -ppm(2, p); };
+  // Positions in ppm on reversed axes, high values left and at the bottom, as spectra are shown.
+  auto xof = [](int p) { return ppm(1, p); };
+  auto yof = [](int p) { return ppm(2, p); };
   double x0 = xof(p1(1)), x1 = x0, y0 = yof(p1(1)), y1 = y0;
   auto widen = [&](int p) {
     x0 = std::min(x0, xof(p)), x1 = std::max(x1, xof(p));
@@ -263,8 +263,8 @@ void plink(const Array<bool>& mask, int iu, int mark) {
   // The window's limits are written without the blanks of their fields: "X0= -9.02" would be
   // two words to the plot command, which reads "X0=" as a parameter without its value.
   auto lim = [](double v) { return std::string(ltrim(fmtf(v, 9, 2))); };
-  put(" X0=" + lim(x0 - mx) + " X1=" + lim(x1 + mx));
-  put(" Y0=" + lim(y0 - my) + " Y1=" + lim(y1 + my));
+  put(" X0=" + lim(x1 + mx) + " X1=" + lim(x0 - mx));
+  put(" Y0=" + lim(y1 + my) + " Y1=" + lim(y0 - my));
   put("frame");
   put("marksize=4 fill=1 textsize=6 linewidth=1");
   for (int i = 1; i <= n1; ++i) {

@@ -133,6 +133,16 @@ void ticpts(double a, double b, int& i1, int& i2, double& step) {
   step = s;
 }
 
+namespace {
+
+// The ticks of a window edge to edge: a reversed window (X0 above X1, as chemical-shift axes
+// run) has the ticks of its range from low to high.
+void ticwin(double a, double b, int& i1, int& i2, double& step) {
+  ticpts(std::min(a, b), std::max(a, b), i1, i2, step);
+}
+
+}  // namespace
+
 void gframe(std::string_view xtext, std::string_view ytext, bool ticsx, bool ticsy, bool labelsx,
             bool labelsy, double ygap, int panel, bool grid, bool zero) {
   using namespace grafdata;
@@ -150,9 +160,9 @@ void gframe(std::string_view xtext, std::string_view ytext, bool ticsx, bool tic
     if (!(side == 1 ? ticsx : ticsy)) continue;
     const bool labels = side == 1 ? labelsx : labelsy;
     if (side == 1)
-      ticpts(xu0, xu1, i1, i2, step);
+      ticwin(xu0, xu1, i1, i2, step);
     else
-      ticpts(yu0, yu1, i1, i2, step);
+      ticwin(yu0, yu1, i1, i2, step);
     for (int i = i1; i <= i2; ++i) {
       const double p = i * step;
       const bool lab = labels && i % 2 == 0;
@@ -184,10 +194,10 @@ void gframe(std::string_view xtext, std::string_view ytext, bool ticsx, bool tic
     const std::string dash0 = dash;
     gsetr("linewidth", 0.5);
     gsets("dash", "1,8");
-    ticpts(xu0, xu1, i1, i2, step);
+    ticwin(xu0, xu1, i1, i2, step);
     for (int i = i1; i <= i2; ++i)
       if ((grid && i % 2 == 0) || (zero && i == 0)) gline2(i * step, yu0, i * step, yu1);
-    ticpts(yu0, yu1, i1, i2, step);
+    ticwin(yu0, yu1, i1, i2, step);
     for (int i = i1; i <= i2; ++i)
       if ((grid && i % 2 == 0) || (zero && i == 0)) gline2(xu0, i * step, xu1, i * step);
     gsetr("linewidth", width0);

@@ -34,7 +34,27 @@ constexpr const char* hatches[] = {"2.2 5.2 45 hatch",
                                    "0.5 5.5 45 hatch",
                                    "0.5 5.5 -45 hatch"};
 
+// The window settings with the field they change and the other end of its range.
+struct window {
+  const char* name;
+  double* field;
+  const double* other;
+};
+const window* winset(std::string_view name) {
+  using namespace grafdata;
+  static constexpr window windows[] = {
+      {"x0", &xd0, &xd1}, {"y0", &yd0, &yd1}, {"x1", &xd1, &xd0}, {"y1", &yd1, &yd0},
+      {"X0", &xu0, &xu1}, {"Y0", &yu0, &yu1}, {"X1", &xu1, &xu0}, {"Y1", &yu1, &yu0}};
+  const auto* w = std::find_if(std::begin(windows), std::end(windows),
+                               [&](const window& e) { return name == e.name; });
+  return w == std::end(windows) ? nullptr : w;
+}
+
 void illpar(std::string_view name) { errmsg("Illegal plot parameter " + strq(name) + "."); }
+
+void illnum(double value, std::string_view name) {
+  errmsg("Illegal value " + realp(value, 3) + " for plot parameter " + strq(name) + ".");
+}
 
 void illval(std::string_view value, std::string_view name) {
   errmsg("Illegal value " + strq(value) + " for plot parameter " + strq(name) + ".");
@@ -153,13 +173,6 @@ void gsets(std::string_view name, std::string value) {
 void gsetr(std::string_view name, double value) {
   using namespace grafdata;
   if (!gisopn()) return;
-  // The window settings with the field they change and the other end of its range.
-  static constexpr struct {
-    const char* name;
-    double* field;
-    const double* other;
-  } windows[] = {{"x0", &xd0, &xd1}, {"y0", &yd0, &yd1}, {"x1", &xd1, &xd0}, {"y1", &yd1, &yd0},
-                 {"X0", &xu0, &xu1}, {"Y0", &yu0, &yu1}, {"X1", &xu1, &xu0}, {"Y1", &yu1, &yu0}};
   bool ok = value >= 0.0;
   if (name == "linewidth") {
     if (ok) {
@@ -172,14 +185,29 @@ void gsetr(std::string_view name, double value) {
   } else if (name == "marksize") {
     if (ok) sizem = value / 2.0;
   } else {
-    const auto* w = std::find_if(std::begin(windows), std::end(windows),
-                                 [&](const auto& e) { return name == e.name; });
-    if (w == std::end(windows)) return illpar(name);
+    const window* w = winset(name);
+    if (!w) return illpar(name);
     // The transforms divide by the extent of each range: an empty or infinite one is refused.
     ok = std::isfinite(value) && value != *w->other;
     if (ok) *w->field = value;
   }
-  if (!ok) errmsg("Illegal value " + realp(value, 3) + " for plot parameter " + strq(name) + ".");
+  if (!ok) illnum(value, name);
+}
+
+void gsetw(std::string_view lo, double vlo, std::string_view hi, double vhi) {
+  if (!gisopn()) return;
+  const window *a = winset(lo), *b = winset(hi);
+  if (!a) return illpar(lo);
+  if (!b || b->other != a->field) return illpar(hi);
+  // Only the window as it ends up counts: its ends may pass each other's old values. A
+  // window that ends up empty takes the first end as setting it alone would.
+  if (!std::isfinite(vlo)) return illnum(vlo, lo);
+  if (!std::isfinite(vhi) || vhi == vlo) {
+    if (vlo != *a->other) *a->field = vlo;
+    return illnum(vhi, hi);
+  }
+  *a->field = vlo;
+  *b->field = vhi;
 }
 
 void gseti(std::string_view name, int value) {

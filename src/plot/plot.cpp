@@ -109,9 +109,16 @@ void set(words_t& w, int& n) {
   if (havpar("dash")) gsets("dash", getpar("dash"));
   if (havpar("fill")) gseti("fill", iparam("fill"));
   if (havpar("border")) gsetl("border", getpar("border") == "on");
-  for (const char* p : {"x0", "y0", "x1", "y1", "X0", "Y0", "X1", "Y1"})
-    if (havpar(p)) gsetr(p, rparam(p));
-  if (haverr()) return;
+  // Both ends of a window given are set together, so that they may pass each other
+  // (X0=0 X1=10 after X0=10 X1=0, a reversed axis set back).
+  for (const char* w : {"x", "y", "X", "Y"}) {
+    const std::string lo = std::string(w) + "0", hi = std::string(w) + "1";
+    if (havpar(lo) && havpar(hi))
+      gsetw(lo, rparam(lo), hi, rparam(hi));
+    else if (havpar(lo) || havpar(hi))
+      gsetr(havpar(lo) ? lo : hi, rparam(havpar(lo) ? lo : hi));
+    if (haverr()) return;
+  }
   params(w, n, "** mode=normal|list=normal autoscale=on|off|x|y|x,y=on color=*=black");
   if (haverr()) return;
   if (havpar("mode")) grafdata::list = getpar("mode") == "list";

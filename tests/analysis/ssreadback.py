@@ -10,23 +10,17 @@ the sheet from its edge strand: the hairpin antiparallel, 66-72 parallel to 1-7,
 antiparallel.
 """
 import os
-import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from pdbreader import SKIP, gemmi_or_skip, run_korva  # noqa: E402
 
 
 def main():
     korva, src = sys.argv[1], sys.argv[2]
-    try:
-        import gemmi
-    except ImportError:
-        # The Debian package installs the module for the system's interpreter.
-        system = "/usr/bin/python3"
-        if os.path.exists(system) and os.path.realpath(sys.executable) != os.path.realpath(system):
-            os.execv(system, [system] + sys.argv)
-        print("skipped: the PDB reader (python3-gemmi) is not installed")
+    gemmi = gemmi_or_skip()
+    if gemmi is None:
         return SKIP
     data = None
     for d in (os.path.join(src, "..", "shared", "data", "pdb"),
@@ -39,21 +33,11 @@ def main():
         return SKIP
 
     with tempfile.TemporaryDirectory() as tmp:
-        script = "\n".join([
-            "read seq " + os.path.join(src, "demo", "ubq.seq"),
-            "read pdb " + data + " unknown=skip",
-            "structures select",
-            "write pdb ubq all details",
-            "write pdb ss ssf",
-            "quit", ""])
-        env = dict(os.environ, KORVALIB=os.path.join(src, "data"),
-                   OMPI_MCA_pml="ob1", OMPI_MCA_ess_singleton_isolated="1",
-                   ASAN_OPTIONS="detect_leaks=0")
-        run = subprocess.run([korva], input=script, text=True, cwd=tmp, env=env,
-                             capture_output=True, timeout=600)
-        if run.returncode != 0 or "ERROR" in run.stdout:
-            print(run.stdout, run.stderr)
-            print("korva failed")
+        if run_korva(korva, src, ["read seq " + os.path.join(src, "demo", "ubq.seq"),
+                                  "read pdb " + data + " unknown=skip",
+                                  "structures select",
+                                  "write pdb ubq all details",
+                                  "write pdb ss ssf"], tmp) is None:
             return 1
         fails = []
         for name in ("ubq.pdb", "ss.pdb"):

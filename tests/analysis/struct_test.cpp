@@ -180,8 +180,10 @@ TEST_F(Structures, CopyRefusesStructuresOutsideTheBundle) {
     const char* out;
   };
   const cse refused[] = {
-      {"copy from=-1 to=2", "*** ERROR: Illegal value \"-1\" for parameter \"from\".\n"},
-      {"copy from=1 to=-3", "*** ERROR: Illegal value \"-3\" for parameter \"to\".\n"},
+      {"copy from=-1 to=2",
+       "*** ERROR: Illegal value \"-1\" for parameter \"from\". It takes an integer of at least 0.\n"},
+      {"copy from=1 to=-3",
+       "*** ERROR: Illegal value \"-3\" for parameter \"to\". It takes an integer of at least 0.\n"},
       {"copy from=1 to=5", "*** ERROR: Illegal value \"5\" for parameter \"to\".\n"},
       {"copy from=1 to=2000000000",
        "*** ERROR: Illegal value \"2000000000\" for parameter \"to\".\n"},
@@ -255,7 +257,8 @@ TEST_F(Structures, ActionsCheckTheirParametersAndTheSelection) {
   EXPECT_EQ(run("sort"), "");
   run("select");
   EXPECT_EQ(run("list mean"), "*** ERROR: Illegal parameter \"mean\".\n");
-  EXPECT_EQ(run("violate delete=-1"), "*** ERROR: Illegal value \"-1\" for parameter \"delete\".\n");
+  EXPECT_EQ(run("violate delete=-1"), "*** ERROR: Illegal value \"-1\" for parameter \"delete\". It "
+                                      "takes a real number of at least 0.0.\n");
   for (const char* a : {"calibrate", "peakvolumes", "calibrate more words"}) {
     EXPECT_EQ(run(a), "") << a;
     EXPECT_FALSE(haverr()) << a;

@@ -50,7 +50,7 @@ TEST(Params, DefaultsBoundsAndAbbreviations) {
   EXPECT_EQ(iparam("steps"), 5);
   EXPECT_TRUE(havpar("steps"));
   EXPECT_EQ(parse({"steps=-1"}, "steps=0<=@i=100"),
-            "*** ERROR: Illegal value \"-1\" for parameter \"steps\".\n");
+            "*** ERROR: Illegal value \"-1\" for parameter \"steps\". It takes an integer of at least 0.\n");
   struct {
     const char* v;
     bool ok;
@@ -74,7 +74,8 @@ TEST(Params, Ranges) {
   EXPECT_EQ(getpar("levels"), "5,99999");
   EXPECT_EQ(parse({"r=..5"}, "r=@ii=1..10"), "");
   EXPECT_EQ(getpar("r"), "1,5");
-  EXPECT_EQ(parse({"r=7..3"}, "r=@ii=1..10"), "*** ERROR: Illegal value \"7..3\" for parameter \"r\".\n");
+  EXPECT_EQ(parse({"r=7..3"}, "r=@ii=1..10"),
+            "*** ERROR: Illegal value \"7..3\" for parameter \"r\". It takes a range of integers lo..hi.\n");
   EXPECT_EQ(parse({"x=0.5..2"}, "x=@rr=0.0..10.0"), "");
   double a, b;
   rrange("x", a, b);
@@ -105,8 +106,10 @@ TEST(Params, RangesOfOneValueAndBounds) {
   for (auto& c : cases) {
     std::string want =
         c.ok ? "" : std::string("*** ERROR: Illegal value \"") + (std::strchr(c.word, '=') + 1) +
-                        "\" for parameter \"" + std::string(c.word, std::strchr(c.word, '=')) + "\".\n";
-    EXPECT_EQ(parse({c.word}, c.spec), want) << c.word << " " << c.spec;
+                        "\" for parameter \"" + std::string(c.word, std::strchr(c.word, '=')) + "\".";
+    const std::string got = parse({c.word}, c.spec);
+    EXPECT_EQ(c.ok ? got : got.substr(0, want.size()), want) << c.word << " " << c.spec;
+    if (!c.ok) EXPECT_NE(got.find(". It takes a range of "), std::string::npos) << got;
     if (c.ok) {
       EXPECT_EQ(getpar(std::string(c.word, std::strchr(c.word, '='))), c.text) << c.word;
     }
@@ -116,6 +119,34 @@ TEST(Params, RangesOfOneValueAndBounds) {
   irange("r", lo, hi);
   EXPECT_EQ(lo, 5);
   EXPECT_EQ(hi, 5);
+}
+
+// An illegal value is reported with what the entry takes: its keywords, its type and its
+// bounds as the format writes them.
+TEST(Params, IllegalValueNamesWhatTheParameterTakes) {
+  struct {
+    const char* word;
+    const char* spec;
+    const char* takes;
+  } cases[] = {
+      {"action=foo", "action=insert|mean|list=list", "one of insert, mean, list"},
+      {"n=x", "n=@i=1", "an integer"},
+      {"n=-1", "n=0<=@i=1", "an integer of at least 0"},
+      {"n=0", "n=0<@i<3=1", "an integer above 0 and below 3"},
+      {"p=2", "p=0.0<@r<=1.0=1.0", "a real number above 0.0 and at most 1.0"},
+      {"p=1", "p=@r<=0.67=0.0", "a real number of at most 0.67"},
+      {"r=9..1", "r=@rr=0.0..4.0", "a range of reals lo..hi"},
+      {"w=-1", "w=@r>=0.0=1.0", ""},  // no bound: accepted
+      {"e=x", "e=", "no value"},
+  };
+  for (auto& c : cases) {
+    const std::string name(c.word, std::strchr(c.word, '='));
+    const std::string want =
+        *c.takes ? "*** ERROR: Illegal value \"" + std::string(std::strchr(c.word, '=') + 1) +
+                       "\" for parameter \"" + name + "\". It takes " + c.takes + ".\n"
+                 : "";
+    EXPECT_EQ(parse({c.word}, c.spec), want) << c.word << " " << c.spec;
+  }
 }
 
 TEST(Params, PositionalWordsFillEntriesByPositionAmongAllWords) {
@@ -136,7 +167,7 @@ TEST(Params, ChoicesOptionsAndKeptWords) {
   EXPECT_EQ(getpar("autoscale"), "x,y");
   EXPECT_EQ(iparam("autoscale"), 5);
   EXPECT_EQ(parse({"autoscale=o"}, "autoscale=on|off|x|y|x,y=on"),
-            "*** ERROR: Illegal value \"o\" for parameter \"autoscale\".\n");
+            "*** ERROR: Illegal value \"o\" for parameter \"autoscale\". It takes one of on, off, x, y, x,y.\n");
   EXPECT_EQ(parse({"delete", "list"}, "delete|list"),
             "*** ERROR: Duplicate or contradicting option \"list\".\n");
   EXPECT_EQ(parse({"appe"}, "append"), "");
@@ -160,7 +191,7 @@ TEST(Params, DefaultsFromVariables) {
   setv("md_temperature", "hot");
   EXPECT_EQ(parse({}, "temperature=@r=100.0", nullptr, "md"),
             "*** ERROR: Illegal value \"hot\" for parameter \"temperature\" from variable "
-            "\"md_temperature\".\n");
+            "\"md_temperature\". It takes a real number.\n");
   setv("read_seq_verbose", "1");
   EXPECT_EQ(parse({}, "verbose", nullptr, "read seq"), "");
   EXPECT_TRUE(option("verbose"));
@@ -196,7 +227,7 @@ TEST(Params, FormsOfTheSpecification) {
       // A blank default stays blank; an empty format takes only an empty value.
       {{}, "significant=@i=", "", "", "significant", ""},
       {{"e="}, "e=", "", "", "e", ""},
-      {{"e=x"}, "e=", "", "*** ERROR: Illegal value \"x\" for parameter \"e\".\n", "", ""},
+      {{"e=x"}, "e=", "", "*** ERROR: Illegal value \"x\" for parameter \"e\". It takes no value.\n", "", ""},
       // A positional word that falls on an option entry gives the option.
       {{"a", "b"}, "u=* opt", "", "*** ERROR: Illegal parameter \"b\".\n", "", ""},
       // Option defaults: a true variable gives its option and closes its group, a false one

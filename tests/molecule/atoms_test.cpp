@@ -215,7 +215,9 @@ TEST_F(AtomsTest, ObservableSubstituteAndUnknownActions) {
 
   EXPECT_EQ(run({"shifts", "list"}), "*** ERROR: The command \"shifts\" is not available.\n");
   EXPECT_EQ(run({"frobnicate"}),
-            "*** ERROR: Illegal value \"frobnicate\" for parameter \"action\".\n");
+            "*** ERROR: Illegal value \"frobnicate\" for parameter \"action\". It takes one of "
+            "select, count, set, list, stereo, swap, shifts, pendro, calibrate, observable, "
+            "attach, substitute, gyration, accessibility.\n");
 }
 
 TEST_F(AtomsTest, GyrationAndAccessibilityRestraints) {

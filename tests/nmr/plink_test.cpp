@@ -179,16 +179,16 @@ TEST_F(PeakLink, DifferentPeaksDrawRedLines) {
   EXPECT_EQ(testsupport::slurp("red.grf"),
             "# plot file from peaks match\n"
             "x0=-240 y0=-240 x1=240 y1=240\n"
-            " X0=-16.00 X1=0.00\n"
-            " Y0=-8.00 Y1=0.00\n"
+            " X0=16.00 X1=0.00\n"
+            " Y0=8.00 Y1=0.00\n"
             "frame\n"
             "marksize=4 fill=1 textsize=6 linewidth=1\n"
             "color=red  \n"
-            "line     -8.00     -4.00     -8.00     -4.00\n"
+            "line      8.00      4.00      8.00      4.00\n"
             "color=black\n"
-            "dot     -8.00     -4.00\n"
+            "dot      8.00      4.00\n"
             "color=blue\n"
-            "dot     -8.00     -4.00\n");
+            "dot      8.00      4.00\n");
 }
 
 }  // namespace

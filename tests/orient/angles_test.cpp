@@ -55,7 +55,8 @@ TEST_F(Angles, SelectAndCount) {
 }
 
 TEST_F(Angles, AloneOrWithExtraWordsIsRefused) {
-  EXPECT_EQ(cmd("angles"), "*** ERROR: Illegal value \"list\" for parameter \"action\".\n");
+  EXPECT_EQ(cmd("angles"), "*** ERROR: Illegal value \"list\" for parameter \"action\". It takes one "
+                           "of select, count, set, delete, flip, ramachandran, split.\n");
   EXPECT_EQ(cmd("angles delete PHI extra").find("*** ERROR:"), 0u);
 }
 

@@ -465,22 +465,32 @@ TEST_F(Axes, FrameLabels) {
   }
 }
 
-// A reversed window has no ticks; the frame is still drawn.
+// A reversed window (X0 above X1, as chemical-shift axes run) has the ticks and numbers of
+// its range, each at the place of its value: the tick and number of 0 at the right edge,
+// where 10 stands in the window 0..10. Grid and zero lines fall on the values as well, and
+// the frame is drawn as for any window.
 TEST_F(Axes, ReversedWindowFrame) {
   std::string out;
   lines_t b = drawn({"set X0=10 X1=0", "frame xtext=X"}, &out);
   EXPECT_EQ(out, "");
-  lines_t lab = shown(b);
-  EXPECT_EQ(lab.size(), 6u);  // the left labels -200 .. 200, and the title
-  EXPECT_EQ(lab.back(), "X");
+  EXPECT_EQ(shown(b), (lines_t{"0", "2", "4", "6", "8", "10", "-200", "-100", "0", "100", "200",
+                               "X"}));
+  ASSERT_GE(b.size(), 6u);
+  EXPECT_EQ(b.at(1), "250 -250.8 newpath moveto");  // the first tick: the value 0
+  EXPECT_EQ(b.at(5), "250 -270 moveto");            // and its number
+  EXPECT_EQ(drawn({"set X0=0 X1=10", "frame xtext=X"}).at(1), "-250 -250.8 newpath moveto");
   EXPECT_NE(std::find(b.begin(), b.end(), "-250.5 -250.5 250.5 250.5 rect borderarea"), b.end());
   b = drawn({"set X0=10 X1=0 Y0=5 Y1=-5", "frame grid zero"}, &out);
   EXPECT_EQ(out, "");
-  expectlines(
-      {"% frame grid zero", "0.5 setlinewidth", "[ 1 8 ] 0 setdash", "1 setlinewidth",
-       "[ ] 0 setdash", "/fillmode { } def", "-250.5 -250.5 250.5 250.5 rect borderarea",
-       "gsave -250 -250 250 250 rect gsave area grestore clip", "/fillmode { } def", "grestore"},
-      b);
+  auto from = std::find(b.begin(), b.end(), "[ 1 8 ] 0 setdash");
+  auto to = std::find(from, b.end(), "[ ] 0 setdash");
+  ASSERT_NE(to, b.end());
+  // x at 0, 2, .. 10 (0 at the right, page x 250), y at -4, -2, .. 4 (-4 at the top).
+  EXPECT_EQ(from[1], "250 -250 newpath moveto");
+  EXPECT_EQ(from[2], "250 250 lineto");
+  EXPECT_EQ(std::count_if(from, to, [](const std::string& l) { return l.ends_with(" lineto"); }),
+            11);
+  EXPECT_NE(std::find(b.begin(), b.end(), "-250.5 -250.5 250.5 250.5 rect borderarea"), b.end());
 }
 
 // An illegal command in a title ends the frame there; the settings are as before.

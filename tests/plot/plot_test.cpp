@@ -463,6 +463,15 @@ TEST_F(Plot, EmptyRangesAreRefused) {
   EXPECT_EQ(reva("plotx1", err), 250.0);
   EXPECT_EQ(err, 0);
   EXPECT_EQ(plot("set y0=250"), "*** ERROR: Illegal value 250.0 for plot parameter \"y0\".\n");
+  // Both ends in one statement: only the window they give counts, so a reversed window can be
+  // set back; two equal ends are refused at the second, the first taken as alone.
+  EXPECT_EQ(plot("set X0=10 X1=0"), "");
+  EXPECT_EQ(plot("set X0=0 X1=10"), "");
+  EXPECT_EQ(reva("plotx0", err), 0.0);
+  EXPECT_EQ(reva("plotx1", err), 10.0);
+  EXPECT_EQ(plot("set X0=3 X1=3"), "*** ERROR: Illegal value 3.0 for plot parameter \"X1\".\n");
+  EXPECT_EQ(reva("plotx0", err), 3.0);
+  EXPECT_EQ(reva("plotx1", err), 10.0);
   EXPECT_EQ(grafdata::yd0, -250.0);
   plot("line 0 0 1 1");  // the transforms stay finite
   for (const auto& l : body()) {

@@ -202,7 +202,10 @@ TEST_F(Script, ExplicitPlotFile) {
   EXPECT_FALSE(fs::exists(dir / "m.ps"));
   // postscript is no sub-command: the line is refused, and no file is opened for it either.
   EXPECT_EQ(run("q", "postscript " + other + "\nline 0 0 1 1\n"),
-            "*** ERROR: Illegal value \"postscript\" for parameter \"command\".\n");
+            "*** ERROR: Illegal value \"postscript\" for parameter \"command\". It takes one of "
+            "ps, mif, close, file, set, line, polygon, curve, shape, rectangle, arc, dot, square, "
+            "caro, plus, cross, triangle, errorbar, spline, fit, clip, text, label, layout, "
+            "frame, scale, write, comment, function.\n");
   EXPECT_FALSE(fs::exists(dir / "q.ps"));
   // A script that closes its implicit file leaves nothing more to complete.
   EXPECT_EQ(run("c", "line 0 0 1 1\nclose\n"), "");
