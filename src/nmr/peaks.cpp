@@ -76,17 +76,18 @@ void selcnt(bool store, const Array<bool>& mask) {
   if (store)
     for (int i = 1; i <= npeaks; ++i) psel(i) = mask(i);
   const bool list = inflev() >= 4;
+  // A selected row starts a selected peak unless it belongs to the peak of the selected
+  // row before it (rows of another list or another peak of the same number do not).
   int npeak = 0, nspk = 0, nrow = 0, last = 0;
-  bool any = false;
   for (int i = 1; i <= npeaks; ++i) {
     if (inpk(i) > 0) ++npeak;
     if (!mask(i)) continue;
     ++nrow;
-    const bool fresh = !any || npk(i) != last;
+    const int f = inpk(i) >= 1 ? i : i + inpk(i);
+    const bool fresh = f != last;
     if (fresh) ++nspk;
     if (list) lstrow(i, fresh);
-    last = npk(i);
-    any = true;
+    last = f;
   }
   putlin(2, intp(nspk) + " of " + plural(npeak, "peak") + ", " + intp(nrow) + " of " +
                 plural(npeaks, "assignment") + " selected.");
@@ -174,8 +175,12 @@ void pset(const Array<bool>& mask) {
     done(part);
     return true;
   };
-  if (!apply(uplt, "upl", pupl, "Upper limit") || !apply(numt, "number", npk, "Peak number") ||
-      !apply(colt, "color", icolor, "Color code") || !apply(qft, "quality", qf, "Quality factor"))
+  if (!apply(uplt, "upl", pupl, "Upper limit") || !apply(numt, "number", npk, "Peak number"))
+    return;
+  // Rows of one list with equal numbers next to each other are one peak, as a reader of the
+  // written list takes them.
+  if (!numt.empty()) pikpoi();
+  if (!apply(colt, "color", icolor, "Color code") || !apply(qft, "quality", qf, "Quality factor"))
     return;
   for (int d = 1; d <= 4; ++d) {
     if (ppmt[d].empty()) continue;

@@ -68,7 +68,8 @@ int compact(K keep) {
   return drop;
 }
 
-// Whole peaks stay or go by the verdict on their first row.
+// Whole peaks stay or go by the verdict on their first row. Peaks of one number that a
+// removed peak kept apart then stand together: the caller rebuilds the grouping.
 template <class K>
 int compactpk(K keepfirst) {
   bool keep = true;
@@ -136,6 +137,7 @@ void punique(const Array<bool>& mask) {
     g = e;
   }
   const int drop = compactpk([](int i) { return npk(i) >= 0; });
+  pikpoi();
   putlin(2, intp(drop) + " peaks eliminated.");
 }
 
@@ -341,6 +343,7 @@ void ppurge(const Array<bool>& mask) {
   }
   putlin(4, "Maximal number of peaks in window: " + intp(most));
   const int drop = compactpk([&](int i) { return !gone(i); });
+  pikpoi();
   putlin(2, plural(drop, "peak") + " deleted.");
 }
 

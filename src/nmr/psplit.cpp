@@ -80,8 +80,9 @@ void psplit(const Array<bool>& mask, double keep, double exponent, double extens
       pupl(q) = std::clamp(((std::pow(ca, power) - 1.0) * extension + 1.0) * u, lo, hi);
     }
   }
-  // Every kept row becomes a peak: the first kept row of each old peak keeps its number,
-  // the further ones are numbered after the largest number of all rows, in row order. Rows
+  // Every kept row becomes a peak of its own, with the whole of its volume (its volume was
+  // scaled by its share above): the first kept row of each old peak keeps its number, the
+  // further ones are numbered after the largest number of all rows, in row order. Rows
   // move only upwards, so each is read before anything overwrites it.
   int big = 0;
   for (int i = 1; i <= npeaks; ++i) big = std::max(big, npk(i));
@@ -94,9 +95,13 @@ void psplit(const Array<bool>& mask, double keep, double exponent, double extens
     if (!first) npk(kept) = ++big;
     first = false;
     inpk(kept) = 1;
+    volcon(kept) = 1.0;
   }
   npeaks = kept;
   alopik(kept, 0);
+  // A peak removed whole can leave two peaks of one number side by side.
+  pikpoi();
+  pikvol();
   putlin(2, plural(nsplit, "ambiguously assigned peak") + " replaced by " +
                 plural(nnew, "unambiguous one") + ".");
 }

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../support/capture.h"
+#include "../support/iocmd.h"
+#include "../support/peakscmd.h"
 #include "../support/selmol.h"
 #include "../support/store.h"
 #include "base/limits.h"
@@ -24,6 +27,7 @@
 #include "lang/hooks.h"
 #include "nmr/peaks.h"
 #include "num/sort.h"
+#include "shiftcase.h"
 
 namespace korva {
 namespace {
@@ -690,6 +694,79 @@ TEST_F(PikedtTest, AlignSetsPositionsToTheShifts) {
                              " aligned."))
         << c.what << out;
     for (int d = 1; d <= 3; ++d) EXPECT_DOUBLE_EQ(ppm(d, 1), c.want[d - 1]) << c.what << d;
+  }
+}
+
+// After an edit the grouping and the contributions of the rows are those that a read of the
+// written list gives: the edits below leave two peaks of one number side by side, which a
+// reader takes as one peak of two rows.
+class PikedtFile : public testsupport::shiftcase {
+ protected:
+  struct state {
+    std::vector<int> npk, inpk;
+    std::vector<double> volcon;
+  };
+  static state now() {
+    state t;
+    for (int i = 1; i <= npeaks; ++i) {
+      t.npk.push_back(korvadata::npk(i));
+      t.inpk.push_back(korvadata::inpk(i));
+      t.volcon.push_back(std::round(1.0e5 * korvadata::volcon(i)) / 1.0e5);
+    }
+    return t;
+  }
+};
+
+TEST_F(PikedtFile, EditsLeaveWhatAReadOfTheWrittenListGives) {
+  const std::string head = "# Number of dimensions 2\n#INAME 1 H1\n#INAME 2 H2\n"
+                           "#SPECTRUM NOESY H1 H2\n";
+  auto line = [](int n, double p1, double p2, const char* a1, const char* a2) {
+    return fmti(n, 7) + fmtf(p1, 8, 3) + fmtf(p2, 8, 3) + " 1 U   1.000E+00  0.000E+00 e 0 " +
+           a1 + " " + a2 + "\n";
+  };
+  struct tcase {
+    const char* what;
+    std::string rows;
+    const char* stmt;
+    std::vector<int> inpk;  // after the edit
+  } cases[] = {
+      // Peak 6 repeats the assignment of peak 1 and goes.
+      {"unique",
+       line(1, 8.0, 4.0, "H.2", "HA.2") + line(5, 7.0, 3.0, "H.3", "HA.3") +
+           line(6, 8.0, 4.0, "HA.2", "H.2") + line(5, 6.0, 2.0, "H.4", "HA.4"),
+       "unique", {1, 2, -1}},
+      // Peaks 6 and 7 share a window of 0.05 ppm.
+      {"purge",
+       line(5, 7.0, 3.0, "H.3", "HA.3") + line(6, 8.0, 4.0, "H.2", "HA.2") +
+           line(7, 8.01, 4.01, "H.2", "HA.2") + line(5, 6.0, 2.0, "H.4", "HA.4"),
+       "purge window=0.05,0.05 maxpeaks=1", {2, -1}},
+      {"set number",
+       line(11, 7.0, 3.0, "H.3", "HA.3") + line(12, 8.0, 4.0, "H.2", "HA.2") +
+           line(13, 6.0, 2.0, "-", "-"),
+       "set number=1", {3, -1, -2}},
+  };
+  {
+    std::ofstream f("e.seq");
+    f << "GLY 1\nSER 2\nLEU 3\nALA 4\nVAL 5\n";
+  }
+  ASSERT_EQ(testsupport::run("read seq e").find("ERROR"), std::string::npos);
+  for (const tcase& c : cases) {
+    {
+      std::ofstream f("e.peaks");
+      f << head << c.rows;
+    }
+    std::string out = testsupport::run("read peaks e");
+    out += testsupport::peakscmd(c.stmt);
+    ASSERT_FALSE(haverr()) << c.what << ":\n" << out;
+    const state edited = now();
+    EXPECT_EQ(edited.inpk, c.inpk) << c.what << ":\n" << out;
+    out += testsupport::run("write peaks e2");
+    out += testsupport::run("read peaks e2");
+    ASSERT_FALSE(haverr()) << c.what << ":\n" << out;
+    const state read = now();
+    EXPECT_EQ(edited.npk, read.npk) << c.what;
+    EXPECT_EQ(edited.inpk, read.inpk) << c.what;
+    EXPECT_EQ(edited.volcon, read.volcon) << c.what;
   }
 }
 
