@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -625,6 +626,31 @@ TEST_F(PikedtTest, DistanceOverTheSelectedStructures) {
                            f62(0.5 * d3) + f62(d3) + f62(2.0 * d3)))
       << out;
   EXPECT_TRUE(has(out, "1 distance listed.")) << out;
+  // H and HA of ALA 1 without positions in structure 0: peak 1 is measured by its second
+  // alternative alone, and a peak of the pair alone has no distance there; it is left out
+  // and counted, never listed with a distance of 0.
+  for (int a : {h1, ha1})
+    for (int k = 1; k <= 3; ++k) coo(k, a) = undefx;
+  rows({{5, 1, {}, h1, ha1, 1.0e5}});
+  isstr(1) = 0;
+  nsstr = 1;
+  out = run("distance selection=index=1..1");
+  EXPECT_TRUE(has(out, "     1  H     ALA    1 - HA    ALA    1  1.50E+05" + f62(d3) + "  0.00" +
+                           f62(d3) + f62(d3)))
+      << out;
+  EXPECT_FALSE(has(out, "left out")) << out;
+  out = run("distance selection=index=5..5");
+  EXPECT_FALSE(has(out, "     5  ")) << out;
+  EXPECT_TRUE(has(out, "0 distances listed.")) << out;
+  EXPECT_TRUE(has(out, "1 peak without atom positions left out.")) << out;
+  // In structure 1 both have positions: only that structure counts for peak 5.
+  isstr(2) = 1;
+  nsstr = 2;
+  out = run("distance selection=index=5..5");
+  EXPECT_TRUE(has(out, "     5  H     ALA    1 - HA    ALA    1  1.00E+05" + f62(2.0 * d1) +
+                           "  0.00" + f62(2.0 * d1) + f62(2.0 * d1)))
+      << out;
+  EXPECT_FALSE(has(out, "left out")) << out;
 }
 
 TEST_F(PikedtTest, ProtonizeTakesThePseudoAtomOfFewestProtonsOrTheProton) {
@@ -695,6 +721,24 @@ TEST_F(PikedtTest, AlignSetsPositionsToTheShifts) {
         << c.what << out;
     for (int d = 1; d <= 3; ++d) EXPECT_DOUBLE_EQ(ppm(d, 1), c.want[d - 1]) << c.what << d;
   }
+}
+
+// set evaluates its expressions row by row: a function without arguments draws a value for
+// each row, over more rows than the vector evaluator takes at a time.
+TEST_F(PikedtTest, SetDrawsAFunctionWithoutArgumentsForEachRow) {
+  std::vector<prow> rs;
+  for (int i = 1; i <= 600; ++i) rs.push_back({i, 1, {8.0, 4.0}});
+  rows(rs);
+  const std::string out = run("set ppm1=ppm1+gauss volume=volume+rand");
+  ASSERT_FALSE(haverr()) << out;
+  std::set<double> p, v;
+  for (int i = 1; i <= npeaks; ++i) {
+    p.insert(ppm(1, i));
+    v.insert(vol(i));
+  }
+  EXPECT_EQ(p.size(), 600u);
+  EXPECT_EQ(v.size(), 600u);
+  EXPECT_TRUE(has(out, "Dimension 1 chemical shift of 600 peaks set.")) << out;
 }
 
 // After an edit the grouping and the contributions of the rows are those that a read of the

@@ -232,6 +232,16 @@ TEST_F(ShiftCmd, PurgeClearsDimensionsOneAndTwoOnly) {
   EXPECT_EQ(npeaks, 2);
 }
 
+// The entries that initialize makes hold no shift (999.0): missing counts them as missing.
+TEST_F(ShiftCmd, MissingCountsEntriesWithoutValue) {
+  ala4(backbone);
+  EXPECT_TRUE(hasline(cmd("missing selection=HA"),
+                      "1 missing chemical shift, completeness 75.0%."));
+  EXPECT_TRUE(hasline(cmd("initialize selection=HA"), "4 chemical shifts initialized."));
+  const std::string out = cmd("missing selection=HA");
+  EXPECT_TRUE(hasline(out, "4 missing chemical shifts, completeness 0.0%.")) << out;
+}
+
 // An atom without an entry that adapt gives a shift gets an entry with it: the missing
 // action counts it as present, and a written list carries it. HA 4 has no entry in the
 // backbone list (entries 1..12), so it takes its own index, which no entry uses; HA 3 had
