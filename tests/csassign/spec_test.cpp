@@ -567,6 +567,7 @@ TEST_F(specset, TwoPeakListsForOneExpectedListAreRefused) {
   run("read peaks hsqc");
   run("read peaks ../" + here + "/hsqc append");
   testsupport::spectrum({"hsqc", "type=HSQC"});
+  testsupport::spectrum({"hca", "type=HCA", "append"});
   bool ok = true;
   const std::string out = build(all, ok);
   EXPECT_NE(out.find("*** ERROR: More than one peak list for expected peaks hsqc"),
