@@ -12,8 +12,11 @@ namespace korva::allspectra_class {
 
 namespace {
 
-// A peak-list name cut before its first "." and its trailing blanks.
+// The base name of a peak-list file (the directory left off) cut before its first "." and
+// its trailing blanks.
 std::string cutname(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
   const std::size_t dot = name.find('.');
   std::string_view t = dot == std::string_view::npos ? name : name.substr(0, dot);
   const std::size_t e = t.find_last_not_of(' ');

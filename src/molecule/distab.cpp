@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/limits.h"
 #include "core/korvadata_structures.h"
 #include "molecule/expand.h"
 #include "molecule/geom.h"
@@ -20,16 +21,23 @@ void distab(int a, int b, Array<double>& d, double& mean, double& sd, double& dm
   expand(a, b, pairs, n);
   ralo(d, nsstr, -1);
   double s = 0.0, s2 = 0.0;
+  int m = 0;
   for (int k = 1; k <= nsstr; ++k) {
     double x = n > 0 ? dr6sum(pairs.data(), n, isstr(k), 1) : 0.0;
     d(k) = x;
+    if (x >= undefmin) continue;
+    ++m;
     s += x;
     s2 += x * x;
-    dmin = k == 1 ? x : std::min(dmin, x);
-    dmax = k == 1 ? x : std::max(dmax, x);
+    dmin = m == 1 ? x : std::min(dmin, x);
+    dmax = m == 1 ? x : std::max(dmax, x);
   }
-  mean = s / nsstr;
-  sd = std::sqrt(std::max(0.0, s2 / nsstr - mean * mean));
+  if (m == 0) {
+    mean = undefx;
+    return;
+  }
+  mean = s / m;
+  sd = std::sqrt(std::max(0.0, s2 / m - mean * mean));
 }
 
 }  // namespace korva

@@ -113,24 +113,34 @@ double cdist2(int a, int b, int s) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-void mdist(int a, int b, double& mean, double& sd, double& dmin, double& dmax) {
+bool haspos(int a, int s) { return std::fabs(pos(a, s)[0]) < undefmin; }
+
+void mdist(int a, int b, double& mean, double& sd, double& dmin, double& dmax, int* nused) {
   using namespace korvadata;
   dmin = nolimf;
   dmax = 0.0;
-  if (nsstr < 1) {
-    mean = sd = 0.0;
-    return;
-  }
+  mean = sd = 0.0;
+  if (nused) *nused = 0;
+  if (nsstr < 1) return;
   double sum = 0.0, sq = 0.0;
+  int m = 0;
   for (int k = 1; k <= nsstr; ++k) {
-    const double d = cdist(a, b, isstr(k));
+    const int s = isstr(k);
+    if (!haspos(a, s) || !haspos(b, s)) continue;
+    const double d = cdist(a, b, s);
+    ++m;
     sum += d;
     sq += d * d;
     dmin = std::min(dmin, d);
     dmax = std::max(dmax, d);
   }
-  mean = sum / nsstr;
-  sd = std::sqrt(std::max(0.0, sq / nsstr - mean * mean));
+  if (nused) *nused = m;
+  if (m == 0) {
+    mean = undefx;
+    return;
+  }
+  mean = sum / m;
+  sd = std::sqrt(std::max(0.0, sq / m - mean * mean));
 }
 
 double dr6sum(const int* pairs, int n, int s, int map) {
@@ -139,6 +149,7 @@ double dr6sum(const int* pairs, int n, int s, int map) {
   constexpr double expo = static_cast<double>(-1.0f / 6.0f);
   if (n <= 0) return 0.0;
   double sum = 0.0;
+  int m = 0;
   for (int k = 0; k < n; ++k) {
     int a = pairs[2 * k], b = pairs[2 * k + 1];
     if (map != 0) {
@@ -146,10 +157,12 @@ double dr6sum(const int* pairs, int n, int s, int map) {
       b = ias(b + na * s);
     }
     if (a == b) return 0.0;
+    if (!haspos(a, s) || !haspos(b, s)) continue;
     const double r2 = cdist2(a, b, s);
     sum += 1.0 / (r2 * r2 * r2);
+    ++m;
   }
-  return std::pow(sum, expo);
+  return m > 0 ? std::pow(sum, expo) : undefx;
 }
 
 double bang(int a, int b, int c, int s) {

@@ -14,12 +14,20 @@ namespace korva {
 // Distance and squared distance of atoms a and b in structure s.
 double cdist(int a, int b, int s);
 double cdist2(int a, int b, int s);
+// Whether atom a has a position in structure s: an x of magnitude undefmin or more marks
+// an atom without one.
+bool haspos(int a, int s);
 // Mean, standard deviation, minimum and maximum of the distance of a and b over the
-// selected structures; with none selected 0, 0, nolimf and 0.
-void mdist(int a, int b, double& mean, double& sd, double& dmin, double& dmax);
+// selected structures in which both atoms have positions, and their number in *nused when
+// given; with none selected 0, 0, nolimf and 0; with none that has both positions the
+// mean is undefx (no distance), the others as with none selected.
+void mdist(int a, int b, double& mean, double& sd, double& dmin, double& dmax,
+           int* nused = nullptr);
 // (sum of r^-6)^(-1/6) over the n atom pairs pairs(1:2, k) (a 2 x n array by columns) in
 // structure s, the atoms taken through the stereo swap map when map is not 0. A pair that
-// joins an atom to itself makes the result 0, whatever the other pairs give.
+// joins an atom to itself makes the result 0, whatever the other pairs give. Pairs with an
+// atom without position are left out; when no pair is left the result is undefx (no
+// distance).
 double dr6sum(const int* pairs, int n, int s, int map);
 // Angle at b between the bonds to a and c in structure s; undefx for a bond of length 0.
 double bang(int a, int b, int c, int s);

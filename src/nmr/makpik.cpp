@@ -215,9 +215,17 @@ void makpik(double dmin, double dmax, int smin, int k, const dimset& iel, const 
         hits += r >= dmin && r <= dmax ? 1 : 0;
       }
       if (hits < smin) continue;
+      // The mean over the structures in which the pair has positions.
       double sum = 0.0;
-      for (int s = 1; s <= nsstr; ++s) sum += dr6sum(pairs.data(), np, isstr(s), 1);
-      const double r = sum / nsstr;
+      int nr = 0;
+      for (int s = 1; s <= nsstr; ++s) {
+        const double x = dr6sum(pairs.data(), np, isstr(s), 1);
+        if (x >= undefmin) continue;
+        sum += x;
+        ++nr;
+      }
+      if (nr == 0) continue;
+      const double r = sum / nr;
       if (!(r > 0.0)) continue;  // an atom paired with itself: no distance, no volume
       if (additional && have.count(static_cast<long long>(a) * (1LL << 32) + b) != 0) continue;
       p.add(at, r, 0);

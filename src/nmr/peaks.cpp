@@ -77,17 +77,18 @@ void selcnt(bool store, const Array<bool>& mask) {
   if (store)
     for (int i = 1; i <= npeaks; ++i) psel(i) = mask(i);
   const bool list = inflev() >= 4;
+  // A selected row starts a selected peak unless it belongs to the peak of the selected
+  // row before it (rows of another list or another peak of the same number do not).
   int npeak = 0, nspk = 0, nrow = 0, last = 0;
-  bool any = false;
   for (int i = 1; i <= npeaks; ++i) {
     if (inpk(i) > 0) ++npeak;
     if (!mask(i)) continue;
     ++nrow;
-    const bool fresh = !any || npk(i) != last;
+    const int f = inpk(i) >= 1 ? i : i + inpk(i);
+    const bool fresh = f != last;
     if (fresh) ++nspk;
     if (list) lstrow(i, fresh);
-    last = npk(i);
-    any = true;
+    last = f;
   }
   putlin(2, intp(nspk) + " of " + plural(npeak, "peak") + ", " + intp(nrow) + " of " +
                 plural(npeaks, "assignment") + " selected.");
@@ -107,7 +108,8 @@ std::string exprof(std::string_view name) {
 }
 
 // New volumes of the selected rows from an expression over their volumes, intensities and
-// upper limits, in row order.
+// upper limits. Each row is evaluated by itself, so that a function without arguments
+// (rand, gauss) gives each row a value of its own; nothing changes after a failure.
 bool setvol(const std::string& text, const Array<bool>& mask, int nsel) {
   Array<std::string> names{"names"};
   salo(names, 3, 0);
@@ -116,26 +118,45 @@ bool setvol(const std::string& text, const Array<bool>& mask, int nsel) {
   ialo(types, 3, 0);
   types.fill(2);
   Array2<double> val{"val"};
-  ralo2(val, nsel, 3, 0, 0);
+  ralo2(val, 1, 3, 0, 0);
+  Array<double> res{"res"};
+  ralo(res, std::max(nsel, 1), 0);
   int m = 0;
   for (int i = 1; i <= npeaks; ++i) {
     if (!mask(i)) continue;
-    ++m;
-    val(m, 1) = vol(i);
-    val(m, 2) = nvpeak(i).intread;
-    val(m, 3) = pupl(i);
-  }
-  Array<double> res{"res"};
-  ralo(res, nsel, 0);
-  int err = 0;
-  rmeva(text, names, 3, nullptr, val.data(), nullptr, types, nsel, nsel, res.data(), err);
-  if (err != 0) {
-    illfun(text);
-    return false;
+    val(1, 1) = vol(i);
+    val(1, 2) = nvpeak(i).intread;
+    val(1, 3) = pupl(i);
+    int err = 0;
+    rmeva(text, names, 3, nullptr, val.data(), nullptr, types, 1, 1, res.ptr(++m), err);
+    if (err != 0) {
+      illfun(text);
+      return false;
+    }
   }
   m = 0;
   for (int i = 1; i <= npeaks; ++i)
     if (mask(i)) vol(i) = res(++m);
+  return true;
+}
+
+// New values a(i) of the selected rows from an expression in the variable name, each row
+// evaluated by itself (as the volume above); a unchanged after a failure.
+template <class T>
+bool setrow(const std::string& text, const std::string& name, Array<T>& a,
+            const Array<bool>& mask) {
+  Array<T> x{"x"}, all = a;
+  alo(x, 1, 0);
+  Array<bool> one{"one"};
+  lalo(one, 1, 0);
+  one(1) = true;
+  for (int i = 1; i <= npeaks; ++i) {
+    if (!mask(i)) continue;
+    x(1) = a(i);
+    if (!setfun(text, name, x, one, 1)) return false;
+    all(i) = x(1);
+  }
+  for (int i = 1; i <= npeaks; ++i) a(i) = all(i);
   return true;
 }
 
@@ -144,7 +165,7 @@ bool setppm(const std::string& text, int d, const Array<bool>& mask) {
   Array<double> x{"x"};
   ralo(x, std::max(npeaks, 1), 0);
   for (int i = 1; i <= npeaks; ++i) x(i) = ppm(d, i);
-  if (!setfun(text, "ppm" + intstr(d), x, mask, npeaks)) return false;
+  if (!setrow(text, "ppm" + intstr(d), x, mask)) return false;
   for (int i = 1; i <= npeaks; ++i) ppm(d, i) = x(i);
   return true;
 }
@@ -171,12 +192,16 @@ void pset(const Array<bool>& mask) {
   // Each further expression parameter in the fixed order; the first that fails ends the set.
   auto apply = [&](const std::string& t, const char* name, auto& a, const char* part) {
     if (t.empty()) return true;
-    if (!setfun(t, name, a, mask, npeaks)) return false;
+    if (!setrow(t, name, a, mask)) return false;
     done(part);
     return true;
   };
-  if (!apply(uplt, "upl", pupl, "Upper limit") || !apply(numt, "number", npk, "Peak number") ||
-      !apply(colt, "color", icolor, "Color code") || !apply(qft, "quality", qf, "Quality factor"))
+  if (!apply(uplt, "upl", pupl, "Upper limit") || !apply(numt, "number", npk, "Peak number"))
+    return;
+  // Rows of one list with equal numbers next to each other are one peak, as a reader of the
+  // written list takes them.
+  if (!numt.empty()) pikpoi();
+  if (!apply(colt, "color", icolor, "Color code") || !apply(qft, "quality", qf, "Quality factor"))
     return;
   for (int d = 1; d <= 4; ++d) {
     if (ppmt[d].empty()) continue;

@@ -82,7 +82,7 @@ double pkupl(int i, bool simple) {
     if (!atomok(ipa(1, i)) || !atomok(ipa(2, i)) || ipa(1, i) == ipa(2, i)) return 0.0;
     for (int j = i + 1; j <= last; ++j)
       if (!atomok(ipa(1, j)) || !atomok(ipa(2, j))) return 0.0;
-    return pupl(i);
+    return pupl(i) < noupl ? pupl(i) : 0.0;  // the marker of a peak without limit: none
   }
   double s6 = 0.0;
   for (int j = i; j <= last; ++j) {

@@ -32,7 +32,6 @@ namespace {
 using namespace korvadata;
 
 constexpr double nowin = 1.0e10;  // window of an unlimited dimension
-constexpr double sixth = static_cast<double>(-1.0f / 6.0f);
 
 bool atomok(int a) { return a >= 1 && a <= na; }
 
@@ -71,7 +70,8 @@ int compact(std::string_view what, K keep) {
   return drop;
 }
 
-// Whole peaks stay or go by the verdict on their first row.
+// Whole peaks stay or go by the verdict on their first row. Peaks of one number that a
+// removed peak kept apart then stand together: the caller rebuilds the grouping.
 template <class K>
 int compactpk(std::string_view what, K keepfirst) {
   bool keep = true;
@@ -139,6 +139,7 @@ void punique(const Array<bool>& mask) {
     g = e;
   }
   const int drop = compactpk("peaks unique", [](int i) { return npk(i) >= 0; });
+  pikpoi();
   putlin(2, intp(drop) + " peaks eliminated.");
 }
 
@@ -344,6 +345,7 @@ void ppurge(const Array<bool>& mask) {
   }
   putlin(4, "Maximal number of peaks in window: " + intp(most));
   const int drop = compactpk("peaks purge", [&](int i) { return !gone(i); });
+  pikpoi();
   putlin(2, plural(drop, "peak") + " deleted.");
 }
 
@@ -403,25 +405,37 @@ void pdevia(const Array<bool>& mask) {
 void pdistc(const Array<bool>& mask) {
   if (nsstr <= 0) return errmsg("No structures selected.");
   auto descr = [](int a) { return atomok(a) ? adescr(a) : std::string(lendsc, ' '); };
-  int n = 0;
+  Array<int> pairs{"pairs"};
+  int n = 0, nout = 0;
   for (int i = 1; i <= npeaks; ++i) {
     if (inpk(i) < 1 || !mask(i) || !atomok(ipa(1, i)) || !atomok(ipa(2, i))) continue;
     const int last = std::min(i + inpk(i) - 1, npeaks);
+    ialo(pairs, 2 * (last - i + 1), 0);
+    int np = 0;
+    for (int j = i; j <= last; ++j) {
+      if (!atomok(ipa(1, j)) || !atomok(ipa(2, j))) continue;
+      pairs(++np) = ipa(1, j);
+      pairs(++np) = ipa(2, j);
+    }
+    // The structures in which some pair of the peak has positions; a peak with none is
+    // left out and counted.
     double sum = 0.0, sq = 0.0, dmin = 1.0e10, dmax = 0.0;
+    int ns = 0;
     for (int m = 1; m <= nsstr; ++m) {
-      const int s = isstr(m);
-      double s6 = 0.0;
-      for (int j = i; j <= last; ++j)
-        if (atomok(ipa(1, j)) && atomok(ipa(2, j)))
-          s6 += std::pow(cdist(ipa(1, j), ipa(2, j), s), -6.0);
-      const double x = std::pow(s6, sixth);
+      const double x = dr6sum(pairs.data(), np / 2, isstr(m), 0);
+      if (x >= undefmin) continue;
+      ++ns;
       sum += x;
       sq += x * x;
       dmin = std::min(dmin, x);
       dmax = std::max(dmax, x);
     }
-    const double mean = sum / nsstr;
-    const double sd = std::sqrt(std::max(0.0, sq / nsstr - mean * mean));
+    if (ns == 0) {
+      ++nout;
+      continue;
+    }
+    const double mean = sum / ns;
+    const double sd = std::sqrt(std::max(0.0, sq / ns - mean * mean));
     ++n;
     putlin(2, strp(fmti(npk(i), 6) + "  " + descr(ipa(1, i)) + " - " + descr(ipa(2, i)) +
                    fmtes(vol(i), 10, 2) + fmtf(mean, 6, 2) + fmtf(sd, 6, 2) + fmtf(dmin, 6, 2) +
@@ -430,6 +444,7 @@ void pdistc(const Array<bool>& mask) {
       putlin(2, strp(std::string(8, ' ') + descr(ipa(1, j)) + " - " + descr(ipa(2, j))));
   }
   putlin(2, plural(n, "distance") + " listed.");
+  if (nout > 0) putlin(2, plural(nout, "peak") + " without atom positions left out.");
 }
 
 void pproton(const Array<bool>& mask) {

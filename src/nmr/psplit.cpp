@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/printarg.h"
 #include "calc/swapup.h"
@@ -21,7 +22,8 @@ namespace {
 using namespace korvadata;
 
 // The r^-6 terms r6(1..nsstr) of the alternative in row q, through the swap map of each
-// structure; false when the alternative has no finite term in some structure.
+// structure; false when the alternative has no finite term in some structure (also where
+// its atoms have no positions).
 bool rterms(int q, Array2<int>& pairs, Array2<double>& r6, int a) {
   const int a1 = ipa(1, q), a2 = ipa(2, q);
   if (a1 < 1 || a1 > na || a2 < 1 || a2 > na) return false;
@@ -31,7 +33,7 @@ bool rterms(int q, Array2<int>& pairs, Array2<double>& r6, int a) {
   for (int s = 1; s <= nsstr; ++s) {
     const double r = dr6sum(pairs.data(), n, isstr(s), 1);
     const double t = std::pow(r, -6.0);
-    if (!(r > 0.0) || !std::isfinite(t)) return false;
+    if (!(r > 0.0) || r >= undefmin || !std::isfinite(t)) return false;
     r6(a, s) = t;
   }
   return true;
@@ -80,8 +82,9 @@ void psplit(const Array<bool>& mask, double keep, double exponent, double extens
       pupl(q) = std::clamp(((std::pow(ca, power) - 1.0) * extension + 1.0) * u, lo, hi);
     }
   }
-  // Every kept row becomes a peak: the first kept row of each old peak keeps its number,
-  // the further ones are numbered after the largest number of all rows, in row order. Rows
+  // Every kept row becomes a peak of its own, with the whole of its volume (its volume was
+  // scaled by its share above): the first kept row of each old peak keeps its number, the
+  // further ones are numbered after the largest number of all rows, in row order. Rows
   // move only upwards, so each is read before anything overwrites it.
   int big = 0;
   for (int i = 1; i <= npeaks; ++i) big = std::max(big, npk(i));
@@ -94,10 +97,14 @@ void psplit(const Array<bool>& mask, double keep, double exponent, double extens
     if (!first) npk(kept) = ++big;
     first = false;
     inpk(kept) = 1;
+    volcon(kept) = 1.0;
   }
   if (kept != npeaks) pikmov("peaks split");
   npeaks = kept;
   alopik(kept, 0);
+  // A peak removed whole can leave two peaks of one number side by side.
+  pikpoi();
+  pikvol();
   putlin(2, plural(nsplit, "ambiguously assigned peak") + " replaced by " +
                 plural(nnew, "unambiguous one") + ".");
 }

@@ -22,6 +22,34 @@ using namespace korvadata;
 
 bool hasent(int a) { return iprot(a, 1) > 0; }
 
+// Entry numbers of the first shift list in use (by magnitude, since a marked entry keeps its
+// number in a written list), for the numbers of new entries: an atom's own index where it
+// is free, else the next after the largest.
+struct entnum {
+  Array<bool> used{"used"};
+  int top = 0;
+};
+
+void entini(entnum& e) {
+  lalo(e.used, std::max(na, 1), 0);
+  e.used.fill(false);
+  e.top = 0;
+  for (int a = 1; a <= na; ++a) {
+    if (iprot(a, 1) == noprot) continue;
+    const int k = std::abs(iprot(a, 1));
+    if (k >= 1 && k <= na) e.used(k) = true;
+    e.top = std::max(e.top, k);
+  }
+}
+
+// Gives atom i a new entry number in the first shift list.
+void entnew(entnum& e, int i) {
+  const int k = e.used(i) ? e.top + 1 : i;
+  iprot(i, 1) = k;
+  if (k <= na) e.used(k) = true;
+  e.top = std::max(e.top, k);
+}
+
 // The dimensions of row i: those of its list, at most 8; 0 for a row of no list.
 int rowdim(int i) {
   const int l = ipkl(i);
@@ -211,11 +239,15 @@ void shfada(const Array<bool>& sel, int nmin, double contrib, bool purge) {
   const int least = std::max(nmin, 1);
   int nad = 0;
   double total = 0.0;
+  entnum ent;
+  entini(ent);
   for (int a = 1; a <= na; ++a) {
     if (!sel(a) || cnt(a) < least) continue;
     const double x = sum(a) / cnt(a);
     total += std::abs(x - shift(a, 1));
     shift(a, 1) = x;
+    // A shift where the list had none is an entry of the list from now on.
+    if (!hasent(a)) entnew(ent, a);
     ++nad;
   }
   putlin(2, plural(nad, "atom chemical shift") + " adapted.");
@@ -302,18 +334,8 @@ void shfoff(const Array<bool>& sel, double width, double step, bool apply) {
 void shfrnd(const Array<bool>& in, double spread, double gamma, bool maximum, bool add) {
   Array<bool> s = in;
   if (add) rndsel(s);
-  // Entry numbers in use (by magnitude, since a marked entry keeps its number in a written
-  // list), for the numbers of new entries.
-  Array<bool> used{"used"};
-  lalo(used, na, 0);
-  used.fill(false);
-  int top = 0;
-  for (int a = 1; a <= na; ++a) {
-    if (iprot(a, 1) == noprot) continue;
-    const int e = std::abs(iprot(a, 1));
-    if (e >= 1 && e <= na) used(e) = true;
-    top = std::max(top, e);
-  }
+  entnum ent;
+  if (add) entini(ent);
   int count = 0;
   double stat[4];
   for (int i = 1; i <= na; ++i) {
@@ -324,12 +346,7 @@ void shfrnd(const Array<bool>& in, double spread, double gamma, bool maximum, bo
       sd = 0.5 * (stat[3] - stat[2]);
     }
     if (spread > 0.0) sd = spread;
-    if (add) {
-      const int e = used(i) ? top + 1 : i;
-      iprot(i, 1) = e;
-      if (e <= na) used(e) = true;
-      top = std::max(top, e);
-    }
+    if (add) entnew(ent, i);
     shift(i, 1) = x;
     dshift(i, 1) = gamma * sd;
     ++count;

@@ -64,9 +64,10 @@ int byres(const Array<bool>& flag, const Array<bool>& sel, std::string_view head
 
 void missing(const Array<bool>& sel) {
   Array<bool> pres{"pres"};
+  // An entry without a value (999.0, as initialize makes them) is a missing shift.
   int n0 = 0;
-  for (int i = 1; i <= na; ++i) n0 += sel(i) && hasent(i) ? 1 : 0;
-  shfpre(pres);
+  for (int i = 1; i <= na; ++i) n0 += sel(i) && hasent(i) && !unkppm(shift(i, 1)) ? 1 : 0;
+  shfpre(pres, true);
   for (int i = 1; i <= na; ++i) pres(i) = !pres(i);
   const int miss = byres(pres, sel, "Residue     missing shifts");
   const float c = 100.0f * static_cast<float>(n0) / static_cast<float>(std::max(n0 + miss, 1));
@@ -230,9 +231,9 @@ void shfcol() {
   npkl = keep;
 }
 
-void shfpre(Array<bool>& pres) {
+void shfpre(Array<bool>& pres, bool valued) {
   lalo(pres, na, 0);
-  for (int i = 1; i <= na; ++i) pres(i) = hasent(i);
+  for (int i = 1; i <= na; ++i) pres(i) = hasent(i) && !(valued && unkppm(shift(i, 1)));
   for (int i = 1; i <= na; ++i)
     if (pres(i) && iael(i) == 0)
       for (int j = 1; j <= nqa(i); ++j) pres(iqa(j, i)) = true;

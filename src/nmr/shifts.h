@@ -26,6 +26,8 @@ void shfcol();
 // of a present atom and its own pseudo atom are present; an absent atom whose pseudo atom,
 // or whose pseudo atom's own pseudo atom, is absent counts as present. So a group without
 // any shift is left to its largest pseudo atom.
-void shfpre(Array<bool>& pres);
+// With valued, an entry counts only with a shift value (not the 999.0 of an entry made
+// without one).
+void shfpre(Array<bool>& pres, bool valued = false);
 
 }  // namespace korva

@@ -109,7 +109,9 @@ void plotcv(const std::string& file, const Array<double>& r, const Array<double>
       if (!psel(i) || !(vol(i) > 0.0) || !pair(i)) continue;
       const int a1 = ipa(1, i), a2 = ipa(2, i);
       double mean = 0.0, sd = 0.0, lo = 0.0, hi = 0.0;
-      mdist(a1, a2, mean, sd, lo, hi);
+      int m = 0;
+      mdist(a1, a2, mean, sd, lo, hi, &m);
+      if (m == 0) continue;  // no positions, no place on the distance axis
       const double x = (dmin ? lo : mean) - pacorr(a1) - pacorr(a2);
       const double w = vol(i) / nprot(i);
       const double y = logv ? (w >= 1.0 ? std::log10(std::max(10.01, w)) : 0.0) : scale * w;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/limits.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "base/printarg.h"
@@ -237,7 +238,7 @@ void asinfo(asswork& w) {
       double sv = 0.0;
       for (int s = 1; s <= nsstr; ++s) {
         const double d = np > 0 ? dr6sum(prs.data(), np, isstr(s), 1) : 0.0;
-        const double v = std::max(0.0, d - u);
+        const double v = d < undefmin ? std::max(0.0, d - u) : 0.0;  // no positions: none
         if (v > 0.0) ++nv;
         sv += v;
       }

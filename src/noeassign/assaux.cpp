@@ -157,7 +157,7 @@ double damped(int iter, double nw, double old) { return iter > 5 ? 0.5 * (nw + o
 
 int violcls(int v) {
   if (v == -1) return 1;
-  if (v >= 0 && v <= 49) return 2;
+  if (v >= 1 && v <= 49) return 2;
   if (v >= 50 && v <= 299) return 3;
   if (v >= 300) return 4;
   return 0;

@@ -57,7 +57,9 @@ int rankcut(const double* p, int n, double quality);
 double damped(int iter, double nw, double old);
 
 // The class of an unassigned peak by its violation v in hundredths of Angstrom: 1 without
-// assignment possibility (v = -1), 2 below 0.5 A, 3 from 0.5 to 3.0 A, 4 above; 0 for none.
+// assignment possibility (v = -1), 2 below 0.5 A, 3 from 0.5 to 3.0 A, 4 above; 0 for none,
+// and for v = 0, a peak that was not left unassigned for a violation (low quality, or no
+// structures to measure it in).
 int violcls(int v);
 
 }  // namespace korva

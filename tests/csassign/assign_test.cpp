@@ -158,6 +158,9 @@ TEST(ParentWeight, ResidueScoresOfTheWindow) {
 }
 
 TEST(CoherenceWalk, NestedWalkAndRemovalWithoutFrequencyAreFaults) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the faults are caught by the checks of the checked build only";
+#endif
   atom_class::atom c;
   Array<double> stats{"stats"};
   ralo(stats, 2, 0);

@@ -540,6 +540,43 @@ TEST_F(specset, PeakListWithoutExpectedPeaks) {
   EXPECT_EQ(all.nspec, 0);
 }
 
+// Lists read through a directory pair by the base names of their files.
+TEST_F(specset, ListsReadThroughADirectoryPairByTheirBaseNames) {
+  run("read lib tiny");
+  run("read seq tiny");
+  const std::string here = std::filesystem::current_path().filename().string();
+  run("read peaks ./hsqc");
+  run("read peaks ../" + here + "/hca append");
+  ASSERT_NE(korvadata::pklnam(2).find('/'), std::string::npos) << korvadata::pklnam(2);
+  testsupport::spectrum({"hsqc", "type=HSQC"});
+  testsupport::spectrum({"hca", "type=HCA", "append"});
+  bool ok = true;
+  const std::string out = build(all, ok);
+  EXPECT_TRUE(ok) << out;
+  ASSERT_EQ(all.nspec, 2);
+  EXPECT_EQ(all.spectra(1).name, "hsqc");
+  EXPECT_EQ(all.spectra(2).name, "hca");
+  EXPECT_EQ(all.spectra(2).npeaks, 2);
+}
+
+// Two peak lists of one base name would fill one expected list twice: refused.
+TEST_F(specset, TwoPeakListsForOneExpectedListAreRefused) {
+  run("read lib tiny");
+  run("read seq tiny");
+  const std::string here = std::filesystem::current_path().filename().string();
+  run("read peaks hsqc");
+  run("read peaks ../" + here + "/hsqc append");
+  testsupport::spectrum({"hsqc", "type=HSQC"});
+  testsupport::spectrum({"hca", "type=HCA", "append"});
+  bool ok = true;
+  const std::string out = build(all, ok);
+  EXPECT_NE(out.find("*** ERROR: More than one peak list for expected peaks hsqc"),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(all.nspec, 0);
+}
+
 TEST_F(specset, ReadingOrderGivesTheSameSpectra) {
   run("read lib tiny");
   run("read seq tiny");

@@ -150,6 +150,36 @@ TEST(Geom, DistanceStatisticsOverSelectedStructures) {
   EXPECT_NEAR(sd, 1.0, 1e-12);
   EXPECT_DOUBLE_EQ(dmin, 2.0);
   EXPECT_DOUBLE_EQ(dmax, 4.0);
+  // Structure 3 without a position of atom 1 is left out; with it alone there is no
+  // distance, never the 0 of two markers at one place.
+  put(1, 3, undefx, undefx, undefx);
+  put(2, 3, undefx, undefx, undefx);
+  nsstr = 3;
+  isstr(3) = 3;
+  int m = 0;
+  mdist(1, 2, mean, sd, dmin, dmax, &m);
+  EXPECT_EQ(m, 2);
+  EXPECT_DOUBLE_EQ(mean, 3.0);
+  EXPECT_DOUBLE_EQ(dmax, 4.0);
+  nsstr = 1;
+  isstr(1) = 3;
+  mdist(1, 2, mean, sd, dmin, dmax, &m);
+  EXPECT_EQ(m, 0);
+  EXPECT_EQ(mean, undefx);
+  EXPECT_EQ(dmax, 0.0);
+}
+
+// Pairs with an atom without position add no term; with none left there is no distance.
+TEST(Geom, InverseSixthPowerSumsWithoutPositions) {
+  fresh(3, 1, 0);
+  put(2, 0, 3, 0, 0);
+  put(3, 0, 1.0e8, 0, 0);
+  const std::vector<int> mixed = {1, 2, 1, 3}, none = {1, 3};
+  EXPECT_NEAR(dr6sum(mixed.data(), 2, 0, 0), 3.0, 3e-7);
+  EXPECT_EQ(dr6sum(none.data(), 1, 0, 0), undefx);
+  put(1, 0, undefx, undefx, undefx);
+  put(3, 0, undefx, undefx, undefx);
+  EXPECT_EQ(dr6sum(none.data(), 1, 0, 0), undefx);
 }
 
 TEST(Geom, TorsionAnglesOfTheMolecule) {

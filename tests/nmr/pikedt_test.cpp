@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../support/capture.h"
+#include "../support/iocmd.h"
+#include "../support/peakscmd.h"
 #include "../support/selmol.h"
 #include "../support/store.h"
 #include "base/limits.h"
@@ -24,6 +28,7 @@
 #include "lang/hooks.h"
 #include "nmr/peaks.h"
 #include "num/sort.h"
+#include "shiftcase.h"
 
 namespace korva {
 namespace {
@@ -621,6 +626,31 @@ TEST_F(PikedtTest, DistanceOverTheSelectedStructures) {
                            f62(0.5 * d3) + f62(d3) + f62(2.0 * d3)))
       << out;
   EXPECT_TRUE(has(out, "1 distance listed.")) << out;
+  // H and HA of ALA 1 without positions in structure 0: peak 1 is measured by its second
+  // alternative alone, and a peak of the pair alone has no distance there; it is left out
+  // and counted, never listed with a distance of 0.
+  for (int a : {h1, ha1})
+    for (int k = 1; k <= 3; ++k) coo(k, a) = undefx;
+  rows({{5, 1, {}, h1, ha1, 1.0e5}});
+  isstr(1) = 0;
+  nsstr = 1;
+  out = run("distance selection=index=1..1");
+  EXPECT_TRUE(has(out, "     1  H     ALA    1 - HA    ALA    1  1.50E+05" + f62(d3) + "  0.00" +
+                           f62(d3) + f62(d3)))
+      << out;
+  EXPECT_FALSE(has(out, "left out")) << out;
+  out = run("distance selection=index=5..5");
+  EXPECT_FALSE(has(out, "     5  ")) << out;
+  EXPECT_TRUE(has(out, "0 distances listed.")) << out;
+  EXPECT_TRUE(has(out, "1 peak without atom positions left out.")) << out;
+  // In structure 1 both have positions: only that structure counts for peak 5.
+  isstr(2) = 1;
+  nsstr = 2;
+  out = run("distance selection=index=5..5");
+  EXPECT_TRUE(has(out, "     5  H     ALA    1 - HA    ALA    1  1.00E+05" + f62(2.0 * d1) +
+                           "  0.00" + f62(2.0 * d1) + f62(2.0 * d1)))
+      << out;
+  EXPECT_FALSE(has(out, "left out")) << out;
 }
 
 TEST_F(PikedtTest, ProtonizeTakesThePseudoAtomOfFewestProtonsOrTheProton) {
@@ -690,6 +720,97 @@ TEST_F(PikedtTest, AlignSetsPositionsToTheShifts) {
                              " aligned."))
         << c.what << out;
     for (int d = 1; d <= 3; ++d) EXPECT_DOUBLE_EQ(ppm(d, 1), c.want[d - 1]) << c.what << d;
+  }
+}
+
+// set evaluates its expressions row by row: a function without arguments draws a value for
+// each row, over more rows than the vector evaluator takes at a time.
+TEST_F(PikedtTest, SetDrawsAFunctionWithoutArgumentsForEachRow) {
+  std::vector<prow> rs;
+  for (int i = 1; i <= 600; ++i) rs.push_back({i, 1, {8.0, 4.0}});
+  rows(rs);
+  const std::string out = run("set ppm1=ppm1+gauss volume=volume+rand");
+  ASSERT_FALSE(haverr()) << out;
+  std::set<double> p, v;
+  for (int i = 1; i <= npeaks; ++i) {
+    p.insert(ppm(1, i));
+    v.insert(vol(i));
+  }
+  EXPECT_EQ(p.size(), 600u);
+  EXPECT_EQ(v.size(), 600u);
+  EXPECT_TRUE(has(out, "Dimension 1 chemical shift of 600 peaks set.")) << out;
+}
+
+// After an edit the grouping and the contributions of the rows are those that a read of the
+// written list gives: the edits below leave two peaks of one number side by side, which a
+// reader takes as one peak of two rows.
+class PikedtFile : public testsupport::shiftcase {
+ protected:
+  struct state {
+    std::vector<int> npk, inpk;
+    std::vector<double> volcon;
+  };
+  static state now() {
+    state t;
+    for (int i = 1; i <= npeaks; ++i) {
+      t.npk.push_back(korvadata::npk(i));
+      t.inpk.push_back(korvadata::inpk(i));
+      t.volcon.push_back(std::round(1.0e5 * korvadata::volcon(i)) / 1.0e5);
+    }
+    return t;
+  }
+};
+
+TEST_F(PikedtFile, EditsLeaveWhatAReadOfTheWrittenListGives) {
+  const std::string head = "# Number of dimensions 2\n#INAME 1 H1\n#INAME 2 H2\n"
+                           "#SPECTRUM NOESY H1 H2\n";
+  auto line = [](int n, double p1, double p2, const char* a1, const char* a2) {
+    return fmti(n, 7) + fmtf(p1, 8, 3) + fmtf(p2, 8, 3) + " 1 U   1.000E+00  0.000E+00 e 0 " +
+           a1 + " " + a2 + "\n";
+  };
+  struct tcase {
+    const char* what;
+    std::string rows;
+    const char* stmt;
+    std::vector<int> inpk;  // after the edit
+  } cases[] = {
+      // Peak 6 repeats the assignment of peak 1 and goes.
+      {"unique",
+       line(1, 8.0, 4.0, "H.2", "HA.2") + line(5, 7.0, 3.0, "H.3", "HA.3") +
+           line(6, 8.0, 4.0, "HA.2", "H.2") + line(5, 6.0, 2.0, "H.4", "HA.4"),
+       "unique", {1, 2, -1}},
+      // Peaks 6 and 7 share a window of 0.05 ppm.
+      {"purge",
+       line(5, 7.0, 3.0, "H.3", "HA.3") + line(6, 8.0, 4.0, "H.2", "HA.2") +
+           line(7, 8.01, 4.01, "H.2", "HA.2") + line(5, 6.0, 2.0, "H.4", "HA.4"),
+       "purge window=0.05,0.05 maxpeaks=1", {2, -1}},
+      {"set number",
+       line(11, 7.0, 3.0, "H.3", "HA.3") + line(12, 8.0, 4.0, "H.2", "HA.2") +
+           line(13, 6.0, 2.0, "-", "-"),
+       "set number=1", {3, -1, -2}},
+  };
+  {
+    std::ofstream f("e.seq");
+    f << "GLY 1\nSER 2\nLEU 3\nALA 4\nVAL 5\n";
+  }
+  ASSERT_EQ(testsupport::run("read seq e").find("ERROR"), std::string::npos);
+  for (const tcase& c : cases) {
+    {
+      std::ofstream f("e.peaks");
+      f << head << c.rows;
+    }
+    std::string out = testsupport::run("read peaks e");
+    out += testsupport::peakscmd(c.stmt);
+    ASSERT_FALSE(haverr()) << c.what << ":\n" << out;
+    const state edited = now();
+    EXPECT_EQ(edited.inpk, c.inpk) << c.what << ":\n" << out;
+    out += testsupport::run("write peaks e2");
+    out += testsupport::run("read peaks e2");
+    ASSERT_FALSE(haverr()) << c.what << ":\n" << out;
+    const state read = now();
+    EXPECT_EQ(edited.npk, read.npk) << c.what;
+    EXPECT_EQ(edited.inpk, read.inpk) << c.what;
+    EXPECT_EQ(edited.volcon, read.volcon) << c.what;
   }
 }
 

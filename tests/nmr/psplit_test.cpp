@@ -75,7 +75,7 @@ class PsplitTest : public ::testing::Test {
   }
 
   // Appends peak number of volume v and upper limit u with one row per partner in js (-1:
-  // HA 1 itself).
+  // HA 1 itself), the contributions shared equally as after a read and an assignment.
   static void peak(int number, double v, double u, const std::vector<int>& js) {
     for (int j : js) {
       alopik(npeaks + 1, 10);
@@ -88,6 +88,7 @@ class PsplitTest : public ::testing::Test {
       pupl(npeaks) = u;
     }
     pikpoi();
+    pikvol();
   }
 
   static std::string split(double keep, double extension) {
@@ -109,7 +110,9 @@ class PsplitTest : public ::testing::Test {
       int j = -1;
       for (int k = 0; k < 3; ++k)
         if (ipa(2, i) == partner(k)) j = k;
+      // Each row is a peak of its own, with the whole volume.
       EXPECT_EQ(inpk(i), 1);
+      EXPECT_EQ(volcon(i), 1.0);
       r.push_back({npk(i), j, vol(i), pupl(i)});
     }
     return r;

@@ -232,6 +232,35 @@ TEST_F(ShiftCmd, PurgeClearsDimensionsOneAndTwoOnly) {
   EXPECT_EQ(npeaks, 2);
 }
 
+// The entries that initialize makes hold no shift (999.0): missing counts them as missing.
+TEST_F(ShiftCmd, MissingCountsEntriesWithoutValue) {
+  ala4(backbone);
+  EXPECT_TRUE(hasline(cmd("missing selection=HA"),
+                      "1 missing chemical shift, completeness 75.0%."));
+  EXPECT_TRUE(hasline(cmd("initialize selection=HA"), "4 chemical shifts initialized."));
+  const std::string out = cmd("missing selection=HA");
+  EXPECT_TRUE(hasline(out, "4 missing chemical shifts, completeness 0.0%.")) << out;
+}
+
+// An atom without an entry that adapt gives a shift gets an entry with it: the missing
+// action counts it as present, and a written list carries it. HA 4 has no entry in the
+// backbone list (entries 1..12), so it takes its own index, which no entry uses; HA 3 had
+// its entry already and keeps it.
+TEST_F(ShiftCmd, AdaptGivesAnAtomWithoutEntryOne) {
+  ala4(backbone);
+  const atm HA3{3, "HA"}, HA4{4, "HA"}, H4{4, "H"};
+  const int ha4 = at(4, "HA"), ha3 = at(3, "HA");
+  ASSERT_EQ(iprot(ha4, 1), noprot);
+  const int before = iprot(ha3, 1);
+  peaks(2, {{{H4, HA4}, {8.2, 4.31}}, {{H2, HA3}, {8.2, 4.25}}});
+  EXPECT_TRUE(hasline(cmd("adapt selection=HA"), "2 atom chemical shifts adapted."));
+  EXPECT_EQ(iprot(ha4, 1), ha4);
+  EXPECT_DOUBLE_EQ(shift(ha4, 1), 4.31);
+  EXPECT_EQ(iprot(ha3, 1), before);
+  EXPECT_TRUE(hasline(cmd("missing selection=HA"),
+                      "0 missing chemical shifts, completeness 100.0%."));
+}
+
 // The positions of one atom are gathered in a list as long as its occurrences, not as the
 // number of atoms.
 TEST_F(ShiftCmd, CheckOnMoreOccurrencesThanAtoms) {

@@ -107,7 +107,10 @@ class Assign2lojTest : public testsupport::libdir {
     const int v1 = count(out, "    with violation below 0.5 A           :");
     const int v2 = count(out, "    with violation between 0.5 and 3.0 A :");
     const int v3 = count(out, "    with violation above 3.0 A           :");
-    EXPECT_EQ(np + v1 + v2 + v3, un);
+    // A peak left unassigned for low quality alone is in none of the violation classes;
+    // without structures no violation is measured.
+    EXPECT_LE(np + v1 + v2 + v3, un);
+    if (!bundle) EXPECT_EQ(v1 + v2 + v3, 0);
     const int dg = count(out, "  with diagonal assignment               :");
     const int od = count(out, "  with off-diagonal assignment           :");
     EXPECT_EQ(dg + od, as);

@@ -98,8 +98,9 @@ TEST(Iterations, DampingStartsAtIterationSix) {
 }
 
 TEST(Comparison, ViolationClasses) {
-  const int cases[][2] = {{-1, 1}, {0, 2}, {49, 2}, {50, 3}, {299, 3}, {300, 4}, {100000, 4},
-                          {-2, 0}};
+  // 0: left unassigned for low quality, not for a violation.
+  const int cases[][2] = {{-1, 1}, {0, 0}, {1, 2}, {49, 2}, {50, 3}, {299, 3}, {300, 4},
+                          {100000, 4}, {-2, 0}};
   for (const auto& c : cases) EXPECT_EQ(violcls(c[0]), c[1]) << c[0];
 }
 
