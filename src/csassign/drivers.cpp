@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/asntools.h"
+#include "base/counts.h"
 #include "base/msg.h"
 #include "base/printarg.h"
 #include "base/text.h"
@@ -185,6 +186,10 @@ bool dispatch(std::string_view act) {
     localit = iparam("localit");
     asn_localopt();
   } else if (act == "evolopt") {
+    // Each parent is a slot number and a candidate in the work lists (about 64 bytes), and
+    // every generation weighs it for every expected peak.
+    const double per = static_cast<double>(gengap) * std::max(data.exppeaks.nexp, 1);
+    if (!cntok("nrParents", getpar("nrParents"), iparam("nrParents"), 64.0, per)) return true;
     asn_runevolopt(iparam("stage"), rparam("temp"), iparam("nrParents"), iparam("localit"),
                    iparam("writebest") == 1);
   } else if (act == "newopt") {

@@ -176,7 +176,7 @@ void gsetr(std::string_view name, double value) {
                                  [&](const auto& e) { return name == e.name; });
     if (w == std::end(windows)) return illpar(name);
     // The transforms divide by the extent of each range: an empty or infinite one is refused.
-    ok = std::isfinite(value) && value != *w->other;
+    ok = winok(value, *w->other);
     if (ok) *w->field = value;
   }
   if (!ok) errmsg("Illegal value " + realp(value, 3) + " for plot parameter " + strq(name) + ".");
