@@ -57,6 +57,8 @@ import stat
 import sys
 import tempfile
 
+from nefio import readtext
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(HERE)
 
@@ -159,15 +161,6 @@ def readnef(text):
         else:
             i += 1
     return loops
-
-
-def readtext(path):
-    """The text of a file, which must be a regular file: a device or a FIFO would be read
-    without end."""
-    if not stat.S_ISREG(os.stat(path).st_mode):
-        raise ValueError('%s: not a regular file' % path)
-    with open(path) as f:
-        return f.read()
 
 
 def loop(loops, cat):

@@ -23,19 +23,10 @@ violations (degrees); then the largest of each over all models.
 """
 
 import math
-import os
 import re
-import stat
 import sys
 
-
-def readtext(path):
-    """The text of a file, which must be a regular file: a device or a FIFO would be read
-    without end."""
-    if not stat.S_ISREG(os.stat(path).st_mode):
-        raise ValueError('%s: not a regular file' % path)
-    with open(path) as f:
-        return f.read()
+from nefio import readtext
 
 
 def tokens(text):

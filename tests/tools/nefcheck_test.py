@@ -3,6 +3,8 @@
 atoms a NEF name stands for, x/y names taken as written or in the better assignment, lower
 limits and torsion ranges."""
 
+import contextlib
+import io
 import os
 import subprocess
 import sys
@@ -126,12 +128,10 @@ class Check(unittest.TestCase):
             with open(nef, 'w') as f:
                 f.write(NEF)
             for files in (['/dev/zero', nef], [fifo, nef], [nef, '/dev/urandom'], [nef, fifo]):
-                with self.subTest(files=files):
-                    r = subprocess.run([sys.executable, os.path.join(TOP, 'tools', 'nefcheck.py')]
-                                       + files, capture_output=True, text=True, timeout=20)
-                    self.assertEqual(r.returncode, 1)
-                    self.assertRegex(r.stderr, '^nefcheck: [^\n]*not a regular file\n$')
-
+                err = io.StringIO()
+                with contextlib.redirect_stderr(err):
+                    self.assertEqual(nefcheck.main(['nefcheck'] + files), 1, files)
+                self.assertRegex(err.getvalue(), '^nefcheck: [^\n]*not a regular file\n$')
 
 if __name__ == '__main__':
     unittest.main()
