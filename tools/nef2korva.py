@@ -35,8 +35,15 @@ statement, so that swapping keeps its assignment.
 Rows that are not written: a distance row whose atoms the library lacks, a restraint with such
 a row (the other assignments alone would be stricter than the restraint), a lower limit of 0
 or none (no restraint; a lower-limit file cannot begin with it), an upper limit missing, a
-torsion angle that the library does not have as a free angle of the residue. Every such row is
-counted and listed with its reason.
+torsion angle that the library does not have as a free angle of the residue; and rows that
+Korva's readers would refuse: a residue number given twice in the sequence (the first stands),
+a negative upper limit, a peak whose position does not fit the field of an XEASY line or whose
+volume is no finite number. Every such row is counted and listed with its reason.
+
+Files. Every text is made before anything is written, and every file is written to a temporary
+file beside it and renamed onto its name only when all are complete: a run that fails leaves
+the old files as they were. An input or target that is not a regular file (a device, a FIFO, a
+directory) is refused. Every failure is one line "nef2korva: ..." with exit status 1.
 
 Cis peptides: a proline whose CB and CG shifts in the NEF shift list differ by more than
 CIS_SHIFT ppm (about 9-10 ppm when the bond before it is cis, 4-5 ppm when trans) is written
@@ -46,7 +53,11 @@ cis (cPRO).
 import math
 import os
 import re
+import stat
 import sys
+import tempfile
+
+from nefio import readtext
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(HERE)
@@ -192,8 +203,16 @@ class Residue:
 def readlib(path):
     """Residue types of a Korva library file by name."""
     res = {}
-    with open(path) as f:
-        lines = f.read().splitlines()
+    lines = readtext(path).splitlines()
+    try:
+        return readres(lines, res)
+    except (IndexError, KeyError, ValueError, RecursionError):
+        raise ValueError('%s: a damaged or cut residue library (after %d residue types)'
+                         % (path, len(res))) from None
+
+
+def readres(lines, res):
+    """The residue types of the lines of a library file, into res."""
     i = 0
     while i < len(lines):
         w = lines[i].split()
@@ -371,6 +390,11 @@ class Converter:
         self.cis = []
         for r in rows:
             seqc, name, link = r['sequence_code'], r['residue_name'], r['linking']
+            # Korva's sequence reader refuses a residue number given twice: the first stands.
+            if (r['chain_code'], seqc) in self.rtype:
+                self.refused.append(('sequence', seqc, name, 'residue number given twice'))
+                self.count('residues refused (number given twice)')
+                continue
             t = libtype(name, link, False)
             if t is None or t not in self.lib:
                 raise ValueError('residue %s %s: no residue type in the library' % (seqc, name))
@@ -475,6 +499,10 @@ class Converter:
             if hi is None:
                 self.refused.append(('upper limit', rid, self.rowtext(rows[0], 2), 'no upper limit'))
                 count('upper limits refused (none given)')
+            elif hi < 0.0:
+                self.refused.append(('upper limit', rid, self.rowtext(rows[0], 2),
+                                     'a negative limit'))
+                count('upper limits refused (negative)')
             else:
                 upl.append((hi, w, pairs))
                 count('upper limits written')
@@ -578,6 +606,15 @@ class Converter:
                 for k in order:
                     a = self.peakatom(r, k)
                     names.append(a)
+                # Korva's peak-list reader takes a position in its field of 8 columns with a
+                # blank before it, and a finite volume.
+                if not all(x is None or (math.isfinite(x) and ('%8.3f' % x)[0] == ' ')
+                           for x in pos) or not fits(math.inf, v):
+                    self.refused.append(('peak', pid, '%s %s' % (
+                        name, ' '.join(r['position_%d' % k] for k in order)),
+                        'a position or volume that no peak list can hold'))
+                    self.count('peaks refused (a number out of range)')
+                    continue
                 if pid not in byid:
                     byid[pid] = []
                     peaks.append((int(pid), pos, v, byid[pid]))
@@ -737,8 +774,7 @@ def main(argv):
     # Every text is made before any file is written: a file that cannot be read, is not text,
     # is cut inside a loop or lacks a tag that a row needs is refused with nothing written.
     try:
-        with open(nef) as f:
-            loops = readnef(f.read())
+        loops = readnef(readtext(nef))
         c = Converter(loops, readlib(lib), xy)
         base = os.path.basename(out)
         files = {'.seq': c.seqtext(), '.upl': c.dcotext(c.upl), '.lol': c.dcotext(c.lol),
@@ -755,11 +791,47 @@ def main(argv):
     except KeyError as e:
         sys.stderr.write('nef2korva: %s: a row without the tag %s\n' % (nef, e))
         return 1
-    for ext, text in files.items():
-        with open(out + ext, 'w') as f:
-            f.write(text)
+    except Exception as e:  # any other damage of the input: refused, never a traceback
+        sys.stderr.write('nef2korva: %s: cannot be converted (%s)\n' % (nef, e))
+        return 1
+    try:
+        writeall({out + ext: text for ext, text in files.items()})
+    except OSError as e:
+        sys.stderr.write('nef2korva: %s\n' % e)
+        return 1
     sys.stdout.write(files['.txt'])
     return 0
+
+
+def writeall(files):
+    """Writes every file of a set (name -> text) or none: each text goes to a temporary file
+    beside its target first, and only when all are complete are they renamed onto the
+    targets, so that a failed run leaves the old files as they were. A target that exists
+    and is not a regular file (a directory, a device) is refused before anything is
+    written."""
+    for name in files:
+        if os.path.lexists(name) and not stat.S_ISREG(os.stat(name).st_mode):
+            raise OSError('%s: not a regular file' % name)
+    mask = os.umask(0)
+    os.umask(mask)
+    temps = {}
+    name = ''
+    try:
+        for name, text in files.items():
+            fd, tmp = tempfile.mkstemp(prefix='.' + os.path.basename(name) + '.',
+                                       dir=os.path.dirname(name) or '.')
+            temps[name] = tmp
+            with os.fdopen(fd, 'w') as f:
+                f.write(text)
+            os.chmod(tmp, 0o666 & ~mask)
+        for name, tmp in temps.items():
+            os.replace(tmp, name)
+    except OSError as e:
+        raise OSError('cannot write %s: %s' % (name, e.strerror or e)) from None
+    finally:
+        for tmp in temps.values():
+            if os.path.lexists(tmp):
+                os.remove(tmp)
 
 
 if __name__ == '__main__':

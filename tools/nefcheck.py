@@ -26,6 +26,8 @@ import math
 import re
 import sys
 
+from nefio import readtext
+
 
 def tokens(text):
     out = []
@@ -72,8 +74,7 @@ def loops(text):
 def models(path):
     """The models of a PDB file: lists of dictionaries (residue number, atom name) -> xyz."""
     out, cur = [], {}
-    with open(path) as f:
-        lines = f.read().splitlines()
+    lines = readtext(path).splitlines()
     for n, line in enumerate(lines, 1):
         if line.startswith(('ATOM', 'HETATM')):
             key = (line[22:27].strip(), line[12:16].strip())
@@ -156,14 +157,16 @@ class Check:
         self.xy = xy
         self.average = average
         lp = loops(nef)
-        need = {'nef_distance_restraint': ['restraint_id', 'upper_limit', 'lower_limit'],
+        # A distance list may give upper limits only: its rows then have no lower limit.
+        need = {'nef_distance_restraint': ['restraint_id', 'upper_limit'],
                 'nef_dihedral_restraint': ['lower_limit', 'upper_limit']}
         need['nef_distance_restraint'] += ['%s_%d' % (t, k) for t in ('sequence_code',
                                            'atom_name') for k in (1, 2)]
         need['nef_dihedral_restraint'] += ['%s_%d' % (t, k) for t in ('sequence_code',
                                            'atom_name') for k in (1, 2, 3, 4)]
         for cat, tags in need.items():
-            for r in lp.get(cat, [])[:1]:
+            # The rows of every loop of the category, each with the columns of its own loop.
+            for r in lp.get(cat, []):
                 lost = [t for t in tags if t not in r]
                 if lost:
                     raise ValueError('loop %s without %s' % (cat, ', '.join(lost)))
@@ -171,7 +174,7 @@ class Check:
             for r in lp.get(cat, []):
                 for t in ('lower_limit', 'upper_limit'):
                     try:
-                        if r[t] not in ('.', '?'):
+                        if r.get(t, '.') not in ('.', '?'):
                             float(r[t])
                     except ValueError:
                         raise ValueError('loop %s: the %s %r is no number'
@@ -216,7 +219,7 @@ class Check:
                 continue
             d = dist(model, p, self.average)
             hi = rows[0]['upper_limit']
-            lo = rows[0]['lower_limit']
+            lo = rows[0].get('lower_limit', '.')
             up = max(0.0, d - float(hi)) if hi not in ('.', '?') else 0.0
             dn = max(0.0, float(lo) - d) if lo not in ('.', '?') else 0.0
             out[rid] = (up, dn)
@@ -245,7 +248,7 @@ class Check:
                         p = self.pairs(model, rows, sw)
                         if p:
                             d = dist(model, p, self.average)
-                            hi, lo = rows[0]['upper_limit'], rows[0]['lower_limit']
+                            hi, lo = rows[0]['upper_limit'], rows[0].get('lower_limit', '.')
                             if hi not in ('.', '?'):
                                 s += max(0.0, d - float(hi))
                             if lo not in ('.', '?'):
@@ -290,8 +293,7 @@ def main(argv):
     # text, is cut inside a loop or holds a limit that is no number is refused, and a damaged
     # or cut file never passes as one without violations.
     try:
-        with open(files[0]) as f:
-            chk = Check(f.read(), xy, average)
+        chk = Check(readtext(files[0]), xy, average)
         mods = models(files[1])
         if not chk.dist and not chk.dihe:
             raise ValueError('no distance or dihedral restraints in %s' % files[0])
@@ -307,6 +309,9 @@ def main(argv):
                           max(ang, default=0.0)], sum(1 for x in v.values() if x is None)))
     except (OSError, ValueError) as e:
         sys.stderr.write('nefcheck: %s\n' % e)
+        return 1
+    except Exception as e:  # any other damage of the input: refused, never a traceback
+        sys.stderr.write('nefcheck: %s, %s: cannot be measured (%s)\n' % (files[0], files[1], e))
         return 1
     print('model  upl>%.1f  max upl  max lol  aco>5  max aco' % cut)
     worst = [0, 0.0, 0.0, 0, 0.0]

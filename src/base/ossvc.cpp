@@ -1,6 +1,8 @@
 #include "base/ossvc.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +25,18 @@ int uxslip(int seconds) { return seconds > 0 ? static_cast<int>(::sleep(seconds)
 int isystm(std::string_view command) { return std::system(std::string(rtrim(command)).c_str()); }
 
 int igtpid() { return static_cast<int>(::getpid()); }
+
+double memsize() {
+  double m = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) *
+             static_cast<double>(::sysconf(_SC_PAGESIZE));
+  if (!(m > 0.0)) m = 1.0e300;
+  for (int r : {RLIMIT_AS, RLIMIT_DATA}) {
+    struct rlimit rl;
+    if (::getrlimit(r, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+      m = std::min(m, static_cast<double>(rl.rlim_cur));
+  }
+  return m;
+}
 
 long igthid() { return ::gethostid(); }
 

@@ -12,6 +12,7 @@ bool ugtcwd(std::string& dir);             // false (dir unchanged) when it cann
 int uxslip(int seconds);                   // seconds not slept
 int isystm(std::string_view command);      // the command's status
 int igtpid();
+double memsize();                          // bytes the process may hold: physical memory or a lower limit
 long igthid();
 long long istamp(std::string_view file);   // modification time, -1 when it cannot be examined
 bool fexist(std::string_view file);        // an existing file (not a directory)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/asntools.h"
+#include "base/counts.h"
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
@@ -57,6 +58,9 @@ void initact() {
   acc(2) = rparam("accN");
   acc(3) = rparam("accC");
   acc(4) = rparam("accP");
+  // Two solutions a generation, each with at least its score: the doubling must stay an int.
+  if (!cntok("population", getpar("population"), 2.0 * iparam("population"), 8.0))
+    return asn_clean();
   cmd.gengap = iparam("population");
   cmd.population = 2 * cmd.gengap;
   cmd.scoretable = iparam("scoretable") == 1;

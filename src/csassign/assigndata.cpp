@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "base/asntools.h"
+#include "base/counts.h"
 #include "base/msg.h"
+#include "base/text.h"
 #include "csassign/asntools.h"
 
 namespace korva::assigndata_class {
@@ -223,6 +225,14 @@ int build(assigndata& data, const buildopts& opts) {
   else
     notavl("The scoring of the chemical-shift assignment");
   set_cohneighbours(data);
+  // A solution holds a score per residue and expected peak, an assignment and score per
+  // expected peak, and a frequency and score per coherence.
+  const double bytes = 8.0 * (1 + data.sequence.nres + data.exppeaks.nexp) +
+                       12.0 * data.exppeaks.nexp + 16.0 * data.atoms.ncoh;
+  if (!cntok("population", intstr(opts.population / 2), opts.population, bytes)) {
+    del_assigndata(data);
+    return 0;
+  }
   init_populationdata(data, opts.population);
   return 2;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/asntools.h"
+#include "base/counts.h"
 #include "base/msg.h"
 #include "base/printarg.h"
 #include "base/text.h"
@@ -186,6 +187,10 @@ void localact() {
 }
 
 void evolact() {
+  // Each parent is a slot number and a candidate in the work lists (about 64 bytes), and
+  // every generation weighs it for every expected peak.
+  const double per = static_cast<double>(cmd.gengap) * std::max(data.exppeaks.nexp, 1);
+  if (!cntok("nrParents", getpar("nrParents"), iparam("nrParents"), 64.0, per)) return;
   asn_runevolopt(iparam("stage"), rparam("temp"), iparam("nrParents"), iparam("localit"),
                  iparam("writebest") == 1);
 }

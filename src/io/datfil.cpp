@@ -115,6 +115,9 @@ std::string fldl(std::string_view s, int w) {
 std::string fixed(double v, int w, int d) {
   std::string s = fmtf(v, w, d);
   if (s[0] != ' ') s = " " + fmtf(v, 0, d);
+  // A number longer than a word of the readers would be read back cut: the exponent form
+  // with 13 significant digits fits a word, sign and three-digit exponent included.
+  if (s.size() > lenwrd + 1) s = " " + fmtes(v, static_cast<int>(lenwrd), 12, 3);
   return s;
 }
 

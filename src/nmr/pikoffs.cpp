@@ -1,9 +1,11 @@
 // Peak-list offset search: the constant offsets that, added to list 2, maximise the match
 // score, found on three refining grids or by downhill-simplex runs; list 2 is moved by them.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 
+#include "base/counts.h"
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
@@ -118,6 +120,19 @@ void gridsearch(int& niter, double& maxmatch, double gridsize, Array<float>& off
     shiftpeaks(bp);
     maxmatch = best;
   }
+}
+
+// Whether the first grid of a grid search can be counted, held and scored: 4 G + 1 offsets a
+// dimension (G the grid size) within bounds finite in single precision, their tables of two
+// values an offset, and every point of the grid scored over the peak rows.
+bool gridok(double gridsize) {
+  const double nv = std::max(1.0, std::floor(4.0 * gridsize) + 1.0);
+  double points = 1.0;
+  for (int j = 1; j <= numdim; ++j) {
+    const double b = std::fabs(gridsize * static_cast<double>(tolp(j, 1)));
+    points *= b < FLT_MAX ? nv : HUGE_VAL;
+  }
+  return cntok("gridsize", getpar("gridsize"), points, 16.0 * numdim * nv / points, std::max(npeaks, 1));
 }
 
 // One simplex search from a start size drawn on lseed; moves no peak.
@@ -245,6 +260,12 @@ void peakoffset(const Array<bool>&) {
   checkdimensions(dnam, numdim, numpkl, names, ppmlocation, failed, true, false);
   if (failed) return;
   if (!settol()) return dealloc();
+  // An automatic run holds its best score, offsets and count, and makes three simplex
+  // searches of at most 10000 evaluations (amoeba's limit) over the peak rows.
+  if (opt == "gridsearch" && !gridok(gridsize)) return dealloc();
+  if (opt == "amoeba" && aut &&
+      !cntok("runs", getpar("runs"), runs, 16.0 + 8.0 * numdim, 3.0e4 * std::max(npeaks, 1)))
+    return dealloc();
   mktables();
   Array<float> offsets{"offsets"};
   alo(offsets, numdim, 0);

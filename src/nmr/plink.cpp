@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "base/counts.h"
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
@@ -178,6 +179,8 @@ void plink(const Array<bool>& mask, int iu, int mark) {
     const double r = std::sqrt(s);
     return r < maxcst ? r : maxcst;
   };
+  // The table of scaled distances: a row of n2 for each of the n1 peaks of list 1.
+  if (!sizeok("peaks to link", n1, 8.0 * n2, n2)) return;
   Array2<double> dist{"dist"};
   ralo2(dist, n1, n2, 0, 0);
   for (int j = 1; j <= n2; ++j)

@@ -6,11 +6,14 @@
 #include <cmath>
 #include <string>
 
+#include "base/counts.h"
 #include "base/limits.h"
 #include "base/msg.h"
+#include "base/numfmt.h"
 #include "base/printarg.h"
 #include "core/descr.h"
 #include "core/korvadata.h"
+#include "lang/params.h"
 #include "nmr/shifts.h"
 #include "num/sort.h"
 
@@ -322,8 +325,13 @@ void shfoff(const Array<bool>& sel, double width, double step, bool apply) {
     s += cstat(2, a);
   }
   s /= m;
+  const bool stepgiven = step > 0.0;
   if (width <= 0.0) width = 50.0 * s;
   if (step <= 0.0) step = s / 100.0;
+  // The scan scores width / step + 1 offsets of either sign over the m shifts.
+  const char* par = stepgiven ? "step" : "width";
+  if (!cntok(par, getpar(par), width / step + 1.0, 0.0, 2.0 * m))
+    return;
   const double best = offbst(d, w, m, width, step);
   if (apply)
     for (k = 1; k <= m; ++k) shift(at(k), 1) -= best;
@@ -334,18 +342,30 @@ void shfoff(const Array<bool>& sel, double width, double step, bool apply) {
 void shfrnd(const Array<bool>& in, double spread, double gamma, bool maximum, bool add) {
   Array<bool> s = in;
   if (add) rndsel(s);
+  // The random-coil value and its width for atom i; false when the atom takes none.
+  auto coil = [&](int i, double& x, double& sd) {
+    double stat[4];
+    if (!s(i) || hasent(i) == add || !libstat(i, stat)) return false;
+    x = maximum ? 0.5 * (stat[2] + stat[3]) : stat[0];
+    sd = spread > 0.0 ? spread : maximum ? 0.5 * (stat[3] - stat[2]) : stat[1];
+    return true;
+  };
+  // Every deviation must fit its field of a shift list (F8.3 after the shift, with the blank
+  // that parts them), so that what is written is read back; checked before anything changes.
+  for (int i = 1; i <= na; ++i) {
+    double x = 0.0, sd = 0.0;
+    if (!coil(i, x, sd)) continue;
+    const double dev = gamma * sd;
+    if (std::isfinite(dev) && fmtf(dev, 7, 3)[0] != '*') continue;
+    return errmsg("Illegal value " + strq(getpar("gamma")) +
+                  " for parameter \"gamma\": a deviation of a shift list is below 1000 ppm.");
+  }
   entnum ent;
   if (add) entini(ent);
   int count = 0;
-  double stat[4];
   for (int i = 1; i <= na; ++i) {
-    if (!s(i) || hasent(i) == add || !libstat(i, stat)) continue;
-    double x = stat[0], sd = stat[1];
-    if (maximum) {
-      x = 0.5 * (stat[2] + stat[3]);
-      sd = 0.5 * (stat[3] - stat[2]);
-    }
-    if (spread > 0.0) sd = spread;
+    double x = 0.0, sd = 0.0;
+    if (!coil(i, x, sd)) continue;
     if (add) entnew(ent, i);
     shift(i, 1) = x;
     dshift(i, 1) = gamma * sd;

@@ -51,6 +51,9 @@ bool curve(const std::string& fn, const Array<double>& r, Array<double>& f, int 
   for (int k = 1; k <= n; ++k) f(k) = r(k);
   int err = 0;
   funcr(fn, "d", f, n, err);
+  // A value that is no finite number can neither be compared nor written.
+  for (int k = 1; k <= n && err == 0; ++k)
+    if (!std::isfinite(f(k))) err = 1;
   if (err != 0) {
     errmsg(std::string(illegal) + strq(fn) + ".");
     return false;
@@ -77,6 +80,13 @@ std::string name5(int a) {
 
 std::string sci(double v) { return std::string(ltrim(rtrim(fmtes(v, 10, 2)))); }
 
+// A value of the plot script in 12 columns: 3 decimals, or the exponent form with a
+// three-digit exponent where they do not fit, which the plot-script reader takes as well.
+std::string fld12(double v) {
+  const std::string f = fmtf(v, 12, 3);
+  return f[0] != '*' ? f : fmtes(v, 12, 3, 3);
+}
+
 // The plot script of the curve r(1..n), f(1..n) with the peaks of the stored selection at
 // their distances in the selected structures; vmax is the largest volume per proton pair.
 void plotcv(const std::string& file, const Array<double>& r, const Array<double>& f, int n,
@@ -100,7 +110,7 @@ void plotcv(const std::string& file, const Array<double>& r, const Array<double>
   put("autoscale=off");
   for (int k = 1; k <= n; ++k)
     put(fmtf(r(k), 10, 3) +
-        fmtf(logv ? std::log10(std::max(10.01, f(k))) : scale * f(k), 12, 3));
+        fld12(logv ? std::log10(std::max(10.01, f(k))) : scale * f(k)));
   put(logv ? "frame distance log(vol)" : scale == 1.0 ? "frame distance vol"
                                                       : "frame distance vol/1000");
   put("line x y1");
@@ -115,7 +125,7 @@ void plotcv(const std::string& file, const Array<double>& r, const Array<double>
       const double x = (dmin ? lo : mean) - pacorr(a1) - pacorr(a2);
       const double w = vol(i) / nprot(i);
       const double y = logv ? (w >= 1.0 ? std::log10(std::max(10.01, w)) : 0.0) : scale * w;
-      put(fmtf(x, 10, 3) + fmtf(y, 12, 3));
+      put(fmtf(x, 10, 3) + fld12(y));
       const int k = index(vol(i), f, n);
       if (x > r(k))
         putlin(4, strp(fmti(npk(i), 4) + fmtf(x, 8, 2) + fmtf(x - r(k), 8, 2) + "  " +

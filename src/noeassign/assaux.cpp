@@ -52,6 +52,9 @@ double pagree(agrtab& tab, int p, int q, int dp, int dq, int atom, double width)
     x += x2 * x2;
   }
   const double s = dp == dq && lp == lq ? 0.75 * width : width;
+  // A width of 0 or below lets only identical positions agree: the limit of Q as the width
+  // goes to 0.
+  if (!(s > 0.0)) return x == 0.0 ? 1.0 : 0.0;
   return gammq(1.5, x / (2.0 * s * s));
 }
 

@@ -57,13 +57,19 @@ double gammln(double x) {
 }
 
 double gammq(double a, double x) {
-  if (x < 0.0 || a <= 0.0) fatmsg("Illegal argument to incomplete gamma function.");
+  if (!(x >= 0.0) || !(a > 0.0)) {
+    errmsg("Illegal argument to incomplete gamma function.");
+    return std::nan("");
+  }
   if (x < a + 1.0) return 1.0 - gser(a, x);
   return gcf(a, x);
 }
 
 double gser(double a, double x) {
-  if (x < 0.0) fatmsg("Illegal argument to GSER.");
+  if (!(x >= 0.0)) {
+    errmsg("Illegal argument to GSER.");
+    return std::nan("");
+  }
   if (x == 0.0) return 0.0;
   double ap = a, del = 1.0 / a, sum = del;
   for (int n = 1; n <= itmax; ++n) {
@@ -72,10 +78,16 @@ double gser(double a, double x) {
     sum += del;
     if (std::fabs(del) < std::fabs(sum) * geps) return sum * std::exp(-x + a * std::log(x) - gammln(a));
   }
-  fatmsg("No convergence in GSER.");
+  errmsg("No convergence in GSER.");
+  return std::nan("");
 }
 
 double gcf(double a, double x) {
+  // Below the cut of the prefactor Q is 0 whatever the fraction gives (g stays below 1 for
+  // x >= a + 1); taken first, so that a huge or infinite x, whose recurrences overflow, gives 0.
+  if (x == HUGE_VAL) return 0.0;
+  const double e = -x + a * std::log(x) - gammln(a);
+  if (e < -50.0) return 0.0;
   double gold = 0.0, a0 = 1.0, a1 = x, b0 = 0.0, b1 = 1.0, f = 1.0, g = 0.0;
   bool done = false;
   for (int n = 1; n <= itmax && !done; ++n) {
@@ -93,9 +105,11 @@ double gcf(double a, double x) {
       gold = g;
     }
   }
-  if (!done) fatmsg("No convergence in GCF.");
-  double e = -x + a * std::log(x) - gammln(a);
-  return e < -50.0 ? 0.0 : std::exp(e) * g;
+  if (!done) {
+    errmsg("No convergence in GCF.");
+    return std::nan("");
+  }
+  return std::exp(e) * g;
 }
 
 double betai(double a, double b, double x) {

@@ -1,5 +1,7 @@
-// Special functions and Pearson's correlation. Arguments out of range, and series or
-// continued fractions that do not converge, are fatal errors.
+// Special functions and Pearson's correlation. For the incomplete gamma function an argument
+// out of range (a NaN included) or a series or continued fraction that does not converge is an
+// error (errmsg, the result NaN), so that the statement whose data gave it fails; for the beta
+// function both are fatal errors.
 #pragma once
 
 namespace korva {

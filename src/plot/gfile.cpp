@@ -73,8 +73,14 @@ void endblk() {
   ralo2(ydat, ndat, std::max(c, 2), 0, 0);
   ncrv = std::max(c - 1, 1);
   if (ndat < 1) return;
-  if (autox) autos(ydat.col(1), ndat, ndat, 1, xu0, xu1, false);
-  if (autoy) autos(ydat.col(2), ndat, ndat, ncrv, yu0, yu1, false);
+  double x0 = xu0, x1 = xu1, y0 = yu0, y1 = yu1;
+  if (autox) autos(ydat.col(1), ndat, ndat, 1, x0, x1, false);
+  if (autoy) autos(ydat.col(2), ndat, ndat, ncrv, y0, y1, false);
+  // Values near the largest number give a window no coordinate can be mapped through: the
+  // window stays as it was.
+  if (!winok(x0, x1) || !winok(y0, y1))
+    return errmsg("Illegal window from the data block before line " + where());
+  xu0 = x0, xu1 = x1, yu0 = y0, yu1 = y1;
 }
 
 // One data row of n words into the block; false after an error.
@@ -166,6 +172,7 @@ void getgrf(const Array<std::string>&, int) {
       opened = psname(script);
     }
     endblk();
+    if (haverr()) break;
     if (w(1) == "file") {
       gnest();
       break;
@@ -174,10 +181,10 @@ void getgrf(const Array<std::string>&, int) {
     if (haverr()) break;
     seen = true;
   }
+  endblk();
   units::close(iuscr);
   grafdata::iugrf = 0;
   running = false;
-  endblk();
   // Completed only while it is still the open plot file (the script may have closed it or
   // opened another).
   if (!opened.empty() && !grafdata::closed && units::name(iuplt) == opened) gclose();

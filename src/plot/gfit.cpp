@@ -61,6 +61,7 @@ void gfit(const double* y, const double* sig, int ndata, const double* f, int ld
   prob = ndata <= ma
              ? 1.0
              : gammq(static_cast<double>(0.5f * static_cast<float>(ndata - ma)), 0.5 * chisq);
+  if (haverr()) return;
   for (int j = 1; j <= ma; ++j)
     if (s(j) != 0.0) s(j) = 1.0 / (s(j) * s(j));
   const double scale = ndata > ma && !weighted ? std::sqrt(chisq / (ndata - ma)) : 1.0;

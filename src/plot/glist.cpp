@@ -12,6 +12,7 @@
 #include "plot/gfit.h"
 #include "plot/gprim.h"
 #include "plot/grafdata.h"
+#include "plot/psfile.h"
 
 namespace korva {
 
@@ -183,6 +184,7 @@ void lscale(Array<std::string>& w, int& n) {
     // Equal values give an empty exact range, which no coordinate can be mapped through.
     if (exact && l == h) autos(a, ydat.extent(1), ndat, nc, l, h, false);
   }
+  if (!winok(l, h)) return errmsg("Illegal window from the list data.");
   lo = l, hi = h;
 }
 

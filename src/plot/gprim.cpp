@@ -62,6 +62,14 @@ void garc(double x, double y, double a, double b, double t1, double t2) {
   if (!gisopn()) return;
   const double px = xgrf(x), py = ygrf(y), pa = xgrf(x + a) - px;
   const double pb = b > 0.0 ? ygrf(y + b) - py : pa;
+  // The prolog's arcpath scales by the ratio of the half-axes: an arc without extent on the
+  // page (a = 0, or a below the precision of a far position) or beyond the page's numbers
+  // would make the whole file fail to render.
+  if (!(std::fabs(pa) > 0.0 && std::fabs(pb) > 0.0 && pagok(px) && pagok(py) && pagok(pa) &&
+        pagok(pb))) {
+    wrnmsg("Arc not drawn: it has no extent on the page or lies beyond it.");
+    return;
+  }
   psline l;
   l.pair(px, py).add(" ").pair(pa, pb).add(" ").pair(t1, t2).add(" arcpath ").add(area()).put();
 }

@@ -188,7 +188,7 @@ void gsetr(std::string_view name, double value) {
     const window* w = winset(name);
     if (!w) return illpar(name);
     // The transforms divide by the extent of each range: an empty or infinite one is refused.
-    ok = std::isfinite(value) && value != *w->other;
+    ok = winok(value, *w->other);
     if (ok) *w->field = value;
   }
   if (!ok) illnum(value, name);

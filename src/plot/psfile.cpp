@@ -161,6 +161,10 @@ void gcomnt(std::string_view text) {
   gout(l.text());
 }
 
+bool winok(double lo, double hi) { return std::isfinite(hi - lo) && lo != hi; }
+
+bool pagok(double v) { return v >= pagmin && v <= pagmax; }
+
 double xgrf(double x) {
   using namespace grafdata;
   return xd0 + (xd1 - xd0) / (xu1 - xu0) * (x - xu0);

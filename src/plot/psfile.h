@@ -21,6 +21,12 @@ void gcomnt(std::string_view text);
 bool gisopn();
 
 // User coordinates to page points, and lengths of d points in user units.
+// Whether lo..hi can be a window of the user coordinates: different ends and a finite extent,
+// which the transforms divide by.
+bool winok(double lo, double hi);
+// Whether a page coordinate lies within the numbers a plot file holds (beyond them psline
+// clamps, which moves the point).
+bool pagok(double v);
 double xgrf(double x);
 double ygrf(double y);
 double xpt(double d);

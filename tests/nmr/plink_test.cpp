@@ -161,6 +161,29 @@ TEST_F(PeakLink, ThreeThousandPeaksWithNoise) {
   EXPECT_TRUE(has(out, "3000 reference mappings.")) << out.substr(out.size() - 300);
 }
 
+// Two lists of 150,000 peaks each: their table of distances (180 GB) is refused with an error
+// before anything is allocated, not left to end the program. The rows are copies of the two
+// peaks of lk2 made in the store, which is far quicker than reading such lists.
+TEST_F(PeakLink, ListsWhoseTableNoMemoryHoldsAreRefused) {
+  std::filesystem::copy_file(KORVA_SOURCE_DIR "/tests/scripts/nmr/lk2.peaks", "lk2.peaks",
+                             std::filesystem::copy_options::overwrite_existing);
+  testsupport::run("read peaks lk2");
+  testsupport::run("read peaks lk2 append");
+  ASSERT_FALSE(haverr());
+  ASSERT_EQ(npeaks, 4);
+  constexpr int n = 150000;
+  alopik(2 * n, 0);
+  for (int r = 5; r <= 2 * n; ++r) coppik(r <= n ? 1 : 3, r);
+  npeaks = 2 * n;
+  const std::string out = peakscmd("link");
+  EXPECT_TRUE(haverr());
+  clrerr();
+  EXPECT_NE(out.find("*** ERROR: Too many peaks to link: the tables would not fit into memory.\n"),
+            std::string::npos)
+      << out;
+  delpik();
+}
+
 // Peaks of different numbers are not the same peak: the mapping line is red, the colour
 // word padded to the width of "green", and no reference line is drawn.
 TEST_F(PeakLink, DifferentPeaksDrawRedLines) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../support/capture.h"
+#include "base/msg.h"
 
 namespace korva {
 namespace {
@@ -160,23 +161,39 @@ TEST(Pearson, DegenerateSeries) {
   EXPECT_TRUE(std::isnan(r) && std::isnan(prob) && std::isnan(z));
 }
 
-TEST(SpecfunDeathTest, IllegalArgumentsAreFatal) {
+// The incomplete gamma function fails on the data of one statement (a chi-square, a peak
+// distance over a width): an error for it, the result not a number; a huge or infinite
+// argument is no failure but Q = 0.
+TEST(Specfun, GammaFailuresAreErrors) {
+  const double nan = std::nan("");
   struct {
     double (*f)(double, double);
     double a, x;
     const char* msg;
   } cases[] = {
-      {gammq, 1.0, -1.0, "Illegal argument to incomplete gamma function\\."},
-      {gammq, 0.0, 1.0, "Illegal argument to incomplete gamma function\\."},
-      {gser, 1.0, -1.0, "Illegal argument to GSER\\."},
+      {gammq, 1.0, -1.0, "Illegal argument to incomplete gamma function."},
+      {gammq, 0.0, 1.0, "Illegal argument to incomplete gamma function."},
+      {gammq, 1.5, nan, "Illegal argument to incomplete gamma function."},
+      {gser, 1.0, -1.0, "Illegal argument to GSER."},
+      {gcf, 1.5, nan, "No convergence in GCF."},
   };
-  for (const auto& c : cases)
-    EXPECT_EXIT(
-        {
-          testsupport::stdout_to_stderr();
-          c.f(c.a, c.x);
-        },
-        testing::ExitedWithCode(1), std::string("FATAL ERROR: ") + c.msg);
+  for (const auto& c : cases) {
+    testsupport::capture cap;
+    const double q = c.f(c.a, c.x);
+    const std::string out = cap.stop();
+    EXPECT_TRUE(haverr()) << c.msg;
+    EXPECT_NE(out.find(std::string("*** ERROR: ") + c.msg), std::string::npos) << out;
+    EXPECT_TRUE(std::isnan(q)) << c.msg;
+    clrerr();
+  }
+  for (double x : {1.0e100, 1.0e200, 1.0e300, HUGE_VAL}) {
+    EXPECT_EQ(gammq(0.5, x), 0.0) << x;
+    EXPECT_EQ(gammq(1.0e6, x), 0.0) << x;
+  }
+  EXPECT_FALSE(haverr());
+}
+
+TEST(SpecfunDeathTest, IllegalBetaArgumentIsFatal) {
   EXPECT_EXIT(
       {
         testsupport::stdout_to_stderr();

@@ -255,6 +255,83 @@ class Damaged(unittest.TestCase):
                 self.assertEqual(list(files), ['t.nef'])
 
 
+    def test_rows_korva_would_refuse_are_listed(self):
+        # A residue number given twice (Korva's sequence reader refuses the file) and a
+        # negative upper limit ("Negative distance bound."): listed, not written.
+        text = (NEF.replace('      2 A 2 LEU middle .\n',
+                            '      2 A 2 LEU middle .\n      2 A 2 LEU middle .\n', 1)
+                .replace('1.0 . . 0.00 4.00', '1.0 . . 0.00 -4.00', 1))
+        r, files = self.run_on(text)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn('sequence 2: LEU: residue number given twice', r.stdout)
+        self.assertIn('upper limit 2: 2 LEU H 5 VAL H: a negative limit', r.stdout)
+        self.assertEqual([l.split()[1] for l in files['t.seq'].splitlines()],
+                         ['1', '2', '3', '4', '5', '6', '7'])
+        self.assertNotIn('-4.00', files['t.upl'])
+
+    def test_inputs_that_are_no_regular_files(self):
+        # A device, a FIFO without a writer, a directory, and a library cut after its first
+        # RESIDUE line: one line and status 1 at once, nothing written.
+        with tempfile.TemporaryDirectory() as d:
+            fifo = os.path.join(d, 'f.nef')
+            os.mkfifo(fifo)
+            nef = os.path.join(d, 't.nef')
+            with open(nef, 'w') as f:
+                f.write(NEF)
+            lib = os.path.join(d, 'cut.lib')
+            with open(os.path.join(TOP, 'data', 'lib', 'standard.lib')) as f:
+                text = f.read()
+            with open(lib, 'w') as f:
+                f.write(text[:text.index('\n', text.index('RESIDUE')) + 1])
+            for args in (['/dev/zero'], [fifo], [d], [nef, '--lib', lib],
+                         [nef, '--lib', '/dev/zero']):
+                with self.subTest(args=args):
+                    r = subprocess.run([sys.executable, os.path.join(TOP, 'tools', 'nef2korva.py')]
+                                       + args + ['--out', os.path.join(d, 'o')],
+                                       capture_output=True, text=True, timeout=20)
+                    self.assertEqual(r.returncode, 1)
+                    self.assertRegex(r.stderr, '^nef2korva: [^\n]*\n$')
+            self.assertEqual(sorted(os.listdir(d)), ['cut.lib', 'f.nef', 't.nef'])
+
+    def test_failed_write_keeps_the_old_files(self):
+        # A target that is a directory or a link to a device, and a prefix in a folder that
+        # does not exist: one line and status 1, every old file as it was and no temporary
+        # file left.
+        with tempfile.TemporaryDirectory() as d:
+            nef = os.path.join(d, 't.nef')
+            with open(nef, 'w') as f:
+                f.write(NEF)
+            with open(os.path.join(d, 't.seq'), 'w') as f:
+                f.write('old sequence\n')
+            for block in ('dir', 'full', 'missing'):
+                with self.subTest(block=block):
+                    out = os.path.join(d, 't')
+                    if block == 'dir':
+                        os.mkdir(out + '.upl')
+                    elif block == 'full':
+                        os.rmdir(out + '.upl')
+                        os.symlink('/dev/full', out + '.lol')
+                    else:
+                        out = os.path.join(d, 'no', 't')
+                    before = sorted(os.listdir(d))
+                    r = subprocess.run([sys.executable, os.path.join(TOP, 'tools', 'nef2korva.py'),
+                                        nef, '--out', out], capture_output=True, text=True,
+                                       timeout=60)
+                    self.assertEqual(r.returncode, 1)
+                    self.assertRegex(r.stderr, '^nef2korva: [^\n]*\n$')
+                    self.assertEqual(sorted(os.listdir(d)), before)
+                    with open(os.path.join(d, 't.seq')) as f:
+                        self.assertEqual(f.read(), 'old sequence\n')
+            # Once the targets can be written, all files are replaced.
+            os.remove(os.path.join(d, 't.lol'))
+            r = subprocess.run([sys.executable, os.path.join(TOP, 'tools', 'nef2korva.py'), nef],
+                               capture_output=True, text=True, timeout=60)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(os.path.join(d, 't.seq')) as f:
+                self.assertTrue(f.read().startswith('METN'))
+            self.assertFalse([n for n in os.listdir(d) if n.startswith('.')])
+
+
 class Peaks(unittest.TestCase):
     def test_noe_order(self):
         # (axis codes, one-bond pairs, Korva's order or '' when the list is not written)
@@ -341,6 +418,34 @@ class Committed(unittest.TestCase):
                      '270 peaks written to the list StT322_Cnoesy_d2o',
                      '835 peaks written to the list StT322_Nnoesy', '0 rows not written'):
             self.assertIn(line, report)
+
+
+    def test_peaks_korva_would_refuse_are_listed(self):
+        # A position beyond the field of Korva's XEASY lines (-999999) and one that is no
+        # number: the peak is listed as refused and the list holds the others.
+        with open(os.path.join(TOP, 'tests', 'data', '2loj', '2loj_docr.nef')) as f:
+            text = f.read().split('\n')
+        tag = next(k for k, l in enumerate(text) if l.strip() == '_nef_peak.position_1')
+        first = tag
+        while text[first - 1].strip().startswith('_'):
+            first -= 1
+        row = tag
+        while text[row].strip().startswith('_') or not text[row].strip():
+            row += 1
+        for bad in ('-999999', 'nan'):
+            with self.subTest(position=bad):
+                w = text[row].split()
+                w[tag - first] = bad
+                c = nef2korva.Converter(nef2korva.readnef('\n'.join(
+                    text[:row] + [' '.join(w)] + text[row + 1:])), LIB)
+                refused = [x for x in c.refused if x[0] == 'peak']
+                self.assertEqual(len(refused), 1)
+                self.assertEqual(refused[0][3], 'a position or volume that no peak list can hold')
+                self.assertIn(bad, refused[0][2])
+                name, spec, labels, peaks = c.spectra[0]
+                self.assertEqual(len(peaks), 1595)
+                lines = c.peakstext(spec, labels, peaks)
+                self.assertNotRegex(lines, '(?i)nan|999999')
 
 
 if __name__ == '__main__':

@@ -3,6 +3,8 @@
 atoms a NEF name stands for, x/y names taken as written or in the better assignment, lower
 limits and torsion ranges."""
 
+import contextlib
+import io
 import os
 import subprocess
 import sys
@@ -105,6 +107,31 @@ class Check(unittest.TestCase):
             self.assertEqual(nefcheck.main(['nefcheck', os.path.join(d, 'full.nef'),
                                             os.path.join(d, 'ok.pdb')]), 0)
 
+    def test_lists_with_their_own_columns(self):
+        # Two distance lists, the second without lower limits (an optional column): each row
+        # is read with the columns of its own list and the second has no lower limits.
+        second = NEF[NEF.index('save_d'):NEF.index('save_a')].replace('save_d', 'save_e')
+        second = second.replace(' _nef_distance_restraint.lower_limit', '')
+        second = second.replace('1 1 HA 1 HBx . 2.00', '4 1 HA 1 HBx 2.00')
+        second = '\n'.join(l for l in second.split('\n') if not l.strip().startswith(('2 ', '3 ')))
+        c = nefcheck.Check(NEF + second, 'fixed')
+        v, _ = c.model(MODEL)
+        self.assertEqual(sorted(v), ['1', '2', '3', '4'])
+        self.assertEqual(v['4'], v['1'])
+
+    def test_inputs_that_are_no_regular_files(self):
+        # A device and a FIFO without a writer, as either file: one line and status 1 at once.
+        with tempfile.TemporaryDirectory() as d:
+            fifo = os.path.join(d, 'f')
+            os.mkfifo(fifo)
+            nef = os.path.join(d, 't.nef')
+            with open(nef, 'w') as f:
+                f.write(NEF)
+            for files in (['/dev/zero', nef], [fifo, nef], [nef, '/dev/urandom'], [nef, fifo]):
+                err = io.StringIO()
+                with contextlib.redirect_stderr(err):
+                    self.assertEqual(nefcheck.main(['nefcheck'] + files), 1, files)
+                self.assertRegex(err.getvalue(), '^nefcheck: [^\n]*not a regular file\n$')
 
 if __name__ == '__main__':
     unittest.main()
