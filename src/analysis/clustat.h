@@ -1,5 +1,5 @@
-// Spreads and distances of clusters of core atoms on the distance-variance matrix, and the
-// sort of residue-range pairs, of the rigid-domain analysis; reached by no command.
+// Reached by no command: spreads and distances of clusters of core atoms on the
+// distance-variance matrix, and the sort of residue-range pairs, of the rigid-domain analysis.
 #pragma once
 
 #include "base/array.h"

@@ -1,6 +1,6 @@
-// The rotational inertia of the rigid units in the laboratory frame for atom-by-atom masses
-// (mass mode 1), reached by no command: inert() fills the rotated inertia tensors and mass
-// moments that a dynamics with individual atom masses would use.
+// Reached by no command: the rotational inertia of the rigid units in the laboratory frame
+// for atom-by-atom masses (mass mode 1), the rotated inertia tensors and mass moments that a
+// dynamics with individual atom masses would use.
 #pragma once
 
 #include "base/array.h"

@@ -1,5 +1,5 @@
-// The largest possible distance of two atoms with free torsion angles, computed afresh
-// without the cache of the information content; reached by no command.
+// Reached by no command: the largest possible distance of two atoms with free torsion
+// angles, computed afresh without the cache of the information content.
 #pragma once
 
 namespace korva {

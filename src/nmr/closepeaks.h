@@ -1,5 +1,5 @@
-// The close partners of each peak of list 1 in list 2 under given offsets, for the peak-list
-// match; reached by no command.
+// Reached by no command: the close partners of each peak of list 1 in list 2 under given
+// offsets, for the peak-list match.
 #pragma once
 
 #include "base/array.h"

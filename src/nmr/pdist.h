@@ -1,5 +1,5 @@
-// The calibrated upper limit of one peak and the distance of one of its alternatives, the
-// parts of the calibration on their own; reached by no command.
+// Reached by no command: the calibrated upper limit of one peak and the distance of one of
+// its alternatives, the parts of the calibration on their own.
 #pragma once
 
 namespace korva {

@@ -1,5 +1,5 @@
-// The summary of predicted against observed CSA values over all restraints, reached by no
-// command: the lines "AVERAGE:", "MIN    :" and "MAX    :".
+// Reached by no command: the summary of predicted against observed CSA values over all
+// restraints, the lines "AVERAGE:", "MIN    :" and "MAX    :".
 #pragma once
 
 namespace korva::csa_module {
