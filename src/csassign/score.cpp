@@ -1,5 +1,6 @@
 // The score of the chemical-shift assignment.
 #include "csassign/score.h"
+#include "csassign/scoreops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -465,5 +466,36 @@ void calc_scoreperres(assigndata& data) {
   sequence_class::update_avgscore(seq);
   sequence_class::calc_score3res(seq);
 }
+
+}  // namespace korva::score_class
+
+namespace korva::score_class {
+
+void score_cohlist(assigndata& data, const peaklist_class::peaklist& list, double& score) {
+  for (int k = 1; k <= peaklist_class::get_size2(list); ++k) {
+    const int i = peaklist_class::see_id(list, k);
+    if (i < 1 || i > data.atoms.ncoh || !data.atoms.cohs(i).hasexppeaks) continue;
+    data.atoms.cohs(i).nrupdates = 10;
+    scoreatom(data, i);
+  }
+  double total = 0.0, part[5] = {};
+  for (int i = 1; i <= data.atoms.ncoh; ++i) {
+    const atom& c = data.atoms.cohs(i);
+    if (!c.hasexppeaks) continue;
+    total += c.score;
+    part[0] += c.peakscore;
+    part[1] += c.freqscore;
+    part[2] += c.assterm;
+    part[3] += c.degenloss;
+    part[4] += c.connect;
+  }
+  const double n = data.atoms.ncoh;
+  if (data.scoreparts.size() < 6) ralo(data.scoreparts, 6, 0);
+  for (int k = 0; k < 5; ++k) data.scoreparts(k + 1) = n != 0.0 ? part[k] / n : 0.0;
+  data.scoreparts(6) = 0.0;
+  score = normalised(data, total);
+}
+
+void update_cohscore(assigndata& data, int i) { scoreatom(data, i); }
 
 }  // namespace korva::score_class

@@ -1,5 +1,6 @@
 // Information content of the distance restraints.
 #include "distances/dcoinf.h"
+#include "distances/dofdis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,21 @@ constexpr double pfloor = 1.0e-10;  // prior probability of a range of width 0
 std::string fixed(double x) { return fmtf(x, 7, 2); }
 std::string trimf(double x) { return std::string(ltrim(fmtf(x, 20, 2))); }
 
+// Largest distance of a and b with free torsion angles: drange, or where it finds no bound
+// an estimate from the number of angles between them, at most 2 radius. marks and tmp are
+// the work storage of fredom.
+double maxang(int a, int b, double radius, Array<int>& marks, Array<int>& tmp) {
+  if (a == b) return 0.0;
+  double dmin = 0.0, dmax = 0.0;
+  drange(a, b, dmin, dmax);
+  if (dmax <= nobound) return dmax;
+  int t = 0;
+  fredom(a, b, marks, tmp, t);
+  const double c = 2.0 * radius + off;
+  const double x = static_cast<double>(-2.6f * static_cast<float>(t));
+  return std::min((1.0 - std::exp(x / c)) * c - off, 2.0 * radius);
+}
+
 // The analysis state: per entry, per restraint, the torsion-angle paths and the cache of
 // largest atom-pair distances.
 struct infwork {
@@ -50,24 +66,7 @@ struct infwork {
     return hi << 32 | lo;
   }
 
-  int nangles(int a, int b) {
-    int n = 0;
-    fredom(a, b, marks, tmp, n);
-    return n;
-  }
-
-  // Largest distance of a and b with free torsion angles: drange, or where it finds no
-  // bound an estimate from the number of angles between them.
-  double angmax(int a, int b) {
-    if (a == b) return 0.0;
-    double dmin = 0.0, dmax = 0.0;
-    drange(a, b, dmin, dmax);
-    if (dmax <= nobound) return dmax;
-    const int t = nangles(a, b);
-    const double c = 2.0 * radius + off;
-    const double x = static_cast<double>(-2.6f * static_cast<float>(t));
-    return std::min((1.0 - std::exp(x / c)) * c - off, 2.0 * radius);
-  }
+  double angmax(int a, int b) { return maxang(a, b, radius, marks, tmp); }
 
   double dismax(int a, int b) {
     const auto [it, fresh] = cache.try_emplace(pairkey(a, b), -1.0);
@@ -384,6 +383,13 @@ void dcoinf(const Array<bool>& sel, int method, double spread, double importance
   putlin(2, "Information content per atom: " + trimf(nheavy > 0 ? total / nheavy : 0.0) +
                 " for " + std::to_string(na) + " atoms.");
   rresul("information content", total);
+}
+
+double dofdis(int a, int b, double radius) {
+  Array<int> marks{"marks"}, tmp{"tmp"};
+  ialo(marks, std::max(ndfree, 1), 0);
+  marks.fill(0);
+  return maxang(a, b, radius, marks, tmp);
 }
 
 }  // namespace korva

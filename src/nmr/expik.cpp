@@ -1,4 +1,5 @@
 #include "nmr/expik.h"
+#include "nmr/expops.h"
 
 #include <algorithm>
 #include <array>
@@ -231,12 +232,10 @@ void path_search(int a, int q, const specpath& path, Array<int>& retatom, Array<
   }
 }
 
-int expath(int k, int p, std::string_view name, const Array2<bool>& selmask, pkls& cands,
-           int smin) {
+void makexppath(int k, int p, pkls& cands) {
   const spectype& t = spec(k);
   const specpath& path = t.path(p);
   const int npa = path.npa, nd = t.ndim;
-  if (path.noeto > 0) mknoes(path, smin);
   crop_pkls(cands, 0);
   peaklist queue;
   Array<int> work{"work"}, ra{"retatom"}, rp{"retpos"}, ri{"retidx"};
@@ -276,7 +275,14 @@ int expath(int k, int p, std::string_view name, const Array2<bool>& selmask, pkl
   }
   peaklist_class::del_peaklist(queue);
   for (int i = 1; i <= cands.n; ++i) cands.c(i).path = p;
-  const int added = fill_expik(cands, name, k, nd, selmask);
+}
+
+int expath(int k, int p, std::string_view name, const Array2<bool>& selmask, pkls& cands,
+           int smin) {
+  const specpath& path = spec(k).path(p);
+  if (path.noeto > 0) mknoes(path, smin);
+  makexppath(k, p, cands);
+  const int added = fill_expik(cands, name, k, spec(k).ndim, selmask);
   if (path.noeto > 0) del_noes();
   return added;
 }
@@ -329,32 +335,12 @@ int fill_expik(const pkls& cands, std::string_view name, int k, int ndim,
   if (m == 0) return 0;
 
   const std::string_view key = rtrim(name);
-  int l = 0;
-  if (nexp < 1) {
-    explists.release();
-    nplists = 0;
-  } else {
-    for (int j = 1; j <= nplists && l == 0; ++j)
-      if (rtrim(explists(j).name) == key) l = j;
-  }
-  if (l == 0) {
-    l = nplists + 1;
-    alo(explists, l, 8);
-    explistrec& e = explists(l);
-    e.last = l == 1 ? 0 : explists(l - 1).last;
-    e.name = std::string(key.substr(0, maxfil));
-    e.spectype = k;
-    nplists = l;
-  }
+  const int l = get_listnr(key, k);
   int run = 1;
   for (int i = 1; i <= nexp; ++i) run = std::max(run, expik(i).call + 1);
 
-  // Room for the m new peaks right after the block of list l: the blocks behind it move
-  // back by m, from the end, so no entry is overwritten before it has moved.
-  const int total = nexp, first = blockfirst(l), end = explists(l).last;
-  alo(expik, total + m, 0);
-  for (int i = total; i > end; --i) expik(i + m) = expik(i);
-  for (int j = l; j <= nplists; ++j) explists(j).last += m;
+  const int first = blockfirst(l), end = explists(l).last;
+  move_exp(l, m);
   int slot = end;
   for (int i = 1; i <= cands.n; ++i) {
     const candrec& c = cands.c(i);
@@ -374,29 +360,8 @@ int fill_expik(const pkls& cands, std::string_view name, int k, int ndim,
     e.peak = c.peak;
     e.pkstamp = korvadata::pkstamp;
   }
-  const int last = explists(l).last;
-  quicksortep(expik, 1, first, last);
-
-  // Runs of equal atoms become their member of the smallest run number (the first such in
-  // sorted order), in the run's first slot.
-  int out = first - 1;
-  for (int i = first; i <= last;) {
-    int j = i, best = i;
-    while (j + 1 <= last && expik(j + 1).atom == expik(i).atom) {
-      ++j;
-      if (expik(j).call < expik(best).call) best = j;
-    }
-    expik(++out) = expik(best);
-    i = j + 1;
-  }
-  const int removed = last - out;
-  if (removed > 0) {
-    for (int i = last + 1; i <= total + m; ++i) expik(i - removed) = expik(i);
-    for (int j = l; j <= nplists; ++j) explists(j).last -= removed;
-    alo(expik, total + m - removed, 0);
-  }
-  nexp = total + m - removed;
-  const int added = m - removed;
+  quicksortep(expik, 1, first, explists(l).last);
+  const int added = m - remove_doublepeaks(l);
   putlin(2, plural(added, "expected peak") + " generated for peak list " + strq(key) +
                 " of spectrum type " + strq(rtrim(spec(k).name)) + ".");
   return added;
@@ -413,11 +378,81 @@ void quicksortep(Array<expikrec>& e, int mode, int lo, int hi) {
       return k;
     }
     for (int r = 1; r <= maxdim; ++r)
-      k[static_cast<std::size_t>(r - 1)] =
-          e(i).atom[static_cast<std::size_t>((r <= 4 ? spectradataperm::permc[r - 1] : r) - 1)];
+      k[static_cast<std::size_t>(r - 1)] = e(i).atom[static_cast<std::size_t>(perm(r) - 1)];
     return k;
   };
   qsortpos<key>(lo, hi, keyof, [&](int i, int j) { std::swap(e(i), e(j)); });
+}
+
+int perm(int k) { return k >= 1 && k <= 4 ? spectradataperm::permc[k - 1] : k; }
+
+bool smaller2(const std::array<int, maxdim>& a, const std::array<int, maxdim>& b) {
+  for (int r = 1; r <= maxdim; ++r) {
+    const int d = perm(r);
+    if (a[d - 1] != b[d - 1]) return a[d - 1] < b[d - 1];
+  }
+  return false;
+}
+
+bool less(const expikrec& e1, const expikrec& e2) { return smaller2(e1.atom, e2.atom); }
+
+int find_listnr(std::string_view name) {
+  for (int l = 1; l <= nplists; ++l)
+    if (rtrim(explists(l).name) == rtrim(name)) return l;
+  return 0;
+}
+
+int get_listnr(std::string_view name, int k) {
+  int l = 0;
+  if (nexp < 1) {
+    explists.release();
+    nplists = 0;
+  } else {
+    l = find_listnr(name);
+  }
+  if (l != 0) return l;
+  l = nplists + 1;
+  alo(explists, l, 8);
+  explistrec& e = explists(l);
+  e.last = l == 1 ? 0 : explists(l - 1).last;
+  e.name = std::string(rtrim(name).substr(0, maxfil));
+  e.spectype = k;
+  nplists = l;
+  return l;
+}
+
+void move_exp(int l, int m) {
+  // The blocks behind list l move back by m from the end, so no entry is overwritten before
+  // it has moved.
+  const int total = nexp, end = explists(l).last;
+  alo(expik, total + m, 0);
+  for (int i = total; i > end; --i) expik(i + m) = expik(i);
+  for (int j = l; j <= nplists; ++j) explists(j).last += m;
+  nexp = total + m;
+}
+
+int remove_doublepeaks(int l) {
+  const int first = blockfirst(l), last = explists(l).last, total = nexp;
+  // Runs of equal atoms become their member of the smallest run number (the first such in
+  // sorted order), in the run's first slot.
+  int out = first - 1;
+  for (int i = first; i <= last;) {
+    int j = i, best = i;
+    while (j + 1 <= last && expik(j + 1).atom == expik(i).atom) {
+      ++j;
+      if (expik(j).call < expik(best).call) best = j;
+    }
+    expik(++out) = expik(best);
+    i = j + 1;
+  }
+  const int removed = last - out;
+  if (removed > 0) {
+    for (int i = last + 1; i <= total; ++i) expik(i - removed) = expik(i);
+    for (int j = l; j <= nplists; ++j) explists(j).last -= removed;
+    alo(expik, total - removed, 0);
+  }
+  nexp = total - removed;
+  return removed;
 }
 
 }  // namespace korva::spectradata

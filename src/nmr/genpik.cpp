@@ -15,23 +15,17 @@
 #include "molecule/selpar.h"
 #include "molecule/seltwo.h"
 #include "nmr/expik.h"
+#include "nmr/expops.h"
 
 namespace korva::spectradata {
 
 namespace {
 
-// The expected-peak list of the name, 0 when none.
-int findlist(std::string_view name) {
-  for (int l = 1; l <= nplists; ++l)
-    if (rtrim(explists(l).name) == rtrim(name)) return l;
-  return 0;
-}
-
 std::string cutdot(std::string_view s) { return std::string(rtrim(s.substr(0, s.find('.')))); }
 
 void inquire(const std::string& name) {
   if (!expik.allocated()) return;
-  const int l = findlist(name);
+  const int l = find_listnr(name);
   int count = 0;
   for (int i = 1; i <= nexp; ++i) count += expik(i).list == l ? 1 : 0;
   putlin(2, plural(count, " expected peak") + " for " + strq(name) + ".");
@@ -40,59 +34,8 @@ void inquire(const std::string& name) {
 // The expected peaks of list name as the rows of a new peak list, at the shifts of their
 // atoms in the first shift list with shifts=prot, else at the unknown position.
 void copy(const std::string& name, bool, Array<std::string>& words, int& n) {
-  using namespace korvadata;
   const std::string list(rtrim(std::string_view(getpar("list")).substr(0, maxfil)));
-  const bool prot = rtrim(getpar("shifts")) == "prot";
-  const int el = findlist(name);
-  if (el == 0) {
-    errmsg("Cannot copy peaks. No expected peaks for " + strq(name));
-    return;
-  }
-  // A library read since the make may have dropped the list's spectrum type.
-  const int k = explists(el).spectype;
-  if (k < 1 || k > nspec) {
-    errmsg("Unknown spectrum type or list name " + strq(name) + ".");
-    return;
-  }
-  const int nd = std::clamp(spec(k).ndim, 0, maxdim);
-  ++npkl;
-  alopkl();
-  const int l = npkl;
-  for (int d = 1; d <= 8; ++d) {
-    ipel(d, l) = 0;
-    tolpkl(d, l) = 0.0;
-    iperm(d, l) = d <= nd ? d : 0;
-  }
-  // Every atom is observable in the new list, as in a list read from a file.
-  for (int a = 1; a <= na; ++a) aobs(a, l) = true;
-  const int first = el == 1 ? 1 : explists(el - 1).last + 1;
-  int r = npeaks, rows = 0;
-  if (first <= explists(el).last) pikmov("spectrum copy");
-  for (int i = first; i <= explists(el).last; ++i) {
-    const expikrec& e = expik(i);
-    alopik(++r, 5000);
-    inipik(r);
-    npk(r) = ++rows;
-    ipkl(r) = l;
-    vol(r) = e.ptrans;
-    for (int d = 1; d <= nd; ++d) {
-      const int a = e.atom[d - 1];
-      ipa(d, r) = a;
-      if (a < 1 || a > na) continue;
-      if (ipel(d, l) == 0) ipel(d, l) = iael(a);
-      if (!prot) continue;
-      double x = shift(a, 1);
-      if (unkppm(x) && iaq(a) >= 1 && iaq(a) <= na) x = shift(iaq(a), 1);
-      // An atom without a shift leaves the position unknown, as inipik set it.
-      if (!unkppm(x)) ppm(d, r) = x;
-    }
-  }
-  pklnam(l) = list;
-  specnam(l) = std::string(rtrim(std::string_view(spec(k).name).substr(0, 40)));
-  ndim(l) = nd;
-  ipspec(l) = k;
-  npeaks = r;
-  putlin(2, intp(rows) + " expected peaks copied to list " + strp(list));
+  copy_topeaklist(name, list, rtrim(getpar("shifts")) == "prot");
 }
 
 // The spectrum type of make: the first whose name is type (when given) or name, else the

@@ -2,6 +2,7 @@
 // distance restraints through per-atom constants, and the simple calibration with one
 // constant per peak list.
 #include "nmr/pikcal.h"
+#include "nmr/pdist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,22 @@ struct newdco {
   }
 };
 
+// The distance of the alternative in row j from its volume and the calibration constants of
+// its two atoms: 0 when the row gives none (an atom missing, both the same, a negative
+// volume); err after the error for a missing constant.
+double altdist(int j, bool& err) {
+  const int a1 = ipa(1, j), a2 = ipa(2, j), l = ipkl(j);
+  if (!atomok(a1) || !atomok(a2) || a1 == a2 || !(vol(j) >= 0.0)) return 0.0;
+  const double c1 = calof(a1, l), c2 = calof(a2, l);
+  for (const auto& [a, c] : {std::pair{a1, c1}, std::pair{a2, c2}}) {
+    if (c > 0.0) continue;
+    errmsg("No calibration constant for " + strp(adescr(a)) + ".");
+    err = true;
+    return 0.0;
+  }
+  return vol(j) == 0.0 ? 100.0 : std::pow(volcon(j) * vol(j) / std::sqrt(c1 * c2), sixth);
+}
+
 // The upper limit of the peak whose first row is i: 0 when it gives none, -1 after an
 // error.
 double pkupl(int i, bool simple) {
@@ -86,16 +103,10 @@ double pkupl(int i, bool simple) {
   }
   double s6 = 0.0;
   for (int j = i; j <= last; ++j) {
-    const int a1 = ipa(1, j), a2 = ipa(2, j), l = ipkl(j);
-    if (!atomok(a1) || !atomok(a2) || a1 == a2 || !(vol(j) >= 0.0)) return 0.0;
-    const double c1 = calof(a1, l), c2 = calof(a2, l);
-    for (const auto& [a, c] : {std::pair{a1, c1}, std::pair{a2, c2}}) {
-      if (c > 0.0) continue;
-      errmsg("No calibration constant for " + strp(adescr(a)) + ".");
-      return -1.0;
-    }
-    const double d =
-        vol(j) == 0.0 ? 100.0 : std::pow(volcon(j) * vol(j) / std::sqrt(c1 * c2), sixth);
+    bool err = false;
+    const double d = altdist(j, err);
+    if (err) return -1.0;
+    if (!(d > 0.0)) return 0.0;
     s6 += std::pow(d, -6.0);
   }
   double u = std::pow(s6, sixth);
@@ -204,6 +215,18 @@ void simcal(double dref, double constant, double exponent, const Array<bool>& ma
     ++count;
   }
   putlin(2, "Upper limit set for " + plural(count, "peak") + ".");
+}
+
+double pdists(int peak) {
+  if (!uplok()) return -1.0;
+  const double u = pkupl(peak, false);
+  return u > 0.0 ? u : -1.0;
+}
+
+double pdist(int row) {
+  bool err = false;
+  const double d = altdist(row, err);
+  return d > 0.0 ? d : -1.0;
 }
 
 }  // namespace korva

@@ -2,6 +2,7 @@
 // shared with the offset search (at one point, or at every point of a grid at once), and the
 // match action itself.
 #include "nmr/pikmatch.h"
+#include "nmr/closepeaks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1031,6 +1032,8 @@ void shiftpeaks(const Array<float>& offsets) {
 }
 
 void dealloc() {
+  numpeaksclose.release();
+  peaksclose.release();
   ppmlocation.release();
   peaknums.release();
   tolp.release();

@@ -1,4 +1,5 @@
 #include "noeassign/assaux.h"
+#include "noeassign/eclass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,32 @@ void bldtab(agrtab& tab) {
           tab.t(((((l2 - 1) * 8 + d2 - 1) * npkl + l1 - 1) * 8) + d1) =
               1.0 / std::sqrt(a * a + b * b);
         }
+}
+
+// The duplicate classes of one run ord(f..e) of positions (step of dupass and eclazz), the
+// pagree table built: each member's class value becomes the member of its connected
+// component of the agreement relation that comes last in the run. Gives the agreeing pairs.
+int classrun(Array<int>& cls, const Array<int>& ord, int f, int e, const Array<int>& rows,
+             agrtab& tab, double width) {
+  int npair = 0;
+  if (f > e) return 0;
+  cls(ord(f)) = ord(f);
+  for (int j = f + 1; j <= e; ++j) {
+    const int v = ord(j);
+    cls(v) = v;
+    for (int i = f; i < j; ++i) {
+      const int u = ord(i);
+      cls(u) = cls(cls(u));
+      if (pagree(tab, rows(v), rows(u), 1, 1, 0, width) *
+              pagree(tab, rows(v), rows(u), 2, 2, 0, width) >
+          1.0e-4) {
+        ++npair;
+        cls(cls(cls(u))) = v;
+      }
+    }
+  }
+  for (int i = f; i <= e; ++i) cls(ord(i)) = cls(cls(ord(i)));
+  return npair;
 }
 
 }  // namespace
@@ -97,22 +124,7 @@ void dupass(const Array<int>& rows, int n, Array<int>& cls, agrtab& tab, double 
     for (int f = 1; f <= n;) {
       int e = f + 1;
       while (e <= n && key(ord(e)) == key(ord(f))) ++e;
-      cls(ord(f)) = ord(f);
-      for (int j = f + 1; j < e; ++j) {
-        const int v = ord(j);
-        cls(v) = v;
-        for (int i = f; i < j; ++i) {
-          const int u = ord(i);
-          cls(u) = cls(cls(u));
-          if (pagree(tab, rows(v), rows(u), 1, 1, 0, width) *
-                  pagree(tab, rows(v), rows(u), 2, 2, 0, width) >
-              1.0e-4) {
-            ++npair;
-            cls(cls(cls(u))) = v;
-          }
-        }
-      }
-      for (int i = f; i < e; ++i) cls(ord(i)) = cls(cls(ord(i)));
+      npair += classrun(cls, ord, f, e - 1, rows, tab, width);
       f = e;
     }
   }
@@ -164,6 +176,27 @@ int violcls(int v) {
   if (v >= 50 && v <= 299) return 3;
   if (v >= 300) return 4;
   return 0;
+}
+
+void eclazz(Array<int>& cls, int n, int first, int last, const Array<int>& order,
+            const Array<int>& rows, int& count, agrtab& tab, double width) {
+  if (cls.size() < n) alo(cls, n, 0);
+  pagree(tab, 0, 0, 0, 0, 0, width);
+  count = classrun(cls, order, first, last, rows, tab, width);
+}
+
+void eclass(Array<int>& cls, int n, const Array2<int>& pairs, int npairs) {
+  alo(cls, n, 0);
+  for (int i = 1; i <= n; ++i) cls(i) = i;
+  auto root = [&](int i) {
+    while (cls(i) != i) i = cls(i);
+    return i;
+  };
+  for (int k = 1; k <= npairs; ++k) {
+    const int a = root(pairs(1, k)), b = root(pairs(2, k));
+    if (a != b) cls(a) = b;
+  }
+  for (int i = 1; i <= n; ++i) cls(i) = root(cls(i));
 }
 
 }  // namespace korva

@@ -13,11 +13,13 @@
 
 #include "base/asntools.h"
 #include "base/numfmt.h"
+#include "base/timers.h"
 #include "base/msgdata.h"
 #include "csafix.h"
 #include "csaprob.h"
 #include "csassign/assigncs.h"
 #include "csassign/connect.h"
+#include "csassign/evalops.h"
 #include "csassign/register.h"
 #include "csassign/writefiles.h"
 
@@ -241,6 +243,31 @@ TEST_F(ResultsT, ExpectedPeaksAndCorrectness) {
   EXPECT_EQ(slurp("correct.txt"), "   1     2  66.67  0.5000\n   2     2  66.67  0.5000      17\n");
   writefiles_class::write_correct(d, 3, "run");
   EXPECT_EQ(slurp("run_stat_corr.txt"), "   3     2  66.67  0.5000\n");
+}
+
+// The driver's evaluation-and-statistics step on its own: the generation is j div gengap,
+// 0 before the evolutionary search has set gengap.
+TEST_F(ResultsT, CorrectnessStepOfTheDriverOnItsOwn) {
+  problem();
+  assigndata_class::assigndata& d = assigncs::data;
+  assigncs::filenam = "run";
+  assigncs::starttime = iwall();
+  assigncs::j = 7;
+  for (int gap : {2, 0}) {
+    assigncs::gengap = gap;
+    testsupport::capture cap;
+    assigncs::asn_writecplot();
+    cap.stop();
+    ASSERT_FALSE(haverr());
+  }
+  const std::vector<std::string> v = lines(slurp("run_stat_corr.txt"));
+  ASSERT_EQ(v.size(), 2u);
+  const std::string rest = fmti(d.nrcorrect, 6) + fmtf(d.pcorrect, 7, 2) + fmtf(d.score, 8, 4);
+  EXPECT_EQ(v[0].substr(0, 4 + rest.size()), "   3" + rest);
+  EXPECT_EQ(v[1].substr(0, 4 + rest.size()), "   0" + rest);
+  EXPECT_EQ(v[0].size(), 4 + rest.size() + 8);
+  assigncs::gengap = 0;
+  assigncs::j = 1;
 }
 
 TEST_F(ResultsT, ReferenceTable) {

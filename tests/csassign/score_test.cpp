@@ -2,11 +2,15 @@
 // frequency terms, the best score, degenerate peaks, the local score with its running
 // statistics, the group shares, the population window and the clash lists.
 #include "csassign/score.h"
+#include "csassign/scoreops.h"
+#include "csassign/evalops.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -485,6 +489,128 @@ TEST(Score, ClashLists) {
   EXPECT_EQ(ids(res), (std::vector<int>{1, 2, 3, 9}));
   score_class::make_clashlistres(p.data, 2, res);
   EXPECT_EQ(ids(res), (std::vector<int>{1, 2, 3, 9}));
+}
+
+// The mixture, and the rescoring of listed or single coherences against score_ass.
+TEST(ScoreOps, MixtureAndRescoringOfListedCoherences) {
+  EXPECT_DOUBLE_EQ(score_class::get_pall(1.0, 0.0, 2.0), 0.5);
+  EXPECT_DOUBLE_EQ(score_class::get_pall(0.2, 0.6, 4.0), 0.05 + 0.75 * 0.6);
+  EXPECT_DOUBLE_EQ(score_class::get_pall(1.0, 0.0, 0.0), 1.0 / 1.001);
+  problem p = hsqc();
+  double whole = 0.0, listed = 0.0;
+  score_class::score_ass(p.data, whole);
+  Array<double> parts = p.data.scoreparts;
+  for (int i = 1; i <= 2; ++i) p.coh(i).score = p.coh(i).peakscore = p.coh(i).freqscore = 0.0;
+  p.data.scoreparts.fill(9.0);
+  peaklist_class::peaklist list;
+  peaklist_class::add_peak(list, 2);
+  peaklist_class::add_peak(list, 1);
+  score_class::score_cohlist(p.data, list, listed);
+  EXPECT_DOUBLE_EQ(listed, whole);
+  for (int k = 1; k <= 5; ++k) EXPECT_DOUBLE_EQ(p.data.scoreparts(k), parts(k)) << k;
+  EXPECT_EQ(p.data.scoreparts(6), 0.0);
+  EXPECT_NEAR(p.coh(2).score, 2.0, 1e-6);
+  // A single coherence is rescored whether it is active or not.
+  p.coh(1).hasexppeaks = false;
+  p.coh(1).score = 0.0;
+  score_class::update_cohscore(p.data, 1);
+  EXPECT_NEAR(p.coh(1).score, 2.0, 1e-6);
+  p.coh(1).score = 0.0;
+  score_class::update_cohscoreweightsglobal(p.data, 1);
+  EXPECT_NEAR(p.coh(1).score, 2.0, 1e-6);
+  peaklist_class::del_peaklist(list);
+}
+
+TEST(ScoreOps, CorrelationOfEveryThousandPairs) {
+  testsupport::capture cap;
+  for (int k = 1; k <= 1001; ++k) score_class::corr_score(k, 2.0 * k + 1.0);
+  for (int k = 1; k <= 1001; ++k) score_class::corr_score(k % 7, -(k % 7));
+  EXPECT_EQ(cap.stop(), "CORR   1.000\nCORR  -1.000\n");
+}
+
+TEST(ScoreOps, DeviationHistogramFile) {
+  const auto old = std::filesystem::current_path();
+  const auto dir = std::filesystem::temp_directory_path() / "korva_plotdev";
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  auto lines = [] {
+    std::ifstream f("plotdev.txt");
+    std::vector<std::string> v;
+    for (std::string l; std::getline(f, l);) v.push_back(l);
+    return v;
+  };
+  score_class::write_plotdata({1, 2, 3, 4, 0, 0, 0, 0, 0, 0});
+  std::vector<std::string> v = lines();
+  ASSERT_EQ(v.size(), 10u);
+  EXPECT_EQ(v[0], "    1    1   10");
+  EXPECT_EQ(v[3], "    4    4   40");
+  EXPECT_EQ(v[9], "   10    0    0");
+  score_class::write_plotdata({});
+  v = lines();
+  ASSERT_EQ(v.size(), 10u);
+  EXPECT_EQ(v[2], "    3    0    0");
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(haverr());
+}
+
+// The table of one residue: N is no backbone coherence here, so bb counts H alone; the
+// HSQC peak lies in the residue.
+TEST(ScoreOps, PerResidueTable) {
+  problem p = hsqc();
+  p.coh(1).bbclass = 0;
+  p.coh(2).bbclass = 1;
+  p.data.exppeaks.exppeaks(1).firstres = 1;
+  double score = 0.0;
+  score_class::score_ass(p.data, score);
+  p.data.sequence.nres = 1;
+  salo(p.data.sequence.resname, 1, 0);
+  p.data.sequence.resname(1) = "ALA";
+  testsupport::capture cap;
+  score_class::print_scoreperres(p.data);
+  EXPECT_EQ(cap.stop(),
+            "allAtoms, BB atoms, peakinnerRes, connectingPeak\n"
+            "  1 ALA         4.00     2.00     0.00     2.00     0.00\n"
+            "Connect 0.000 Inner 2.000\n"
+            "Ass    0.000\n"
+            "Dev    1.000\n"
+            "Freq    1.000\n"
+            "Lost by degen    0.000\n"
+            "Connect    0.000\n"
+            "Connect Peaks    0.000\n");
+}
+
+// The small evaluation reports on the HSQC problem with reference shifts.
+TEST(EvalOps, AssignedPeaksConvergenceAndUnassignedAtoms) {
+  problem p = hsqc();
+  p.data.sequence.nres = 1;
+  salo(p.data.sequence.resname, 1, 0);
+  salo(p.data.sequence.resnum, 1, 0);
+  p.data.sequence.resname(1) = "ALA";
+  p.data.sequence.resnum(1) = "1";
+  p.data.exppeaks.pctmatch = 50.0;
+  msgdata::infos = msgdata::infof = 3;
+  testsupport::capture a;
+  eval_class::eval_asspeaks(p.data);
+  // An empty line of the line buffer is one blank.
+  EXPECT_EQ(a.stop(), " \n    PEAKS: ASS 100.000 MATCH 50.000\n \n");
+
+  p.data.evalref = p.data.refasshifts = true;
+  p.coh(1).bbclass = p.coh(2).bbclass = 0;
+  p.coh(1).fixweight = 0.95;
+  p.coh(2).fixweight = 0.15;
+  atom_class::set_reffreq(p.coh(1), 8.2);
+  atom_class::set_reffreq(p.coh(2), 100.0);
+  testsupport::capture c;
+  eval_class::eval_converge(p.data);
+  EXPECT_EQ(c.stop(), "1     1 100.000\n2     0   0.000\n3     0   0.000\n4     1   0.000\n"
+                      "5     0   0.000\n");
+
+  // H has its assigned frequency; N loses it.
+  p.coh(2).state = 2;
+  testsupport::capture u;
+  eval_class::print_unassignedatoms(p.data);
+  EXPECT_EQ(u.stop(), " \n    UNASSIGNED ATOMS\n    ALA 1 N\n");
 }
 
 }  // namespace

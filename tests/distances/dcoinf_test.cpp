@@ -2,6 +2,7 @@
 // prior of a restraint from the distance range its atoms can take, and the redundancy a
 // partner of no information adds.
 #include "distances/dcoinf.h"
+#include "distances/dofdis.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "../support/iocmd.h"
 #include "../support/stdlib.h"
 #include "base/msg.h"
+#include "base/numfmt.h"
 #include "calc/register.h"
 #include "calc/vdwatm.h"
 #include "core/korvadata.h"
@@ -110,6 +112,50 @@ TEST(Information, PriorFromTheReachableRange) {
   EXPECT_NE(text.find("Information content: "), std::string::npos);
   EXPECT_NE(text.find(" for 2 out of 2 distance restraints.\n"), std::string::npos) << text;
   EXPECT_NE(text.find(" for " + std::to_string(na) + " atoms.\n"), std::string::npos) << text;
+  ndco = 0;
+}
+
+// dofdis is the uncached largest distance of the information content with method angles:
+// drange's bound where it has one, else the estimate from the angles between the atoms; the
+// "Dist" column of a one-pair restraint shows the same value.
+TEST(Information, LargestDistanceAfreshEqualsTheCachedOne) {
+  ASSERT_TRUE(peptide());
+  inires();
+  ndco = 0;
+  nsstr = 0;
+  const int a = atom("HA", 3), b = atom("H", 4), c = atom("HA", 10);
+  double dmin = 0.0, dmax = 0.0;
+  drange(a, b, dmin, dmax);
+  ASSERT_LT(dmax, 999.0);
+  EXPECT_EQ(dofdis(a, b, 20.0), dmax);
+  drange(a, c, dmin, dmax);
+  ASSERT_GT(dmax, 999.0);
+  Array<int> marks{"marks"}, path{"path"};
+  ialo(marks, ndfree, 0);
+  marks.fill(0);
+  int t = 0;
+  fredom(a, c, marks, path, t);
+  ASSERT_GT(t, 10);
+  const double cc = 40.0 + static_cast<double>(0.06f);
+  const double est = (1.0 - std::exp(static_cast<double>(-2.6f * static_cast<float>(t)) / cc)) *
+                         cc - static_cast<double>(0.06f);
+  EXPECT_NEAR(dofdis(a, c, 20.0), est, 1e-12);
+  EXPECT_LT(est, 40.0);
+  // The estimate stays below twice the radius.
+  EXPECT_LT(dofdis(a, c, 2.0), 4.0);
+  EXPECT_GT(dofdis(a, c, 2.0), 3.9);
+
+  restr(a, c, 5.0);
+  Array<bool> sel{"sel"};
+  lalo(sel, 1, 0);
+  sel.fill(true);
+  testsupport::capture out;
+  dcoinf(sel, 1, 0.5, 10000.0, 0.0, 20.0);
+  const std::string text = out.stop();
+  ASSERT_FALSE(haverr());
+  const double eff =
+      std::pow(std::pow(dofdis(a, c, 20.0), -6.0), static_cast<double>(-1.0f / 6.0f));
+  EXPECT_NE(text.find("5.00" + fmti(t, 5) + fmtf(eff, 7, 2)), std::string::npos) << text;
   ndco = 0;
 }
 

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -19,11 +22,13 @@
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/text.h"
+#include "lang/vars.h"
 #include "core/korvadata.h"
 #include "core/spectradata.h"
 #include "molecule/atoms.h"
 #include "molecule/geom.h"
 #include "nmr/genpik.h"
+#include "nmr/expops.h"
 
 namespace korva {
 namespace {
@@ -337,6 +342,191 @@ TEST_F(Expik, ThroughSpace) {
       for (int r = 1; r <= 4; ++r) w.erase({atom(r, "H"), atom(r, "H"), atom(r, "N")});
     EXPECT_EQ(got, w);
   }
+}
+
+// The filing steps on their own: the key order, the list look-up, the room after a block
+// and the duplicate removal of one list.
+TEST_F(Expik, FilingStepsOnTheirOwn) {
+  const int want[8] = {3, 4, 2, 1, 5, 6, 7, 8};
+  for (int k = 1; k <= 8; ++k) EXPECT_EQ(sd::perm(k), want[k - 1]);
+  std::array<int, sd::maxdim> a{}, b{};
+  // Equal in dimensions 3 and 4: dimension 2 decides before dimension 1.
+  a = {9, 1, 2, 0, 0, 0, 0, 0};
+  b = {1, 9, 2, 0, 0, 0, 0, 0};
+  EXPECT_TRUE(sd::smaller2(a, b));
+  EXPECT_FALSE(sd::smaller2(b, a));
+  b = a;
+  EXPECT_FALSE(sd::smaller2(a, b));
+  b[4] = 1;  // dimension 5 comes after the first four
+  EXPECT_TRUE(sd::smaller2(a, b));
+  sd::expikrec e1, e2;
+  e1.atom = a;
+  e2.atom = b;
+  EXPECT_TRUE(sd::less(e1, e2));
+  EXPECT_FALSE(sd::less(e2, e1));
+
+  sd::nexp = 0;
+  EXPECT_EQ(sd::get_listnr("A", 2), 1);
+  EXPECT_EQ(sd::find_listnr("B "), 0);
+  sd::move_exp(1, 3);
+  for (int i = 1; i <= 3; ++i) sd::expik(i) = sd::expikrec{1, {5 - i % 2, 7}, 2, 0.1, 1.0, 1.0,
+                                                          -1.0, 1, i, 0};
+  EXPECT_EQ(sd::get_listnr("B", 2), 2);
+  EXPECT_EQ(sd::find_listnr("B "), 2);
+  sd::move_exp(2, 1);
+  sd::expik(4) = sd::expikrec{2, {8, 8}, 2, 0.1, 1.0, 1.0, -1.0, 1, 4, 0};
+  // Two more for list A go between the blocks.
+  sd::move_exp(1, 2);
+  EXPECT_EQ(sd::nexp, 6);
+  EXPECT_EQ(sd::explists(1).last, 5);
+  EXPECT_EQ(sd::explists(2).last, 6);
+  EXPECT_EQ(sd::expik(6).atom[0], 8);
+  sd::expik(4) = sd::expikrec{1, {4, 7}, 2, 0.1, 1.0, 1.0, -1.0, 1, 0, 0};
+  sd::expik(5) = sd::expikrec{1, {6, 7}, 2, 0.1, 1.0, 1.0, -1.0, 1, 5, 0};
+  sd::quicksortep(sd::expik, 1, 1, 5);
+  // Atoms (4, 7) of the calls 1, 3 and 0: the smallest call stays, in the run's first slot.
+  EXPECT_EQ(sd::remove_doublepeaks(1), 2);
+  EXPECT_EQ(sd::nexp, 4);
+  EXPECT_EQ(sd::explists(1).last, 3);
+  EXPECT_EQ(sd::explists(2).last, 4);
+  const int calls[4] = {0, 2, 5, 4};
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(sd::expik(i).call, calls[i - 1]) << i;
+  EXPECT_EQ(sd::expik.size(), 4);
+}
+
+// The enumeration alone gives the candidates that make files; sorted, they stand in the
+// order of the list's block.
+TEST_F(Expik, EnumerationAloneAndTheCandidateSort) {
+  int k = 0;
+  for (int j = 1; j <= sd::nspec; ++j)
+    if (rtrim(sd::spec(j).name) == "HC") k = j;
+  ASSERT_GT(k, 0);
+  sd::pkls c;
+  sd::makexppath(k, 1, c);
+  ASSERT_EQ(c.n, 16);
+  for (int i = 1; i <= c.n; ++i) EXPECT_EQ(c.c(i).path, 1);
+  sd::sort_peaksatoms(c);
+  cmd({"HC"});
+  ASSERT_EQ(sd::nexp, 16);
+  for (int i = 1; i <= 16; ++i)
+    EXPECT_EQ(atomsof(i), (std::vector<int>{c.c(i).atom[0], c.c(i).atom[1]})) << i;
+}
+
+// The through-space lists of makexpdist are those the make builds.
+TEST_F(Expik, NeighbourListsOfTheOtherForm) {
+  ASSERT_EQ(run("write pdb x").find("ERROR"), std::string::npos);
+  ASSERT_EQ(run("read pdb x.pdb").find("ERROR"), std::string::npos);
+  int k = 0;
+  for (int j = 1; j <= sd::nspec; ++j)
+    if (rtrim(sd::spec(j).name) == "NOE3") k = j;
+  ASSERT_GT(k, 0);
+  sd::mknoes(sd::spec(k).path(1), 1);
+  std::vector<std::vector<int>> first;
+  for (int a = 1; a <= na; ++a) {
+    first.emplace_back();
+    for (int i = 1; i <= peaklist_class::get_size2(sd::noes(a)); ++i)
+      first.back().push_back(peaklist_class::see_id(sd::noes(a), i));
+  }
+  sd::makexpdist(sd::spec(k).path(1), 1);
+  int total = 0;
+  for (int a = 1; a <= na; ++a) {
+    std::vector<int> l;
+    for (int i = 1; i <= peaklist_class::get_size2(sd::noes(a)); ++i)
+      l.push_back(peaklist_class::see_id(sd::noes(a), i));
+    EXPECT_EQ(l, first[static_cast<std::size_t>(a - 1)]) << a;
+    total += static_cast<int>(l.size());
+  }
+  EXPECT_GT(total, 0);
+  sd::del_noes();
+}
+
+// The copy, the listing and the two file layouts of a list of HSQC peaks.
+TEST_F(Expik, CopyListingAndFiles) {
+  cmd({"HSQC"});
+  ASSERT_EQ(sd::nexp, 4);
+  testsupport::capture cap;
+  sd::copy_topeaklist("HSQC", "plain", false);
+  sd::copy_topeaklist("NONE", "other", false);
+  EXPECT_EQ(cap.stop(), "    4 expected peaks copied to list plain\n"
+                        "*** ERROR: Cannot copy peaks. No expected peaks for \"NONE\"\n");
+  clrerr();
+  ASSERT_EQ(npkl, 1);
+  EXPECT_EQ(pklnam(1), "plain");
+  EXPECT_EQ(ipa(1, 1), sd::expik(1).atom[0]);
+
+  testsupport::capture lst;
+  sd::print_peaks();
+  std::string want;
+  for (int i = 1; i <= 4; ++i) {
+    const sd::expikrec& e = sd::expik(i);
+    std::ostringstream o;
+    o << "    " << std::setw(5) << iar(e.atom[0]) << std::setw(5) << 1;
+    for (int d = 0; d < 8; ++d) o << std::setw(7) << e.atom[static_cast<std::size_t>(d)];
+    o << std::setw(5) << 1 << "\n";
+    want += o.str();
+  }
+  EXPECT_EQ(lst.stop(), want);
+
+  sd::expik(2).ptrans = 0.5;
+  testsupport::capture wr;
+  sd::expikf(1, "e1.txt");
+  sd::expikfgar(1, "e2.txt");
+  EXPECT_EQ(wr.stop(), "    4 expected peaks written to file \"e1.txt\".\n"
+                       "    4 expected peaks written to file \"e2.txt\".\n");
+  std::ifstream f1("e1.txt"), f2("e2.txt");
+  std::string l1, l2;
+  std::getline(f1, l1);
+  std::getline(f1, l1);
+  std::getline(f2, l2);
+  std::getline(f2, l2);
+  EXPECT_NE(l1.find(" p(exist)=  0.5000 call=   1"), std::string::npos) << l1;
+  EXPECT_NE(l2.find(" p(exist)=  0.5000 imp=  1.0000 nrEq=   1"), std::string::npos) << l2;
+  EXPECT_EQ(l1.substr(0, 6), "     2");
+}
+
+// A shift list from the library statistics: the mean shifts, or normal deviates about them
+// from the given seed.
+TEST_F(Expik, ShiftListFromTheStatistics) {
+  int m = 0, first = 0;
+  for (int a = na; a >= 1; --a)
+    if (ncstat(a) > 0) ++m, first = a;
+  ASSERT_GT(m, 0);
+  for (int rnd : {0, 17}) {
+    Array<std::string> w{"w"};
+    salo(w, 2, 0);
+    w(1) = "random=" + std::to_string(rnd);
+    w(2) = "file=s.prot";
+    int n = 2;
+    testsupport::capture cap;
+    sd::makprotls(w, n);
+    const std::string out = cap.stop();
+    ASSERT_FALSE(haverr()) << out;
+    EXPECT_EQ(out, rnd == 0 ? "    Makeprotls... Generates proton list based on  chemical shift "
+                              "table.\n    Makeprotls... AVERAGE CHEMICAL SHIFTS USED.\n"
+                            : "    Makeprotls... Generates proton list based on  chemical shift "
+                              "table.\n    Makprotls... RANDOM CHEMICAL SHIFTS USED.\n"
+                              "    Makprotls... Random numbers generated withseed 17\n");
+    std::ifstream f("s.prot");
+    std::string line;
+    int lines = 0;
+    double x1 = 0.0;
+    while (std::getline(f, line))
+      if (++lines == 1) x1 = std::stod(line.substr(6, 8));
+    EXPECT_EQ(lines, m);
+    if (rnd == 0)
+      EXPECT_NEAR(x1, cstat(1, first), 0.0005);
+    else
+      EXPECT_NE(getval("seed"), "17");
+  }
+  EXPECT_EQ(ncu, 0);
+}
+
+TEST(ExpectedPseudo, MethylAndAmmoniumProtons) {
+  EXPECT_TRUE(sd::ispseu(1, 3, "H_ALI"));
+  EXPECT_TRUE(sd::ispseu(1, 3, "H_AMI"));
+  EXPECT_FALSE(sd::ispseu(1, 2, "H_ALI"));  // a methylene
+  EXPECT_FALSE(sd::ispseu(1, 3, "H_OXY"));
+  EXPECT_FALSE(sd::ispseu(6, 3, "C_ALI"));
 }
 
 // PDB entry 2K2E with its sequence and the shifts of BMRB entry 15702.

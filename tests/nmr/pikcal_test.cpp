@@ -2,6 +2,7 @@
 // with the classes of the upper-limit values and its bounds, the restraints left as they
 // were when a constant is missing, and the peak rows that calscale counts.
 #include "nmr/pikcal.h"
+#include "nmr/pdist.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,39 @@ TEST_F(PikcalTest, MissingConstantLeavesTheRestraintsAsTheyWere) {
       EXPECT_DOUBLE_EQ(weidco(e), 2.0);
     }
   }
+}
+
+// pdists gives the limit that calibrate writes for the peak, pdist the distance of one row;
+// both -1 where the peak or row gives none, and after the missing-constant error.
+TEST_F(PikcalTest, PeakLimitAndRowDistanceOnTheirOwn) {
+  const int h = at("H", 1), ha = at("HA", 3), hv = at("H", 3), h2 = at("H", 2);
+  const int p1 = peak(1, volat(4.0), {{ha, h}, {hv, h}}, {0.5, 0.5});
+  const int p2 = peak(2, volat(4.3), {{h, ha}}, {1.0});
+  const int p3 = peak(3, volat(3.0), {{h, h}}, {1.0});
+  const int p4 = peak(4, 0.0, {{h2, ha}}, {1.0});
+  // Row 1 has half the volume: its own distance is 4.0 times 2^(1/6).
+  EXPECT_NEAR(pdist(p1), 4.0 * std::pow(2.0, 1.0 / 6.0), 1e-6);
+  EXPECT_DOUBLE_EQ(pdist(p4), 100.0);
+  EXPECT_EQ(pdist(p3), -1.0);
+  EXPECT_EQ(pdists(p3), -1.0);
+  testsupport::capture cap;
+  pikcal(1.0, false, false, all());
+  cap.stop();
+  ASSERT_EQ(ndco, 4);
+  // calibrate stores the limit rounded to two decimals.
+  auto r2 = [](double x) { return std::round(x * 100.0) / 100.0; };
+  EXPECT_DOUBLE_EQ(r2(pdists(p1)), dco(1));
+  EXPECT_NEAR(pdists(p2), 4.3, 1e-6);
+  EXPECT_DOUBLE_EQ(r2(pdists(p2)), dco(3));
+  EXPECT_DOUBLE_EQ(pdists(p4), 5.5);
+  EXPECT_FALSE(haverr());
+  acal(hv, 1) = 0.0;
+  testsupport::capture err;
+  EXPECT_EQ(pdist(p1 + 1), -1.0);
+  EXPECT_EQ(pdists(p1), -1.0);
+  EXPECT_EQ(err.stop(), "*** ERROR: No calibration constant for H     VAL    3.\n"
+                        "*** ERROR: No calibration constant for H     VAL    3.\n");
+  clrerr();
 }
 
 TEST_F(PikcalTest, CalscaleCountsRowsOfContributionAboveEightTenths) {

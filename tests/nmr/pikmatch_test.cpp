@@ -2,6 +2,7 @@
 // lists, the tolerances, the score against its definition, and the offset searches on a
 // small 3D list; the match of the 13C NOESY list of 2LOJ (tests/data/2loj) with itself.
 #include "nmr/pikmatch.h"
+#include "nmr/closepeaks.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +293,41 @@ TEST_F(PeakMatchScore, PartnersAndFurtherRows) {
   EXPECT_EQ(peakmatch::numpeaks, 0);
   peakmatch::maxpeaks = 0;
   EXPECT_EQ(score(-0.03, 0, 0), 0.0);
+}
+
+// Close partners: first-row peaks of list 2 within twice the smaller of the two tolerances
+// in every matched dimension, after the offsets, in table order.
+TEST_F(PeakMatchScore, ClosePartnersWithinTwiceTheSmallerTolerance) {
+  peakmatch::tolp(1, 2) = 0.05f;  // dimension 1: 2 min(0.03, 0.05) = 0.06
+  row(1, 8.0, 4.0, 50.0);
+  row(1, 8.0, 4.0, 50.0, false);
+  row(1, 9.0, 4.0, 50.0);
+  row(2, 8.05, 4.0, 50.0);
+  row(2, 8.07, 4.0, 50.0);
+  row(2, 8.0, 4.0, 50.7);  // dimension 3: within 0.8
+  row(2, 8.0, 4.0, 50.0, false);
+  row(2, 9.01, 4.0, 50.0);
+  peakmatch::mktables();
+  Array<double> o{"o"};
+  ralo(o, 3, 0);
+  o.fill(0.0);
+  peakmatch::defclosepeaks(o);
+  using peakmatch::numpeaksclose;
+  using peakmatch::peaksclose;
+  EXPECT_EQ(numpeaksclose(1), 2);
+  EXPECT_EQ(peaksclose(1, 1), 4);
+  EXPECT_EQ(peaksclose(1, 2), 6);
+  EXPECT_EQ(numpeaksclose(2), 1);
+  EXPECT_EQ(peaksclose(2, 1), 8);
+  o(1) = -0.07;
+  peakmatch::defclosepeaks(o);
+  EXPECT_EQ(numpeaksclose(1), 2);
+  EXPECT_EQ(peaksclose(1, 1), 4);
+  EXPECT_EQ(peaksclose(1, 2), 5);
+  EXPECT_EQ(numpeaksclose(2), 0);
+  peakmatch::dealloc();
+  EXPECT_FALSE(peaksclose.allocated());
+  EXPECT_FALSE(numpeaksclose.allocated());
 }
 
 // The neighbour search skips only partners whose score is exactly 0, so the score equals

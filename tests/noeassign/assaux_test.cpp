@@ -2,6 +2,7 @@
 // molecule: the two-leg distance probability, the agreement of two peak positions, the
 // duplicate classes and the shift-entry index.
 #include "noeassign/assaux.h"
+#include "noeassign/eclass.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,45 @@ TEST_F(AssauxTest, DuplicateClasses) {
   testsupport::capture none;
   dupass(rows, 0, cls, tab, 0.5);
   EXPECT_NE(none.stop().find("Duplicate peak pairs: 0"), std::string::npos);
+}
+
+// One run of the duplicate classes on its own: the chain A-B-C taken in the order C, A, B
+// makes one class named by B, the member last in the run, as dupass groups them; A and C
+// alone agree nowhere.
+TEST_F(AssauxTest, ClassesOfOneRunAndFromPairs) {
+  tolppm(1) = tolppm(2) = 0.02;
+  lists({{1, 1}});
+  Array<int> rows{"rows"}, ord{"ord"}, cls{"cls"}, dup{"dup"};
+  ialo(rows, 3, 0);
+  rows(1) = peak(1, {1.0, 2.0});
+  rows(2) = peak(1, {1.015, 2.0});
+  rows(3) = peak(1, {1.03, 2.0});
+  ialo(ord, 3, 0);
+  ord(1) = 3, ord(2) = 1, ord(3) = 2;
+  agrtab tab;
+  int count = -1;
+  eclazz(cls, 3, 1, 3, ord, rows, count, tab, 0.5);
+  EXPECT_EQ(count, 2);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(cls(i), 2) << i;
+  testsupport::capture cap;
+  dupass(rows, 3, dup, tab, 0.5);
+  cap.stop();
+  EXPECT_EQ(dup(1), dup(3));
+  EXPECT_EQ(dup(2), dup(3));
+  ord(1) = 1, ord(2) = 3;
+  eclazz(cls, 3, 1, 2, ord, rows, count, tab, 0.5);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(cls(1), 1);
+  EXPECT_EQ(cls(3), 3);
+
+  // Pairs (1, 2), (3, 4), (2, 4) and (5, 5) over six items: {1, 2, 3, 4} under one root.
+  Array2<int> pairs{"pairs"};
+  ialo2(pairs, 2, 4, 0, 0);
+  const int pv[4][2] = {{1, 2}, {3, 4}, {2, 4}, {5, 5}};
+  for (int k = 1; k <= 4; ++k) pairs(1, k) = pv[k - 1][0], pairs(2, k) = pv[k - 1][1];
+  eclass(cls, 6, pairs, 4);
+  const int want[6] = {4, 4, 4, 4, 5, 6};
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(cls(i), want[i - 1]) << i;
 }
 
 TEST_F(AssauxTest, ShiftEntryIndex) {

@@ -17,6 +17,7 @@
 #include "core/korvadata.h"
 #include "molecule/gener.h"
 #include "orient/csa_module.h"
+#include "orient/csaplot.h"
 #include "orient/rdcval.h"
 
 namespace korva {
@@ -410,6 +411,33 @@ TEST_F(Csa, NoViolationNoGradient) {
   g.fill(0.5);
   csa_module::gradcsa(g);
   for (int d = 1; d <= ndfree; ++d) EXPECT_EQ(g(d), 0.5);
+}
+
+// The summary lines over all restraints: observed, predicted, deviation and excess over the
+// tolerance, each averaged, smallest and largest; work arrays made for it go again.
+TEST_F(Csa, PlotSummaryOverAllRestraints) {
+  tensors(1);
+  axes(1, e2, ez, e1);
+  csamag(1) = 2.0;
+  restraints(2);
+  nucleus();
+  const double pred = -2.0 * cof2;  // 65.5333...
+  csa(1) = pred + 1.0;
+  tolcsa(1) = 0.5;
+  csa(2) = pred - 3.0;
+  for (auto* a : {&csae, &csaf, &tennormals}) a->release();
+  iaviol.release();
+  aviol.release();
+  capture out;
+  csa_module::plotccsa();
+  EXPECT_EQ(out.stop(),
+            "AVERAGE:       64.5333333333       65.5333333333        2.0000000000        1.7500000000\n"
+            "MIN    :       62.5333333333       65.5333333333        1.0000000000        0.5000000000\n"
+            "MAX    :       66.5333333333       65.5333333333        3.0000000000        3.0000000000\n");
+  EXPECT_FALSE(haverr());
+  EXPECT_FALSE(iaviol.allocated());
+  EXPECT_FALSE(csae.allocated());
+  EXPECT_EQ(jcsa, 0);
 }
 
 }  // namespace
