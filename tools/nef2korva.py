@@ -27,7 +27,11 @@ HDy%). A name maps onto one library atom, or onto the pseudo atom of the library
 are exactly the atoms it stands for (HB% onto QB, HD1% of an isoleucine onto QD1, HD% of a
 leucine onto QQD); "H" and "HN" are the amide proton H. With --xy swap (the default) x is the
 member with the lower name and y the other one (HBx is HB2, HDy% of a leucine is QD2), and the
-pair is left free for stereospecific swapping, which finds the assignment; with --xy both each
+pair is left free for stereospecific swapping, which finds the assignment. The two ring positions
+of a symmetric aromatic ring (HDx and HDy, HEx and HEy of PHE and TYR: the two members of one
+pseudo atom, carried by different atoms) are exchanged by the flip of the ring, so x takes the
+lower name and y the other one in the same way, with no group to fix. Other x/y names are
+refused ("no pair of atoms", "not a diastereotopic pair or ring pair"). With --xy both each
 x or y name becomes two assignments, one to each member. A pair named stereospecifically
 (HB2, HD1% of a leucine) in the restraints, and never by x or y, gets an "atoms stereo"
 statement, so that swapping keeps its assignment.
@@ -303,6 +307,14 @@ def pairof(res, atom):
     return None
 
 
+def ringpair(res, names):
+    """True when two atoms are the only members of one pseudo atom without sharing the atom that
+    carries them: the two ring positions of a symmetric aromatic ring (HD1 and HD2, HE1 and HE2 of
+    PHE and TYR), which the flip of the ring exchanges."""
+    return any(sorted(d) == sorted(names) and all(m not in res.direct for m in d)
+               for d in res.direct.values())
+
+
 def mapname(res, name, xy):
     """Maps a NEF atom name of a residue type onto library names.
 
@@ -335,7 +347,10 @@ def mapname(res, name, xy):
             names.append(s)
         group = pairof(res, names[0])
         if group is None or set(group) != set(names):
-            return [], '', None, 'not a diastereotopic pair'
+            if not ringpair(res, names):
+                return [], '', None, 'not a diastereotopic pair or ring pair'
+            # Ring protons that the ring flip exchanges: no stereospecific group to fix.
+            group = None
         if xy == 'both':
             return names, 'xy', group, ''
         return [names[0] if which == 'x' else names[1]], 'xy', group, ''

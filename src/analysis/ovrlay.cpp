@@ -64,6 +64,15 @@ void ovrlay(const Array<bool>& keep, double gap, double decrease, double absdecr
     for (int a = ifira(r); a <= lastat(r) && !res(r); ++a) res(r) = m(a);
     nres += res(r) ? 1 : 0;
   }
+  // Degenerate fits are counted, and reported once at the end with the first range met.
+  int ndeg = 0;
+  std::string degrange;
+  auto fit = [&](const Array<bool>& sel) {
+    const int before = ndeg;
+    const double v = armsd(sel, 0, &ndeg);
+    if (ndeg > before && degrange.empty()) rrstr(res, degrange);
+    return v;
+  };
   auto removable = [&](int r) { return res(r) && !keep(r); };
   auto drop = [&](int r) {
     for (int a = ifira(r); a <= lastat(r); ++a) m(a) = false;
@@ -74,13 +83,13 @@ void ovrlay(const Array<bool>& keep, double gap, double decrease, double absdecr
   auto without = [&](int r, double rms) {
     w = m;
     for (int a = ifira(r); a <= lastat(r); ++a) w(a) = false;
-    const double v = armsd(w, 0);
+    const double v = fit(w);
     return v < 0.0 ? rms : v;
   };
 
   for (;;) {
     const int nruns = runs(res), ngaps = gaps(nruns);
-    const double rms = armsd(m, 0);
+    const double rms = fit(m);
     if (rms <= 0.0) break;
     putlin(4, "Range " + report(res, rms, ngaps, nres));
     bool lone = false;
@@ -153,7 +162,10 @@ void ovrlay(const Array<bool>& keep, double gap, double decrease, double absdecr
   }
   const int ngaps = gaps(runs(res));
   asel = m;
-  const double rms = armsd(asel, 0);
+  const double rms = fit(asel);
+  if (ndeg > 0)
+    wrnmsg("Degenerate atom configuration for RMSD calculation in " + plural(ndeg, "fit") +
+           " of the overlay, first with the range " + degrange + ".");
   putlin(2, "Optimal range " + report(res, rms, ngaps, nres));
 }
 

@@ -32,7 +32,9 @@ bool hascoo(int a, int s) {
          std::fabs(coo(3, c)) < undefmin;
 }
 
-double armsd(const Array<bool>& sel, int mode) {
+double armsd(const Array<bool>& sel, int mode) { return armsd(sel, mode, nullptr); }
+
+double armsd(const Array<bool>& sel, int mode, int* ndeg) {
   using namespace korvadata;
   switch (mode) {
     case -1: return kstd;
@@ -79,7 +81,7 @@ double armsd(const Array<bool>& sel, int mode) {
   Array<double> wk("armsd_work");
 
   if (mode == 0) {
-    for (int k = 2; k <= n; ++k) rmsd(slot(k), slot(1), cnt, -1, slot(k), 0, wk);
+    for (int k = 2; k <= n; ++k) rmsd(slot(k), slot(1), cnt, -1, slot(k), 0, wk, ndeg);
     Array2View<double> m = slot(0);
     for (int j = 1; j <= cnt; ++j)
       for (int x = 1; x <= 3; ++x) {
@@ -105,7 +107,7 @@ double armsd(const Array<bool>& sel, int mode) {
       const int ck = na * isstr(k);
       for (int a = 1; a <= na; ++a)
         for (int x = 1; x <= 3; ++x) z(x, a) = coo(x, a + ck);
-      rmsd(slot(k), slot(1), cnt, 1, z, na, wk);
+      rmsd(slot(k), slot(1), cnt, 1, z, na, wk, ndeg);
       for (int a = 1; a <= na; ++a)
         for (int x = 1; x <= 3; ++x) coo(x, a) += z(x, a);
     }
@@ -121,7 +123,7 @@ double armsd(const Array<bool>& sel, int mode) {
   double sum = 0.0, sum2 = 0.0, rmin = 1.0e10, rmax = 0.0;
   int nc = 0;
   auto compare = [&](int k, int l) {
-    const double r = rmsd(slot(k), slot(l), cnt, -1, slot(k), 0, wk);
+    const double r = rmsd(slot(k), slot(l), cnt, -1, slot(k), 0, wk, ndeg);
     for (int j = 1; j <= cnt; ++j) acc(j) += dist(slot(k), slot(l), j);
     sum += r;
     sum2 += r * r;

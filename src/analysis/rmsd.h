@@ -14,7 +14,9 @@ namespace korva {
 // structure undefined. -1.0 with too few structures (none, or one outside mode 1) or fewer
 // than 4 fit atoms. A computing call leaves the mean displacement of each fit atom in
 // korvadata::adisp (0 elsewhere) and keeps the standard deviation, smallest and largest RMSD
-// and the atom count, which modes -1, -2, -3 and -4 return; another mode gives 0.0.
+// and the atom count, which modes -1, -2, -3 and -4 return; another mode gives 0.0. With
+// ndeg, degenerate fits are counted there instead of each giving a warning.
+double armsd(const Array<bool>& sel, int mode, int* ndeg);
 double armsd(const Array<bool>& sel, int mode);
 
 // Whether atom a has a position in structure s: each coordinate below undefmin in magnitude.

@@ -75,12 +75,48 @@ struct newdco {
   }
 };
 
+// The sign of the volumes of each peak list: -1 for a list whose selected peaks have
+// negative volumes and none a positive one (a spectrum that records these peaks with the
+// opposite sign, as a simultaneous 13C/15N NOESY does for one kind), whose magnitudes are
+// then calibrated, each such list named in a warning with its count; +1 otherwise.
+Array<int> volsign(const Array<bool>& mask) {
+  Array<int> sgn{"volume_sign"}, npos{"positive_volumes"}, nneg{"negative_volumes"};
+  const int nl = std::max(npkl, 1);
+  ialo(sgn, nl, 0);
+  ialo(npos, nl, 0);
+  ialo(nneg, nl, 0);
+  sgn.fill(1);
+  npos.fill(0);
+  nneg.fill(0);
+  for (int i = 1; i <= npeaks; ++i) {
+    const int l = ipkl(i);
+    if (inpk(i) < 1 || !mask(i) || l < 1 || l > npkl) continue;
+    if (vol(i) > 0.0) ++npos(l);
+    if (vol(i) < 0.0) ++nneg(l);
+  }
+  for (int l = 1; l <= npkl; ++l) {
+    if (npos(l) > 0 || nneg(l) == 0) continue;
+    sgn(l) = -1;
+    wrnmsg("Peak list " + intp(l) + " has negative volumes: " + plural(nneg(l), "peak") +
+           " calibrated on the magnitude of the volume.");
+  }
+  return sgn;
+}
+
+// The volume of row j with the sign of its list (volsign) turned; as it stands without one.
+double svol(int j, const Array<int>& sgn) {
+  const int l = ipkl(j);
+  return sgn.allocated() && l >= 1 && l <= npkl ? sgn(l) * vol(j) : vol(j);
+}
+
 // The distance of the alternative in row j from its volume and the calibration constants of
-// its two atoms: 0 when the row gives none (an atom missing, both the same, a negative
-// volume); err after the error for a missing constant.
-double altdist(int j, bool& err) {
+// its two atoms, the volume's sign turned as sgn says (volsign; none: as it stands): 0 when
+// the row gives none (an atom missing, both the same, a negative volume); err after the
+// error for a missing constant.
+double altdist(int j, const Array<int>& sgn, bool& err) {
   const int a1 = ipa(1, j), a2 = ipa(2, j), l = ipkl(j);
-  if (!atomok(a1) || !atomok(a2) || a1 == a2 || !(vol(j) >= 0.0)) return 0.0;
+  const double v = svol(j, sgn);
+  if (!atomok(a1) || !atomok(a2) || a1 == a2 || !(v >= 0.0)) return 0.0;
   const double c1 = calof(a1, l), c2 = calof(a2, l);
   for (const auto& [a, c] : {std::pair{a1, c1}, std::pair{a2, c2}}) {
     if (c > 0.0) continue;
@@ -88,12 +124,12 @@ double altdist(int j, bool& err) {
     err = true;
     return 0.0;
   }
-  return vol(j) == 0.0 ? 100.0 : std::pow(volcon(j) * vol(j) / std::sqrt(c1 * c2), sixth);
+  return v == 0.0 ? 100.0 : std::pow(volcon(j) * v / std::sqrt(c1 * c2), sixth);
 }
 
 // The upper limit of the peak whose first row is i: 0 when it gives none, -1 after an
-// error.
-double pkupl(int i, bool simple) {
+// error. sgn is the sign of the volumes of each list (volsign).
+double pkupl(int i, bool simple, const Array<int>& sgn) {
   const int k = std::max(inpk(i), 1), last = std::min(i + k - 1, npeaks);
   if (simple) {
     if (!atomok(ipa(1, i)) || !atomok(ipa(2, i)) || ipa(1, i) == ipa(2, i)) return 0.0;
@@ -104,7 +140,7 @@ double pkupl(int i, bool simple) {
   double s6 = 0.0;
   for (int j = i; j <= last; ++j) {
     bool err = false;
-    const double d = altdist(j, err);
+    const double d = altdist(j, sgn, err);
     if (err) return -1.0;
     if (!(d > 0.0)) return 0.0;
     s6 += std::pow(d, -6.0);
@@ -127,14 +163,18 @@ bool uplok() {
 
 void pikcal(double weight, bool append, bool simple, const Array<bool>& mask) {
   if (!uplok()) return;
+  const Array<int> sgn = simple ? Array<int>{"volume_sign"} : volsign(mask);
   newdco nw(npeaks);
-  int nlim = 0, nlo = 0, nhi = 0;
+  int nlim = 0, nlo = 0, nhi = 0, nneg = 0;
   double sum = 0.0;
   for (int i = 1; i <= npeaks; ++i) {
     if (inpk(i) < 1 || !mask(i)) continue;
-    const double u = pkupl(i, simple);
+    const double u = pkupl(i, simple, sgn);
     if (haverr()) return;
-    if (!(u > 0.0)) continue;
+    if (!(u > 0.0)) {
+      if (!simple && svol(i, sgn) < 0.0) ++nneg;
+      continue;
+    }
     ++nlim;
     sum += u;
     if (u == uplval(1)) ++nlo;
@@ -158,10 +198,12 @@ void pikcal(double weight, bool append, bool simple, const Array<bool>& mask) {
   putlin(2, plural(nlim, "upper limit") + " added, " + intp(nlo) + "/" + intp(nhi) +
                 " at lower/upper bound, average " + realf(sum / std::max(nlim, 1), 0, 2) +
                 " A.");
+  if (nneg > 0) wrnmsg(plural(nneg, "peak") + " with negative volume gave no upper limit.");
 }
 
 void simcal(double dref, double constant, double exponent, const Array<bool>& mask) {
   if (!uplok()) return;
+  const Array<int> sgn = volsign(mask);
   calcon = 0.0;
   bool first = true;
   Array<double> v{"v"};
@@ -182,7 +224,7 @@ void simcal(double dref, double constant, double exponent, const Array<bool>& ma
       if (inpk(i) < 1 || !mask(i) || ipkl(i) != l) continue;
       ++nany;
       if (constant <= 0.0 && !(std::abs(ppm(1, i) - ppm(2, i)) > t)) continue;
-      v(++n) = vol(i);
+      v(++n) = svol(i, sgn);
     }
     if (n == 0) {
       if (nany > 0)
@@ -208,8 +250,8 @@ void simcal(double dref, double constant, double exponent, const Array<bool>& ma
     if (inpk(i) < 1 || !mask(i)) continue;
     const int l = ipkl(i);
     if (l < 1 || l > npkl || !have(l)) continue;
-    const double u =
-        vol(i) <= 0.0 ? hi : std::max(lo, std::min(std::pow(c(l) / vol(i), 1.0 / exponent), hi));
+    const double w = svol(i, sgn);
+    const double u = w <= 0.0 ? hi : std::max(lo, std::min(std::pow(c(l) / w, 1.0 / exponent), hi));
     const int last = std::min(i + inpk(i) - 1, npeaks);
     for (int j = i; j <= last; ++j) pupl(j) = u;
     ++count;
@@ -219,13 +261,13 @@ void simcal(double dref, double constant, double exponent, const Array<bool>& ma
 
 double pdists(int peak) {
   if (!uplok()) return -1.0;
-  const double u = pkupl(peak, false);
+  const double u = pkupl(peak, false, Array<int>{"volume_sign"});
   return u > 0.0 ? u : -1.0;
 }
 
 double pdist(int row) {
   bool err = false;
-  const double d = altdist(row, err);
+  const double d = altdist(row, Array<int>{"volume_sign"}, err);
   return d > 0.0 ? d : -1.0;
 }
 

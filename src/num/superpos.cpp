@@ -9,7 +9,7 @@
 namespace korva {
 
 double rmsd(Array2View<double> x, Array2View<const double> y, int n, int mode,
-            Array2View<double> z, int m, Array<double>& wk) {
+            Array2View<double> z, int m, Array<double>& wk, int* ndeg) {
   if (n <= 3) return 0.0;
   // The averaging factor is a single-precision value by design.
   const double f = static_cast<double>(1.0f / static_cast<float>(n));
@@ -37,7 +37,16 @@ double rmsd(Array2View<double> x, Array2View<const double> y, int n, int mode,
   const double d = cm(1, 1) * (cm(2, 2) * cm(3, 3) - cm(2, 3) * cm(3, 2)) -
                    cm(1, 2) * (cm(2, 1) * cm(3, 3) - cm(2, 3) * cm(3, 1)) +
                    cm(1, 3) * (cm(2, 1) * cm(3, 2) - cm(2, 2) * cm(3, 1));
-  if (std::fabs(d) < 1.0e-5) wrnmsg("Degenerate atom configuration for RMSD calculation.");
+  // The determinant against the cube of the mean squared singular value (the squared
+  // Frobenius norm over 3), so that the test is the same at any scale of the coordinates.
+  double ss = 0.0;
+  for (const double e : c) ss += e * e;
+  if (std::fabs(d) < 1.0e-5 * std::pow(ss / 3.0, 1.5)) {
+    if (ndeg)
+      ++*ndeg;
+    else
+      wrnmsg("Degenerate atom configuration for RMSD calculation.");
+  }
   double w[3], v[9];
   Array2View<double> vm(v, 3, 3, 3, "rmsd");
   svd(cm, 3, 3, w, vm, wk);  // U replaces the correlation matrix

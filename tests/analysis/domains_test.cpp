@@ -450,6 +450,26 @@ TEST_F(Domains, RangeClosesGapsNarrowerThanGapwidth) {
   }
 }
 
+// A bundle whose atoms all lie on one straight line makes every fit of the overlay
+// degenerate: one warning for the call, with the number of fits and the first range.
+TEST_F(Domains, RangeOfDegenerateFitsWarnsOnce) {
+  chain(8, 3);
+  for (int s = 0; s <= 3; ++s)
+    for (int a = 1; a <= na; ++a)
+      testsupport::place(a, s, 1.5 * a + (s == 2 && a > 9 && a <= 12 ? 0.4 : 0.0), 2.0, -1.0);
+  Array<bool> keep("keep");
+  lalo(keep, nr, 0);
+  keep.fill(false);
+  testsupport::capture out;
+  ovrlay(keep, 0.4, 1.2, 1.6, 3);
+  const std::string text = out.stop();
+  const std::string head = "*** WARNING: Degenerate atom configuration for RMSD calculation in ";
+  ASSERT_EQ(text.find(head), text.rfind(head)) << text;
+  ASSERT_NE(text.find(head), std::string::npos) << text;
+  EXPECT_NE(text.find(" fits of the overlay, first with the range 1..8.\n"), std::string::npos)
+      << text;
+}
+
 TEST_F(Domains, RangeWithOneStructureOrIsolatedResidues) {
   // One structure: no fit, no removal; the starting selection with its short gaps closed.
   chain(12, 1);

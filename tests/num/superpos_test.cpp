@@ -135,6 +135,45 @@ TEST_F(Superpos, CoplanarPointsWarnAndStillGiveTheRmsd) {
   EXPECT_FALSE(msgdata::erflag);
 }
 
+// Degeneracy is judged against the size of the correlation matrix, not in absolute units:
+// a well-spread set is no degenerate one however small, a flat or straight one is at any
+// size; with a count given, the count is raised in place of the warning.
+TEST_F(Superpos, DegenerateSetsAtAnyScale) {
+  struct {
+    const char* what;
+    double scale;
+    bool flat;
+    bool warns;
+  } cases[] = {
+      {"spread, 0.01 of an Angstrom", 0.01, false, false},
+      {"spread, 1000 times", 1000.0, false, false},
+      {"flat, 0.01 of an Angstrom", 0.01, true, true},
+      {"flat", 1.0, true, true},
+      {"flat, 1000 times", 1000.0, true, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<point> x = cloud(8, 21, 1.0);
+    for (auto& q : x) {
+      for (double& v : q) v *= c.scale;
+      if (c.flat) q[2] = 3.0 * q[0] - q[1];  // every point on one plane
+    }
+    auto y = moved(x, {0.0, 0.6, 0.8}, 0.5, {1.0, 2.0, 3.0});
+    Array2<double> ax = pts(x), ay = pts(y);
+    testsupport::capture out;
+    const double r = rmsd(ax, ay, 8, 0);
+    const std::string text = out.stop();
+    EXPECT_EQ(!text.empty(), c.warns) << c.what << ": " << text;
+    EXPECT_NEAR(r, 0.0, 1e-6 * c.scale) << c.what;
+    Array<double> wk("wk");
+    int ndeg = 0;
+    testsupport::capture quiet;
+    rmsd(ax, ay, 8, 0, ax, 0, wk, &ndeg);
+    rmsd(ax, ay, 8, 0, ax, 0, wk, &ndeg);
+    EXPECT_EQ(quiet.stop(), "") << c.what;
+    EXPECT_EQ(ndeg, c.warns ? 2 : 0) << c.what;
+  }
+}
+
 TEST_F(Superpos, FurtherPointsMoveWithTheFit) {
   // As the atom placement uses it: z is x itself with one more point behind the fitted ones.
   auto x = cloud(4, 13);

@@ -113,6 +113,10 @@ class Names(unittest.TestCase):
             ('GLN', 'HE2x', ['HE21'], 'xy'),       # amide NH2 pair
             ('PHE', 'HD%', ['QD'], ''),            # ring protons: a pseudo atom, no pair
             ('PHE', 'HD1', ['HD1'], ''),
+            ('TYR', 'HDx', ['HD1'], 'xy'),         # ring positions that the ring flip exchanges
+            ('TYR', 'HDy', ['HD2'], 'xy'),
+            ('PHE', 'HEx', ['HE1'], 'xy'),
+            ('PHE', 'HEy', ['HE2'], 'xy'),
             ('LEU', 'H', ['H'], ''),
             ('LEU', 'HN', ['H'], ''),
             ('METN', 'H1', ['H1'], ''),
@@ -133,12 +137,17 @@ class Names(unittest.TestCase):
         self.assertEqual((got, kind, group), (['HB2', 'HB3'], 'xy', ('HB2', 'HB3')))
         got, _, _, _ = nef2korva.mapname(LIB['VAL'], 'HGy%', 'both')
         self.assertEqual(got, ['QG1', 'QG2'])
+        # A ring pair: both positions, and no stereospecific group to fix.
+        got, kind, group, _ = nef2korva.mapname(LIB['TYR'], 'HEy', 'both')
+        self.assertEqual((got, kind, group), (['HE1', 'HE2'], 'xy', None))
 
     def test_refused_names(self):
         # (residue type, NEF name, start of the reason)
         cases = [('LEU', 'HZ', 'no atom HZ'), ('METN', 'H', 'no atom H'),
                  ('ALA', 'OXT', 'no atom OXT'), ('ALA', 'HBx', 'no pair'),
-                 ('LEU', 'HGx', 'no pair')]
+                 ('LEU', 'HGx', 'no pair'),
+                 # HE1 and HE3 of a tryptophan are no pair of any kind.
+                 ('TRP', 'HEx', 'not a diastereotopic pair or ring pair')]
         for res, name, why in cases:
             with self.subTest(res=res, name=name):
                 got, _, _, reason = nef2korva.mapname(LIB[res], name, 'swap')
