@@ -116,8 +116,8 @@ std::string fixed(double v, int w, int d) {
   std::string s = fmtf(v, w, d);
   if (s[0] != ' ') s = " " + fmtf(v, 0, d);
   // A number longer than a word of the readers would be read back cut: the exponent form
-  // with 13 significant digits fits a word, sign and three-digit exponent included.
-  if (s.size() > lenwrd + 1) s = " " + fmtes(v, static_cast<int>(lenwrd), 12, 3);
+  // with three significant digits instead.
+  if (s.size() > lenwrd + 1) s = " " + fmtes(v, 9, 2);
   return s;
 }
 

@@ -63,7 +63,7 @@ std::string fldr(std::string_view s, int w);
 std::string fldl(std::string_view s, int w);
 // A value in Fw.d or Iw kept apart from the text before it: a value that fills its field or
 // overflows it is written whole, one blank in front; one longer than a word of the readers
-// (lenwrd) in the exponent form with 13 significant digits, so that it is read back.
+// (lenwrd) in the exponent form with three significant digits, so that it is read back.
 std::string fixed(double v, int w, int d);
 std::string intfld(int v, int w);
 // The width of a residue number field: at least w, widened to the longest residue number

@@ -42,13 +42,12 @@ bool isnum(const std::string& w) {
 
 bool rdreal(const std::string& w, double& v) { return readnum(w, v); }
 
-// A bound in F7.2. A positive bound that two decimals would write as 0.00 (which reads as a
-// further assignment), and one whose digits would not fit a word of the line (which the
-// reader cuts), are written with an exponent instead.
+// A bound in F7.2 (fixed). A positive bound that two decimals would write as 0.00 (which
+// reads as a further assignment) is written with an exponent instead.
 std::string bndfld(double v) {
   std::string s = fixed(v, 7, 2);
   double x = 0.0;
-  if (v > 0.0 && (ltrim(s).size() > lenwrd || !readnum(s, x) || x == 0.0)) s = " " + fmtes(v, 9, 2);
+  if (v > 0.0 && (!readnum(s, x) || x == 0.0)) s = " " + fmtes(v, 9, 2);
   return s;
 }
 
