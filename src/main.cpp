@@ -23,6 +23,7 @@
 #include "nmr/register.h"
 #include "noeassign/register.h"
 #include "orient/register.h"
+#include "plot/register.h"
 
 using namespace korva;
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   regnoe();
   reggrid();
   regcsa();
+  regplot();
   std::string initmac;
   if (vardata::irank == 0) {
     korvadata::im = 0;
