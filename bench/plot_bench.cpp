@@ -18,6 +18,7 @@
 #include "lang/hooks.h"
 #include "plot/gprim.h"
 #include "plot/grafdata.h"
+#include "plot/plot.h"
 #include "plot/psfile.h"
 
 using namespace korva;

@@ -14,6 +14,7 @@
 #include "base/numfmt.h"
 #include "lang/hooks.h"
 #include "plot/grafdata.h"
+#include "plot/plot.h"
 
 using namespace korva;
 

@@ -14,6 +14,7 @@
 #include "nmr/register.h"
 #include "noeassign/register.h"
 #include "orient/register.h"
+#include "plot/register.h"
 
 namespace korva {
 
@@ -29,6 +30,7 @@ inline void regall() {
   regnoe();
   reggrid();
   regcsa();
+  regplot();
 }
 
 }  // namespace korva

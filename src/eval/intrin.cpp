@@ -115,7 +115,7 @@ void noargs(std::string_view name, out& o) {
     return o.i(name == "irank" ? vardata::irank : vardata::irank == 0 ? 1 : 0);
   }
   if (name == "maxint") return o.i(INT_MAX);
-  if (double v; grfval(name, 0, v)) return o.r(v);
+  if (double v; grfval && grfval(name, 0, v)) return o.r(v);
   if (name == "getcwd") {
     std::string d;
     if (ugtcwd(d)) o.t(d);
@@ -139,7 +139,7 @@ void varbyname(std::string_view name, int n, const args& a, out& o) {
 void intarg(std::string_view name, int k, out& o) {
   if (name == "rand") return o.r(restart(k, 1));
   if (name == "fitpar" || name == "fiterr") {
-    if (double v; grfval(name, k, v)) o.r(v);
+    if (double v; grfval && grfval(name, k, v)) o.r(v);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/array.h"
 #include "base/units.h"
+#include "lang/grpfile.h"
 
 namespace korva {
 
@@ -18,21 +19,6 @@ constexpr std::size_t lenwrd = 20;   // width of a word of a data line
 // Opens data file name for reading on unit iu: a regular file only (a device or a FIFO would
 // be read without end, or differently by every process of a group). False after the error.
 bool opendata(int iu, const std::string& name);
-// Written files of a process group: where the whole group runs the statement (together)
-// process 0 alone writes the file and the others write their lines nowhere, so that a file
-// is written once and appended to once, and wrshared gives every process the outcome of
-// process 0; inside a parallel loop, and in a branch taken on irank or master ("if (master)
-// write ..."), every process that runs the statement writes its own and waits for no other.
-// openout opens name for writing (mode write or append) on unit iu; false after the error
-// ("Output file ... cannot be opened.").
-bool openout(int iu, const std::string& name, units::mode m);
-// closeout completes the file (flush, put in place, close) and reports a failure ("Cannot
-// write to file ..."); with abandon set (a writer stopped by an error) the file is given up
-// instead and an existing file keeps its content. False when the file is not complete.
-bool closeout(int iu, bool abandon);
-// The outcome ok of a file written for the group, process 0's on every process when the
-// whole group runs the statement: false, with the error flag set, after its failure.
-bool wrshared(bool ok);
 // Reads the next line of the data file open on unit iu into line and counts it in nline:
 // cut to cap characters, control characters blanked, the text from the first "#" on removed
 // (keep the comment instead with nocomm). False at the end of the file.

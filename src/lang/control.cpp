@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "eval/eval.h"
 #include "lang/builtins.h"
+#include "lang/grpwait.h"
 #include "lang/macro.h"
 #include "lang/vantel.h"
 #include "lang/vantel_int.h"
@@ -387,9 +388,9 @@ void cmddo(const words_t& w, int n) {
       const int src = waitreq(req, tagreq);
       int val = static_cast<int>(lopcnt[k]);
       long long cnt = lopend[k];
-      MPI_Ssend(&val, 1, MPI_INT, src, tagval, MPI_COMM_WORLD);
-      MPI_Ssend(name, vardata::maxnam, MPI_CHAR, src, tagval, MPI_COMM_WORLD);
-      MPI_Ssend(&cnt, 1, MPI_LONG_LONG, src, tagval, MPI_COMM_WORLD);
+      sendwait(&val, 1, MPI_INT, src, tagval);
+      sendwait(name, vardata::maxnam, MPI_CHAR, src, tagval);
+      sendwait(&cnt, 1, MPI_LONG_LONG, src, tagval);
       advance(k);
     }
   }
@@ -415,7 +416,7 @@ void cmdedo() {
       for (int i = 1; i < size; ++i) {
         int req = 0, none = -1;
         const int src = waitreq(req, tagreq);
-        MPI_Ssend(&none, 1, MPI_INT, src, tagdone, MPI_COMM_WORLD);
+        sendwait(&none, 1, MPI_INT, src, tagdone);
       }
       iploop = 0;
       --dolev;
@@ -425,8 +426,8 @@ void cmdedo() {
     }
     int req = 1, val = 0;
     MPI_Status st;
-    MPI_Ssend(&req, 1, MPI_INT, 0, tagreq, MPI_COMM_WORLD);
-    MPI_Recv(&val, 1, MPI_INT, 0, MPI_ANY_TAG, MPI_COMM_WORLD, &st);
+    sendwait(&req, 1, MPI_INT, 0, tagreq);
+    recvwait(&val, 1, MPI_INT, 0, MPI_ANY_TAG, st);
     if (st.MPI_TAG == tagdone) {
       iploop = 0;
       --dolev;
@@ -436,8 +437,8 @@ void cmdedo() {
     }
     char name[vardata::maxnam];
     long long cnt = 0;
-    MPI_Recv(name, vardata::maxnam, MPI_CHAR, 0, tagval, MPI_COMM_WORLD, &st);
-    MPI_Recv(&cnt, 1, MPI_LONG_LONG, 0, tagval, MPI_COMM_WORLD, &st);
+    recvwait(name, vardata::maxnam, MPI_CHAR, 0, tagval, st);
+    recvwait(&cnt, 1, MPI_LONG_LONG, 0, tagval, st);
     lopcnt[k] = val;
     lopvar[k].assign(rtrim(std::string_view(name, vardata::maxnam)));
     lopend[k] = cnt;

@@ -1,6 +1,8 @@
 // The few routines the language calls upward into the application. They are defined where
-// they belong (src/core, src/plot), so the language builds and tests as a whole without them
-// knowing more than these declarations.
+// they belong (src/core), so the language builds and tests as a whole without them knowing
+// more than these declarations; tests/layers/upcalls.txt lists each with its reason. The plot
+// folder reaches the language only through its slots: the plot statement in the statement
+// table and grfval below, both installed by regplot.
 #pragma once
 
 #include <complex>
@@ -19,15 +21,12 @@ void inivar();
 // Whether a sequence is present: the application commands flagged as needing one refuse to
 // run without it.
 bool havseq();
-// Plot state: no plot file open.
-void ginit();
-// The plot statement and the run of a plot-script file it opened.
-void cmdplo(const Array<std::string>& words, int n);
-void getgrf(const Array<std::string>& words, int n);
 // The plot state seen from expressions: the window and fit values by their intrinsic-function
 // names (fitchisq, fitprob, plotx0 .. viewy1 with k = 0; fitpar and fiterr with the parameter
-// number k). False for another name or a parameter number outside the last fit.
-bool grfval(std::string_view name, int k, double& v);
+// number k). False for another name or a parameter number outside the last fit. A slot that
+// the plot folder fills when it registers; empty, no name is a plot value.
+using grfvalfn = bool (*)(std::string_view name, int k, double& v);
+inline constinit grfvalfn grfval = nullptr;
 // The system functions of the data store, offered every intrinsic-function call first, over
 // the columns of the evaluator's operand table: name with n arguments in the slots
 // slots(1..n) (for n = 0, slots(1) is the operand's own slot). A call it recognises writes

@@ -1,5 +1,10 @@
 // The process group: start-up, the process number, the input-line broadcast, the
-// synchronize statement and the end of the run. All MPI calls of the system live in src/lang.
+// synchronize statement and the end of the run. All MPI calls of the system live in src/lang,
+// and none of them waits on a core: every collective and every message of a parallel loop is
+// started non-blocking and completed by waitfor, which sleeps, so that a group with more
+// processes than free cores is not starved by its own idle members.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +18,7 @@
 #include "base/msg.h"
 #include "base/text.h"
 #include "base/units.h"
+#include "lang/grpwait.h"
 #include "lang/vantel.h"
 #include "lang/vanteldata.h"
 #include "lang/vardata.h"
@@ -98,23 +104,50 @@ bool launched() {
   return false;
 }
 
-// Completes the request without holding a core: tested in a short spin, for the quick
-// case, then between sleeps that grow to a millisecond. A failed test ends the wait, as it
-// would end a blocking call.
-void waitfor(MPI_Request& rq, MPI_Status* st) {
+// Process 0's broadcast of n items of type t, waited for without a core.
+bool bcast(void* buf, int n, MPI_Datatype t) {
+  MPI_Request rq;
+  if (MPI_Ibcast(buf, n, t, 0, MPI_COMM_WORLD, &rq) != MPI_SUCCESS) return false;
+  return waitfor(rq, MPI_STATUS_IGNORE);
+}
+
+}  // namespace
+
+bool waitfor(MPI_Request& rq, MPI_Status* st) {
   int done = 0;
   for (int i = 0; i < 200 && !done; ++i)
-    if (MPI_Test(&rq, &done, st) != MPI_SUCCESS) return;
+    if (MPI_Test(&rq, &done, st) != MPI_SUCCESS) return false;
+  if (done) return true;
+  // Each sleep is at most a 32nd of the time waited so far (from 20 us to 50 ms): a wait
+  // ends at most about 3 % later than its request completes, and a long one (a worker
+  // waiting for the next input line, or for the others' iterations) wakes only 20 times a
+  // second.
+  const auto t0 = std::chrono::steady_clock::now();
   long ns = 20000;
   while (!done) {
     const timespec t{0, ns};
     nanosleep(&t, nullptr);
-    ns = std::min(2 * ns, 1000000L);
-    if (MPI_Test(&rq, &done, st) != MPI_SUCCESS) return;
+    const long waited = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                              std::chrono::steady_clock::now() - t0)
+                                              .count());
+    ns = std::clamp(waited / 32, 20000L, 50000000L);
+    if (MPI_Test(&rq, &done, st) != MPI_SUCCESS) return false;
   }
+  return true;
 }
 
-}  // namespace
+void sendwait(const void* buf, int n, MPI_Datatype t, int dest, int tag) {
+  MPI_Request rq;
+  if (MPI_Issend(buf, n, t, dest, tag, MPI_COMM_WORLD, &rq) == MPI_SUCCESS)
+    waitfor(rq, MPI_STATUS_IGNORE);
+}
+
+void recvwait(void* buf, int n, MPI_Datatype t, int src, int tag, MPI_Status& st) {
+  MPI_Request rq;
+  st.MPI_SOURCE = MPI_PROC_NULL;  // what a failed receive gives: sends to it do nothing
+  st.MPI_TAG = MPI_ANY_TAG;
+  if (MPI_Irecv(buf, n, t, src, tag, MPI_COMM_WORLD, &rq) == MPI_SUCCESS) waitfor(rq, &st);
+}
 
 void inigrp(int& argc, char**& argv) {
   // A lone process is a group of one of its own: MPI's start-up (a good part of a second
@@ -132,7 +165,8 @@ void inigrp(int& argc, char**& argv) {
   MPI_Comm_size(MPI_COMM_WORLD, &grpsize);
   // Known before the first message, so that only process 0 prints a start-up warning.
   vardata::irank = rank;
-  MPI_Barrier(MPI_COMM_WORLD);
+  MPI_Request rq;
+  if (MPI_Ibarrier(MPI_COMM_WORLD, &rq) == MPI_SUCCESS) waitfor(rq, MPI_STATUS_IGNORE);
 }
 
 bool bcasttext(std::string& s, int len) {
@@ -142,7 +176,7 @@ bool bcasttext(std::string& s, int len) {
     s.assign(rtrim(buf));
     return true;
   }
-  if (MPI_Bcast(buf.data(), len, MPI_CHAR, 0, MPI_COMM_WORLD) != MPI_SUCCESS) return false;
+  if (!bcast(buf.data(), len, MPI_CHAR)) return false;
   s.assign(rtrim(buf));
   return true;
 }
@@ -162,17 +196,14 @@ void inimpi() {
   grpsize = size;
   int count = std::max(1, size - 1);
   setvar("nproc", intstr(count), 0);
-  if (mpion) MPI_Bcast(&vardata::npid, 1, MPI_INT, 0, MPI_COMM_WORLD);
+  if (mpion) bcast(&vardata::npid, 1, MPI_INT);
 }
 
 int nprocs() { return grpsize; }
 
 int waitreq(int& req, int tag) {
-  MPI_Request rq;
   MPI_Status st;
-  st.MPI_SOURCE = MPI_PROC_NULL;  // what a failed receive gives: sends to it do nothing
-  MPI_Irecv(&req, 1, MPI_INT, MPI_ANY_SOURCE, tag, MPI_COMM_WORLD, &rq);
-  waitfor(rq, &st);
+  recvwait(&req, 1, MPI_INT, MPI_ANY_SOURCE, tag, st);
   return st.MPI_SOURCE;
 }
 
@@ -220,7 +251,8 @@ void getlin(std::string& line) {
     if (len > 0 && text[len - 1] == '\r') --len;
     std::memcpy(buf, &len, sizeof(int));
   }
-  if (mpion) MPI_Bcast(buf, static_cast<int>(sizeof buf), MPI_CHAR, 0, MPI_COMM_WORLD);
+  // The other processes wait here for as long as process 0 waits for its input.
+  if (mpion) bcast(buf, static_cast<int>(sizeof buf), MPI_CHAR);
   std::memcpy(&len, buf, sizeof(int));
   line.assign(text, static_cast<std::size_t>(len));
 }
@@ -231,7 +263,7 @@ void cmdsyc() { agree(grpstep::sync); }
 bool bcastflag(bool flag, grpstep k) {
   agree(k);
   int v = flag ? 1 : 0;
-  if (mpion) MPI_Bcast(&v, 1, MPI_INT, 0, MPI_COMM_WORLD);
+  if (mpion) bcast(&v, 1, MPI_INT);
   return v != 0;
 }
 
@@ -242,9 +274,9 @@ void bcastline(std::string& text) {
     return;
   }
   int len = static_cast<int>(std::min<std::size_t>(text.size(), maxval));
-  MPI_Bcast(&len, 1, MPI_INT, 0, MPI_COMM_WORLD);
+  bcast(&len, 1, MPI_INT);
   text.resize(static_cast<std::size_t>(len));
-  if (len > 0) MPI_Bcast(text.data(), len, MPI_CHAR, 0, MPI_COMM_WORLD);
+  if (len > 0) bcast(text.data(), len, MPI_CHAR);
 }
 
 void stopit(int code) {

@@ -3,7 +3,6 @@
 // and on the skip state, so the dispatch recognises them before it consults the table.
 #include "base/msg.h"
 #include "lang/builtins.h"
-#include "lang/hooks.h"
 #include "lang/stmttab.h"
 #include "lang/vantel.h"
 #include "lang/vantel_int.h"
@@ -24,11 +23,6 @@ void cmdquit(sv, const words_t&, int n) {
 void cmdsafe(sv, const words_t&, int) {
   safeon();
   putlin(2, "Running in safe mode. File access restriced.");
-}
-
-void cmdplot(sv, const words_t& w, int n) {
-  cmdplo(w, n);
-  if (!haverr()) getgrf(w, n);
 }
 
 constexpr stmtent builtins[] = {
@@ -55,7 +49,6 @@ constexpr stmtent builtins[] = {
     {"alias", [](sv, const words_t& w, int n) { cmdali(w, n); }},
     {"print", cmdpri},
     {"error", cmdpri},
-    {"plot", cmdplot},
     {"readline", [](sv, const words_t& w, int n) { cmdrln(w, n); }},
     {"type", [](sv, const words_t& w, int n) { cmdtyp(w, n); }},
     {"help", [](sv, const words_t& w, int n) { cmdhlp(w, n, vanteldata::helpfile); }},

@@ -12,6 +12,7 @@
 #include "base/units.h"
 #include "eval/eval.h"
 #include "lang/builtins.h"
+#include "lang/grpfile.h"
 #include "lang/params.h"
 #include "lang/vantel.h"
 #include "lang/values.h"
@@ -33,12 +34,6 @@ int rlnmax = rln0 - 1;               // highest readline unit used so far
 // parallel loop, and in a branch taken on irank or master, every process acts itself.
 bool acts() { return vardata::irank == 0 || !together(); }
 
-// The outcome of acts() shared; false (with the error flag set) after a failure.
-bool shared(bool ok) {
-  if (together()) ok = bcastflag(ok);
-  if (!ok) seterr();
-  return ok;
-}
 
 // Prints the lines of a file; false after an error, which is reported when report is set.
 bool prtfile(const std::string& f, int level, bool report) {
@@ -140,9 +135,9 @@ void cmdpri(std::string_view command, const words_t& w, int nin) {
       std::string f(rtrim(getpar("file")));
       // A process that prints besides (at the debug level) shows its own copy.
       if (acts())
-        shared(prtfile(f, level, true));
+        wrshared(prtfile(f, level, true));
       else
-        shared(prints() && prtfile(f, level, false));
+        wrshared(prints() && prtfile(f, level, false));
       return;
     }
   }
@@ -175,7 +170,7 @@ void cmdrln(const words_t& w, int n) {
   std::string line;
   bool ok = rdline(f, close, line);
   if (together()) {
-    ok = shared(ok);
+    ok = wrshared(ok);
     if (!ok) return;
     clrerr();  // what failed here only does not count
     bcastline(line);
@@ -193,7 +188,7 @@ void cmdrem(const words_t& w, int n) {
     errmsg("Missing parameter.");
     return;
   }
-  shared(!acts() || remfiles(w, n));
+  wrshared(!acts() || remfiles(w, n));
 }
 
 void cmdslp(const words_t& w, int n) {

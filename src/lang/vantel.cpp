@@ -80,7 +80,6 @@ void firstcall(int maximum, std::string_view extension, std::string_view libdir,
   macbas(vardata::iuint + 1) = 0;
   rest(vardata::iuint).clear();
   incmt = false;
-  ginit();
   inimpi();
 }
 

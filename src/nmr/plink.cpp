@@ -16,6 +16,7 @@
 #include "core/descr.h"
 #include "core/korvadata.h"
 #include "core/pikgroup.h"
+#include "lang/grpfile.h"
 #include "lang/params.h"
 
 namespace korva {
@@ -295,16 +296,15 @@ void pklink(const Array<bool>& mask) {
   if (file.empty()) return plink(mask, 0, mark);
   chknam(file, fileuse::write);
   if (haverr()) return;
-  if (!units::open(iuplot, file, units::mode::write)) {
-    errmsg("Plot file " + strq(file) + " cannot be opened.");
+  // Process 0 alone writes the plot script; the group follows its outcome.
+  const bool opened = openout(iuplot, file, units::mode::write,
+                              "Plot file " + strq(file) + " cannot be opened.");
+  if (!wrshared(opened)) {
+    if (opened) closeout(iuplot, true);
     return;
   }
   plink(mask, iuplot, mark);
-  if (haverr()) {
-    units::abandon(iuplot);
-    return;
-  }
-  closeu(iuplot);
+  (void)wrshared(closeout(iuplot, haverr()) && !haverr());
 }
 
 }  // namespace korva

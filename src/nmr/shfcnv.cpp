@@ -294,7 +294,13 @@ void shfcnv(const Array<bool>& sel, double hydrogen, double hetero) {
   // Equal shifts throughout give a range of 0, which would make every distance undefined.
   const double rh = hhi > hlo ? hhi - hlo : 1.0, rx = xhi > xlo ? xhi - xlo : 1.0;
   chknam(grfnam, fileuse::write);
-  if (!openout(iugrf, grfnam, units::mode::write)) return;
+  // Process 0 alone writes the plot file; the group follows its outcome, so that all take
+  // the same way out of a macro's error action.
+  const bool opened = openout(iugrf, grfnam, units::mode::write);
+  if (!wrshared(opened)) {
+    if (opened) closeout(iugrf, true);
+    return;
+  }
   Array<double> ph{"ph"}, px{"px"};
   ralo(ph, m, 0);
   ralo(px, m, 0);
@@ -319,7 +325,7 @@ void shfcnv(const Array<bool>& sel, double hydrogen, double hetero) {
                        false);
       for (const char* c : {"scale x x", "scale y y1 y3", "frame", "square x y1", "triangle y2 y3"})
         units::putline(iugrf, c, false);
-      if (!closeout(iugrf, false)) return;
+      if (!wrshared(closeout(iugrf, false))) return;
     }
     const double* uh = &yh(1);
     const double* ux = &yx(1);

@@ -17,6 +17,7 @@
 #include "core/korvadata.h"
 #include "core/names.h"
 #include "eval/func.h"
+#include "lang/grpfile.h"
 #include "lang/params.h"
 #include "molecule/geom.h"
 #include "nmr/pikcal.h"
@@ -92,8 +93,11 @@ std::string fld12(double v) {
 void plotcv(const std::string& file, const Array<double>& r, const Array<double>& f, int n,
             double vmax, bool logv, bool dmin) {
   chknam(file, fileuse::write);
-  if (!units::open(iuplot, file, units::mode::write)) {
-    errmsg("Plot file " + strq(file) + " cannot be opened.");
+  // Process 0 alone writes the plot script; the group follows its outcome.
+  const bool opened = openout(iuplot, file, units::mode::write,
+                              "Plot file " + strq(file) + " cannot be opened.");
+  if (!wrshared(opened)) {
+    if (opened) closeout(iuplot, true);
     return;
   }
   double scale = 1.0, y0 = 0.0, y1 = vmax;
@@ -133,7 +137,7 @@ void plotcv(const std::string& file, const Array<double>& r, const Array<double>
     }
     put("dot x y1");
   }
-  closeu(iuplot);
+  (void)wrshared(closeout(iuplot, false));
 }
 
 }  // namespace

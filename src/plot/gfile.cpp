@@ -9,9 +9,9 @@
 #include "base/printarg.h"
 #include "base/text.h"
 #include "base/units.h"
-#include "lang/hooks.h"
 #include "lang/vantel.h"
 #include "plot/grafdata.h"
+#include "plot/plot.h"
 #include "plot/psfile.h"
 
 namespace korva {

@@ -6,7 +6,6 @@
 #include "base/printarg.h"
 #include "eval/eval.h"
 #include "eval/func.h"
-#include "lang/hooks.h"
 #include "lang/params.h"
 #include "plot/gaxes.h"
 #include "plot/gcurve.h"
@@ -17,6 +16,7 @@
 #include "plot/grafdata.h"
 #include "plot/gset.h"
 #include "plot/gtext.h"
+#include "plot/plot.h"
 #include "plot/psfile.h"
 
 namespace korva {
@@ -244,7 +244,7 @@ void cmdplo(const Array<std::string>& words, int n) {
   }
 }
 
-bool grfval(std::string_view name, int k, double& v) {
+bool plotval(std::string_view name, int k, double& v) {
   using namespace grafdata;
   if (k > 0) {
     if (k > mfit || (name != "fitpar" && name != "fiterr")) return false;

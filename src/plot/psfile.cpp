@@ -9,6 +9,7 @@
 #include "base/printarg.h"
 #include "base/text.h"
 #include "base/units.h"
+#include "lang/grpfile.h"
 #include "plot/grafdata.h"
 #include "plot/gset.h"
 
@@ -82,8 +83,11 @@ void gopen(std::string_view file, std::string_view format, std::string_view orie
   const std::string name(rtrim(file));
   chknam(name, fileuse::write);
   if (haverr()) return;
-  if (!units::open(iuplt, name, units::mode::write)) {
-    errmsg("Cannot open output plot file " + strq(name) + ".");
+  // Process 0 alone writes the plot file; the group follows its outcome.
+  const bool opened = openout(iuplt, name, units::mode::write,
+                              "Cannot open output plot file " + strq(name) + ".");
+  if (!wrshared(opened)) {
+    if (opened) closeout(iuplt, true);
     return;
   }
   for (const char* l : prolog) gout(l);
@@ -145,7 +149,7 @@ void gclose() {
   for (int k = 1; k <= nfonts; ++k) l.add(rtrim(fonts[k])).add(" ");
   gout(l.text());
   closed = true;
-  closeu(iuplt);
+  (void)wrshared(closeout(iuplt, false));
 }
 
 void gwrite(std::string_view text) {

@@ -15,6 +15,7 @@
 #include "lang/vars.h"
 #include "num/sort.h"
 #include "plot/grafdata.h"
+#include "plot/register.h"
 
 namespace korva {
 namespace {
@@ -148,6 +149,7 @@ TEST_F(Intrin, MacrosFilesEnvironmentResultsAndPlotState) {
 
   vardata::npid = 1234;
   EXPECT_EQ(ev("getpid").i, 1234);
+  regplot();  // the plot values reach expressions through the plot folder's slot
   grafdata::xu1 = 7.5;
   EXPECT_DOUBLE_EQ(ev("plotx1").r, 7.5);
   grafdata::mfit = 1;

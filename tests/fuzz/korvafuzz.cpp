@@ -673,19 +673,26 @@ std::vector<std::string> commands(rng& r, const entry& e, std::vector<std::strin
       "peaks overlap sim", "peaks protonize", "peaks align", "peaks link",
       "peaks match dimensions=H1+H2,H1+H2", "peaks offset dimensions=H1,H1 runs=0",
       "calibrate function=1.0E6/d**6", "shifts compare", "shifts consolidate",
-      "shifts assign", "spectrum NOESY action=inquire"};
+      "shifts assign", "spectrum NOESY action=inquire", "peaks link plot=nodir/lk",
+      "assigncs init population=2 seed=7;assigncs initdata;assigncs localopt localit=20;"
+      "assigncs assignlist",
+      "assigncs init eval population=2;assigncs initdata;assigncs eval;assigncs save",
+      "assigncs init population=2;assigncs initdata freqonly;assigncs write outname=fz prot ass",
+      "assigncs write outname=nodir/fz prot", "assigncs clean"};
   static const std::vector<std::string> shifts = {
       "shifts missing", "shifts incomplete", "shifts check", "shifts unusual",
       "shifts randomcoil", "shifts randomcoil add", "shifts renumber", "shifts collapse",
       "shifts offset", "shifts offset apply", "shifts d2o", "shifts initialize selection=H",
       "shifts converge hydrogen=0 hetero=0", "shifts adapt", "shifts consolidate",
+      "assigncs init population=2;assigncs initdata shifts=fix;assigncs localopt localit=10",
       "spectrum HSQC action=copy list=sim shifts=prot", "spectrum NOESY action=copy list=sim",
       "spectrum sim file=sim", "peaks count"};
   static const std::vector<std::string> any = {
       "grid memory", "grid memory B=A", "grid fragment selection=\"PHI 2\"", "grid aco",
       "grid swap selection=\"HB2 2\"", "grid correlate", "calibrate function=d",
       "plot ps pl;plot frame;plot line 0 0 1 1;plot label x 2 @n cm;plot close",
-      "plot layout rows=2 columns=2;plot frame panel=5;plot close", "plot scale x"};
+      "plot layout rows=2 columns=2;plot frame panel=5;plot close", "plot scale x",
+      "plot ps nodir/pl", "calibrate function=d plot=nodir/cv"};
   std::vector<std::string> used;
   auto add = [&](const std::string& c) {
     out.push_back(c);
@@ -1015,6 +1022,12 @@ std::string judge(const run& r, std::string& sig) {
   if (!r.killed.empty()) {
     sig = r.killed + (r.s.np > 0 ? " (mpirun)" : "");
     return r.killed;
+  }
+  // A process group whose processes went different ways through the same statements.
+  if (std::size_t p = r.all.find("The processes are out of step"); p != std::string::npos) {
+    std::size_t e = r.all.find('\n', p);
+    sig = r.all.substr(p, e == std::string::npos ? std::string::npos : e - p);
+    return "outofstep";
   }
   // A damaged file may be refused, never end the program.
   if (!r.s.readers.empty()) {

@@ -19,7 +19,9 @@
 #include "lang/hooks.h"
 #include "lang/vars.h"
 #include "plot/grafdata.h"
+#include "plot/plot.h"
 #include "plot/psfile.h"
+#include "plot/register.h"
 
 namespace korva::testsupport {
 
@@ -125,6 +127,7 @@ class plotfile : public ::testing::Test {
     inivar();
     clrerr();
     msgdata::infos = msgdata::infof = 3;
+    regplot();  // the plot values of expressions
     ginit();
     char tmpl[] = "/tmp/korva-plot-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
