@@ -75,8 +75,9 @@ namespace korva::assigncs {
 void asn_writecplot() {
   eval_class::eval_assignment(data, nullptr, false, true);
   // gengap is 0 until the evolutionary search has been set up.
-  writefiles_class::write_correct(data, gengap > 0 ? j / gengap : 0, std::string(rtrim(filenam)),
-                                  iwall() - starttime);
+  writefiles_class::write_correct(data, cmd.gengap > 0 ? cmd.j / cmd.gengap : 0,
+                                  std::string(rtrim(cmd.filenam)),
+                                  iwall() - cmd.starttime);
 }
 
 }  // namespace korva::assigncs
