@@ -250,11 +250,11 @@ TEST_F(ResultsT, ExpectedPeaksAndCorrectness) {
 TEST_F(ResultsT, CorrectnessStepOfTheDriverOnItsOwn) {
   problem();
   assigndata_class::assigndata& d = assigncs::data;
-  assigncs::filenam = "run";
-  assigncs::starttime = iwall();
-  assigncs::j = 7;
+  assigncs::cmd.filenam = "run";
+  assigncs::cmd.starttime = iwall();
+  assigncs::cmd.j = 7;
   for (int gap : {2, 0}) {
-    assigncs::gengap = gap;
+    assigncs::cmd.gengap = gap;
     testsupport::capture cap;
     assigncs::asn_writecplot();
     cap.stop();
@@ -266,8 +266,8 @@ TEST_F(ResultsT, CorrectnessStepOfTheDriverOnItsOwn) {
   EXPECT_EQ(v[0].substr(0, 4 + rest.size()), "   3" + rest);
   EXPECT_EQ(v[1].substr(0, 4 + rest.size()), "   0" + rest);
   EXPECT_EQ(v[0].size(), 4 + rest.size() + 8);
-  assigncs::gengap = 0;
-  assigncs::j = 1;
+  assigncs::cmd.gengap = 0;
+  assigncs::cmd.j = 1;
 }
 
 TEST_F(ResultsT, ReferenceTable) {
