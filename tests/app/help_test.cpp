@@ -45,7 +45,8 @@ std::string topicfile(const std::string& topic) {
 }
 
 // The entries of the block that a line equal to head starts: each line of two blanks and a
-// non-blank gives the text up to the first two blanks ("none" gives nothing); lines of more
+// non-blank gives the text up to the first two blanks (a line that is "none" alone gives
+// nothing: an option of that name has its explanation beside it); lines of more
 // leading blanks continue the one before; any other line ends the block.
 std::multiset<std::string> block(const std::string& file, const std::string& head) {
   std::multiset<std::string> out;
@@ -61,7 +62,7 @@ std::multiset<std::string> block(const std::string& file, const std::string& hea
     if (line.size() < 3 || line.compare(0, 2, "  ") != 0) break;
     if (line[2] == ' ') continue;
     const std::string e = line.substr(2, line.find("  ", 2) - 2);
-    if (e != "none") out.insert(e);
+    if (line != "  none") out.insert(e);
   }
   return out;
 }

@@ -1130,11 +1130,15 @@ std::vector<std::string> lacking(std::vector<std::string> a, std::vector<std::st
 // Every field a group's header declares stands in the group's lists once, under the name
 // of its variable; a field left out of the lists would escape the reset and the copies.
 TEST(DataStore, FieldListsNameEveryFieldOfTheirGroup) {
+  // The change stamp of the peak rows stands outside the lists on purpose: no reset may
+  // lower it.
+  std::vector<std::string> peaks = listed(std::tie(pikfields, pklfields));
+  peaks.insert(peaks.end(), {"pkstamp", "pkwhat"});
   const std::pair<const char*, std::vector<std::string>> groups[] = {
       {"korvadata_molecule.h", listed(std::tie(molfields))},
       {"korvadata_terms.h", listed(std::tie(trmfields))},
       {"korvadata_restraints.h", listed(rstlists)},
-      {"korvadata_peaks.h", listed(std::tie(pikfields, pklfields))}};
+      {"korvadata_peaks.h", peaks}};
   for (auto& [header, names] : groups) {
     SCOPED_TRACE(header);
     const std::vector<std::string> d = declared(header);

@@ -443,12 +443,13 @@ TEST_F(Plot, PageCoordinatesAreClamped) {
   plot("line 0 0 1 1");
   plot("set X0=-250 X1=250");
   plot("line -1e9 0 0 0");
-  plot("dot 1e12 -1e12");
+  // A mark whose centre lies beyond the page range is not drawn at all.
+  EXPECT_EQ(plot("dot 1e12 -1e12"),
+            "*** WARNING: Arc not drawn: it has no extent on the page or lies beyond it.\n");
   lines_t b = body();
   expectlines({"", "% set X0=0 X1=1e-9", "", "% line 0 0 1 1", "-250 0 newpath moveto",
                "999999.9 1 lineto", "stroke", "", "% set X0=-250 X1=250", "", "% line -1e9 0 0 0",
-               "-99999.9 0 newpath moveto", "0 0 lineto", "stroke", "", "% dot 1e12 -1e12",
-               "999999.9 -99999.9 3 3 0 360 arcpath borderarea"},
+               "-99999.9 0 newpath moveto", "0 0 lineto", "stroke", "", "% dot 1e12 -1e12"},
               b);
   for (const auto& l : readlines(dir / "t.ps")) EXPECT_EQ(l.find('*'), std::string::npos) << l;
 }
