@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "analysis/clustat.h"
 #include "analysis/ovrlay.h"
 #include "analysis/rmsd.h"
 #include "base/msg.h"
@@ -168,7 +169,7 @@ double variance_from_index(const int* list, int n, const Array2<double>& matrix)
 }
 
 bool find_nearest_neighbours(const Array2<int>& clusters, int& p, int& q,
-                             const Array2<double>& matrix, Array<int>& work) {
+                             const Array2<double>& matrix, Array<int>& work, int mode) {
   const int rows = clusters.ubound(1);
   if (rows < 2) return false;
   if (rows == 2) {
@@ -183,7 +184,9 @@ bool find_nearest_neighbours(const Array2<int>& clusters, int& p, int& q,
     for (int k = i + 1; k <= rows; ++k) {
       const int sk = clsize(clusters, k);
       for (int j = 1; j <= sk; ++j) work(si + j) = clusters(k, j);
-      const double d = variance_from_index(work.data(), si + sk, matrix);
+      const double d =
+          mode == 0 ? variance_from_index(work.data(), si + sk, matrix)
+                    : rmsd_var::calc_cluster_distance(work.data(), si, work.data() + si, sk, matrix);
       if (d < best) {
         best = d;
         p = i, q = k;

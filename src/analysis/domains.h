@@ -54,10 +54,12 @@ void get_best_clustering(int n, Array2<int>& domains, const Array2<double>& matr
                          const Array<int>& core, const Array<bool>& mask, int minimum);
 // Members of row i of a cluster table: the column of its first largest entry.
 int clsize(const Array2<int>& clusters, int i);
-// The pair of rows (p < q) to merge in mode 0: the first with the smallest merge value below
-// 1.0E9; a table of two rows gives (1, 2). false when there is no such pair (pair unchanged).
+// The pair of rows (p < q) to merge: the first with the smallest merge value below 1.0E9; a
+// table of two rows gives (1, 2). false when there is no such pair (pair unchanged). Mode 0,
+// the analysis's, merges on variance_from_index of the joined members; any other mode, which
+// no command uses, on the average linkage (rmsd_var::calc_cluster_distance).
 bool find_nearest_neighbours(const Array2<int>& clusters, int& p, int& q,
-                             const Array2<double>& matrix, Array<int>& work);
+                             const Array2<double>& matrix, Array<int>& work, int mode = 0);
 // Merge value of the positions list(1..n): the matrix entry of two members, else the variance
 // of the entries over all member pairs.
 double variance_from_index(const int* list, int n, const Array2<double>& matrix);

@@ -322,6 +322,26 @@ TEST_F(Domains, ClusteringMergesAndLevels) {
   EXPECT_EQ(p, 2);
   EXPECT_EQ(q, 3);
 
+  // The other mode merges on the average linkage: rows {1,2}, {3}, {4} with m12 1, m13 and
+  // m23 4, m14 and m24 5, m34 3 join {1,2} and {3} in mode 0 (variances 2, 3.56 and 3) but
+  // {3} and {4} on the average linkage (4, 5 and 3).
+  {
+    Array2<double> a("linkage");
+    ralo2(a, 4, 4, 0, 0);
+    const double w[4][4] = {{0, 1, 4, 5}, {1, 0, 4, 5}, {4, 4, 0, 3}, {5, 5, 3, 0}};
+    for (int i = 1; i <= 4; ++i)
+      for (int j = 1; j <= 4; ++j) a(i, j) = w[i - 1][j - 1];
+    Array2<int> c("rows");
+    ialo2(c, 3, 2, 0, 0);
+    c.fill(unused);
+    c(1, 1) = 1, c(1, 2) = 2, c(2, 1) = 3, c(3, 1) = 4;
+    int r = 0, s = 0;
+    ASSERT_TRUE(find_nearest_neighbours(c, r, s, a, work));
+    EXPECT_EQ(std::pair(r, s), std::pair(1, 2));
+    ASSERT_TRUE(find_nearest_neighbours(c, r, s, a, work, 1));
+    EXPECT_EQ(std::pair(r, s), std::pair(2, 3));
+  }
+
   // No pair below 1.0E9: no merge, and the clustering ends without domains.
   m.fill(2.0e9);
   p = q = 0;
