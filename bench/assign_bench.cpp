@@ -26,20 +26,12 @@
 #include "../tests/support/iocmd.h"
 #include "../tests/support/stdlib.h"
 #include "../tests/support/store.h"
-#include "analysis/register.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
-#include "calc/register.h"
 #include "core/korvadata.h"
-#include "core/register.h"
-#include "distances/register.h"
-#include "io/register.h"
 #include "lang/hooks.h"
-#include "molecule/register.h"
-#include "nmr/register.h"
 #include "noeassign/assnoe.h"
-#include "noeassign/register.h"
-#include "orient/register.h"
+#include "regall.h"
 
 using namespace korva;
 
@@ -177,15 +169,7 @@ int main(int argc, char** argv) {
   testsupport::store();
   testsupport::quiet();
   inivar();
-  regcore();
-  regmol();
-  regio();
-  regcalc();
-  regdist();
-  regori();
-  regana();
-  regnmr();
-  regnoe();
+  regall();
   testsupport::stdlib();
   must("read seq " + dir + "2loj");
 
