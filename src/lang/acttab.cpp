@@ -8,7 +8,7 @@ namespace korva {
 std::string actlist::cmdspec() const {
   std::string alt = "action=";
   for (int k = 1; k <= count(); ++k) alt += std::string(k > 1 ? "|" : "") + std::string(name(k));
-  // The entry "action" or "action=DEFAULT" at the start of a word of the specification.
+  // The entry "action" or "action=DEFAULT" at the start of a word of the parameter list.
   std::size_t p = top_.find("action");
   while (p != std::string_view::npos && p > 0 && top_[p - 1] != ' ') p = top_.find("action", p + 1);
   if (p == std::string_view::npos) return std::string(top_);

@@ -1,5 +1,5 @@
 // The action table of a command that takes an action= parameter: each action named once, with
-// its own parameter specification and the routine that serves it. The command's specification
+// its own parameter list and the routine that serves it. The command's parameter list
 // is written with its action entry as "action" or "action=DEFAULT"; actsel builds the entry's
 // alternatives from the names of the table, parses the words and chooses the action, the same
 // way for every command.
@@ -35,7 +35,7 @@ class actlist {
   virtual std::string_view name(int k) const = 0;  // k = 1..count()
   virtual const char* spec(int k) const = 0;
   virtual const char* more(int k) const = 0;
-  // The command's own specification, the action entry built from the names in table order.
+  // The command's own parameter list, the action entry built from the names in table order.
   std::string cmdspec() const;
   // The action of that exact name, or 0.
   int find(std::string_view nm) const;
@@ -68,11 +68,11 @@ class acttab final : public actlist {
   int n_;
 };
 
-// An action's specification with its "#" (a default known only when the command runs, such as
+// An action's parameter list with its "#" (a default known only when the command runs, such as
 // a count of structures) replaced by value; "" for none.
 std::string actdef(const char* spec, std::string_view value);
 
-// Parses words(1..n) against the command's specification and returns the action chosen (1-based),
+// Parses words(1..n) against the command's parameter list and returns the action chosen (1-based),
 // 0 after an error; on return words(1..n) hold the words kept by "*" and "**". Where the table
 // says so, the parameter prefix becomes "command action" (peaks select gives peaks_select_).
 int actsel(std::string_view command, const actlist& t, Array<std::string>& words, int& n);

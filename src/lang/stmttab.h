@@ -35,12 +35,12 @@ struct stmtent {
   constexpr stmtent(std::string_view nm, stmtfn fn = nullptr, unsigned fl = 0,
                     std::string_view rf = {})
       : name(nm), run(fn), flags(fl), refuse(rf) {}
-  // An application command with the parameter specification its handler parses and the
+  // An application command with the parameter list its handler parses and the
   // further parameters that a second step parses where the first allows them.
   constexpr stmtent(std::string_view nm, stmtfn fn, unsigned fl, std::string_view rf,
                     std::string_view sp, std::string_view mo = {})
       : name(nm), run(fn), flags(fl), refuse(rf), spec(sp), more(mo) {}
-  // An application command with actions: its specification is that of the action table.
+  // An application command with actions: its parameter list is that of the action table.
   constexpr stmtent(std::string_view nm, stmtfn fn, unsigned fl, const actlist& at)
       : name(nm), run(fn), flags(fl), acts(&at) {}
 
@@ -49,7 +49,7 @@ struct stmtent {
   unsigned flags = 0;
   std::string_view refuse;  // with stmtflag::nosafe, what is refused ("system call")
   stmtkind kind = stmtkind::command;
-  std::string_view spec;          // a literal: the command's parameter specification
+  std::string_view spec;          // a literal: the command's parameter list
   std::string_view more;          // a literal: those of its second step
   const actlist* acts = nullptr;  // the command's actions, or none
 };
@@ -76,12 +76,12 @@ bool stmtok(const stmtent& e);
 // names none (the interpreter then looks for a macro); true also after "Ambiguous command ".
 bool runcmd(std::string_view word, const Array<std::string>& words, int n);
 
-// One parameter specification of an application command: the command's own (action empty) or
+// One parameter list of an application command: the command's own (action empty) or
 // that of one of its actions.
 struct cmdspec {
   std::string command, action, spec;
 };
-// The specifications of every application command with a handler, in table order: the
+// The parameter lists of every application command with a handler, in table order: the
 // command's own, then one per action in the order of its action table.
 std::vector<cmdspec> cmdspecs();
 

@@ -43,7 +43,7 @@ struct posent {
 
 struct asswork {
   // Parameters, in the order they are read; their defaults are those of the command's
-  // parameter specification (assspec), read before any use.
+  // parameter list (assspec), read before any use.
   double prob = 0.0, qual = 0.0, viol = 0.0, delta = 0.0, dist = 0.0;
   double alignf = 0.0, matchf = 0.0, conf = 0.0, supw = 0.0;
   int pathl = 0;

@@ -1,5 +1,5 @@
 // The action tables of the commands: each action word, written in full, selects its own
-// action in the command's specification built from the table, and no action is named twice.
+// action in the command's parameter list built from the table, and no action is named twice.
 #include <gtest/gtest.h>
 
 #include <string>

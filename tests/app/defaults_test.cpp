@@ -1,5 +1,5 @@
 // Every parameter default of every application command and action, against the parameter
-// specifications of the commands as documented: a default changed in the code fails here.
+// parameter lists of the commands as documented: a default changed in the code fails here.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,7 +13,7 @@
 namespace korva {
 namespace {
 
-// A parameter entry of a specification split as the parser splits it: the name before the
+// A parameter entry of a parameter list split as the parser splits it: the name before the
 // first "=" (a second "=" right after it only flags the name as positional); in the rest the
 // last "=" starts the default, unless a "<" precedes it (a bound), and without one the
 // parameter is required. Options (no "=") give no parameter.
@@ -31,7 +31,7 @@ bool paramof(const std::string& e, std::string& name, std::string& def, bool& re
 
 using key = std::tuple<std::string, std::string, std::string>;
 
-// The defaults the code's specifications give ("#": a default the command works out when it
+// The defaults the code's parameter lists give ("#": a default the command works out when it
 // runs), by command, action ("" for the command's own) and parameter; nullptr: required.
 std::map<key, const char*> codedefaults() {
   std::map<key, const char*> out;

@@ -1,6 +1,6 @@
 // The help texts of the application commands and their actions against the parameter
-// specifications of the code: every command and action has its topic, every parameter its
-// line, and no line names a parameter the specification does not have.
+// parameter lists of the code: every command and action has its topic, every parameter its
+// line, and no line names a parameter the parameter list does not have.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -67,7 +67,7 @@ std::multiset<std::string> block(const std::string& file, const std::string& hea
   return out;
 }
 
-// The entries of a specification, without the pass-through entries "*" and "**".
+// The entries of a parameter list, without the pass-through entries "*" and "**".
 std::multiset<std::string> entries(const std::string& spec) {
   std::multiset<std::string> out;
   std::size_t p = 0;
@@ -80,7 +80,7 @@ std::multiset<std::string> entries(const std::string& spec) {
   return out;
 }
 
-// What one text lacks and has beyond the specification's entries.
+// What one text lacks and has beyond the parameter list's entries.
 void compare(const std::string& what, const std::multiset<std::string>& want,
              const std::multiset<std::string>& have, const char* kind) {
   for (const std::string& e : want)
