@@ -6,10 +6,25 @@
 // best of three runs of 2000 steps, resumed with continue), and the allocations of 2000
 // steps beyond those of 1000 (there must be none). The group figures (20 conformers on 1
 // and on 8 processes) come from bench/md_group.sh.
+//
+// Its statistics mode judges a build by the distribution of its results rather than by their
+// bits (torsion-angle dynamics is chaotic: another rounding gives another trajectory).
+// "md_bench seeds I0 I1" runs the demo's conformer i = I0..I1 (seed 1000 + 17 i) and prints
+// a line "i target-function RMSD" each, the RMSD of the backbone (N, CA, C of residues 1-70)
+// to model 1 of 1D3Z; bench/md_stats.sh runs them on several processes. "md_bench compare
+// REF NEW" prints mean and spread of both files' values, the mean RMSD of the best 10 (by
+// target function) of each 20 conformers, and two-sample tests of NEW against REF
+// (Mann-Whitney's rank sum and Kolmogorov-Smirnov, two-sided p-values). bench/md_ref.txt
+// holds the landed build's figures of conformers 1..40.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "allocount.h"
 #include "../tests/support/iocmd.h"
@@ -25,6 +40,9 @@
 #include "core/korvadata.h"
 #include "io/register.h"
 #include "lang/params.h"
+#include "molecule/gener.h"
+#include "num/specfun.h"
+#include "num/superpos.h"
 #include "ubqlimits.h"
 
 using namespace korva;
@@ -50,6 +68,156 @@ double seconds(const std::function<void()>& f) {
   const auto t0 = clk::now();
   f();
   return std::chrono::duration<double>(clk::now() - t0).count();
+}
+
+// One conformer's figures: its number, target function (A^2) and backbone RMSD to model 1.
+struct conf {
+  int i = 0;
+  double tf = 0.0, rmsd = 0.0;
+};
+
+// The conformers listed in a file of lines "i tf rmsd"; false when it cannot be read.
+bool readconf(const std::string& file, std::vector<conf>& v) {
+  std::ifstream in(file);
+  if (!in) {
+    putlin(-2, "The file " + file + " could not be read.");
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream w(line);
+    conf c;
+    if (line.empty() || line[0] == '#') continue;
+    if (w >> c.i >> c.tf >> c.rmsd) v.push_back(c);
+  }
+  return !v.empty();
+}
+
+// Two-sided p-value of Mann-Whitney's rank-sum test of a against b: the normal approximation
+// with the variance corrected for ties and a continuity correction of 1/2.
+double mannwhitney(const std::vector<double>& a, const std::vector<double>& b) {
+  struct val {
+    double x;
+    bool first;
+  };
+  std::vector<val> all;
+  for (double x : a) all.push_back({x, true});
+  for (double x : b) all.push_back({x, false});
+  std::sort(all.begin(), all.end(), [](const val& p, const val& q) { return p.x < q.x; });
+  const double n1 = a.size(), n2 = b.size(), n = n1 + n2;
+  double r1 = 0.0, ties = 0.0;
+  for (std::size_t k = 0; k < all.size();) {
+    std::size_t j = k;
+    while (j < all.size() && all[j].x == all[k].x) ++j;
+    const double rank = 0.5 * static_cast<double>(k + 1 + j), t = static_cast<double>(j - k);
+    for (std::size_t m = k; m < j; ++m) r1 += all[m].first ? rank : 0.0;
+    ties += t * t * t - t;
+    k = j;
+  }
+  const double u = r1 - n1 * (n1 + 1.0) / 2.0, mu = n1 * n2 / 2.0;
+  const double var = n1 * n2 / 12.0 * ((n + 1.0) - ties / (n * (n - 1.0)));
+  if (var <= 0.0) return 1.0;
+  const double z = std::max(std::fabs(u - mu) - 0.5, 0.0) / std::sqrt(var);
+  return erfcc(z / std::sqrt(2.0));
+}
+
+// Two-sided p-value of the two-sample Kolmogorov-Smirnov test: the largest distance of the
+// empirical distribution functions, its tail probability from Kolmogorov's series at the
+// effective sample size (with Stephens' small-sample correction).
+double kolmogorov(std::vector<double> a, std::vector<double> b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  const double n1 = a.size(), n2 = b.size();
+  double d = 0.0;
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const double x = std::min(a[i], b[j]);
+    while (i < a.size() && a[i] == x) ++i;
+    while (j < b.size() && b[j] == x) ++j;
+    d = std::max(d, std::fabs(i / n1 - j / n2));
+  }
+  const double ne = std::sqrt(n1 * n2 / (n1 + n2));
+  const double lam = (ne + 0.12 + 0.11 / ne) * d;
+  if (lam < 0.2) return 1.0;
+  double p = 0.0, sign = 2.0;
+  for (int k = 1; k <= 100; ++k) {
+    const double term = sign * std::exp(-2.0 * k * k * lam * lam);
+    p += term;
+    if (std::fabs(term) < 1e-10) break;
+    sign = -sign;
+  }
+  return std::clamp(p, 0.0, 1.0);
+}
+
+// Mean and standard deviation of v.
+void meansd(const std::vector<double>& v, double& mean, double& sd) {
+  mean = 0.0;
+  for (double x : v) mean += x;
+  mean /= static_cast<double>(v.size());
+  double s = 0.0;
+  for (double x : v) s += (x - mean) * (x - mean);
+  sd = v.size() > 1 ? std::sqrt(s / static_cast<double>(v.size() - 1)) : 0.0;
+}
+
+// The mean RMSD of the best 10 by target function of each full 20 of the conformers, in the
+// order they stand (those of the demo's calculation, and the 20 more after them).
+std::vector<double> best10(const std::vector<conf>& v) {
+  std::vector<double> out;
+  for (std::size_t k = 0; k + 20 <= v.size(); k += 20) {
+    std::vector<conf> g(v.begin() + static_cast<long>(k), v.begin() + static_cast<long>(k + 20));
+    std::sort(g.begin(), g.end(), [](const conf& p, const conf& q) { return p.tf < q.tf; });
+    double s = 0.0;
+    for (int m = 0; m < 10; ++m) s += g[m].rmsd;
+    out.push_back(s / 10.0);
+  }
+  return out;
+}
+
+// The statistics of NEW against REF.
+int compare(const std::string& ref, const std::string& now) {
+  std::vector<conf> r, n;
+  if (!readconf(ref, r) || !readconf(now, n)) return 1;
+  auto col = [](const std::vector<conf>& v, bool tf) {
+    std::vector<double> out;
+    for (const conf& c : v) out.push_back(tf ? c.tf : c.rmsd);
+    return out;
+  };
+  for (bool tf : {true, false}) {
+    const std::vector<double> a = col(r, tf), b = col(n, tf);
+    double ma = 0, sa = 0, mb = 0, sb = 0;
+    meansd(a, ma, sa);
+    meansd(b, mb, sb);
+    putlin(11, std::string(tf ? "target function (A^2)" : "RMSD to model 1 (A)") + ": reference " +
+                   fmtf(ma, 0, 3) + " +- " + fmtf(sa, 0, 3) + " (" + fmti(a.size(), 0) +
+                   "), new " + fmtf(mb, 0, 3) + " +- " + fmtf(sb, 0, 3) + " (" +
+                   fmti(b.size(), 0) + "); Mann-Whitney p " + fmtf(mannwhitney(a, b), 0, 3) +
+                   ", Kolmogorov-Smirnov p " + fmtf(kolmogorov(a, b), 0, 3));
+  }
+  std::string line = "mean RMSD of the best 10 of 20: reference";
+  for (double x : best10(r)) line += " " + fmtf(x, 0, 3);
+  line += ", new";
+  for (double x : best10(n)) line += " " + fmtf(x, 0, 3);
+  putlin(11, line + " A");
+  return 0;
+}
+
+// The atoms N, CA and C of residues 1-70 that the demo fits onto model 1.
+std::vector<int> backbone() {
+  using namespace korvadata;
+  std::vector<int> at;
+  for (int a = 1; a <= na; ++a) {
+    std::string nm = anam(a);
+    while (!nm.empty() && nm.back() == ' ') nm.pop_back();
+    if (iar(a) <= 70 && (nm == "N" || nm == "CA" || nm == "C")) at.push_back(a);
+  }
+  return at;
+}
+
+// The coordinates of the atoms at of the current structure as a 3 x n block.
+void coords(const std::vector<int>& at, Array2<double>& x) {
+  ralo2(x, 3, static_cast<int>(at.size()), 0, 0);
+  for (std::size_t k = 0; k < at.size(); ++k)
+    for (int c = 1; c <= 3; ++c) x(c, static_cast<int>(k) + 1) = korvadata::coo(c, at[k]);
 }
 
 }  // namespace
@@ -83,9 +251,40 @@ int main(int argc, char** argv) {
       {mdcmd, "steps=2000 temperature=0.2*(1-s) continue", 2.0},
       {minim, "steps=1000", 0.0}};
   double tmin = 0.0, tmd = 0.0;
+  if (way == "compare") return argc > 3 ? compare(argv[2], argv[3]) : 1;
+  if (way == "seeds") {
+    // Model 1's backbone first, then conformers i0..i1 of the demo, each from its own seed.
+    const int i0 = argc > 2 ? std::atoi(argv[2]) : 1, i1 = argc > 3 ? std::atoi(argv[3]) : i0;
+    if (testsupport::run("read pdb " KORVA_SOURCE_DIR "/tests/data/pdb/1d3z.pdb structure=1 "
+                         "unknown=skip")
+            .find("ERROR") != std::string::npos)
+      return 1;
+    const std::vector<int> at = backbone();
+    Array2<double> ref{"md_ref"}, x{"md_x"};
+    coords(at, ref);
+    if (!bench::demoubq()) return 1;
+    for (int i = i0; i <= i1; ++i) {
+      wvdw = stages[0].vdw;
+      cmd(ranstr, "seed=" + std::to_string(1000 + 17 * i));
+      for (int k = 1; k < 8; ++k) {
+        if (stages[k].vdw > 0.0) wvdw = stages[k].vdw;
+        cmd(stages[k].fn, stages[k].args);
+      }
+      double f = 0.0;
+      inifcn(1);
+      fcn(f);
+      gener();
+      coords(at, x);
+      const double d = rmsd(x, ref, static_cast<int>(at.size()), 0);
+      putlin(11, fmti(i, 0) + " " + fmtf(f, 0, 6) + " " + fmtf(d, 0, 6));
+    }
+    return 0;
+  }
   if (way == "lvw") {
     // The rebuild of the steric pairs alone, the plain way and the quick way, at the hot
-    // structure after the first 2000 steps and at the end of the calculation.
+    // structure after the first 2000 steps and at the end of the calculation. The run itself
+    // makes its lists the plain way, whose order is that of the landed build, so that every
+    // build times its rebuilds at the same two structures.
     auto rebuilds = [&](const char* where) {
       const double cut = korvadata::vdwcut;
       std::string line = "    steric pair rebuild " + std::string(where) + ":";
@@ -98,9 +297,10 @@ int main(int argc, char** argv) {
                           }) / 500);
         line += (m == lvwmode::plain ? " plain " : ", quick ") + fmtf(best * 1e3, 0, 3) + " ms";
       }
-      lvwset(lvwmode::quick);
+      lvwset(lvwmode::plain);
       putlin(11, line + " (" + fmti(nvdw - nvdws, 0) + " pairs, cut-off " + fmtf(cut, 0, 2) + " A)");
     };
+    lvwset(lvwmode::plain);
     for (int k = 0; k < 3; ++k) {
       if (stages[k].vdw > 0.0) wvdw = stages[k].vdw;
       cmd(stages[k].fn, stages[k].args);
