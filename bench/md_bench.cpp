@@ -9,8 +9,9 @@
 //
 // Its statistics mode judges a build by the distribution of its results rather than by their
 // bits (torsion-angle dynamics is chaotic: another rounding gives another trajectory).
-// "md_bench seeds I0 I1" runs the demo's conformer i = I0..I1 (seed 1000 + 17 i) and prints
-// a line "i target-function RMSD" each, the RMSD of the backbone (N, CA, C of residues 1-70)
+// "md_bench seeds I0 I1 [plain]" runs the demo's conformer i = I0..I1 (seed 1000 + 17 i)
+// (with plain: the steric pairs made and ordered the plain way) and prints a line
+// "i target-function RMSD" each, the RMSD of the backbone (N, CA, C of residues 1-70)
 // to model 1 of 1D3Z; bench/md_stats.sh runs them on several processes. "md_bench compare
 // REF NEW" prints mean and spread of both files' values, the mean RMSD of the best 10 (by
 // target function) of each 20 conformers, and two-sample tests of NEW against REF
@@ -231,7 +232,7 @@ int main(int argc, char** argv) {
   // "plain": the steric pairs made the plain way at every rebuild; "check": the quick way,
   // each list compared with the plain one's; "lvw": the rebuild alone, timed both ways;
   // "hot": only the start, its minimisation and the first 2000 steps, a short fixed load for
-  // counting instructions.
+  // counting instructions ("lvw hot": the rebuild timed after them alone).
   const std::string way = argc > 1 ? argv[1] : "";
   if (way == "plain") lvwset(lvwmode::plain);
   if (way == "check") lvwset(lvwmode::check);
@@ -255,6 +256,7 @@ int main(int argc, char** argv) {
   if (way == "seeds") {
     // Model 1's backbone first, then conformers i0..i1 of the demo, each from its own seed.
     const int i0 = argc > 2 ? std::atoi(argv[2]) : 1, i1 = argc > 3 ? std::atoi(argv[3]) : i0;
+    if (argc > 4 && std::string(argv[4]) == "plain") lvwset(lvwmode::plain);
     if (testsupport::run("read pdb " KORVA_SOURCE_DIR "/tests/data/pdb/1d3z.pdb structure=1 "
                          "unknown=skip")
             .find("ERROR") != std::string::npos)
@@ -297,7 +299,9 @@ int main(int argc, char** argv) {
                           }) / 500);
         line += (m == lvwmode::plain ? " plain " : ", quick ") + fmtf(best * 1e3, 0, 3) + " ms";
       }
+      // The list of the run made again the plain way, so that the run goes on as before.
       lvwset(lvwmode::plain);
+      setlvw();
       putlin(11, line + " (" + fmti(nvdw - nvdws, 0) + " pairs, cut-off " + fmtf(cut, 0, 2) + " A)");
     };
     lvwset(lvwmode::plain);
@@ -306,6 +310,7 @@ int main(int argc, char** argv) {
       cmd(stages[k].fn, stages[k].args);
     }
     rebuilds("after 2000 hot steps");
+    if (argc > 2 && std::string(argv[2]) == "hot") return 0;
     for (int k = 3; k < 8; ++k) {
       if (stages[k].vdw > 0.0) wvdw = stages[k].vdw;
       cmd(stages[k].fn, stages[k].args);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "base/limits.h"
 #include "calc/vdwatm.h"
@@ -33,29 +34,30 @@ int gdfcn = -1;
 // filled), the cell of each steric position (-1 unplaced), the entries' positions in cell
 // order, their x, y, z, residues and blocks as five rows of doubles (one entry of
 // room behind each, so that the lanes of a pair test may read one entry beyond a stretch),
-// and the candidate positions (of one atom, or of all).
+// and the candidate positions of one atom in the plain search.
 constinit Array<int> gfirst{"gfirst"};
 constinit Array<int> gcell{"gcell"};
 constinit Array<int> gpos{"gpos"};
 constinit Array<double> grows{"grows"};
 constinit Array<int> gcand{"gcand"};
 // Work of the quick search: the partners found (the position of each, those of entry e in
-// gend[e]..gend[e+1]-1), and the bucket counts of their ordering.
-constinit Array<int> pairs{"lvw_pairs"}, gend{"gend"}, gstart{"gstart"};
-// What the ordering of the pairs reads and writes of each earlier position, held together:
-// its next entry, its next listed pair and the end of its listed pairs, its atom, the row of
-// its type in the limit table and its rigid unit.
+// gend[e]..gend[e+1]-1).
+constinit Array<int> pairs{"lvw_pairs"}, gend{"gend"};
+// What entering a pair reads of each of its positions, held together: its atom, rigid unit
+// and type, the row of its type in the limit table, and its listed pairs k0..k1-1 with the
+// last later position among them (0 none).
 struct posrec {
-  int next, cur, end, atom, row, unit;
+  int atom, unit, type, row, k0, k1, last, pad;
 };
 constinit Array<posrec> gpre{"lvw_posrec"};
 // The entries of the plain search that a checked rebuild compares the list with.
 constinit Array<int> chka{"lvw_chka"}, chkb{"lvw_chkb"};
+// The list's entries in the plain way's order, for the comparison.
+constinit Array<int> chko{"lvw_chko"};
 
 bool placed(const double* xa) { return std::fabs(xa[0]) < undefmin; }
 
-// The lower limit of the steric positions i and j as the table gives it (the quick rebuild
-// walks the same table a row at a time; a checked rebuild compares the two).
+// The lower limit of the steric positions i and j as the table gives it.
 double tablim(int i, int j) {
   using namespace korvadata;
   return vdwlol(i, j);
@@ -69,10 +71,10 @@ void room(Array<int>& la, Array<int>& lb, int n, int more) {
 }
 
 // The placed steric positions sorted into a grid over their box, with cells a little wider
-// than half the cut-off, so that an atom within the cut-off of another on each axis lies in
-// one of the 5 x 5 x 5 cells about it whatever the rounding. A grid that would have more
-// cells than eight per steric atom has wider cells; coordinates out of all proportion give
-// one cell. Cell k holds the entries first[k]..first[k+1]-1, in position order, with their
+// than the cut-off times a width factor: for a half, an atom within the cut-off of another
+// on each axis lies in one of the 5 x 5 x 5 cells about it whatever the rounding, for one in
+// one of the 3 x 3 x 3 cells about it. A grid that would have more cells than eight per
+// steric atom has wider cells; coordinates out of all proportion give one cell. Cell k holds the entries first[k]..first[k+1]-1, in position order, with their
 // positions, coordinates (xs, ys, zs) and, as doubles, residues and blocks (rs, bs);
 // cell[p] is the cell of position p (-1 unplaced).
 struct grid {
@@ -92,9 +94,9 @@ struct grid {
   }
 };
 
-// Sorts the placed steric atoms of the current structure into the grid for the cut-off cut;
-// false when fewer than two are placed.
-bool sortin(double cut, grid& g) {
+// Sorts the placed steric atoms of the current structure into the grid for the cut-off cut
+// with cells of width times it; false when fewer than two are placed.
+bool sortin(double cut, double width, grid& g) {
   using namespace korvadata;
   const double* x = &coo(1, 0);  // atom a at x + 3a
   const int* pav = iavdw.data() - 1;  // navdw >= 2
@@ -107,7 +109,7 @@ bool sortin(double cut, grid& g) {
     for (int c = 0; c < 3; ++c) lo[c] = std::min(lo[c], xa[c]), hi[c] = std::max(hi[c], xa[c]);
   }
   if (nplaced < 2) return false;
-  double h = 0.5 * cut * (1.0 + 1e-4);
+  double h = width * cut * (1.0 + 1e-4);
   int nc[3] = {1, 1, 1};
   const double span = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2], 0.0});
   if (h > 0.0 && span < 1e6 * h) {
@@ -167,7 +169,7 @@ bool sortin(double cut, grid& g) {
 void search(double cut, Array<int>& la, Array<int>& lb, int& n) {
   using namespace korvadata;
   grid g;
-  if (!sortin(cut, g)) return;
+  if (!sortin(cut, 0.5, g)) return;
   const double cut2 = cut * cut;
   const int* pav = iavdw.data() - 1;
   const int* pfa = ifirav.data() - 1;
@@ -247,6 +249,18 @@ int scan(const grid& g, double cut, unsigned win, int e, const int* run, int nru
     const int f0 = run[2 * i], f1 = run[2 * i + 1], m0 = m;
     v2m odd = {0, 0};
     int f = f0;
+    // Four entries at a time: the four stores at once, each behind the entries listed before
+    // it (a later one overwrites an earlier left out).
+    for (; f + 3 < f1; f += 4) {
+      const v2m a = test(f, odd), b = test(f + 2, odd);
+      const int i0 = -static_cast<int>(a[0]), i1 = -static_cast<int>(a[1]);
+      const int i2 = -static_cast<int>(b[0]), i3 = -static_cast<int>(b[1]);
+      pr[m] = gp[f];
+      pr[m + i0] = gp[f + 1];
+      pr[m + i0 + i1] = gp[f + 2];
+      pr[m + i0 + i1 + i2] = gp[f + 3];
+      m += i0 + i1 + i2 + i3;
+    }
     for (; f + 1 < f1; f += 2) {
       const v2m in = test(f, odd);
       pr[m] = gp[f];
@@ -279,84 +293,62 @@ int scan(const grid& g, double cut, unsigned win, int e, const int* run, int nru
   return m;
 }
 
-// The entries of the grid beyond entry e that can be its partners within the cut-off on
-// each axis (with a margin far above any rounding): of the stretch of cells x0..x1 in the
-// rows y0..y1 of the planes iz..z1, the later planes, in e's plane the later rows, in e's
-// row the later entries; less the rows whose nearest point lies beyond the cut-off. Calls
-// run(f0, f1) for each stretch of entries.
-template <class F>
-void cells(const grid& g, double cut, int e, F run) {
-  const double x[3] = {g.xs[e], g.ys[e], g.zs[e]};
-  if (g.ncell == 1) return run(e + 1, g.first[1]);
-  const double h = g.h, tol = 1e-3 * h, c = cut + tol, cut2 = cut * cut;
-  const int iy = g.axis(x[1], 1), iz = g.axis(x[2], 2);
-  const int x0 = g.axis(x[0] - c, 0), x1 = g.axis(x[0] + c, 0);
-  const int y0 = g.axis(x[1] - c, 1), y1 = g.axis(x[1] + c, 1), z1 = g.axis(x[2] + c, 2);
-  // The distance from coordinate d of x to the slab of cells k on axis d, less the margin.
-  auto gap = [&](int d, int k, int home) {
-    if (k == home) return 0.0;
-    const double v = k > home ? g.lo[d] + k * h - x[d] : x[d] - (g.lo[d] + (k + 1) * h);
-    return std::max(v - tol, 0.0);
-  };
-  // The rows' squared gaps, found once for all planes (the cells are wide enough that the
-  // rows within reach are at most six).
-  constexpr int rows = 8;
-  double sy[rows];
-  const bool held = y1 - y0 < rows;
-  for (int y = y0; held && y <= y1; ++y) sy[y - y0] = gap(1, y, iy) * gap(1, y, iy);
-  for (int z = iz; z <= z1; ++z) {
-    const double gz = gap(2, z, iz);
-    for (int y = z == iz ? iy : y0; y <= y1; ++y) {
-      const double gy2 = held ? sy[y - y0] : gap(1, y, iy) * gap(1, y, iy);
-      if (gy2 + gz * gz > cut2) continue;
-      const int k = g.nc[0] * (y + g.nc[1] * z);
-      run(z == iz && y == iy ? e + 1 : g.first[k + x0], g.first[k + x1 + 1]);
-    }
-  }
-}
-
 // Room in the pair buffer for more pairs behind np.
 int* pairroom(int np, int more) {
   if (!pairs.allocated() || pairs.ubound() < np + more) ialo(pairs, np + more, np + more);
   return pairs.data();
 }
 
-// Enters in the pair buffer every pair of the list within cut, each once (not yet ordered):
-// the partners of each entry in turn; returns their count.
+// Enters in the pair buffer every pair of the list within cut, each once, for a grid whose
+// cells are wider than the cut-off: the partners of each entry in turn, among the later
+// entries of its own cell and of the next cell of its row, and the entries of the 3 cells
+// about its cell's on x in the next row of its plane and in the three rows of the next plane
+// about its own (the thirteen cells about a cell that come after it, each pair of cells
+// once); returns their count.
 int collect(const grid& g, double cut) {
   const unsigned win = static_cast<unsigned>(korvadata::irvdw);
   const int nent = g.first[g.ncell];
   ialo(gend, nent + 1, korvadata::navdw + 1);
   int* end = gend.data();
+  const int* first = g.first;
+  const int nx = g.nc[0], ny = g.nc[1], nz = g.nc[2];
   int np = 0;
   end[0] = 0;
-  for (int e = 0; e < nent; ++e) {
-    int* const pr = pairroom(np, nent);
-    // The stretches of e gathered, so that e is read once for most of them or all.
-    constexpr int most = 32;
-    int run[2 * most];
-    int nrun = 0;
-    cells(g, cut, e, [&](int f0, int f1) {
-      if (f1 <= f0) return;
-      if (nrun == most) np = scan(g, cut, win, e, run, nrun, pr, np), nrun = 0;
-      run[2 * nrun] = f0;
-      run[2 * nrun + 1] = f1;
-      ++nrun;
-    });
-    np = scan(g, cut, win, e, run, nrun, pr, np);
-    end[e + 1] = np;
-  }
+  int run[2 * 5];
+  for (int cz = 0; cz < nz; ++cz)
+    for (int cy = 0; cy < ny; ++cy)
+      for (int cx = 0; cx < nx; ++cx) {
+        const int c = cx + nx * (cy + ny * cz);
+        if (first[c + 1] == first[c]) continue;
+        // The stretches of the other rows, found once for the cell's entries.
+        int nrun = 1;
+        const int xa = std::max(cx - 1, 0), xb = std::min(cx + 1, nx - 1);
+        const int rows[4][2] = {{cy + 1, cz}, {cy - 1, cz + 1}, {cy, cz + 1}, {cy + 1, cz + 1}};
+        for (const auto& r : rows) {
+          if (r[0] < 0 || r[0] >= ny || r[1] >= nz) continue;
+          const int k = nx * (r[0] + ny * r[1]);
+          if (first[k + xb + 1] == first[k + xa]) continue;
+          run[2 * nrun] = first[k + xa];
+          run[2 * nrun + 1] = first[k + xb + 1];
+          ++nrun;
+        }
+        const int home = first[xb + nx * (cy + ny * cz) + 1];
+        for (int e = first[c]; e < first[c + 1]; ++e) {
+          int* const pr = pairroom(np, nent);
+          run[0] = e + 1;
+          run[1] = home;
+          np = scan(g, cut, win, e, run, nrun, pr, np);
+          end[e + 1] = np;
+        }
+      }
   return np;
 }
 
 // Enters the np pairs of the pair buffer (each entry of g with its partners) after nvdws as
-// the steric atoms of their positions, the arrays sized exactly (so that no spare room is
-// cleared at every rebuild), with their bounds from the table: by earlier position, each
-// position's partners ascending. Two stable counting sorts, by the later position and then
-// by the earlier: the first keeps only the earlier position of each pair, its later one
-// being that of the bucket the pair lies in; the second enters each pair with its bound, the
-// listed pairs of its earlier position walked along by a cursor per position (the later
-// positions come ascending).
+// the steric atoms of their positions, the earlier position's first, with their bounds from
+// the table, in the order the search found them: the list is a set, and no evaluation asks
+// for an order of its pairs. The arrays are sized exactly (so that no spare room is cleared
+// at every rebuild).
 void enter(const grid& g, int np) {
   using namespace korvadata;
   nvdw = nvdws + np;
@@ -365,74 +357,47 @@ void enter(const grid& g, int np) {
   ralo(bound, nvdw, 0);
   ralo(bound2, nvdw, 0);
   if (np == 0) return;  // the work room may never have been sized
-  const int* pav = iavdw.data() - 1;
-  const int* end = gend.data();
-  const int nent = g.first[g.ncell];
-  ialo(gstart, 2 * navdw + 4, 2 * navdw + 4);
-  ialo(gcand, 2 * np, 2 * np);
-  int* su = gstart.data();  // by later position: su[u] the end of u's bucket
-  int* sl = su + navdw + 2;  // by earlier position: the start of each
-  int* byu = gcand.data();  // the earlier positions of the pairs by later position
-  int* lo = byu + np;  // the earlier and the later position of each pair found
-  int* hi = pairs.data();
-  std::fill(su, su + 2 * navdw + 4, 0);
-  // Which of the two is earlier is as good as random: worked out without a branch. The
-  // partner's count goes to su when it is later, to sl when earlier (the arrays lie one
-  // behind the other); e's own counts are summed apart (one store each, not one per pair).
-  const int gap = navdw + 2;
-  for (int e = 0; e < nent; ++e) {
-    const int pe = g.pos[e];
-    int later = 0;
-    for (int i = end[e]; i < end[e + 1]; ++i) {
-      const int d = hi[i] - pe, sign = d >> 31, below = d & sign;
-      lo[i] = pe + below;
-      hi[i] -= below;
-      ++su[pe + d + 1 + (sign & gap)];
-      later -= ~sign;
-    }
-    sl[pe + 1] += later;
-    su[pe + 1] += end[e + 1] - end[e] - later;
-  }
-  for (int p = 1; p <= navdw + 1; ++p) su[p] += su[p - 1], sl[p] += sl[p - 1];
-  for (int i = 0; i < np; ++i) byu[su[hi[i]]++] = lo[i];
-  // The positions made atoms, with their bounds: tablim's values.
-  auto one = [](const auto& a) { return a.size() > 0 ? a.data() - 1 : nullptr; };
-  const int* sf = one(ivdwsf);
-  const int* sq = one(ivdwsq);  // read only where sf gives listed pairs
-  const int* un = one(ivdwun);
-  const int* ty = one(ivdwty);
-  const double* tyl = one(vdwtyl);
-  const double* spl = one(vdwspl);
+  // The limit as vdwlol gives it: a listed pair's own, none within one rigid unit, that of
+  // the two types otherwise.
+  const int* sf = ivdwsf.data() - 1;
+  const int* sq = ivdwsq.size() > 0 ? ivdwsq.data() - 1 : nullptr;
+  const double* spl = vdwspl.size() > 0 ? vdwspl.data() - 1 : nullptr;
+  const double* tyl = vdwtyl.data() - 1;
   alo(gpre, navdw, navdw);
   posrec* pre = gpre.data() - 1;
-  for (int l = 1; l <= navdw; ++l)
-    pre[l] = {sl[l], sf[l], sf[l + 1], pav[l], (ty[l] - 1) * nvdwty, un[l]};
+  for (int p = 1; p <= navdw; ++p) {
+    const int t = ivdwty(p), k0 = sf[p], k1 = sf[p + 1];
+    pre[p] = {iavdw(p), ivdwun(p), t, (t - 1) * nvdwty, k0, k1, k1 > k0 ? sq[k1 - 1] : 0, 0};
+  }
+  const int* end = gend.data();
+  const int* part = pairs.data();
+  const int nent = g.first[g.ncell];
   int* p1 = ia1.data() + nvdws;  // entry nvdws + 1 + k at k
   int* p2 = ia2.data() + nvdws;
   double* b1 = bound.data() + nvdws;
   double* b2 = bound2.data() + nvdws;
-  for (int u = 1, k = 0; u <= navdw; ++u) {
-    const int au = pav[u], tu = ty[u], uu = un[u];
-    for (const int k1 = su[u]; k < k1; ++k) {
-      posrec& l = pre[byu[k]];
-      const int i = l.next++;
-      int c = l.cur;
-      while (c < l.end && sq[c] < u) ++c;
-      l.cur = c;
-      const double b = c < l.end && sq[c] == u ? spl[c] : uu == l.unit ? 0.0 : tyl[l.row + tu];
+  for (int e = 0; e < nent; ++e) {
+    const int pe = g.pos[e];
+    for (int i = end[e]; i < end[e + 1]; ++i) {
+      const int q = part[i], lo = std::min(pe, q), hi = std::max(pe, q);
+      const posrec &l = pre[lo], &u = pre[hi];
+      double b = l.unit == u.unit ? 0.0 : tyl[l.row + u.type];
+      if (hi <= l.last) {
+        const int* k = std::lower_bound(sq + l.k0, sq + l.k1, hi);
+        if (*k == hi) b = spl[k - sq];
+      }
       p1[i] = l.atom;
-      p2[i] = au;
+      p2[i] = u.atom;
       b1[i] = b;
       b2[i] = b * b;
     }
   }
 }
 
-// The same pairs in the same order, found the quick way: every pair of entries of the grid
-// tested once, then ordered.
+// The same pairs, found the quick way: every pair of entries of the grid tested once.
 void quick(double cut) {
   grid g;
-  enter(g, sortin(cut, g) ? collect(g, cut) : 0);
+  enter(g, sortin(cut, 1.0, g) ? collect(g, cut) : 0);
 }
 
 // The arrays trimmed to nvdw, the bounds of the new entries from the table.
@@ -449,14 +414,23 @@ void finish() {
   }
 }
 
-// The entries after nvdws against those of the plain way, entry by entry and bound by bound.
+// The entries after nvdws against those of the plain way as sets: the entries of the list,
+// taken in the plain way's order (by earlier position, then later), entry by entry and bound
+// by bound.
 void compare() {
   using namespace korvadata;
   int n = 0;
   search(vdwcut, chka, chkb, n);
   bool same = n == nvdw - nvdws;
+  ialo(chko, std::max(n, 1), 0);
+  int* o = chko.data();
+  for (int i = 0; i < n && same; ++i) o[i] = nvdws + 1 + i;
+  auto key = [](int k) {
+    return std::pair{javdw(ia1(k)), javdw(ia2(k))};
+  };
+  if (same) std::sort(o, o + n, [&](int i, int j) { return key(i) < key(j); });
   for (int i = 1; i <= n && same; ++i) {
-    const int k = nvdws + i;
+    const int k = o[i - 1];
     const double b = tablim(javdw(chka(i)), javdw(chkb(i)));
     same = ia1(k) == chka(i) && ia2(k) == chkb(i) && bound(k) == b && bound2(k) == b * b;
   }

@@ -26,9 +26,10 @@ void savang();
 bool genkept();
 
 // How setlvw makes the list: the quick way (the default: entries gathered in work room that
-// keeps its size, then entered into arrays of exact size), the plain way (entries appended
-// to the list with the spare room of the growth rule, sorted by the library), or the quick
-// way with every list compared against the plain one's, entry by entry and bound by bound.
+// keeps its size, then entered into arrays of exact size in the order the search found
+// them), the plain way (entries appended to the list with the spare room of the growth rule,
+// by earlier position and then later), or the quick way with every list compared against
+// the plain one's as a set, entry by entry and bound by bound in the plain way's order.
 enum class lvwmode { quick, plain, check };
 // Sets the way, the counts of the comparisons back at 0.
 void lvwset(lvwmode m);

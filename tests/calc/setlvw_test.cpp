@@ -1,10 +1,10 @@
 // The dynamic steric pairs of ubiquitin (model 1 of 1D3Z with the standard library) against
-// a plain loop over every pair of steric positions by the rules of the list: entry by entry
-// with the table's lower limits, in the model, in random and in extended conformations, with
-// a wide and a narrow residue window, with one atom thrown far off, and with pairs exactly
-// at the cut-off on an axis and in distance (listed, as no test exceeds it); and the quick way of
-// making the list against the plain one at every rebuild of a run of dynamics at high
-// temperature and in cooling.
+// a plain loop over every pair of steric positions by the rules of the list: as sets, entry
+// by entry in the loop's order with the table's lower limits, in the model, in random and in
+// extended conformations, with a wide and a narrow residue window, with one atom thrown far
+// off, and with pairs exactly at the cut-off on an axis and in distance (listed, as no test
+// exceeds it); and the quick way of making the list against the plain one at every rebuild
+// of a run of dynamics at high temperature and in cooling.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,7 +53,18 @@ std::vector<std::pair<int, int>> reference() {
   return v;
 }
 
-TEST(Setlvw, SameEntriesInTheSameOrderAsThePlainLoop) {
+// The entries nvdws+1..nvdw by earlier and then later position, the order of the plain loop
+// (the list itself is a set: its order is free).
+std::vector<int> byposition() {
+  std::vector<int> k;
+  for (int i = nvdws + 1; i <= nvdw; ++i) k.push_back(i);
+  std::sort(k.begin(), k.end(), [](int i, int j) {
+    return std::pair{javdw(ia1(i)), javdw(ia2(i))} < std::pair{javdw(ia1(j)), javdw(ia2(j))};
+  });
+  return k;
+}
+
+TEST(Setlvw, SameEntriesAsThePlainLoop) {
   ASSERT_TRUE(testsupport::ubqmol());
   korvadata::level = 1000;
   wvdw = 2.0;
@@ -95,9 +106,11 @@ TEST(Setlvw, SameEntriesInTheSameOrderAsThePlainLoop) {
         ASSERT_NE(std::find(want.begin(), want.end(), std::pair{at[0], at[2]}), want.end());
       }
       ASSERT_EQ(nvdw - nvdws, static_cast<int>(want.size()));
-      for (int k = nvdws + 1; k <= nvdw; ++k) {
-        ASSERT_EQ(ia1(k), want[k - nvdws - 1].first) << "entry " << k;
-        ASSERT_EQ(ia2(k), want[k - nvdws - 1].second) << "entry " << k;
+      const std::vector<int> order = byposition();
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        const int k = order[i];
+        ASSERT_EQ(ia1(k), want[i].first) << "entry " << k;
+        ASSERT_EQ(ia2(k), want[i].second) << "entry " << k;
         const double b = vdwlol(javdw(ia1(k)), javdw(ia2(k)));
         ASSERT_EQ(bound(k), b) << "entry " << k;
         ASSERT_EQ(bound2(k), b * b) << "entry " << k;
