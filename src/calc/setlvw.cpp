@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "base/limits.h"
@@ -225,8 +226,14 @@ void search(double cut, Array<int>& la, Array<int>& lb, int& n) {
 // that way. The differences are those of the reference negated: the same magnitudes and
 // squares. Two entries at a time, the residue and block tests on the squares of their exact
 // differences; no branch depends on a pair (they would mostly be mispredicted).
-int scan(const grid& g, double cut, unsigned win, int e, const int* run, int nrun, int* pr,
-         int m) {
+// Four lanes where the processor has them (chosen at run time), two after two otherwise: the
+// same operations lane by lane, so the same pairs either way.
+using v4d = double __attribute__((vector_size(32)));
+using v4m = decltype(v4d{} < v4d{});
+
+__attribute__((target_clones("avx2", "default"))) int scan(const grid& g, double cut,
+                                                           unsigned win, int e, const int* run,
+                                                           int nrun, int* pr, int m) {
   const double *const xs = g.xs, *const ys = g.ys, *const zs = g.zs;
   const double *const rs = g.rs, *const bs = g.bs;
   const int* const gp = g.pos;
@@ -245,16 +252,39 @@ int scan(const grid& g, double cut, unsigned win, int e, const int* run, int nru
     odd |= ~(lt | gt);
     return lt & (r2 >= one) & (r2 <= vw) & (b2 >= four);
   };
+  const v4d wx = {xa, xa, xa, xa}, wy = {ya, ya, ya, ya}, wz = {za, za, za, za};
+  const v4d wr = {ra, ra, ra, ra}, wb = {ba, ba, ba, ba};
+  const v4d wc = {cut2, cut2, cut2, cut2}, ww = {w2, w2, w2, w2};
+  const v4d one4 = {1.0, 1.0, 1.0, 1.0}, four4 = {4.0, 4.0, 4.0, 4.0};
+  // The same test for entries f..f+3, into in (the lanes passed by reference: no function
+  // of this file takes or gives a vector of four by value).
+  auto test4 = [&](int f, v4m& odd, v4m& in) {
+    v4d px, py, pz, pr4, pb;
+    std::memcpy(&px, xs + f, sizeof px);
+    std::memcpy(&py, ys + f, sizeof py);
+    std::memcpy(&pz, zs + f, sizeof pz);
+    std::memcpy(&pr4, rs + f, sizeof pr4);
+    std::memcpy(&pb, bs + f, sizeof pb);
+    const v4d dx = px - wx, dy = py - wy, dz = pz - wz;
+    const v4d d2 = dx * dx + dy * dy + dz * dz;
+    const v4d dr = pr4 - wr, db = pb - wb;
+    const v4d r2 = dr * dr, b2 = db * db;
+    const v4m lt = d2 < wc, gt = d2 > wc;
+    odd |= ~(lt | gt);
+    in = lt & (r2 >= one4) & (r2 <= ww) & (b2 >= four4);
+  };
   for (int i = 0; i < nrun; ++i) {
     const int f0 = run[2 * i], f1 = run[2 * i + 1], m0 = m;
     v2m odd = {0, 0};
+    v4m odd4 = {0, 0, 0, 0};
     int f = f0;
     // Four entries at a time: the four stores at once, each behind the entries listed before
     // it (a later one overwrites an earlier left out).
     for (; f + 3 < f1; f += 4) {
-      const v2m a = test(f, odd), b = test(f + 2, odd);
+      v4m a;
+      test4(f, odd4, a);
       const int i0 = -static_cast<int>(a[0]), i1 = -static_cast<int>(a[1]);
-      const int i2 = -static_cast<int>(b[0]), i3 = -static_cast<int>(b[1]);
+      const int i2 = -static_cast<int>(a[2]), i3 = -static_cast<int>(a[3]);
       pr[m] = gp[f];
       pr[m + i0] = gp[f + 1];
       pr[m + i0 + i1] = gp[f + 2];
@@ -276,7 +306,7 @@ int scan(const grid& g, double cut, unsigned win, int e, const int* run, int nru
       pr[m] = gp[f];
       m -= static_cast<int>(in[0]);
     }
-    if ((odd[0] | odd[1]) == 0) continue;
+    if ((odd[0] | odd[1] | odd4[0] | odd4[1] | odd4[2] | odd4[3]) == 0) continue;
     m = m0;
     for (int f = f0; f < f1; ++f) {
       const double dx = xs[f] - xa, dy = ys[f] - ya, dz = zs[f] - za;
