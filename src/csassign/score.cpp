@@ -88,15 +88,18 @@ void index_termsfor(assigndata& data, int i) {
 }
 
 // The score of coherence i: its peak terms (written into the expected peaks' score2 and
-// dimscore as well) and its frequency term. The peaks come from the term index.
+// dimscore as well) and its frequency term. The peaks come from the term index. The counts
+// nass and ndegen are kept in the same pass (as count_asspeaks forms them), since this is the
+// loop of the search.
 void scoreatom(assigndata& data, int i) {
   atom& c = data.atoms.cohs(i);
   c.score = c.freqscore = c.peakscore = 0.0;
   if (c.freq == 999.0) return;
-  count_asspeaks(data, i);
+  index_termsfor(data, i);
   const double sigma = 0.25 * c.tol;
   const double rz = 1.0 / (std::sqrt(2.0) * sigma);
   const double pscale = data.swpnorm;
+  c.nass = c.ndegen = 0;
   double pscore = 0.0;
   const int jend = data.termfirst(i + 1);
   for (int j = data.termfirst(i); j < jend; ++j) {
@@ -105,6 +108,8 @@ void scoreatom(assigndata& data, int i) {
     if (k == 0) continue;
     const spec_class::spec& s = data.spectra.spectra(ep.specid);
     const int nk = s.nassexp(k);
+    ++c.nass;
+    if (nk > 1) ++c.ndegen;
     const double fm = atom_class::get_measfreq1(c, ep.specid);
     double t = 0.0;
     for (int bits = data.termdims(j), d = 1; bits != 0; bits >>= 1, ++d) {
