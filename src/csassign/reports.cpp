@@ -231,6 +231,7 @@ void print_atominfo(assigndata& data) {
     const char ind5 = c.state == 1 && c.clsize <= 5 ? '*' : ' ';
     const char ind3 = c.state == 1 && c.nrfreq == 1 ? '*' : ' ';
     score_class::update_localscore(data, i);
+    score_class::count_asspeaks(data, i);
     // Without expected peaks the assigned share is 0.
     const float p6 = c.nrexppeaks > 0 ? pct(c.nass, c.nrexppeaks) : 0.0f;
     const float p7 = c.nass > 0 ? pct(c.ndegen, c.nass) : 0.0f;

@@ -79,16 +79,23 @@ void index_terms(assigndata& data) {
   data.termfirst(n + 1) = j + 1;
 }
 
+// The term index made anew when it does not hold coherence i with its present number of
+// expected peaks.
+void index_termsfor(assigndata& data, int i) {
+  if (data.termfirst.size() != data.atoms.ncoh + 1 ||
+      data.termfirst(i + 1) - data.termfirst(i) != data.atoms.cohs(i).nrexppeaks)
+    index_terms(data);
+}
+
 // The score of coherence i: its peak terms (written into the expected peaks' score2 and
-// dimscore as well) and its frequency term. The peaks come from the term index, made anew
-// when it does not hold the coherences with their present number of expected peaks.
+// dimscore as well) and its frequency term. The peaks come from the term index. The counts
+// nass and ndegen are kept in the same pass (as count_asspeaks forms them), since this is the
+// loop of the search.
 void scoreatom(assigndata& data, int i) {
   atom& c = data.atoms.cohs(i);
   c.score = c.freqscore = c.peakscore = 0.0;
   if (c.freq == 999.0) return;
-  if (data.termfirst.size() != data.atoms.ncoh + 1 ||
-      data.termfirst(i + 1) - data.termfirst(i) != c.nrexppeaks)
-    index_terms(data);
+  index_termsfor(data, i);
   const double sigma = 0.25 * c.tol;
   const double rz = 1.0 / (std::sqrt(2.0) * sigma);
   const double pscale = data.swpnorm;
@@ -357,6 +364,19 @@ void score_cohs(assigndata& data, const Array<int>& ids, int n) {
     scoreatom(data, ids(k));
   }
   calc_scoreperres(data);
+}
+
+void count_asspeaks(assigndata& data, int i) {
+  index_termsfor(data, i);
+  atom& c = data.atoms.cohs(i);
+  c.nass = c.ndegen = 0;
+  const int jend = data.termfirst(i + 1);
+  for (int j = data.termfirst(i); j < jend; ++j) {
+    const exppeak& ep = data.exppeaks.exppeaks(data.termpeak(j));
+    if (ep.asspeak == 0) continue;
+    ++c.nass;
+    if (data.spectra.spectra(ep.specid).nassexp(ep.asspeak) > 1) ++c.ndegen;
+  }
 }
 
 void update_localscore(assigndata& data, int i) {

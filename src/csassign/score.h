@@ -53,6 +53,10 @@ void score_ass(assigndata_class::assigndata& data, double& score);
 // other score stands; the expected peaks' score2 and dimscore, the total and scoreparts are
 // left to the next score_ass.
 void score_cohs(assigndata_class::assigndata& data, const Array<int>& ids, int n);
+// nass and ndegen of coherence i from the current assignment: its assigned expected peaks
+// and, of them, those whose measured peak carries more than one. Allocates nothing while the
+// term index holds the coherences' expected peaks.
+void count_asspeaks(assigndata_class::assigndata& data, int i);
 // The local score of coherence i from its assigned expected peaks and its group shares, and
 // the first ten updates of its running mean and variance. Allocates nothing.
 void update_localscore(assigndata_class::assigndata& data, int i);

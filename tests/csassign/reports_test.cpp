@@ -242,6 +242,32 @@ TEST_F(ReportsT, ClaimantsCountUpToNine) {
   EXPECT_EQ(d.stop(), " \n");
 }
 
+// Columns 6 and 7 of the atom table count the assignment the table shows, whether or not it
+// has been scored: after freqassign every atom of T has its one expected peak assigned
+// (100 per cent); a second claimant on measured peak 1 makes the peak of its two atoms
+// degenerate (100 per cent, indicator 4 '*') and leaves the others at 0.
+TEST_F(ReportsT, AtomTableCountsTheAssignmentWithoutScoring) {
+  ASSERT_EQ(assigncs::cmd.callstatus, 3);
+  assigncs::data.spectra.spectra(1).nassexp(1) = 2;
+  testsupport::capture c;
+  eval_class::print_atominfo(assigncs::data);
+  const std::string out = c.stop();
+  // The atom number, indicator 4, columns 6 and 7.
+  const std::regex row("\\n    :( +[0-9]+).{42}(.). +([0-9]+) +([0-9]+) +[0-9]+ +[0-9]+ +"
+                       "-?[0-9.]+");
+  int rows = 0, degen = 0;
+  for (std::sregex_iterator m(out.begin(), out.end(), row), end; m != end; ++m) {
+    ++rows;
+    EXPECT_EQ((*m)[3].str(), "100") << (*m)[0];
+    const bool d = (*m)[4].str() == "100";
+    degen += d;
+    EXPECT_EQ((*m)[4].str(), d ? "100" : "0") << (*m)[0];
+    EXPECT_EQ((*m)[2].str(), d ? "*" : " ") << (*m)[0];
+  }
+  EXPECT_EQ(rows, assigncs::data.atoms.ncoh) << out;
+  EXPECT_EQ(degen, 2) << out;
+}
+
 }  // namespace
 }  // namespace korva
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -556,6 +557,30 @@ TEST_F(PeakOffset, GridOfMillionsOfPointsFindsTheOffset) {
   EXPECT_LT(worst(1, 0.03), 0.01);
   EXPECT_LT(worst(2, 0.03), 0.01);
   EXPECT_GT(rres("maxmatch"), 0.9999);
+}
+
+// The 1596 peaks of the 13C NOESY list of 2LOJ against a copy moved by (+0.04, -0.02, +0.3)
+// ppm, 1.33, -0.67 and 0.75 tolerances: the three grids bring the copy back to within the
+// step of the last grid (0.05 tolerances) in every dimension, and the offsets are those of
+// the move.
+TEST_F(PeakOffset, MovedCopyOf2lojComesBack) {
+  pair(KORVA_SOURCE_DIR "/tests/data/2loj/2loj_StT322_Cnoesy", {0.04, -0.02, 0.3});
+  const std::string out = peakscmd("offset dimensions=H1+H2+C2,H1+H2+C2");
+  EXPECT_FALSE(haverr()) << out;
+  EXPECT_LE(worst(1, 0.03), 0.05);
+  EXPECT_LE(worst(2, 0.03), 0.05);
+  EXPECT_LE(worst(3, 0.4), 0.05);
+  int i = 0, t = 0;
+  double r = 0;
+  cplx c;
+  std::string o;
+  result("offsets", i, r, c, o, t);
+  std::istringstream in(o);
+  const double move[] = {0.04, -0.02, 0.3}, tol[] = {0.03, 0.03, 0.4};
+  int j = 0;
+  for (std::string v; std::getline(in, v, ','); ++j)
+    if (j < 3) EXPECT_LE(std::fabs(std::stod(v) + move[j]), 0.05 * tol[j]) << o;
+  EXPECT_EQ(j, 3) << o;
 }
 
 // The 1596 peaks of the 13C NOESY list of 2LOJ and an identical copy read under the same
