@@ -839,7 +839,7 @@ struct options {
 };
 
 constexpr long long maxout = 8LL << 20;   // bytes of standard output
-constexpr long long maxdisk = 32LL << 20;  // bytes under the run directory
+constexpr long long maxdisk = 32LL << 20;  // bytes a run adds under its directory
 constexpr rlim_t maxfile = 64ULL << 20;    // bytes of one file (the process is stopped)
 
 long long dirsize(const fs::path& d) {
@@ -862,6 +862,7 @@ struct run {
   int out = -1;
   std::chrono::steady_clock::time_point start, lastcheck;
   long long nout = 0;
+  long long base = 0;  // bytes of the run directory at the start (the script's own files)
   std::string head;  // the first part of standard output
   std::string all;   // standard output (up to maxout)
   std::string killed;
@@ -885,6 +886,7 @@ void writefiles(const run& r, const std::string& lib) {
 
 void start(run& r, const options& o) {
   writefiles(r, o.lib);
+  r.base = dirsize(r.dir);
   int p[2];
   if (::pipe(p) != 0) std::exit(2);
   r.pid = ::fork();
@@ -973,7 +975,7 @@ bool poll1(run& r, const options& o) {
   if (el > o.timeout && r.killed.empty()) stop(r, "hang");
   if (std::chrono::duration<double>(now - r.lastcheck).count() > 0.5) {
     r.lastcheck = now;
-    if (r.killed.empty() && dirsize(r.dir) > maxdisk) stop(r, "disk");
+    if (r.killed.empty() && dirsize(r.dir) - r.base > maxdisk) stop(r, "disk");
   }
   return true;
 }
