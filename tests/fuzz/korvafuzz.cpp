@@ -29,10 +29,12 @@
 // scripts into DIR instead of running them. A longer run by hand, for example:
 //   build-test/tests/korvafuzz --korva build-test/korva --lib data --corpus tests/fuzz/corpus
 //       --seed 7 --seconds 600 --jobs 8
-// and of the damaged files:
+// and of the damaged files, an hour of runs with one script in 20 under mpirun (a script
+// costs about 0.8 s of CPU to start the checked build, a run some 0.4 s, so many runs share
+// one script and several scripts run at once; the timeout allows for a loaded machine):
 //   build-test/tests/korvafuzz --korva build-test/korva --lib data --runs 0 --seed 7
-//       --table tests/fuzz/damage.txt --root . --damage 20000 --per 20 --mpi-every 2
-//       --jobs 8 --timeout 300
+//       --table tests/fuzz/damage.txt --root . --damage-seconds 3600 --per 25
+//       --mpi-every 20 --jobs 10 --timeout 600
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
