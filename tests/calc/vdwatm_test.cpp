@@ -281,6 +281,7 @@ TEST(Vdwatm, BeyondSixtyFiveThousandStericAtoms) {
   EXPECT_EQ(vdwcut, -1.0);
   EXPECT_EQ(vdwlim(1, 2), 0.0);
   EXPECT_EQ(ivdwsf(1), 1);
+  testsupport::calcmol(1, {{1, 0.0, 0.0, 0.0}});  // no molecule of this size left behind
 }
 
 }  // namespace
