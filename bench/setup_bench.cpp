@@ -1,8 +1,11 @@
 // Speed of reading a sequence and setting the molecule up: a protein of 500 residues, or as
 // many as the argument gives (the twenty amino acids in turn, with two disulfide bridges), is
 // read from a sequence file with the standard library, which builds the molecule, and set up
-// (tree, links, coordinates, steric atoms, chains). Milliseconds for the read with the build
-// and for the set-up, each the best of five runs, and the peak resident memory of the run.
+// (tree, links, coordinates, steric atoms, chains), then the target function is set up for it
+// (the steric pairs of the extended chain) and evaluated once. Milliseconds for the read with
+// the build and for the set-up, each the best of five runs, for the target function's set-up
+// and evaluation, and the peak resident memory of the run. 10000 residues give more steric
+// atoms than 65,536, whose pairs an int does not number.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include "base/numfmt.h"
 #include "base/ossvc.h"
 #include "base/units.h"
+#include "calc/fcn.h"
 #include "calc/register.h"
 #include "core/korvadata.h"
 #include "core/libdir.h"
@@ -71,10 +75,22 @@ int main(int argc, char** argv) {
   }
   std::remove(seq.c_str());
   using namespace korvadata;
+  auto t0 = std::chrono::steady_clock::now();
+  inifcn(1);
+  const double tini = secs(t0);
+  if (haverr()) return 1;
+  double tfv = 0.0;
+  t0 = std::chrono::steady_clock::now();
+  fcn(tfv);
+  const double tfcn = secs(t0);
+  if (haverr()) return 1;
   putlin(11, fmtf(tread * 1e3, 8, 2) + " ms read and build, " + fmtf(tset * 1e3, 8, 2) +
                  " ms set-up: " + fmti(nr, 0) + " residues, " + fmti(na, 0) + " atoms, " +
                  fmti(nd, 0) + " angles, " + fmti(ndfree, 0) + " rotatable, " +
                  fmti(nlink, 0) + " links, " + fmti(navdw, 0) + " steric atoms");
+  putlin(11, fmtf(tini * 1e3, 8, 2) + " ms target function set-up, " + fmtf(tfcn * 1e3, 8, 2) +
+                 " ms evaluation: " + fmti(nvdw - nlol, 0) + " steric pairs, f = " +
+                 fmtf(tfv, 0, 3));
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   putlin(11, fmtf(static_cast<double>(ru.ru_maxrss) / 1024.0, 8, 1) + " MB peak resident");

@@ -9,28 +9,23 @@
 
 namespace korva {
 
-namespace {
-
-// The bound a count breaks, or nullptr.
-const char* broken(double count, double bytes, double steps) {
+const char* cntbound(double count, double bytes, double steps) {
   if (!(count <= static_cast<double>(INT_MAX))) return "more items than can be numbered";
   if (count * bytes > memsize()) return "the tables would not fit into memory";
   if (count * steps > maxwork) return "the statement would not end in reasonable time";
   return nullptr;
 }
 
-}  // namespace
-
 bool cntok(std::string_view name, std::string_view value, double count, double bytes,
            double steps) {
-  const char* bound = broken(count, bytes, steps);
+  const char* bound = cntbound(count, bytes, steps);
   if (bound)
     errmsg("Illegal value " + strq(value) + " for parameter " + strq(name) + ": " + bound + ".");
   return !bound;
 }
 
 bool sizeok(std::string_view what, double count, double bytes, double steps) {
-  const char* bound = broken(count, bytes, steps);
+  const char* bound = cntbound(count, bytes, steps);
   if (bound) errmsg("Too many " + std::string(what) + ": " + bound + ".");
   return !bound;
 }

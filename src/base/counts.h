@@ -16,6 +16,9 @@ constexpr double maxwork = 1.0e11;
 // "Illegal value ... for parameter ...: " followed by the bound it breaks; returns false then.
 bool cntok(std::string_view name, std::string_view value, double count, double bytes,
            double steps = 0.0);
+// The bound a count of items of `bytes` bytes and `steps` steps each breaks ("more items than
+// can be numbered", ...), nullptr when it breaks none; for checks with messages of their own.
+const char* cntbound(double count, double bytes, double steps = 0.0);
 // The same bounds for a count that the data give (the peaks of two lists, the atoms of a
 // molecule): "Too many " followed by `what`, ": " and the bound it breaks.
 bool sizeok(std::string_view what, double count, double bytes, double steps = 0.0);

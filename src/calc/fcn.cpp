@@ -48,6 +48,7 @@ void fcn(double& f) {
   ++nfcn;
   if (jaswap <= 0 && !genkept()) gener();
   violat();
+  if (haverr()) return;
   double u, l, v;
   dsums(u, l, v);
   double a = 0.0;
@@ -70,6 +71,7 @@ void gettfr(Array<double>& tres) {
   for (int r = 1; r <= nr; ++r) tres(r) = 0.0;
   if (jaswap <= 0) gener();
   violat();
+  if (haverr()) return;
   auto share = [&](int atom, double w) { tres(iar(atom)) += w; };
   for (int i = 1; i <= jvdw; ++i) {
     const int k = iviol(i);

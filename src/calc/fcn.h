@@ -17,12 +17,13 @@ namespace korva {
 void inifcn(int mode);
 // The target value of the current structure into f and tf: coordinates from the torsion
 // angles (not in a swap trial, jaswap > 0), violat, then the weighted sums of all classes.
-// Counts the evaluation in nfcn. Allocates nothing.
+// Counts the evaluation in nfcn. Allocates nothing. When an evaluation fails (a tensor
+// without coordinates) the error stands and f and tf keep their values.
 void fcn(double& f);
 // The same evaluation split over the residues: tres(1..nr) gets each residue's share of the
 // weighted terms (a term in equal parts to the residues of its atoms or angles), so that the
 // shares add up to the value of fcn (less the accessibility terms, which have none). tf and
-// nfcn stay as they are.
+// nfcn stay as they are; all shares 0 when the evaluation fails.
 void gettfr(Array<double>& tres);
 
 }  // namespace korva

@@ -388,6 +388,7 @@ void moldyn(const Array<std::string>& in, int nin, std::string_view version) {
     inifcn(1);
     if (haverr()) return fail();
     fcn(st.epot);
+    if (haverr()) return fail();
     grad(st.g);
     if (!finite(0)) return fail();
     st.c = 1;

@@ -71,9 +71,9 @@ void minim(std::string_view, const Array<std::string>& in, int nin) {
   for (int d = 1; d <= ndfree; ++d) x(d) = dval(d);
   inifcn(1);
   double f = 0.0;
-  fcn(f);
-  grad(g);
-  if (!finite(f, g)) {
+  if (!haverr()) fcn(f);
+  if (!haverr()) grad(g);
+  if (haverr() || !finite(f, g)) {
     korvadata::level = saved;
     return;
   }
@@ -154,8 +154,10 @@ void chkgrd(std::string_view, const Array<std::string>& in, int nin) {
   ralo(g, std::max(nd, ndfree), 0);
   for (int d = 1; d <= nd; ++d) keep(d) = dval(d);
   inifcn(1);
+  if (haverr()) return;
   double f0 = 0.0;
   fcn(f0);
+  if (haverr()) return;
   grad(g);
   const double h[3] = {0.1 * step, step, 10.0 * step};
   double dmin[3] = {0.0, 0.0, 0.0}, dmax[3] = {0.0, 0.0, 0.0}, dsum[3] = {0.0, 0.0, 0.0};

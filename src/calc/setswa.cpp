@@ -132,6 +132,7 @@ void setswa(int n) {
       jaswap = k;
       double f0 = 0.0, f1 = 0.0;
       fcn(f0);
+      if (haverr()) break;  // an evaluation that fails fails for every trial
       toggle(p);
       fcn(f1);
       // The gap is f(exchanged) - f(as assigned), signed, squared and scaled.

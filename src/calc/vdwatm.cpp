@@ -2,8 +2,8 @@
 #include "calc/vdwatm.h"
 
 #include <algorithm>
-#include <climits>
 
+#include "base/counts.h"
 #include "base/msg.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_settings.h"
@@ -159,8 +159,9 @@ int labruns(Array<long long>& lab, int nl, Array<int>& first) {
 // with an axis atom of the other's unit, those that share a covalent link label and the 1-4
 // pairs across a torsion angle. All other pairs of different units have a distance the
 // angles change, no label in common and no bond to an axis atom of the other's unit, so that
-// the full rule gives them the limit of their types.
-void listed() {
+// the full rule gives them the limit of their types. False, with nothing listed, when the
+// candidates cannot be numbered in an int or held (a run of one label is paired with itself).
+bool listed() {
   using namespace korvadata;
   Array<long long> key("vdwatm");
   int nk = 0;
@@ -226,6 +227,12 @@ void listed() {
           }
           if (h == 0) continue;
         }
+        const double ng1 = first(g + 1) - first(g), nh1 = first(h + 1) - first(h);
+        const double more = g == h ? ng1 * (ng1 - 1.0) / 2.0 : ng1 * nh1;
+        // The keys with the room of their growth (8 bytes each) and the listed pairs; a few
+        // million are always held, which spares the memory query for every run.
+        const double need = 2.0 * (nk + more);
+        if (need > 1.0e7 && cntbound(need, 14.0)) return false;
         for (int i = first(g); i < first(g + 1); ++i)
           for (int j = first(h); j < first(h + 1); ++j)
             if (g != h || j > i) addkey(key, nk, atom(i), atom(j));
@@ -258,6 +265,25 @@ void listed() {
   }
   ialo(ivdwsq, m, 0);
   ralo(vdwspl, m, 0);
+  return true;
+}
+
+// No steric atoms: the tables of vdwatm empty.
+void none() {
+  using namespace korvadata;
+  navdw = 0;
+  vdwcut = -1.0;
+  ialo(iavdw, 0, 0);
+  javdw.fill(0);
+  ifirav.fill(1);
+  ialo(ivdwun, 0, 0);
+  ialo(ivdwty, 0, 0);
+  nvdwty = 0;
+  ralo(vdwtyl, 0, 0);
+  ialo(ivdwsf, 1, 0);
+  ivdwsf(1) = 1;
+  ialo(ivdwsq, 0, 0);
+  ralo(vdwspl, 0, 0);
 }
 
 }  // namespace
@@ -296,13 +322,13 @@ void vdwatm() {
   javdw.fill(0);
   for (int q = 1; q <= navdw; ++q) javdw(iavdw(q)) = q;
 
-  // The pairs are numbered in an int (the distances command counts them).
-  if (navdw >= 2 && vdwidx(navdw - 1, navdw, navdw) > INT_MAX)
-    fatmsg("Too many atoms with steric repulsion.");
   ialo(ivdwun, navdw, 0);
   for (int q = 1; q <= navdw; ++q) ivdwun(q) = iaunit(iavdw(q));
   types();
-  listed();
+  if (!listed()) {
+    none();
+    errmsg("Too many atoms with steric repulsion.");
+  }
   setsvw();
 }
 

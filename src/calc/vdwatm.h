@@ -13,7 +13,8 @@ namespace korva {
 // sorted by residue and then rigid unit, with navdw, javdw (position of each atom, 0 none),
 // ifirav (first position of each residue; nr+1 gives navdw+1), vdwcut (1 + twice the largest
 // steric radius, -1.0 without steric atoms) and the pair limits read by vdwlol; then setsvw.
-// Fatal "Too many atoms with steric repulsion." when the pairs cannot be counted in an int.
+// The error "Too many atoms with steric repulsion.", with no steric atoms, when the pairs to
+// list cannot be numbered in an int or held in memory (atoms that share one link label).
 void vdwatm();
 // The steric lower limit of atoms a and b (Angstrom): their table entry when both are steric
 // atoms at different positions of one van der Waals group, 0 otherwise (no limit).

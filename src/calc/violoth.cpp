@@ -122,11 +122,13 @@ void violpcs() {
   using namespace korvadata;
   jpcs = 0;
   if (npcs <= 0 || wpcs <= 0.0) return;
+  // Kept coordinates (a structure read with atoms missing) may lack a tensor's atoms: an
+  // error of the statement that evaluates them, with no shift term.
   for (int t = 1; t <= npten; ++t)
     for (int j = 1; j <= 4; ++j) {
       const int a = iptena(j, t);
       if (a < 1 || a > na || coo(1, a) == undefx)
-        fatmsg("Missing tensor coordinates for pseudocontact shift calculation.");
+        return errmsg("Missing tensor coordinates for pseudocontact shift calculation.");
     }
   for (int t = 1; t <= npten; ++t) {
     const double* o = xyz(iptena(4, t));

@@ -21,8 +21,8 @@ int acoact(int h);
 
 void violaco();  // jaco, idviol, faco; dviol, dviopr, gaco
 void violcco();  // jcco, icviol, cviol; coscco, sincco
-// jpcs, ipviol, pviol; ptene, pcsd, pcse, pcsf. Fatal "Missing tensor coordinates for
-// pseudocontact shift calculation." when an atom of a tensor has no coordinates.
+// jpcs, ipviol, pviol; ptene, pcsd, pcse, pcsf. The error "Missing tensor coordinates for
+// pseudocontact shift calculation." when an atom of a tensor has no coordinates (jpcs 0).
 void violpcs();
 void violide();  // jide, diviol (every restraint listed)
 void violsyd();  // jsyd, syviol, dsyd (every restraint listed)

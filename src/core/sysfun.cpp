@@ -427,6 +427,7 @@ void tfcalc(out& o) {
   sfhook.inifcn(1);
   if (haverr()) return;
   sfhook.fcn(tf);
+  if (haverr()) return;
   o.r(tf);
 }
 
@@ -441,6 +442,7 @@ void tfres(int r, out& o) {
   static Array<double> tres{"tfres"};
   if (!tres.allocated() || tres.ubound() < nr) ralo(tres, nr, 0);
   sfhook.gettfr(tres);
+  if (haverr()) return;
   o.r(tres(r));
 }
 

@@ -3,9 +3,11 @@
 #include "distances/dcogen.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
+#include "base/counts.h"
 #include "base/limits.h"
 #include "base/msg.h"
 #include "base/printarg.h"
@@ -116,7 +118,8 @@ void dcovdw() {
   const double limit = rparam("limit"), inc = rparam("increment");
   int lo = 0, hi = 0;
   irange("levels", lo, hi);
-  int nset = 0, nnew = 0;
+  long long nset = 0;  // the pairs of more than 65,536 steric atoms exceed an int
+  int nnew = 0;
   Array<int> ip{"ip"}, iq{"iq"};
   Array<double> v{"v"};
   for (int p = 1; p < navdw; ++p) {
@@ -128,6 +131,8 @@ void dcovdw() {
       const double old = vdwlol(p, q), nv = limit < 0.0 ? old + inc : limit;
       ++nset;
       if (nv == old) continue;
+      // Room for twice as many (16 bytes a pair) on each growth.
+      if (nnew >= ip.size() && !sizeok("steric lower limits", 2.0 * (nnew + 1.0), 16.0)) return;
       ++nnew;
       ialo(ip, nnew, nnew);
       ialo(iq, nnew, nnew);
@@ -141,7 +146,9 @@ void dcovdw() {
   setsvw();
   setlev();
   if (haverr()) return;
-  putlin(2, plural(nset, "steric lower limit") + " set.");
+  putlin(2, (nset <= INT_MAX ? plural(static_cast<int>(nset), "steric lower limit")
+                             : std::to_string(nset) + " steric lower limits") +
+                " set.");
 }
 
 void dcohbo() {

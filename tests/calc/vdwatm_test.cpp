@@ -257,20 +257,31 @@ TEST(Vdwatm, PackedIndexInSixtyFourBits) {
   EXPECT_EQ(vdwidx(65535, 65536, 65536), 2147450880LL);
 }
 
-// 65537 steric atoms would need more table entries than one array holds.
-TEST(VdwatmDeathTest, TooManyStericAtoms) {
-  std::vector<testsupport::handatom> atoms(65537, {"C", 6, 0});
-  testsupport::handmol({{"BIG", "1", atoms, {}}});
-  ralo(arad, na, 0);
-  ialo(iavgrp, na, 0);
-  arad.fill(1.0);
-  iavgrp.fill(1);
-  EXPECT_EXIT(
-      {
-        testsupport::stdout_to_stderr();
-        vdwatm();
-      },
-      testing::ExitedWithCode(1), "FATAL ERROR: Too many atoms with steric repulsion\\.");
+// More steric atoms than 65,536 (whose pairs an int cannot number) set up; atoms that all
+// share one link label would list more pairs than an int numbers: an error, and no steric
+// atoms, in place of the table.
+TEST(Vdwatm, BeyondSixtyFiveThousandStericAtoms) {
+  constexpr int n = 70000;
+  std::vector<testsupport::calcatom> atoms;
+  for (int k = 1; k <= n; ++k) atoms.push_back({k, 4.0 * k, 0.0, 0.0});
+  testsupport::calcmol(n, atoms);
+  testsupport::radii(1.0);
+  ASSERT_FALSE(haverr());
+  EXPECT_EQ(navdw, n);
+  EXPECT_EQ(vdwlim(1, n), 2.0);
+  EXPECT_EQ(vdwlim(n - 1, n), 2.0);
+  nalik.fill(1);
+  for (int a = 1; a <= na; ++a) isbond(1, a) = 7;
+  testsupport::capture cap;
+  vdwatm();
+  EXPECT_EQ(cap.stop(), "*** ERROR: Too many atoms with steric repulsion.\n");
+  EXPECT_TRUE(haverr());
+  clrerr();
+  EXPECT_EQ(navdw, 0);
+  EXPECT_EQ(vdwcut, -1.0);
+  EXPECT_EQ(vdwlim(1, 2), 0.0);
+  EXPECT_EQ(ivdwsf(1), 1);
+  testsupport::calcmol(1, {{1, 0.0, 0.0, 0.0}});  // no molecule of this size left behind
 }
 
 }  // namespace

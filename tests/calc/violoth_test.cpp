@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/capture.h"
+#include "base/msg.h"
 #include "calcmol.h"
 #include "calc/fcn.h"
 #include "calc/violat.h"
@@ -355,7 +356,9 @@ TEST_F(Placed, PseudocontactShiftsInTheTensorFrame) {
   EXPECT_EQ(jpcs, 0);
 }
 
-TEST_F(Placed, TensorWithoutMetalCoordinatesIsFatal) {
+// A tensor atom without coordinates (a structure read with atoms missing) is an error of the
+// evaluation, which leaves the target value as it was.
+TEST_F(Placed, TensorWithoutMetalCoordinatesIsAnError) {
   tensor(1, 1, 100.0, 0.0);
   alopcs(1, 0);
   npcs = 1;
@@ -363,13 +366,17 @@ TEST_F(Placed, TensorWithoutMetalCoordinatesIsFatal) {
   wpcs = 0.01;
   inifcn(1);
   coo(1, 1) = undefx;
-  EXPECT_EXIT(
-      {
-        testsupport::stdout_to_stderr();
-        violat();
-      },
-      testing::ExitedWithCode(1),
-      "FATAL ERROR: Missing tensor coordinates for pseudocontact shift calculation\\.");
+  tf = 7.0;
+  double f = 5.0;
+  testsupport::capture cap;
+  fcn(f);
+  EXPECT_EQ(cap.stop(),
+            "*** ERROR: Missing tensor coordinates for pseudocontact shift calculation.\n");
+  EXPECT_TRUE(haverr());
+  clrerr();
+  EXPECT_EQ(f, 5.0);
+  EXPECT_EQ(tf, 7.0);
+  EXPECT_EQ(jpcs, 0);
 }
 
 TEST_F(Placed, SymmetryRestraintsAreAlwaysListed) {

@@ -29,10 +29,12 @@
 // scripts into DIR instead of running them. A longer run by hand, for example:
 //   build-test/tests/korvafuzz --korva build-test/korva --lib data --corpus tests/fuzz/corpus
 //       --seed 7 --seconds 600 --jobs 8
-// and of the damaged files:
+// and of the damaged files, an hour of runs with one script in 20 under mpirun (a script
+// costs about 0.8 s of CPU to start the checked build, a run some 0.4 s, so many runs share
+// one script and several scripts run at once; the timeout allows for a loaded machine):
 //   build-test/tests/korvafuzz --korva build-test/korva --lib data --runs 0 --seed 7
-//       --table tests/fuzz/damage.txt --root . --damage 20000 --per 20 --mpi-every 2
-//       --jobs 8 --timeout 300
+//       --table tests/fuzz/damage.txt --root . --damage-seconds 3600 --per 25
+//       --mpi-every 20 --jobs 10 --timeout 600
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -839,7 +841,7 @@ struct options {
 };
 
 constexpr long long maxout = 8LL << 20;   // bytes of standard output
-constexpr long long maxdisk = 32LL << 20;  // bytes under the run directory
+constexpr long long maxdisk = 32LL << 20;  // bytes a run adds under its directory
 constexpr rlim_t maxfile = 64ULL << 20;    // bytes of one file (the process is stopped)
 
 long long dirsize(const fs::path& d) {
@@ -862,6 +864,7 @@ struct run {
   int out = -1;
   std::chrono::steady_clock::time_point start, lastcheck;
   long long nout = 0;
+  long long base = 0;  // bytes of the run directory at the start (the script's own files)
   std::string head;  // the first part of standard output
   std::string all;   // standard output (up to maxout)
   std::string killed;
@@ -885,6 +888,7 @@ void writefiles(const run& r, const std::string& lib) {
 
 void start(run& r, const options& o) {
   writefiles(r, o.lib);
+  r.base = dirsize(r.dir);
   int p[2];
   if (::pipe(p) != 0) std::exit(2);
   r.pid = ::fork();
@@ -973,7 +977,7 @@ bool poll1(run& r, const options& o) {
   if (el > o.timeout && r.killed.empty()) stop(r, "hang");
   if (std::chrono::duration<double>(now - r.lastcheck).count() > 0.5) {
     r.lastcheck = now;
-    if (r.killed.empty() && dirsize(r.dir) > maxdisk) stop(r, "disk");
+    if (r.killed.empty() && dirsize(r.dir) - r.base > maxdisk) stop(r, "disk");
   }
   return true;
 }
