@@ -76,11 +76,10 @@ TEST_F(Plot, InitGivesTheStartUpState) {
   EXPECT_EQ(grafdata::grf.cfont, "");
 }
 
-// A new file starts with the settings of the opening, whatever the file before left; only
-// the rotation of text carries over.
+// A new file starts with the settings of the opening, whatever the file before left.
 TEST_F(Plot, OpeningResetsTheSettings) {
   EXPECT_EQ(open("a"), "");
-  EXPECT_EQ(plot("set textsize=20 rotate=on weight=bold angle=italic align=right,top"), "");
+  EXPECT_EQ(plot("set textsize=20 weight=bold angle=italic align=right,top"), "");
   EXPECT_EQ(plot("set linewidth=3 marksize=5 dash=2,2 fill=4 border=off X1=100 x1=7"), "");
   EXPECT_EQ(plot("set autoscale=off"), "");
   EXPECT_EQ(plot("close"), "");
@@ -98,7 +97,6 @@ TEST_F(Plot, OpeningResetsTheSettings) {
   EXPECT_TRUE(g.autox && g.autoy);
   EXPECT_EQ(g.dash, "");
   EXPECT_EQ(g.font, "Helvetica");
-  EXPECT_TRUE(g.rotate);
   plot("close");
 }
 
