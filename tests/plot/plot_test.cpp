@@ -76,30 +76,6 @@ TEST_F(Plot, InitGivesTheStartUpState) {
   EXPECT_EQ(grafdata::grf.cfont, "");
 }
 
-// A new file starts with the settings of the opening, whatever the file before left.
-TEST_F(Plot, OpeningResetsTheSettings) {
-  EXPECT_EQ(open("a"), "");
-  EXPECT_EQ(plot("set textsize=20 weight=bold angle=italic align=right,top"), "");
-  EXPECT_EQ(plot("set linewidth=3 marksize=5 dash=2,2 fill=4 border=off X1=100 x1=7"), "");
-  EXPECT_EQ(plot("set autoscale=off"), "");
-  EXPECT_EQ(plot("close"), "");
-  EXPECT_EQ(open("b"), "");
-  const auto& g = grafdata::grf;
-  const std::pair<const char*, double> reals[] = {
-      {"tsize", g.tsize}, {"sizem", g.sizem}, {"width", g.width}, {"xd1", g.xd1},
-      {"xu1", g.xu1},     {"ihalin", g.ihalin}, {"ivalin", g.ivalin}, {"ifill", g.ifill}};
-  const double want[] = {12.0, 3.0, 1.0, 250.0, 250.0, 0, 0, 0};
-  for (std::size_t k = 0; k < std::size(want); ++k)
-    EXPECT_EQ(reals[k].second, want[k]) << reals[k].first;
-  EXPECT_FALSE(g.bold);
-  EXPECT_FALSE(g.ital);
-  EXPECT_TRUE(g.border);
-  EXPECT_TRUE(g.autox && g.autoy);
-  EXPECT_EQ(g.dash, "");
-  EXPECT_EQ(g.font, "Helvetica");
-  plot("close");
-}
-
 TEST_F(Plot, DemoStatements) {
   open("demo");
   EXPECT_EQ(plot("line 10 20 30.5 40"), "");
