@@ -38,10 +38,11 @@ int main() {
   };
   long long nal = 0;
   const double s = bench::best(5, frag, nal);
-  std::printf("fragment of %d angles, %d atoms: %d upper limits, %d lower limits, %d steric "
-              "pairs\n",
-              griddata::nfd, griddata::nfa, korvadata::nupl, korvadata::nlol - korvadata::nupl,
-              korvadata::nvdw - korvadata::nlol);
+  std::printf(
+      "fragment of %d angles, %d atoms: %d upper limits, %d lower limits, %d steric "
+      "pairs\n",
+      griddata::grd.nfd, griddata::grd.nfa, korvadata::nupl, korvadata::nlol - korvadata::nupl,
+      korvadata::nvdw - korvadata::nlol);
   std::printf("set-up: %.1f ms\n", 1000.0 * s);
   return 0;
 }

@@ -53,27 +53,27 @@ int main() {
       return 1;
     }
   gener();
-  griddata::ngstep = 36;
-  griddata::soft(3) = 10.0;
+  griddata::srch.ngstep = 36;
+  griddata::srch.soft(3) = 10.0;
   std::string out = grid("fragment", "selection=CHI1 CHI2 PSI 2 + PHI 3");
   if (haverr()) return 1;
-  std::printf("%d angles, %d atoms, %d steric checks\n", griddata::nfd, griddata::nfa,
+  std::printf("%d angles, %d atoms, %d steric checks\n", griddata::grd.nfd, griddata::grd.nfa,
               korvadata::nvdw);
   const double tt = bench::best([] {
-    griddata::allow.fill(true);
+    griddata::grd.allow.fill(true);
     grid("search", "test");
   });
   const double ts = bench::best([&] {
-    griddata::allow.fill(true);
+    griddata::grd.allow.fill(true);
     out = grid("search");
   });
   std::printf("%s", out.c_str());
   std::printf("tables alone (test): %.4f s, whole search: %.4f s, %.3g grid points per s\n", tt,
-              ts, griddata::nconf / ts);
+              ts, griddata::srch.nconf / ts);
 
-  griddata::gritim = 1.0;
+  griddata::srch.gritim = 1.0;
   grid("fragment", "selection=PHI PSI CHI1 CHI2 2 + PHI PSI 3");
-  griddata::allow.fill(true);
+  griddata::grd.allow.fill(true);
   const double c0 = timnow();
   const auto w0 = std::chrono::steady_clock::now();
   out = grid("search");

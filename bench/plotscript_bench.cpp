@@ -44,7 +44,7 @@ int main() {
   });
   if (haverr()) putlin(11, "Failed: plot file");
   const auto size = std::filesystem::file_size(dir + "/rows.ps");
-  putlin(11, fmtf(s, 8, 3) + " s: plot file of " + std::to_string(grafdata::ndat) +
+  putlin(11, fmtf(s, 8, 3) + " s: plot file of " + std::to_string(grafdata::grf.ndat) +
                  " data rows drawn with line and dot (" + std::to_string(size / 1000000) +
                  " MB written)");
   std::filesystem::remove_all(dir);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "base/limits.h"
-#include "core/gridset.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_restraints.h"
 #include "core/korvadata_settings.h"
@@ -105,7 +104,7 @@ int part(bool upper, int l, double w, const Array<bool>& rsel, int& m, Array<int
 void setdco(int lupl, int llol, int lvdw, const Array<bool>& rsel) {
   using namespace korvadata;
   Array<int> cnt("setdco");
-  grset.frglst = false;
+  ++ilstamp;
   nvdws = 0;
   mupl = 0;
   int m = 0;

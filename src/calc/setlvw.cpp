@@ -472,6 +472,7 @@ void compare() {
 
 void setlvw() {
   using namespace korvadata;
+  ++ilstamp;
   ++nlvw;
   nvfcn = nfcn;
   nvdw = nvdws;
@@ -486,6 +487,7 @@ void setlvw() {
 
 void alllvw() {
   using namespace korvadata;
+  ++ilstamp;
   nvdw = nvdws;
   if (wvdw <= 0.0 || irvdw < 1 || navdw < 2 || nsstr < 1) return finish();
   double rmax = 0.0;

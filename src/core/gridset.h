@@ -2,13 +2,14 @@
 // its registration points these at its settings, which system variables mirror ("nstep",
 // "soft_upl" .. "soft_cco" in soft(1..5), "gridtime", "gridpoints"), at its fragment count
 // and at the results of its last search, which system functions read; without it the grid
-// variables are not created. The flag frglst tells the target
-// function's users that the interaction list holds a fragment's checks in fragment atom
-// numbers, not the target function's terms: the fragment action sets it, the building of
-// the list clears it.
+// variables are not created. frglst tells the target function's users and the fragment's
+// own actions whether the interaction list holds the checks of the last fragment in
+// fragment atom numbers, not the target function's terms: the fragment records the list's
+// change stamp when it builds them there, and any later change of the list raises the stamp.
 #pragma once
 
 #include "base/array.h"
+#include "core/korvadata_terms.h"
 
 namespace korva {
 
@@ -24,7 +25,8 @@ struct gridset {
   // The k-th diastereotopic pair (k >= 1) that the fragment's checks name: its lower atom,
   // 0 beyond the last; errors through errmsg.
   int (*diast)(int k) = nullptr;
-  bool frglst = false;
+  const int* lststp = nullptr;  // the stamp of the list the last fragment built; -1 none
+  bool frglst() const { return lststp != nullptr && *lststp == korvadata::ilstamp; }
 };
 inline constinit gridset grset;
 

@@ -5,6 +5,9 @@
 
 namespace korva {
 
-void deltrm() { fields::reset(korvadata::trmfields); }
+void deltrm() {
+  fields::reset(korvadata::trmfields);
+  ++korvadata::ilstamp;
+}
 
 }  // namespace korva

@@ -45,6 +45,12 @@ inline constinit Array<int> inbd{"inbd"};         // grouping counter over the p
 inline constinit Array<int> idco{"idco"};         // distance restraint of the pair
 inline constinit Array<int> iac{"iac"};           // first entry of each group
 inline constinit int irvdw = 0;  // residue window of the dynamic steric pairs
+// The change stamp of the interaction list: raised by every change that rebuilds, moves or
+// renumbers its entries (its building, the rebuilds of the steric pairs, a grid fragment's
+// checks put in its place, the reset) and never lowered, not even by the reset, so that
+// whoever keeps the list's state from one command to another can tell that it no longer
+// fits.
+inline constinit int ilstamp = 0;
 
 // The evaluation period: evaluations since the set-up (nfcn), their count at the last
 // rebuild of the dynamic steric pairs (nvfcn), rebuilds (nlvw) and swap passes (nswa) since
@@ -93,7 +99,8 @@ inline constinit Array<int> iacsw{"iacsw"};      // first list entries of the gr
 
 namespace korva {
 
-// Releases the term lists, the violation lists and the swap lists, and zeroes their counts.
+// Releases the term lists, the violation lists and the swap lists, and zeroes their counts;
+// the stamp of the interaction list is raised.
 void deltrm();
 
 // The routines of the target function that the molecule set-up, the atoms command and the

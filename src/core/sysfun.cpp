@@ -435,7 +435,7 @@ void tfcalc(out& o) {
 // last set-up; a list that a grid fragment has taken over is set up again first.
 void tfres(int r, out& o) {
   if (!sfhook.gettfr) return notavl("The target function");
-  if (grset.frglst) {
+  if (grset.frglst()) {
     sfhook.inifcn(1);
     if (haverr()) return;
   }

@@ -15,15 +15,15 @@ namespace {
 // pos(t): the loop-order position of fragment torsion t.
 void positions(Array<int>& pos) {
   using namespace griddata;
-  ialo(pos, std::max(nfd, 1), 0);
+  ialo(pos, std::max(grd.nfd, 1), 0);
   pos.fill(0);
-  for (int p = 1; p <= nfd; ++p)
-    if (ifdord(p) >= 1 && ifdord(p) <= nfd) pos(ifdord(p)) = p;
+  for (int p = 1; p <= grd.nfd; ++p)
+    if (grd.ifdord(p) >= 1 && grd.ifdord(p) <= grd.nfd) pos(grd.ifdord(p)) = p;
 }
 
 // The loop that holds position p (0 when none does).
 int loopof(int p, const Array2<int>& ifl) {
-  for (int l = 1; l <= griddata::nfl; ++l)
+  for (int l = 1; l <= griddata::grd.nfl; ++l)
     if (ifl(1, l) <= p && p <= ifl(2, l)) return l;
   return 0;
 }
@@ -34,29 +34,29 @@ void sortdd(Array2<int>& ifl) {
   using namespace griddata;
   int np = 0;
   bool bad = false;
-  for (int t = 1; t <= nfd; ++t)
-    if (idd(t) == 0) ifdord(++np) = t;
-  for (int i = 1; i <= nfd; ++i) {
-    if (idd(i) >= 0) continue;
-    ifdord(++np) = i;
+  for (int t = 1; t <= grd.nfd; ++t)
+    if (grd.idd(t) == 0) grd.ifdord(++np) = t;
+  for (int i = 1; i <= grd.nfd; ++i) {
+    if (grd.idd(i) >= 0) continue;
+    grd.ifdord(++np) = i;
     int n = 0;
-    for (int j = 1; j <= nfd; ++j)
-      if (idd(j) == i) {
-        ifdord(++np) = j;
+    for (int j = 1; j <= grd.nfd; ++j)
+      if (grd.idd(j) == i) {
+        grd.ifdord(++np) = j;
         ++n;
       }
-    if (n != -idd(i)) bad = true;
+    if (n != -grd.idd(i)) bad = true;
   }
-  if (np != nfd) bad = true;
-  for (int p = np + 1; p <= nfd; ++p) ifdord(p) = 0;
+  if (np != grd.nfd) bad = true;
+  for (int p = np + 1; p <= grd.nfd; ++p) grd.ifdord(p) = 0;
   int n = 0;
-  for (int p = 1; p <= np; ++p) n += idd(ifdord(p)) <= 0 ? 1 : 0;
-  nfl = n;
-  ialo2(ifl, 2, nfl, 0, 0);
+  for (int p = 1; p <= np; ++p) n += grd.idd(grd.ifdord(p)) <= 0 ? 1 : 0;
+  grd.nfl = n;
+  ialo2(ifl, 2, grd.nfl, 0, 0);
   int l = 0;
   for (int p = 1; p <= np; ++p) {
-    const int t = ifdord(p);
-    if (idd(t) > 0) {
+    const int t = grd.ifdord(p);
+    if (grd.idd(t) > 0) {
       if (l > 0) ifl(2, l) = p;
       continue;
     }
@@ -68,8 +68,8 @@ void sortdd(Array2<int>& ifl) {
 
 void sortid(int k, int* nu, int* nl, int* nv, Array<int>& ichk, const Array2<int>& ifl) {
   using namespace korvadata;
-  using griddata::idcod;
-  using griddata::ndcod;
+  auto& idcod = griddata::grd.idcod;
+  auto& ndcod = griddata::grd.ndcod;
   Array<int> pos{"sortid"};
   positions(pos);
   nu[1] = nu[0] = 0;
@@ -77,7 +77,7 @@ void sortid(int k, int* nu, int* nl, int* nv, Array<int>& ichk, const Array2<int
   nv[1] = nv[0] = nlol;
   const int p1 = ifl(1, k), p2 = ifl(2, k);
   for (int e = 1; e <= nvdw; ++e) {
-    bool in = ndcod(e) > 0 || k == griddata::nfl;
+    bool in = ndcod(e) > 0 || k == griddata::grd.nfl;
     for (int j = 1; j <= ndcod(e) && in; ++j) {
       const int p = pos(idcod(j, e));
       in = p1 <= p && p <= p2;
@@ -91,9 +91,9 @@ void sortid(int k, int* nu, int* nl, int* nv, Array<int>& ichk, const Array2<int
 void sortdi(Array<int>& lupl, Array<int>& llol, Array<int>& lvdw, Array<int>& ichk,
             const Array2<int>& ifl) {
   using namespace korvadata;
-  using griddata::idcod;
-  using griddata::ndcod;
-  using griddata::nfl;
+  auto& idcod = griddata::grd.idcod;
+  auto& ndcod = griddata::grd.ndcod;
+  auto& nfl = griddata::grd.nfl;
   Array<int> pos{"sortdi"};
   positions(pos);
   // Keys negated, so that the ascending sort puts the outer levels first.
@@ -136,35 +136,35 @@ void sortda(Array2<int>& ifl) {
   using namespace griddata;
   Array<int> pos{"sortda"}, cnt{"sortda"}, kl{"sortda"}, ord{"sortda"};
   positions(pos);
-  ialo(cnt, std::max(nfl, 1), 0);
+  ialo(cnt, std::max(grd.nfl, 1), 0);
   cnt.fill(0);
   Array<bool> touch{"sortda"};
-  lalo(touch, std::max(nfl, 1), 0);
+  lalo(touch, std::max(grd.nfl, 1), 0);
   for (int e = 1; e <= nupl; ++e) {
     touch.fill(false);
     int n = 0;
-    for (int j = 1; j <= ndcod(e); ++j) {
-      const int l = loopof(pos(idcod(j, e)), ifl);
+    for (int j = 1; j <= grd.ndcod(e); ++j) {
+      const int l = loopof(pos(grd.idcod(j, e)), ifl);
       if (l > 0 && !touch(l)) {
         touch(l) = true;
         ++n;
       }
     }
     if (n < 2) continue;
-    for (int l = 1; l <= nfl; ++l) cnt(l) += touch(l) ? 1 : 0;
+    for (int l = 1; l <= grd.nfl; ++l) cnt(l) += touch(l) ? 1 : 0;
   }
-  ialo(kl, std::max(nfl, 1), 0);
-  for (int l = 1; l <= nfl; ++l) kl(l) = (ifl(2, l) - ifl(1, l)) * 100 + cnt(l);
+  ialo(kl, std::max(grd.nfl, 1), 0);
+  for (int l = 1; l <= grd.nfl; ++l) kl(l) = (ifl(2, l) - ifl(1, l)) * 100 + cnt(l);
   Array2<int> ifl0 = ifl;
-  Array<int> ord0 = ifdord;
+  Array<int> ord0 = grd.ifdord;
   int np = 0;
-  for (int n = 1; n <= nfl; ++n) {
+  for (int n = 1; n <= grd.nfl; ++n) {
     int best = 1;
-    for (int l = 2; l <= nfl; ++l)
+    for (int l = 2; l <= grd.nfl; ++l)
       if (kl(l) < kl(best)) best = l;
-    kl(best) = nfd * 100 + 100;
+    kl(best) = grd.nfd * 100 + 100;
     ifl(1, n) = np + 1;
-    for (int p = ifl0(1, best); p <= ifl0(2, best); ++p) ifdord(++np) = ord0(p);
+    for (int p = ifl0(1, best); p <= ifl0(2, best); ++p) grd.ifdord(++np) = ord0(p);
     ifl(2, n) = np;
   }
 }

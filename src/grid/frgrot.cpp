@@ -79,8 +79,8 @@ void addtrm(int c, int e, double d2, double b2, double& f) {
 
 void rotat(int p, Array3<double>& xfrag, double phi) {
   using namespace griddata;
-  const int t = ifdord(p), nf = nfa;
-  const int a2 = ifda(2, t), a3 = ifda(3, t), last = lfda(t);
+  const int t = grd.ifdord(p), nf = grd.nfa;
+  const int a2 = grd.ifda(2, t), a3 = grd.ifda(3, t), last = grd.lfda(t);
   const double* x = &xfrag(1, 1, p);
   double* y = &xfrag(1, 1, p - 1);
   if (phi == 0.0) {
@@ -148,11 +148,11 @@ void setpln(blkpln& pl, const Array2<int>& ifl, const Array<int>& lupl, const Ar
             const Array<int>& nval) {
   using namespace korvadata;
   using namespace griddata;
-  const int nf = nfa, nd = nfd, nl = nfl;
+  const int nf = grd.nfa, nd = grd.nfd, nl = grd.nfl;
   auto off = [nf](int j, int b) { return 3 * (j - 1) + 3 * nf * b; };
   auto moves = [](int p, int j) {
-    const int t = ifdord(p);
-    return j > ifda(3, t) && j <= lfda(t);
+    const int t = grd.ifdord(p);
+    return j > grd.ifda(3, t) && j <= grd.lfda(t);
   };
   // The atoms of slot i (atom 1 twice for a slot without an entry, as in pakchk).
   auto atoms = [&](int i, int& a, int& b) {
@@ -180,8 +180,8 @@ void setpln(blkpln& pl, const Array2<int>& ifl, const Array<int>& lupl, const Ar
   for (int q = 0; q <= nd; ++q) {
     for (int j = 1; j <= nf; ++j) pl.need(j, q) = q > 0 && pl.need(j, q - 1);
     if (q >= 1) {
-      const int t = ifdord(q);
-      pl.need(ifda(2, t), q) = pl.need(ifda(3, t), q) = true;
+      const int t = grd.ifdord(q);
+      pl.need(grd.ifda(2, t), q) = pl.need(grd.ifda(3, t), q) = true;
     }
     for (int k = 1; k <= nl; ++k) {
       if (ifl(1, k) - 1 != q) continue;
@@ -201,18 +201,18 @@ void setpln(blkpln& pl, const Array2<int>& ifl, const Array<int>& lupl, const Ar
   pl.lmv(0) = 0;
   int n = 0;
   for (int p = 1; p <= nd; ++p) {
-    const int t = ifdord(p);
-    for (int j = ifda(3, t) + 1; j <= lfda(t); ++j) {
+    const int t = grd.ifdord(p);
+    for (int j = grd.ifda(3, t) + 1; j <= grd.lfda(t); ++j) {
       if (!pl.need(j, p - 1)) continue;
       ++n;
       pl.mvs(n) = off(j, pl.src(j, p));
       pl.mvd(n) = off(j, p - 1);
     }
     pl.lmv(p) = n;
-    pl.axo(1, p) = off(ifda(2, t), pl.src(ifda(2, t), p));
-    pl.axo(2, p) = off(ifda(3, t), pl.src(ifda(3, t), p));
+    pl.axo(1, p) = off(grd.ifda(2, t), pl.src(grd.ifda(2, t), p));
+    pl.axo(2, p) = off(grd.ifda(3, t), pl.src(grd.ifda(3, t), p));
   }
-  const int ns = std::max(ngstep, 1);
+  const int ns = std::max(srch.ngstep, 1);
   ralo2(pl.cs, ns, std::max(nd, 1), 1, 1);
   ralo2(pl.sn, ns, std::max(nd, 1), 1, 1);
   for (int t = 1; t <= nd; ++t)
@@ -298,7 +298,7 @@ void setpln(blkpln& pl, const Array2<int>& ifl, const Array<int>& lupl, const Ar
 }
 
 void rotpln(int p, int s, const blkpln& pl, const Array2<double>& dgrid, Array3<double>& xfrag) {
-  const int t = griddata::ifdord(p), m0 = pl.lmv(p - 1), m1 = pl.lmv(p);
+  const int t = griddata::grd.ifdord(p), m0 = pl.lmv(p - 1), m1 = pl.lmv(p);
   double* x = xfrag.data();
   const int* rs = pl.mvs.data();
   const int* rd = pl.mvd.data();

@@ -50,9 +50,10 @@ void griaco(bool notadd, bool multiple) {
   Array2<double> iv{"griaco"};
   grwork wk;
   std::array<bool, ngrid> col, cells;
-  const int ncol = griddata::allow.allocated() ? std::min(ndfree, griddata::allow.extent(2)) : 0;
+  const int ncol =
+      griddata::grd.allow.allocated() ? std::min(ndfree, griddata::grd.allow.extent(2)) : 0;
   for (int i = 1; i <= ncol; ++i) {
-    bool* a = griddata::allow.col(i);
+    bool* a = griddata::grd.allow.col(i);
     const int nal = static_cast<int>(std::count(a, a + ngrid, true));
     if (nal == 0 || nal == ngrid) continue;
     std::copy(a, a + ngrid, col.begin());
@@ -119,17 +120,17 @@ void griaco(bool notadd, bool multiple) {
 void gricor(const Array<bool>& mask, std::string_view function) {
   using namespace griddata;
   int sel[2] = {0, 0}, ns = 0;
-  for (int k = 1; k <= nfd; ++k) {
-    if (!mask(ifd(k))) continue;
+  for (int k = 1; k <= grd.nfd; ++k) {
+    if (!mask(grd.ifd(k))) continue;
     if (ns == 2) return errmsg("More than two dihedral angles selected.");
     sel[ns++] = k;
   }
   if (ns == 0) return wrnmsg("No angle correlated.");
   const std::string fn(rtrim(function.substr(0, 200)));
   if (ns == 1) {
-    cdf(sel[0]) = fn;
+    grd.cdf(sel[0]) = fn;
   } else {
-    auto lead = [](int k) { return !rtrim(cdf(k)).empty() && idd(k) <= 0; };
+    auto lead = [](int k) { return !rtrim(grd.cdf(k)).empty() && grd.idd(k) <= 0; };
     int ld = 0, dp = 0;
     if (lead(sel[0])) {
       ld = sel[0];
@@ -140,10 +141,10 @@ void gricor(const Array<bool>& mask, std::string_view function) {
     } else {
       return errmsg("Illegal dihedral angle correlation.");
     }
-    if (idd(dp) > 0) ++idd(idd(dp));
-    --idd(ld);
-    idd(dp) = ld;
-    cdf(dp) = fn;
+    if (grd.idd(dp) > 0) ++grd.idd(grd.idd(dp));
+    --grd.idd(ld);
+    grd.idd(dp) = ld;
+    grd.cdf(dp) = fn;
   }
   putlin(2, "Dihedral angle correlated.");
 }

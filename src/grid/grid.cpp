@@ -43,8 +43,8 @@ void memact(Array<std::string>& words, int n) {
     lalo(mask, std::max(nd, 1), 0);
     mask.fill(false);
     if (!expr.empty()) {
-      if (griddata::nfd < 1) return errmsg("No fragment defined.");
-      for (int k = 1; k <= griddata::nfd; ++k) mask(griddata::ifd(k)) = true;
+      if (griddata::grd.nfd < 1) return errmsg("No fragment defined.");
+      for (int k = 1; k <= griddata::grd.nfd; ++k) mask(griddata::grd.ifd(k)) = true;
     }
   }
   grimem(expr, mask);
@@ -113,11 +113,11 @@ void grid(std::string_view, const Array<std::string>& in, int nin) {
   const int k = actsel("grid", tab, words, n);
   if (k == 0) return;
   const action<handler>& act = tab[k];
-  if (!griddata::allow.allocated()) {
-    lalo2(griddata::allow, griddata::ngrid, std::max(0, ndfree), 0, 0);
-    griddata::allow.fill(true);
+  if (!griddata::grd.allow.allocated()) {
+    lalo2(griddata::grd.allow, griddata::ngrid, std::max(0, ndfree), 0, 0);
+    griddata::grd.allow.fill(true);
   }
-  const bool none = (act.flags & needfrag) && griddata::nfd < 1;
+  const bool none = (act.flags & needfrag) && griddata::grd.nfd < 1;
   if (none) errmsg("No fragment defined.");
   params(words, n, act.spec);
   if (none || haverr()) return;
@@ -126,7 +126,7 @@ void grid(std::string_view, const Array<std::string>& in, int nin) {
 
 void griswa(const Array<bool>& mask) {
   using namespace korvadata;
-  using griddata::ifa;
+  auto& ifa = griddata::grd.ifa;
   Array<int> ifam{"griswa"};
   frgmap(ifam);
   Array<bool> mark{"griswa"};
@@ -147,41 +147,38 @@ void griswa(const Array<bool>& mask) {
   };
   // The restraint part holds fragment atoms only while the interaction list is the
   // fragment's: a later md or minimize builds it anew over the molecule's atoms.
-  for (int e = 1; grset.frglst && e <= nlol; ++e) {
+  for (int e = 1; grset.frglst() && e <= nlol; ++e) {
     swp(ia1(e));
     swp(ia2(e));
   }
   // Couplings read after the fragment start unswapped.
-  if (griddata::swcco.extent(2) < ncco) lalo2(griddata::swcco, 2, ncco, 0, 0);
+  if (griddata::srch.swcco.extent(2) < ncco) lalo2(griddata::srch.swcco, 2, ncco, 0, 0);
   for (int c = 1; c <= ncco; ++c)
     for (int j = 1; j <= 2; ++j) {
       const int a = iccoa(j, c);
-      if (a >= 1 && a <= na && mark(a)) griddata::swcco(j, c) = !griddata::swcco(j, c);
+      if (a >= 1 && a <= na && mark(a)) griddata::srch.swcco(j, c) = !griddata::srch.swcco(j, c);
     }
   int nm = 0;
-  for (int k = 1; k <= griddata::nfa; ++k) nm += mark(ifa(k)) ? 1 : 0;
+  for (int k = 1; k <= griddata::grd.nfa; ++k) nm += mark(ifa(k)) ? 1 : 0;
   putlin(2, plural(nm / 2, "diastereotopic pair") + " swapped.");
 }
 
 bool grint(int d, int& nint, Array2<double>& iv) {
   nint = 0;
-  if (!griddata::allow.allocated() || d < 1 || d > griddata::allow.extent(2)) return false;
-  grtoin(grid2(), griddata::allow.col(d), griddata::ngrid, 0.0, 0.0, iv, nint);
+  if (!griddata::grd.allow.allocated() || d < 1 || d > griddata::grd.allow.extent(2)) return false;
+  grtoin(grid2(), griddata::grd.allow.col(d), griddata::ngrid, 0.0, 0.0, iv, nint);
   return true;
 }
 
 void alosft() {
   using namespace griddata;
-  if (soft.allocated()) return;
-  ralo(soft, 5, 0);
-  for (int k = 1; k <= 5; ++k) soft(k) = softdf[k - 1];
+  if (srch.soft.allocated()) return;
+  ralo(srch.soft, 5, 0);
+  for (int k = 1; k <= 5; ++k) srch.soft(k) = softdf[k - 1];
 }
 
 void griini() {
-  using namespace griddata;
-  allow.release();
-  frefra();
-  nfd = nfa = 0;
+  griddata::grd = griddata::gridrec{};
   grimem("_initialize_", Array<bool>{"griini"});
 }
 

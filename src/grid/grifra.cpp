@@ -8,7 +8,6 @@
 #include "base/msg.h"
 #include "base/printarg.h"
 #include "calc/vdwatm.h"
-#include "core/gridset.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_restraints.h"
 #include "core/korvadata_settings.h"
@@ -62,39 +61,36 @@ void limits(const Array<int>& ifam, bool lower) {
 }  // namespace
 
 void frefra() {
-  using namespace griddata;
-  for (auto* a : {&ifd, &ifa, &lfda, &ndcod, &ifdord, &idd}) a->release();
-  for (auto* a : {&ifda, &idcod}) a->release();
-  cdf.release();
+  Array2<bool> allow = std::move(griddata::grd.allow);
+  griddata::grd = griddata::gridrec{};
+  griddata::grd.allow = std::move(allow);
 }
 
 void frgmap(Array<int>& ifam) {
   using namespace griddata;
   ialo(ifam, korvadata::na, 0);
   ifam.fill(0);
-  for (int k = 1; k <= nfa; ++k) ifam(ifa(k)) = k;
+  for (int k = 1; k <= grd.nfa; ++k) ifam(grd.ifa(k)) = k;
 }
 
 void grifra(const Array<bool>& mask) {
   using namespace korvadata;
-  using griddata::ifa;
-  using griddata::ifd;
-  griddata::nfd = 0;
-  griddata::nfa = 0;
-  lalo2(griddata::swcco, 2, std::max(ncco, 0), 0, 0);
-  griddata::swcco.fill(false);
+  auto& ifa = griddata::grd.ifa;
+  auto& ifd = griddata::grd.ifd;
   frefra();
+  lalo2(griddata::srch.swcco, 2, std::max(ncco, 0), 0, 0);
+  griddata::srch.swcco.fill(false);
   int n = 0;
   for (int i = 1; i <= ndfree; ++i) n += mask(i) ? 1 : 0;
   if (n == 0) return errmsg("No angles in fragment.");
   ialo(ifd, n, 0);
-  ialo2l(griddata::ifda, 4, -1, n, 0, 0);
-  griddata::ifda.fill(0);
-  ialol(griddata::lfda, -1, n, 0);
-  griddata::lfda.fill(0);
-  ialo(griddata::ifdord, n, 0);
-  ialo(griddata::idd, n, 0);
-  salo(griddata::cdf, n, 0);
+  ialo2l(griddata::grd.ifda, 4, -1, n, 0, 0);
+  griddata::grd.ifda.fill(0);
+  ialol(griddata::grd.lfda, -1, n, 0);
+  griddata::grd.lfda.fill(0);
+  ialo(griddata::grd.ifdord, n, 0);
+  ialo(griddata::grd.idd, n, 0);
+  salo(griddata::grd.cdf, n, 0);
 
   // The selected angles, each joined to the base unit through selected angles.
   int m = 0, f = 0;
@@ -128,20 +124,21 @@ void grifra(const Array<bool>& mask) {
   ialo(ifa, nfa, 0);
   for (int a = 1; a <= na; ++a)
     if (ifam(a) > 0) ifa(ifam(a)) = a;
-  griddata::nfa = nfa;
+  griddata::grd.nfa = nfa;
   auto fnum = [&](int a) { return a >= 1 && a <= na ? ifam(a) : 0; };
   for (int k = 1; k <= n; ++k) {
     const int d = ifd(k);
-    griddata::idd(k) = 0;
-    griddata::cdf(k).clear();
+    griddata::grd.idd(k) = 0;
+    griddata::grd.cdf(k).clear();
     int l = 0;
     for (int a = std::min(lda(d), na); a >= 1 && l == 0; --a) l = ifam(a);
-    griddata::lfda(k) = l;
-    for (int j = 1; j <= 4; ++j) griddata::ifda(j, k) = fnum(ida(j, d));
+    griddata::grd.lfda(k) = l;
+    for (int j = 1; j <= 4; ++j) griddata::grd.ifda(j, k) = fnum(ida(j, d));
   }
 
   // The interaction list: upper limits, lower limits, steric pairs.
-  grset.frglst = true;
+  ++ilstamp;
+  griddata::srch.lststp = ilstamp;
   nvdw = 0;
   limits(ifam, false);
   nupl = nvdw;
@@ -171,20 +168,21 @@ void grifra(const Array<bool>& mask) {
 
   // The fragment torsions that change each entry's distance: one atom moved by the angle,
   // the other neither moved nor on its axis.
-  ialo(griddata::ndcod, nvdw, 0);
-  ialo2(griddata::idcod, n, nvdw, 0, 0);
+  ialo(griddata::grd.ndcod, nvdw, 0);
+  ialo2(griddata::grd.idcod, n, nvdw, 0, 0);
   for (int i = 1; i <= nvdw; ++i) {
     const int a = ia1(i), b = ia2(i);
     int c = 0;
     for (int k = 1; k <= n; ++k) {
-      const int f2 = griddata::ifda(2, k), f3 = griddata::ifda(3, k), l = griddata::lfda(k);
+      const int f2 = griddata::grd.ifda(2, k), f3 = griddata::grd.ifda(3, k),
+                l = griddata::grd.lfda(k);
       const bool ma = f3 < a && a <= l, mb = f3 < b && b <= l;
       const bool fa = (a < f3 && a != f2) || a > l, fb = (b < f3 && b != f2) || b > l;
-      if ((ma && fb) || (mb && fa)) griddata::idcod(++c, i) = k;
+      if ((ma && fb) || (mb && fa)) griddata::grd.idcod(++c, i) = k;
     }
-    griddata::ndcod(i) = c;
+    griddata::grd.ndcod(i) = c;
   }
-  griddata::nfd = n;
+  griddata::grd.nfd = n;
   putlin(2, "Fragment with " + intp(n) + " angles defined.");
 }
 

@@ -13,7 +13,7 @@ namespace korva {
 // pairs that can come closer than their limit. Without a fragment afterwards on an error
 // ("No angles in fragment.", "Fragment is not connected.").
 void grifra(const Array<bool>& mask);
-// Frees the fragment's arrays (griddata::swcco excepted).
+// Discards the fragment: a fresh griddata::grd that keeps the allowed-value grid.
 void frefra();
 // The fragment atom number of every atom (0 outside the fragment) into ifam(1..na).
 void frgmap(Array<int>& ifam);

@@ -32,11 +32,11 @@ int slot(std::string_view name) {
   return -1;
 }
 
-int nang() { return griddata::allow.allocated() ? griddata::allow.extent(2) : 0; }
+int nang() { return griddata::grd.allow.allocated() ? griddata::grd.allow.extent(2) : 0; }
 
 void getf(int s, int i, bool* f) {
   if (s == 0) {
-    std::copy(griddata::allow.col(i), griddata::allow.col(i) + ngrid, f);
+    std::copy(griddata::grd.allow.col(i), griddata::grd.allow.col(i) + ngrid, f);
   } else {
     upkbit(&bits(1, i, s), ngrid, f);
   }
@@ -44,7 +44,7 @@ void getf(int s, int i, bool* f) {
 
 void putf(int s, int i, const bool* f) {
   if (s == 0) {
-    std::copy(f, f + ngrid, griddata::allow.col(i));
+    std::copy(f, f + ngrid, griddata::grd.allow.col(i));
   } else {
     pakbit(f, ngrid, &bits(1, i, s));
   }

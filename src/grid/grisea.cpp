@@ -49,38 +49,38 @@ struct work {
 };
 
 bool fragok() {
-  if (grset.frglst) return true;
+  if (grset.frglst()) return true;
   errmsg("Fragment checks overwritten; define the fragment again.");
   return false;
 }
 
 void alloc(work& w) {
   using namespace griddata;
-  const int ns = std::max(ngstep, 1), na = korvadata::na;
+  const int ns = std::max(srch.ngstep, 1), na = korvadata::na;
   ralo2(w.xref, 3, na, 0, 0);
-  const int n3[3] = {3, nfa, 0}, s3[3] = {0, 0, 0};
-  alolN(w.xfrag, n3, 0, nfd, s3);
-  ialo(w.nval, nfd, 0);
-  ialo(w.nrem, nfl, 0);
-  ialo(w.istep, nfl, 0);
-  ralo2(w.dgrid, ns, nfd, 0, 0);
-  ralo2(w.dgrid0, ns, nfd, 0, 0);
-  ralo2(w.tfgrid, ns, std::max(nfl, 1), 0, 0);
-  ialol(w.lupl, 0, nfl, 0);
-  ialol(w.llol, 0, nfl, 0);
-  ialol(w.lvdw, 0, nfl, 0);
+  const int n3[3] = {3, grd.nfa, 0}, s3[3] = {0, 0, 0};
+  alolN(w.xfrag, n3, 0, grd.nfd, s3);
+  ialo(w.nval, grd.nfd, 0);
+  ialo(w.nrem, grd.nfl, 0);
+  ialo(w.istep, grd.nfl, 0);
+  ralo2(w.dgrid, ns, grd.nfd, 0, 0);
+  ralo2(w.dgrid0, ns, grd.nfd, 0, 0);
+  ralo2(w.tfgrid, ns, std::max(grd.nfl, 1), 0, 0);
+  ialol(w.lupl, 0, grd.nfl, 0);
+  ialol(w.llol, 0, grd.nfl, 0);
+  ialol(w.lvdw, 0, grd.nfl, 0);
   ialo(w.ichk, korvadata::nvdw, 0);
-  ralo(w.tfsum, nfl + 1, 0);
-  lalo2(w.hit, ns, nfd, 0, 0);
+  ralo(w.tfsum, grd.nfl + 1, 0);
+  lalo2(w.hit, ns, grd.nfd, 0, 0);
   w.hit.fill(false);
-  lalo2(w.used, ns, nfd, 0, 0);
+  lalo2(w.used, ns, grd.nfd, 0, 0);
 }
 
 // The squared bounds of the fragment's checks, widened by the soft limits with tfcut 0 or
 // less.
 void bounds(double tfcut) {
   using namespace korvadata;
-  const Array<double>& s = griddata::soft;
+  const Array<double>& s = griddata::srch.soft;
   for (int e = 1; e <= nvdw; ++e) {
     double b = bound(e);
     if (tfcut <= 0.0) b = e <= nupl ? b + s(1) : e <= nlol ? b - s(2) : b - s(3);
@@ -96,13 +96,13 @@ enum class halt { done, stopped };
 // in w.used the steps of allowed conformations.
 halt search(work& w, double tfcut, double nexp) {
   using namespace griddata;
-  const int nl = nfl;
-  for (int l = 1; l <= nl; ++l) w.nrem(l) = w.nval(ifdord(w.ifl(1, l)));
+  const int nl = grd.nfl;
+  for (int l = 1; l <= nl; ++l) w.nrem(l) = w.nval(grd.ifdord(w.ifl(1, l)));
   for (int l = 1; l < nl; ++l) w.istep(l) = w.nrem(l);
   w.istep(nl) = 0;
   w.tfsum(nl + 1) = 0.0;
   w.used.fill(false);
-  const double t0 = timnow(), tmax = gritim;
+  const double t0 = timnow(), tmax = srch.gritim;
   const bool soft = tfcut <= 0.0;
   const int ltime = std::min(nl, 4);
   // The steps of loops mk+1 .. nl are marked in w.used already.
@@ -165,11 +165,11 @@ halt search(work& w, double tfcut, double nexp) {
       }
     }
     if (!pass) continue;
-    ++nconf;
-    ftfmin = std::min(ftfmin, w.tfsum(1));
-    ftfmax = std::max(ftfmax, w.tfsum(1));
+    ++srch.nconf;
+    srch.ftfmin = std::min(srch.ftfmin, w.tfsum(1));
+    srch.ftfmax = std::max(srch.ftfmax, w.tfsum(1));
     for (int l = 1; l <= mk; ++l)
-      for (int p = w.ifl(1, l); p <= w.ifl(2, l); ++p) w.used(w.istep(l), ifdord(p)) = true;
+      for (int p = w.ifl(1, l); p <= w.ifl(2, l); ++p) w.used(w.istep(l), grd.ifdord(p)) = true;
     mk = 0;
   }
 }
@@ -177,11 +177,11 @@ halt search(work& w, double tfcut, double nexp) {
 // The steps of every torsion that match a step value used by an allowed conformation.
 void marks(work& w) {
   using namespace griddata;
-  for (int t = 1; t <= nfd; ++t)
+  for (int t = 1; t <= grd.nfd; ++t)
     for (int s = 1; s <= w.nval(t); ++s) {
       if (!w.used(s, t)) continue;
       const double v = w.dgrid(s, t);
-      for (int k = 1; k <= ngstep; ++k)
+      for (int k = 1; k <= srch.ngstep; ++k)
         if (std::fabs(v - w.dgrid0(k, t)) < vtol) w.hit(k, t) = true;
     }
 }
@@ -189,13 +189,13 @@ void marks(work& w) {
 // Memory A of the fragment torsions from the steps used (none: every cell forbidden).
 void memory(work& w, double step) {
   using namespace griddata;
-  for (int t = 1; t <= nfd; ++t) {
-    bool* col = allow.col(ifd(t));
-    if (nconf <= 0) {
+  for (int t = 1; t <= grd.nfd; ++t) {
+    bool* col = grd.allow.col(grd.ifd(t));
+    if (srch.nconf <= 0) {
       std::fill(col, col + ngrid, false);
       continue;
     }
-    grtogr(&w.dgrid0(1, t), &w.hit(1, t), ngstep, grconst::spi, step / 2.0, 1, grid2(), col,
+    grtogr(&w.dgrid0(1, t), &w.hit(1, t), srch.ngstep, grconst::spi, step / 2.0, 1, grid2(), col,
            ngrid);
   }
 }
@@ -204,8 +204,8 @@ void memory(work& w, double step) {
 
 void spairs(Array<int>& ispair, int& npair) {
   using namespace korvadata;
-  using griddata::ifa;
-  const int nf = griddata::nfa;
+  auto& ifa = griddata::grd.ifa;
+  const int nf = griddata::grd.nfa;
   ialo(ispair, std::max(nf, 1), 0);
   npair = 0;
   auto named = [](int x, int a, int p) { return x == a || x == p; };
@@ -235,7 +235,7 @@ int diapair(int k) {
 void grisea(double tfcut, bool test) {
   using namespace korvadata;
   using namespace griddata;
-  const int ns = ngstep;
+  const int ns = srch.ngstep;
   if (ns < 0 || ns > 180)
     return errmsg("Illegal value " + strq(std::to_string(ns)) + " for the variable \"nstep\".");
   if (i0styp > 1) return errmsg("No grid search for rigid structure.");
@@ -259,9 +259,9 @@ void grisea(double tfcut, bool test) {
   const double step = ns > 0 ? grconst::dpi2 / ns : 0.0;
   bounds(tfcut);
   alloc(w);
-  ftfmin = nolim;
-  ftfmax = 0.0;
-  nconf = 0;
+  srch.ftfmin = nolim;
+  srch.ftfmax = 0.0;
+  srch.nconf = 0;
 
   const int ncomb = 1 << npair;
   bool end = false;
@@ -276,38 +276,38 @@ void grisea(double tfcut, bool test) {
     dihgrd(step, tfcut, w.xref, w.xfrag, w.ifl, w.lupl, w.llol, w.lvdw, w.nval, w.dgrid,
            w.dgrid0, w.tfgrid, w.ichk);
     if (haverr()) {
-      nconf = -1;
+      srch.nconf = -1;
       break;
     }
     sortdi(w.lupl, w.llol, w.lvdw, w.ichk, w.ifl);
     setpln(w.pl, w.ifl, w.lupl, w.llol, w.lvdw, w.ichk, w.dgrid, w.nval);
     double nexp = 1.0;
-    for (int l = 1; l <= nfl; ++l) nexp *= w.nval(ifdord(w.ifl(1, l)));
-    if (test || nexp > gripts) {
+    for (int l = 1; l <= grd.nfl; ++l) nexp *= w.nval(grd.ifdord(w.ifl(1, l)));
+    if (test || nexp > srch.gripts) {
       wrnmsg("Grid search not started, " + reale(nexp, 0, 3) + " steps expected.");
-      nconf = -1;
+      srch.nconf = -1;
       break;
     }
     int t0 = 0;
-    for (int t = 1; t <= nfd && t0 == 0; ++t)
+    for (int t = 1; t <= grd.nfd && t0 == 0; ++t)
       if (w.nval(t) <= 0) t0 = t;
     if (t0 > 0) {
-      const int d = ifd(t0);
+      const int d = grd.ifd(t0);
       putlin(3, "No allowed conformations for " + strp(dnam(d)) + " of " + strp(rnam(idr(d))) +
                     " " + strp(rnum(idr(d))) + ".");
       continue;
     }
     if (search(w, tfcut, nexp) == halt::stopped) {
-      nconf = -1;
+      srch.nconf = -1;
       end = true;
       continue;
     }
     marks(w);
   }
-  if (nconf >= 0) {
-    putlin(2, "Allowed conformations: " + intp(nconf));
-    if (nconf > 0 && tfcut > 0.0)
-      putlin(2, "Minimal target function value: " + realf(ftfmin, 0, 4));
+  if (srch.nconf >= 0) {
+    putlin(2, "Allowed conformations: " + intp(srch.nconf));
+    if (srch.nconf > 0 && tfcut > 0.0)
+      putlin(2, "Minimal target function value: " + realf(srch.ftfmin, 0, 4));
     memory(w, step);
   }
 

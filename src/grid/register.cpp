@@ -14,14 +14,15 @@ namespace korva {
 void reggrid() {
   addcmd({"grid", grid, stmtflag::seq, griact});
   alosft();
-  grset.ngstep = &griddata::ngstep;
-  grset.soft = &griddata::soft;
-  grset.gritim = &griddata::gritim;
-  grset.gripts = &griddata::gripts;
-  grset.nfd = &griddata::nfd;
-  grset.nconf = &griddata::nconf;
-  grset.ftfmin = &griddata::ftfmin;
-  grset.ftfmax = &griddata::ftfmax;
+  grset.ngstep = &griddata::srch.ngstep;
+  grset.soft = &griddata::srch.soft;
+  grset.gritim = &griddata::srch.gritim;
+  grset.gripts = &griddata::srch.gripts;
+  grset.nfd = &griddata::grd.nfd;
+  grset.nconf = &griddata::srch.nconf;
+  grset.ftfmin = &griddata::srch.ftfmin;
+  grset.ftfmax = &griddata::srch.ftfmax;
+  grset.lststp = &griddata::srch.lststp;
   grset.diast = diapair;
   dshook.griini = griini;
   sfhook.grint = grint;

@@ -9,6 +9,7 @@
 #include "base/numfmt.h"
 #include "base/printarg.h"
 #include "calc/fcn.h"
+#include "core/gridset.h"
 #include "core/korvadata.h"
 #include "lang/acttab.h"
 #include "lang/params.h"
@@ -36,6 +37,12 @@ void make() {
   if (!iallow.allocated()) {
     errmsg("Angle statistics not initialized.");
     return;
+  }
+  // The shares are those of the lists of the last set-up; a list that a grid fragment has
+  // taken over holds fragment atom numbers and is set up again first.
+  if (grset.frglst()) {
+    inifcn(1);
+    if (haverr()) return;
   }
   Array<double> tres{"tres"};
   ralo(tres, std::max(nr, 1), 0);

@@ -22,12 +22,12 @@ namespace {
 
 // Puts the text alignment and rotation back when it goes out of scope.
 struct keepalign {
-  int h = grafdata::ihalin, v = grafdata::ivalin;
-  bool r = grafdata::rotate;
+  int h = grafdata::grf.ihalin, v = grafdata::grf.ivalin;
+  bool r = grafdata::grf.rotate;
   ~keepalign() {
-    grafdata::ihalin = h;
-    grafdata::ivalin = v;
-    grafdata::rotate = r;
+    grafdata::grf.ihalin = h;
+    grafdata::grf.ivalin = v;
+    grafdata::grf.rotate = r;
   }
 };
 
@@ -62,9 +62,9 @@ void glabel(int axis, double position, std::string_view text) {
   if (!gisopn()) return;
   if (axis != 1 && axis != -1 && axis != 2 && axis != -2) return;
   const keepalign keep;
-  rotate = false;
-  const double ox = (xu1 - xu0) / (xd1 - xd0) * 0.8f * width;
-  const double oy = (yu1 - yu0) / (yd1 - yd0) * 0.8f * width;
+  grf.rotate = false;
+  const double ox = (grf.xu1 - grf.xu0) / (grf.xd1 - grf.xd0) * 0.8f * grf.width;
+  const double oy = (grf.yu1 - grf.yu0) / (grf.yd1 - grf.yd0) * 0.8f * grf.width;
   std::string label(rtrim(text));
   const std::size_t i1 = label.find("@n"), i2 = label.find("@(");
   const std::size_t k = i1 == std::string::npos   ? i2
@@ -87,24 +87,24 @@ void glabel(int axis, double position, std::string_view text) {
   }
   if (label.size() > 32) label.resize(32);
   const bool blank = rtrim(label).empty();
-  const double len = blank ? 0.6f * sizem : sizem;
+  const double len = blank ? 0.6f * grf.sizem : grf.sizem;
   const bool vert = axis == 1 || axis == -1;
-  const double t =
-      vert ? 2.0 * len * (yu1 - yu0) / (yd1 - yd0) : 2.0 * len * (xu1 - xu0) / (xd1 - xd0);
+  const double t = vert ? 2.0 * len * (grf.yu1 - grf.yu0) / (grf.yd1 - grf.yd0)
+                        : 2.0 * len * (grf.xu1 - grf.xu0) / (grf.xd1 - grf.xd0);
   constexpr double far = 1.8f;
   double px, py;
   if (axis == 1) {
-    gline2(position, yu0 - oy, position, yu0 - oy - t);
-    px = position, py = yu0 - oy - far * t, ihalin = 1, ivalin = 2;
+    gline2(position, grf.yu0 - oy, position, grf.yu0 - oy - t);
+    px = position, py = grf.yu0 - oy - far * t, grf.ihalin = 1, grf.ivalin = 2;
   } else if (axis == -1) {
-    gline2(position, yu1 + oy, position, yu1 + oy + t);
-    px = position, py = yu1 + oy + far * t, ihalin = 1, ivalin = 0;
+    gline2(position, grf.yu1 + oy, position, grf.yu1 + oy + t);
+    px = position, py = grf.yu1 + oy + far * t, grf.ihalin = 1, grf.ivalin = 0;
   } else if (axis == 2) {
-    gline2(xu0 - ox - t, position, xu0 - ox, position);
-    px = xu0 - ox - far * t, py = position, ihalin = 2, ivalin = 1;
+    gline2(grf.xu0 - ox - t, position, grf.xu0 - ox, position);
+    px = grf.xu0 - ox - far * t, py = position, grf.ihalin = 2, grf.ivalin = 1;
   } else {
-    gline2(xu1 + ox, position, xu1 + ox + t, position);
-    px = xu1 + ox + far * t, py = position, ihalin = 0, ivalin = 1;
+    gline2(grf.xu1 + ox, position, grf.xu1 + ox + t, position);
+    px = grf.xu1 + ox + far * t, py = position, grf.ihalin = 0, grf.ivalin = 1;
   }
   if (!blank) gtext(px, py, label);
 }
@@ -148,10 +148,11 @@ void gframe(std::string_view xtext, std::string_view ytext, bool ticsx, bool tic
   using namespace grafdata;
   if (!gisopn()) return;
   gpanel(panel);
-  const double sx = (xu1 - xu0) / (xd1 - xd0), sy = (yu1 - yu0) / (yd1 - yd0);
-  const double dx = 0.5 * width * sx, dy = 0.5 * width * sy;
+  const double sx = (grf.xu1 - grf.xu0) / (grf.xd1 - grf.xd0),
+               sy = (grf.yu1 - grf.yu0) / (grf.yd1 - grf.yd0);
+  const double dx = 0.5 * grf.width * sx, dy = 0.5 * grf.width * sy;
   const keepalign keep;
-  ihalin = 1;
+  grf.ihalin = 1;
   gclip(0.0, 0.0, 0.0, 0.0);
   int i1, i2;
   double step;
@@ -160,9 +161,9 @@ void gframe(std::string_view xtext, std::string_view ytext, bool ticsx, bool tic
     if (!(side == 1 ? ticsx : ticsy)) continue;
     const bool labels = side == 1 ? labelsx : labelsy;
     if (side == 1)
-      ticwin(xu0, xu1, i1, i2, step);
+      ticwin(grf.xu0, grf.xu1, i1, i2, step);
     else
-      ticwin(yu0, yu1, i1, i2, step);
+      ticwin(grf.yu0, grf.yu1, i1, i2, step);
     for (int i = i1; i <= i2; ++i) {
       const double p = i * step;
       const bool lab = labels && i % 2 == 0;
@@ -172,46 +173,48 @@ void gframe(std::string_view xtext, std::string_view ytext, bool ticsx, bool tic
     }
   }
   if (!rtrim(xtext).empty()) {
-    ivalin = 2;
-    gtext((xu0 + xu1) / 2.0, yu0 - dy - (3.0 * sizem + 1.2f * tsize) * sy, xtext);
+    grf.ivalin = 2;
+    gtext((grf.xu0 + grf.xu1) / 2.0, grf.yu0 - dy - (3.0 * grf.sizem + 1.2f * grf.tsize) * sy,
+          xtext);
     if (haverr()) return;
   }
   if (!rtrim(ytext).empty()) {
-    ivalin = 0;
-    const bool rot = rotate;
-    rotate = true;
-    const double d =
-        ygap != 0.0
-            ? ygap * sx
-            : (3.5 * sizem + static_cast<double>(static_cast<float>(maxlen) * 0.7f) * tsize) * sx +
-                  dx;
-    gtext(xu0 - d, (yu0 + yu1) / 2.0, ytext);
-    rotate = rot;
+    grf.ivalin = 0;
+    const bool rot = grf.rotate;
+    grf.rotate = true;
+    const double d = ygap != 0.0
+                         ? ygap * sx
+                         : (3.5 * grf.sizem +
+                            static_cast<double>(static_cast<float>(maxlen) * 0.7f) * grf.tsize) *
+                                   sx +
+                               dx;
+    gtext(grf.xu0 - d, (grf.yu0 + grf.yu1) / 2.0, ytext);
+    grf.rotate = rot;
     if (haverr()) return;
   }
   if (grid || zero) {
-    const double width0 = width;
-    const std::string dash0 = dash;
+    const double width0 = grf.width;
+    const std::string dash0 = grf.dash;
     gsetr("linewidth", 0.5);
     gsets("dash", "1,8");
-    ticwin(xu0, xu1, i1, i2, step);
+    ticwin(grf.xu0, grf.xu1, i1, i2, step);
     for (int i = i1; i <= i2; ++i)
-      if ((grid && i % 2 == 0) || (zero && i == 0)) gline2(i * step, yu0, i * step, yu1);
-    ticwin(yu0, yu1, i1, i2, step);
+      if ((grid && i % 2 == 0) || (zero && i == 0)) gline2(i * step, grf.yu0, i * step, grf.yu1);
+    ticwin(grf.yu0, grf.yu1, i1, i2, step);
     for (int i = i1; i <= i2; ++i)
-      if ((grid && i % 2 == 0) || (zero && i == 0)) gline2(xu0, i * step, xu1, i * step);
+      if ((grid && i % 2 == 0) || (zero && i == 0)) gline2(grf.xu0, i * step, grf.xu1, i * step);
     gsetr("linewidth", width0);
     gsets("dash", dash0);
   }
-  const int fill0 = ifill;
-  const bool border0 = border;
+  const int fill0 = grf.ifill;
+  const bool border0 = grf.border;
   gseti("fill", 0);
-  border = true;
-  grect(xu0 - dx, yu0 - dy, xu1 + dx, yu1 + dy);
-  border = false;
-  gclip(xu0, yu0, xu1, yu1);
+  grf.border = true;
+  grect(grf.xu0 - dx, grf.yu0 - dy, grf.xu1 + dx, grf.yu1 + dy);
+  grf.border = false;
+  gclip(grf.xu0, grf.yu0, grf.xu1, grf.yu1);
   gseti("fill", fill0);
-  border = border0;
+  grf.border = border0;
 }
 
 }  // namespace korva

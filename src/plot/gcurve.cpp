@@ -33,7 +33,7 @@ void gcurve(const Array<double>& x, const Array<double>& y, int n, int mode) {
   if (mode == 0)
     gout("stroke");
   else
-    gout(grafdata::border ? "closepath borderarea" : "closepath area");
+    gout(grafdata::grf.border ? "closepath borderarea" : "closepath area");
 }
 
 void gsplin(const Array<double>& x, const Array<double>& y, int n) {
@@ -106,7 +106,7 @@ void splint(const Array<double>& xa, const Array<double>& ya, const Array<double
 
 void gbar(double x, double y1, double y2) {
   if (!gisopn()) return;
-  const double d = xpt(grafdata::sizem);
+  const double d = xpt(grafdata::grf.sizem);
   gline2(x - d, y1, x + d, y1);
   gline2(x - d, y2, x + d, y2);
   gline2(x, y1, x, y2);

@@ -69,18 +69,18 @@ void endblk() {
   using namespace grafdata;
   if (!pending) return;
   pending = false;
-  const int c = ncrv;
-  ralo2(ydat, ndat, std::max(c, 2), 0, 0);
-  ncrv = std::max(c - 1, 1);
-  if (ndat < 1) return;
-  double x0 = xu0, x1 = xu1, y0 = yu0, y1 = yu1;
-  if (autox) autos(ydat.col(1), ndat, ndat, 1, x0, x1, false);
-  if (autoy) autos(ydat.col(2), ndat, ndat, ncrv, y0, y1, false);
+  const int c = grf.ncrv;
+  ralo2(grf.ydat, grf.ndat, std::max(c, 2), 0, 0);
+  grf.ncrv = std::max(c - 1, 1);
+  if (grf.ndat < 1) return;
+  double x0 = grf.xu0, x1 = grf.xu1, y0 = grf.yu0, y1 = grf.yu1;
+  if (grf.autox) autos(grf.ydat.col(1), grf.ndat, grf.ndat, 1, x0, x1, false);
+  if (grf.autoy) autos(grf.ydat.col(2), grf.ndat, grf.ndat, grf.ncrv, y0, y1, false);
   // Values near the largest number give a window no coordinate can be mapped through: the
   // window stays as it was.
   if (!winok(x0, x1) || !winok(y0, y1))
     return errmsg("Illegal window from the data block before line " + where());
-  xu0 = x0, xu1 = x1, yu0 = y0, yu1 = y1;
+  grf.xu0 = x0, grf.xu1 = x1, grf.yu0 = y0, grf.yu1 = y1;
 }
 
 // One data row of n words into the block; false after an error.
@@ -88,10 +88,10 @@ bool addrow(const Array<std::string>& w, int n) {
   using namespace grafdata;
   if (!pending) {
     pending = true;
-    ndat = 0;
-    ncrv = n;
+    grf.ndat = 0;
+    grf.ncrv = n;
   }
-  if (n != ncrv) {
+  if (n != grf.ncrv) {
     errmsg("Different number of columns in line " + where());
     return false;
   }
@@ -102,16 +102,16 @@ bool addrow(const Array<std::string>& w, int n) {
       return false;
     }
   }
-  const int r = ndat + 1;
-  ralo2(ydat, r, std::max(n, 2), r, 0);
-  ndat = r;
+  const int r = grf.ndat + 1;
+  ralo2(grf.ydat, r, std::max(n, 2), r, 0);
+  grf.ndat = r;
   if (n == 1) {
-    ydat(r, 1) = r;
-    ydat(r, 2) = v[1];
+    grf.ydat(r, 1) = r;
+    grf.ydat(r, 2) = v[1];
   } else {
-    for (int k = 1; k <= n; ++k) ydat(r, k) = v[k];
+    for (int k = 1; k <= n; ++k) grf.ydat(r, k) = v[k];
   }
-  list = true;
+  grf.list = true;
   return true;
 }
 
@@ -132,7 +132,7 @@ void gfile(std::string_view name) {
     errmsg("Cannot open input plot file " + strq(nm) + ".");
     return;
   }
-  grafdata::iugrf = iuscr;
+  grafdata::grf.iugrf = iuscr;
 }
 
 bool grfrun() { return running; }
@@ -140,7 +140,7 @@ bool grfrun() { return running; }
 void gnest() { errmsg("Illegal nested plot file in line " + where()); }
 
 void getgrf(const Array<std::string>&, int) {
-  if (grafdata::iugrf < 1) return;
+  if (grafdata::grf.iugrf < 1) return;
   const std::string script = units::name(iuscr);
   running = true;
   pending = false;
@@ -166,7 +166,7 @@ void getgrf(const Array<std::string>&, int) {
       if (!addrow(w, n)) break;
       continue;
     }
-    if (!seen && grafdata::closed && w(1) != "ps" && w(1) != "postscript" && w(1) != "mif") {
+    if (!seen && grafdata::grf.closed && w(1) != "ps" && w(1) != "postscript" && w(1) != "mif") {
       gopen(psname(script), "ps", "portrait");
       if (haverr()) break;
       opened = psname(script);
@@ -183,11 +183,11 @@ void getgrf(const Array<std::string>&, int) {
   }
   endblk();
   units::close(iuscr);
-  grafdata::iugrf = 0;
+  grafdata::grf.iugrf = 0;
   running = false;
   // Completed only while it is still the open plot file (the script may have closed it or
   // opened another).
-  if (!opened.empty() && !grafdata::closed && units::name(iuplt) == opened) gclose();
+  if (!opened.empty() && !grafdata::grf.closed && units::name(iuplt) == opened) gclose();
 }
 
 void autos(const double* a, int ld, int nr, int nc, double& lo, double& hi, bool exact) {

@@ -25,7 +25,7 @@ constexpr int maxcrv = 99;  // curves that a variable name of three characters c
 // (the curves). False after "Illegal expression", reported for the first word that fails.
 bool lsteva(const Array<std::string>& w, int n, int cols, Array2<double>& v) {
   using namespace grafdata;
-  const int nv = 1 + std::min(ncrv, maxcrv);
+  const int nv = 1 + std::min(grf.ncrv, maxcrv);
   Array<std::string> names{"listnames"};
   Array<int> types{"listtypes"};
   salo(names, nv, 0);
@@ -33,10 +33,10 @@ bool lsteva(const Array<std::string>& w, int n, int cols, Array2<double>& v) {
   names(1) = "x";
   for (int k = 2; k <= nv; ++k) names(k) = "y" + std::to_string(k - 1);
   types.fill(2);
-  ralo2(v, ndat, std::max(cols, 1), 0, 0);
+  ralo2(v, grf.ndat, std::max(cols, 1), 0, 0);
   for (int i = 1; i <= n; ++i) {
     int err = 0;
-    rmeva(w(i), names, nv, nullptr, ydat.data(), nullptr, types, ydat.extent(1), ndat,
+    rmeva(w(i), names, nv, nullptr, grf.ydat.data(), nullptr, types, grf.ydat.extent(1), grf.ndat,
           v.col(i), err);
     if (err != 0) {
       errmsg("Illegal expression " + strq(w(i)) + ".");
@@ -57,21 +57,21 @@ void lstlin(Array2<double>& v, int n, int mode) {
   using namespace grafdata;
   Array<double> x{"listx"}, y{"listy"};
   if (n == 0) {
-    column(ydat.col(1), ndat, x);
-    for (int k = 1; k <= ncrv; ++k) {
-      column(ydat.col(k + 1), ndat, y);
-      gline(x, y, ndat, mode);
+    column(grf.ydat.col(1), grf.ndat, x);
+    for (int k = 1; k <= grf.ncrv; ++k) {
+      column(grf.ydat.col(k + 1), grf.ndat, y);
+      gline(x, y, grf.ndat, mode);
       if (haverr()) return;
     }
   } else if (n == 1) {
-    column(ydat.col(1), ndat, x);
-    column(v.col(1), ndat, y);
-    gline(x, y, ndat, mode);
+    column(grf.ydat.col(1), grf.ndat, x);
+    column(v.col(1), grf.ndat, y);
+    gline(x, y, grf.ndat, mode);
   } else {
-    column(v.col(1), ndat, x);
+    column(v.col(1), grf.ndat, x);
     for (int i = 2; i <= n; ++i) {
-      column(v.col(i), ndat, y);
-      gline(x, y, ndat, mode);
+      column(v.col(i), grf.ndat, y);
+      gline(x, y, grf.ndat, mode);
       if (haverr()) return;
     }
   }
@@ -80,11 +80,11 @@ void lstlin(Array2<double>& v, int n, int mode) {
 // The marks in list mode, one per row and curve.
 void lstmrk(Array2<double>& v, int n, std::string_view type) {
   using namespace grafdata;
-  const double* x = n < 2 ? ydat.col(1) : v.col(1);
-  const int first = n == 0 ? 1 : n == 1 ? 1 : 2, last = n == 0 ? ncrv : n == 1 ? 1 : n;
+  const double* x = n < 2 ? grf.ydat.col(1) : v.col(1);
+  const int first = n == 0 ? 1 : n == 1 ? 1 : 2, last = n == 0 ? grf.ncrv : n == 1 ? 1 : n;
   for (int i = first; i <= last; ++i) {
-    const double* y = n == 0 ? ydat.col(i + 1) : v.col(i);
-    for (int r = 0; r < ndat; ++r) {
+    const double* y = n == 0 ? grf.ydat.col(i + 1) : v.col(i);
+    for (int r = 0; r < grf.ndat; ++r) {
       gmark(x[r], y[r], type);
       if (haverr()) return;
     }
@@ -99,13 +99,13 @@ void lstrec(Array2<double>& v, int n) {
     errmsg("Illegal number of parameters.");
     return;
   }
-  for (int r = 1; r <= ndat; ++r) {
+  for (int r = 1; r <= grf.ndat; ++r) {
     if (n == 4) {
       grect(v(r, 1), v(r, 2), v(r, 3), v(r, 4));
     } else {
-      const double x0 = r == 1 ? xu0 : 0.5 * (ydat(r - 1, 1) + ydat(r, 1));
-      const double x1 = r == ndat ? xu1 : 0.5 * (ydat(r, 1) + ydat(r + 1, 1));
-      grect(x0, 0.0, x1, ydat(r, 2));
+      const double x0 = r == 1 ? grf.xu0 : 0.5 * (grf.ydat(r - 1, 1) + grf.ydat(r, 1));
+      const double x1 = r == grf.ndat ? grf.xu1 : 0.5 * (grf.ydat(r, 1) + grf.ydat(r + 1, 1));
+      grect(x0, 0.0, x1, grf.ydat(r, 2));
     }
     if (haverr()) return;
   }
@@ -118,7 +118,7 @@ void lstarc(Array2<double>& v, int n) {
     errmsg("Illegal number of parameters.");
     return;
   }
-  for (int r = 1; r <= ndat; ++r) {
+  for (int r = 1; r <= grf.ndat; ++r) {
     garc(v(r, 1), v(r, 2), v(r, 3), n >= 4 ? v(r, 4) : v(r, 3), n >= 5 ? v(r, 5) : 0.0,
          n >= 6 ? v(r, 6) : 360.0);
     if (haverr()) return;
@@ -137,7 +137,7 @@ bool lstsub(std::string_view sub) {
 void lstdrw(std::string_view sub, const Array<std::string>& w, int n) {
   using namespace grafdata;
   // List mode without data rows draws nothing.
-  if (ndat < 1) return;
+  if (grf.ndat < 1) return;
   Array2<double> v{"listvalues"};
   if (!lsteva(w, n, sub == "arc" ? std::max(n, 6) : n, v)) return;
   static constexpr struct {
@@ -153,7 +153,7 @@ void lstdrw(std::string_view sub, const Array<std::string>& w, int n) {
       errmsg("Illegal number of parameters for an errorbar.");
       return;
     }
-    for (int r = 1; r <= ndat && !haverr(); ++r) gbar(v(r, 1), v(r, 2), v(r, 3));
+    for (int r = 1; r <= grf.ndat && !haverr(); ++r) gbar(v(r, 1), v(r, 2), v(r, 3));
     return;
   }
   lstmrk(v, n, sub);
@@ -165,24 +165,24 @@ void lscale(Array<std::string>& w, int& n) {
   if (haverr()) return;
   const bool isx = getpar("axis") == "x", exact = option("exact");
   // Words need the per-row values of list mode; without words the data block serves.
-  if (ndat < 1 || (n > 0 && !list)) {
+  if (grf.ndat < 1 || (n > 0 && !grf.list)) {
     errmsg("Missing list data for scaling.");
     return;
   }
-  double& lo = isx ? xu0 : yu0;
-  double& hi = isx ? xu1 : yu1;
+  double& lo = isx ? grf.xu0 : grf.yu0;
+  double& hi = isx ? grf.xu1 : grf.yu1;
   double l = 0.0, h = 0.0;
   if (n > 0) {
     Array2<double> v{"listvalues"};
     if (!lsteva(w, n, n, v)) return;
-    autos(v.data(), ndat, ndat, n, l, h, exact);
-    if (exact && l == h) autos(v.data(), ndat, ndat, n, l, h, false);
+    autos(v.data(), grf.ndat, grf.ndat, n, l, h, exact);
+    if (exact && l == h) autos(v.data(), grf.ndat, grf.ndat, n, l, h, false);
   } else {
-    const double* a = isx ? ydat.col(1) : ydat.col(2);
-    const int nc = isx ? 1 : ncrv;
-    autos(a, ydat.extent(1), ndat, nc, l, h, exact);
+    const double* a = isx ? grf.ydat.col(1) : grf.ydat.col(2);
+    const int nc = isx ? 1 : grf.ncrv;
+    autos(a, grf.ydat.extent(1), grf.ndat, nc, l, h, exact);
     // Equal values give an empty exact range, which no coordinate can be mapped through.
-    if (exact && l == h) autos(a, ydat.extent(1), ndat, nc, l, h, false);
+    if (exact && l == h) autos(a, grf.ydat.extent(1), grf.ndat, nc, l, h, false);
   }
   if (!winok(l, h)) return errmsg("Illegal window from the list data.");
   lo = l, hi = h;
@@ -190,11 +190,11 @@ void lscale(Array<std::string>& w, int& n) {
 
 void lfit(const Array<std::string>& w, int n) {
   using namespace grafdata;
-  const bool values = list && ndat >= 1;
+  const bool values = grf.list && grf.ndat >= 1;
   Array2<double> v{"listvalues"};
   if (values && !lsteva(w, n, n, v)) return;
   if (n < 4) {
-    mfit = n - 3;
+    grf.mfit = n - 3;
     errmsg("Missing parameter.");
     return;
   }
@@ -207,18 +207,18 @@ void lfit(const Array<std::string>& w, int n) {
   ralo(a, m, 0);
   ralo(da, m, 0);
   double chi = 0.0, p = 0.0;
-  gfit(v.col(2), v.col(3), ndat, v.col(4), ndat, m, &a(1), &da(1), chi, p);
+  gfit(v.col(2), v.col(3), grf.ndat, v.col(4), grf.ndat, m, &a(1), &da(1), chi, p);
   if (haverr()) return;
   // The results replace the last fit's only once it succeeded.
-  mfit = m;
-  afit = std::move(a);
-  dafit = std::move(da);
-  chisq = chi;
-  prob = p;
-  putlin(3, "chi^2 = " + realp(chisq, 2) + ", probability " + "= " + realp(100.0 * prob, 1) +
-                " %%");
+  grf.mfit = m;
+  grf.afit = std::move(a);
+  grf.dafit = std::move(da);
+  grf.chisq = chi;
+  grf.prob = p;
+  putlin(3, "chi^2 = " + realp(grf.chisq, 2) + ", probability " + "= " +
+                realp(100.0 * grf.prob, 1) + " %%");
   for (int j = 1; j <= m; ++j)
-    putlin(3, "a" + intp(j) + " = " + reale(afit(j), 0, 2) + " +/- " + realp(dafit(j), 2));
+    putlin(3, "a" + intp(j) + " = " + reale(grf.afit(j), 0, 2) + " +/- " + realp(grf.dafit(j), 2));
 }
 
 }  // namespace korva

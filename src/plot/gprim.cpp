@@ -20,7 +20,7 @@ void path(const Array<double>& x, const Array<double>& y, int n) {
   for (int i = 2; i <= n; ++i) l.pair(xgrf(x(i)), ygrf(y(i))).add(" lineto").put();
 }
 
-const char* area() { return grafdata::border ? "borderarea" : "area"; }
+const char* area() { return grafdata::grf.border ? "borderarea" : "area"; }
 
 // The four corners of a rectangle on the page, lower left then upper right.
 void corners(psline& l, double x0, double y0, double x1, double y1) {
@@ -40,7 +40,7 @@ void gline(const Array<double>& x, const Array<double>& y, int n, int mode) {
   if (mode == 0)
     gout("stroke");
   else
-    gout(grafdata::border ? "closepath borderarea" : "closepath area");
+    gout(grafdata::grf.border ? "closepath borderarea" : "closepath area");
 }
 
 void gline2(double x1, double y1, double x2, double y2) {
@@ -76,7 +76,7 @@ void garc(double x, double y, double a, double b, double t1, double t2) {
 
 void gmark(double x, double y, std::string_view type) {
   if (!gisopn()) return;
-  const double s = grafdata::sizem, sx = xpt(s), sy = ypt(s);
+  const double s = grafdata::grf.sizem, sx = xpt(s), sy = ypt(s);
   const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0);
   Array<double> px{"markx"}, py{"marky"};
   auto polygon = [&](std::initializer_list<double> xs, std::initializer_list<double> ys) {
@@ -108,16 +108,16 @@ void gmark(double x, double y, std::string_view type) {
 
 void gclip(double x0, double y0, double x1, double y1) {
   if (!gisopn()) return;
-  if (grafdata::clip) {
+  if (grafdata::grf.clip) {
     gout("grestore");
-    grafdata::clip = false;
+    grafdata::grf.clip = false;
   }
   if (x0 == x1 || y0 == y1) return;
   psline l;
   l.add("gsave ");
   corners(l, x0, y0, x1, y1);
   l.add(" rect gsave ").add(area()).add(" grestore clip").put();
-  grafdata::clip = true;
+  grafdata::grf.clip = true;
 }
 
 void redpts(Array<double>& x, Array<double>& y, int& n) {

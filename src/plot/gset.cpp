@@ -42,9 +42,10 @@ struct window {
 };
 const window* winset(std::string_view name) {
   using namespace grafdata;
-  static constexpr window windows[] = {
-      {"x0", &xd0, &xd1}, {"y0", &yd0, &yd1}, {"x1", &xd1, &xd0}, {"y1", &yd1, &yd0},
-      {"X0", &xu0, &xu1}, {"Y0", &yu0, &yu1}, {"X1", &xu1, &xu0}, {"Y1", &yu1, &yu0}};
+  static constexpr window windows[] = {{"x0", &grf.xd0, &grf.xd1}, {"y0", &grf.yd0, &grf.yd1},
+                                       {"x1", &grf.xd1, &grf.xd0}, {"y1", &grf.yd1, &grf.yd0},
+                                       {"X0", &grf.xu0, &grf.xu1}, {"Y0", &grf.yu0, &grf.yu1},
+                                       {"X1", &grf.xu1, &grf.xu0}, {"Y1", &grf.yu1, &grf.yu0}};
   const auto* w = std::find_if(std::begin(windows), std::end(windows),
                                [&](const window& e) { return name == e.name; });
   return w == std::end(windows) ? nullptr : w;
@@ -91,7 +92,7 @@ bool dash(const std::string& value) {
                     : value == "dashed"     ? "5,4"
                     : value == "dot-dashed" ? "5,2,1,2"
                                             : value.substr(0, 100);
-  grafdata::dash = pat.substr(0, 32);
+  grafdata::grf.dash = pat.substr(0, 32);
   pat = std::string(rtrim(pat));
   psline l;
   l.add("[");
@@ -120,9 +121,9 @@ bool align1(std::string word) {
   const int k = inlist(word, "left|center|right|bottom|middle|top");
   if (k < 1) return false;
   if (k <= 3)
-    grafdata::ihalin = k - 1;
+    grafdata::grf.ihalin = k - 1;
   else
-    grafdata::ivalin = k - 4;
+    grafdata::grf.ivalin = k - 4;
   return true;
 }
 
@@ -135,13 +136,13 @@ bool align(const std::string& value) {
 
 bool autos(const std::string& value) {
   using namespace grafdata;
-  autox = autoy = false;
+  grf.autox = grf.autoy = false;
   if (value == "on" || value == "x,y" || value == "y,x")
-    autox = autoy = true;
+    grf.autox = grf.autoy = true;
   else if (value == "x")
-    autox = true;
+    grf.autox = true;
   else if (value == "y")
-    autoy = true;
+    grf.autoy = true;
   else if (value != "off")
     return false;
   return true;
@@ -155,7 +156,7 @@ void gsets(std::string_view name, std::string value) {
   bool ok;
   if (name == "font") {
     ok = value == "Times" || value == "Helvetica" || value == "Courier" || value == "Symbol";
-    if (ok) grafdata::font = value;
+    if (ok) grafdata::grf.font = value;
   } else if (name == "color") {
     ok = color(value);
   } else if (name == "dash") {
@@ -176,14 +177,14 @@ void gsetr(std::string_view name, double value) {
   bool ok = value >= 0.0;
   if (name == "linewidth") {
     if (ok) {
-      width = value;
+      grf.width = value;
       psline l;
       l.num(value).add(" setlinewidth").put();
     }
   } else if (name == "textsize") {
-    if (ok) tsize = value;
+    if (ok) grf.tsize = value;
   } else if (name == "marksize") {
-    if (ok) sizem = value / 2.0;
+    if (ok) grf.sizem = value / 2.0;
   } else {
     const window* w = winset(name);
     if (!w) return illpar(name);
@@ -217,7 +218,7 @@ void gseti(std::string_view name, int value) {
     errmsg("Illegal value " + intp(value) + " for plot parameter " + strq(name) + ".");
     return;
   }
-  grafdata::ifill = value;
+  grafdata::grf.ifill = value;
   if (value == 0)
     gout("/fillmode { } def");
   else if (value <= 8)
@@ -230,13 +231,13 @@ void gsetl(std::string_view name, bool value) {
   using namespace grafdata;
   if (!gisopn()) return;
   if (name == "bold")
-    bold = value;
+    grf.bold = value;
   else if (name == "italic")
-    ital = value;
+    grf.ital = value;
   else if (name == "rotate")
-    rotate = value;
+    grf.rotate = value;
   else if (name == "border")
-    border = value;
+    grf.border = value;
   else
     illpar(name);
 }

@@ -25,34 +25,35 @@ void fontname(psline& l, std::string_view family, bool bold, bool ital) {
 // Records a font name for the trailer when it is new.
 void usefont(std::string_view name) {
   using namespace grafdata;
-  for (int k = 1; k <= nfonts; ++k)
-    if (fonts[k] == name) return;
-  if (nfonts < maxfnt) fonts[++nfonts] = std::string(name);
+  for (int k = 1; k <= grf.nfonts; ++k)
+    if (grf.fonts[k] == name) return;
+  if (grf.nfonts < maxfnt) grf.fonts[++grf.nfonts] = std::string(name);
 }
 
 // The font line for the current settings, when they differ from the font last selected in
 // the file (or no font was selected yet), then the segment shown or measured.
 void segment(std::string_view seg) {
   using namespace grafdata;
-  if (nfonts == 0 || tsize != csize || font != cfont || bold != cbold || ital != cital) {
+  if (grf.nfonts == 0 || grf.tsize != grf.csize || grf.font != grf.cfont || grf.bold != grf.cbold ||
+      grf.ital != grf.cital) {
     psline l;
     l.add("/");
     const int k = l.size();
-    fontname(l, font, bold, ital);
+    fontname(l, grf.font, grf.bold, grf.ital);
     usefont(l.text().substr(static_cast<std::size_t>(k)));
-    l.add(" ").num(tsize).add(" font").put();
+    l.add(" ").num(grf.tsize).add(" font").put();
   }
-  csize = tsize;
-  cfont = font;
-  cbold = bold;
-  cital = ital;
+  grf.csize = grf.tsize;
+  grf.cfont = grf.font;
+  grf.cbold = grf.bold;
+  grf.cital = grf.ital;
   psline l;
   l.add("(");
   for (char c : seg) {
     if (c == '\\' || c == '(' || c == ')') l.add("\\");
     l.add(std::string_view(&c, 1));
   }
-  l.add(ihalin == 0 ? ") show" : ") process").put();
+  l.add(grf.ihalin == 0 ? ") show" : ") process").put();
 }
 
 constexpr std::string_view commands = "THCSbi^vN";
@@ -97,18 +98,18 @@ void gtext(double x, double y, std::string_view text) {
     }
     ++k;
   }
-  const double a = static_cast<double>(static_cast<float>(ivalin) * 0.35f) * tsize;
+  const double a = static_cast<double>(static_cast<float>(grf.ivalin) * 0.35f) * grf.tsize;
   psline l;
-  if (!rotate) {
+  if (!grf.rotate) {
     gout("");
     l.pair(xgrf(x), ygrf(y) - a).add(" moveto").put();
   } else {
     l.pair(xgrf(x) + a, ygrf(y)).add(" moveto 90 rotate").put();
   }
-  if (ihalin != 0) gout("/text {");
-  const double size0 = tsize;
-  const std::string font0 = font;
-  const bool bold0 = bold, ital0 = ital;
+  if (grf.ihalin != 0) gout("/text {");
+  const double size0 = grf.tsize;
+  const std::string font0 = grf.font;
+  const bool bold0 = grf.bold, ital0 = grf.ital;
   constexpr double sup = 0.4f, small = 0.8f;
   double off = 0.0;
   std::size_t s = 0;  // start of the pending segment
@@ -120,55 +121,55 @@ void gtext(double x, double y, std::string_view text) {
     s = k + 1;
     switch (c) {
       case 'T':
-        font = "Times";
+        grf.font = "Times";
         break;
       case 'H':
-        font = "Helvetica";
+        grf.font = "Helvetica";
         break;
       case 'C':
-        font = "Courier";
+        grf.font = "Courier";
         break;
       case 'S':
-        font = "Symbol";
+        grf.font = "Symbol";
         break;
       case 'b':
-        bold = true;
+        grf.bold = true;
         break;
       case 'i':
-        ital = true;
+        grf.ital = true;
         break;
       case '^':
-        tsize = small * size0;
+        grf.tsize = small * size0;
         rmove((sup - off) * size0);
         off = sup;
         break;
       case 'v':
-        tsize = small * size0;
+        grf.tsize = small * size0;
         rmove((-0.25 - off) * size0);
         off = -0.25;
         break;
       default:  // 'N'
-        tsize = size0;
-        font = font0;
-        bold = bold0;
-        ital = ital0;
+        grf.tsize = size0;
+        grf.font = font0;
+        grf.bold = bold0;
+        grf.ital = ital0;
         if (off != 0.0) rmove(-off * size0);
         off = 0.0;
         break;
     }
   }
-  if (ihalin != 0) {
+  if (grf.ihalin != 0) {
     gout("} def");
     gout("/process { stringwidth pop add } def");
-    l.add("gsave 0 text grestore ").num(ihalin * -0.5).add(" mul 0 rmoveto").put();
+    l.add("gsave 0 text grestore ").num(grf.ihalin * -0.5).add(" mul 0 rmoveto").put();
     gout("/process { show } def text");
   }
   if (off != 0.0) rmove(-off * size0);
-  if (rotate) gout("-90 rotate");
-  tsize = size0;
-  font = font0;
-  bold = bold0;
-  ital = ital0;
+  if (grf.rotate) gout("-90 rotate");
+  grf.tsize = size0;
+  grf.font = font0;
+  grf.bold = bold0;
+  grf.ital = ital0;
 }
 
 }  // namespace korva

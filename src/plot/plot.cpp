@@ -68,7 +68,7 @@ void function(const words_t& w, int n) {
   Array<double> x{"plotx"}, y{"ploty"};
   alo(x, np, 0);
   alo(y, np, 0);
-  for (int i = 1; i <= np; ++i) x(i) = xu0 + (i - 1) * (xu1 - xu0) / (np - 1);
+  for (int i = 1; i <= np; ++i) x(i) = grf.xu0 + (i - 1) * (grf.xu1 - grf.xu0) / (np - 1);
   Array<std::string> names{"names"};
   salo(names, 1, 0);
   names(1) = "x";
@@ -121,7 +121,7 @@ void set(words_t& w, int& n) {
   }
   params(w, n, "** mode=normal|list=normal autoscale=on|off|x|y|x,y=on color=*=black");
   if (haverr()) return;
-  if (havpar("mode")) grafdata::list = getpar("mode") == "list";
+  if (havpar("mode")) grafdata::grf.list = getpar("mode") == "list";
   if (havpar("autoscale")) gsets("autoscale", getpar("autoscale"));
   if (havpar("color")) gsets("color", getpar("color"));
   if (haverr()) return;
@@ -130,7 +130,7 @@ void set(words_t& w, int& n) {
 
 }  // namespace
 
-void ginit() { grafdata::closed = true; }
+void ginit() { grafdata::grf = grafdata::grafstate{}; }
 
 void cmdplo(const Array<std::string>& words, int n) {
   words_t w{"plotwords"};
@@ -147,7 +147,7 @@ void cmdplo(const Array<std::string>& words, int n) {
   if (sub == "ps" || sub == "mif") {
     params(w, n, "file=@f." + sub + " orientation=portrait|landscape=portrait");
     if (!haverr()) gopen(getpar("file"), sub, getpar("orientation"));
-    grafdata::list = false;
+    grafdata::grf.list = false;
     return;
   }
   if (sub == "close") {
@@ -156,7 +156,7 @@ void cmdplo(const Array<std::string>& words, int n) {
     return;
   }
   if (sub == "file") {
-    grafdata::list = false;
+    grafdata::grf.list = false;
     // A script is run to its end by the statement that opened it: none opens another.
     if (grfrun()) return gnest();
     params(w, n, "file=@f.grf");
@@ -173,7 +173,7 @@ void cmdplo(const Array<std::string>& words, int n) {
   if (sub == "set") return set(w, n);
   if (sub == "scale") return lscale(w, n);
   if (sub == "fit") return lfit(w, n);
-  if (grafdata::list && lstsub(sub)) return lstdrw(sub, w, n);
+  if (grafdata::grf.list && lstsub(sub)) return lstdrw(sub, w, n);
   static constexpr struct {
     const char* name;
     int mode;
@@ -247,16 +247,17 @@ void cmdplo(const Array<std::string>& words, int n) {
 bool plotval(std::string_view name, int k, double& v) {
   using namespace grafdata;
   if (k > 0) {
-    if (k > mfit || (name != "fitpar" && name != "fiterr")) return false;
-    v = name == "fitpar" ? afit(k) : dafit(k);
+    if (k > grf.mfit || (name != "fitpar" && name != "fiterr")) return false;
+    v = name == "fitpar" ? grf.afit(k) : grf.dafit(k);
     return true;
   }
   static constexpr struct {
     const char* name;
     const double* value;
-  } table[] = {{"fitchisq", &chisq}, {"fitprob", &prob}, {"plotx0", &xu0}, {"ploty0", &yu0},
-               {"plotx1", &xu1},     {"ploty1", &yu1},   {"viewx0", &xd0}, {"viewy0", &yd0},
-               {"viewx1", &xd1},     {"viewy1", &yd1}};
+  } table[] = {{"fitchisq", &grf.chisq}, {"fitprob", &grf.prob}, {"plotx0", &grf.xu0},
+               {"ploty0", &grf.yu0},     {"plotx1", &grf.xu1},   {"ploty1", &grf.yu1},
+               {"viewx0", &grf.xd0},     {"viewy0", &grf.yd0},   {"viewx1", &grf.xd1},
+               {"viewy1", &grf.yd1}};
   for (const auto& e : table) {
     if (name == e.name) {
       v = *e.value;

@@ -9,7 +9,7 @@
 
 namespace korva {
 
-// Plot state: no plot file open.
+// Plot state: its start-up value (no plot file open, default settings, no data, no fit).
 void ginit();
 // The plot statement: the words after "plot" and their number; errors through errmsg.
 void cmdplo(const Array<std::string>& words, int n);

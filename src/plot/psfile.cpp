@@ -65,7 +65,7 @@ constexpr double pagmin = -99999.9, pagmax = 999999.9;
 }  // namespace
 
 bool gisopn() {
-  if (!grafdata::closed) return true;
+  if (!grafdata::grf.closed) return true;
   errmsg("No plot file open.");
   return false;
 }
@@ -78,8 +78,8 @@ void gopen(std::string_view file, std::string_view format, std::string_view orie
     errmsg("Illegal plot format " + strq(format) + ".");
     return;
   }
-  if (!closed) gclose();
-  closed = true;
+  if (!grf.closed) gclose();
+  grf.closed = true;
   const std::string name(rtrim(file));
   chknam(name, fileuse::write);
   if (haverr()) return;
@@ -91,36 +91,36 @@ void gopen(std::string_view file, std::string_view format, std::string_view orie
     return;
   }
   for (const char* l : prolog) gout(l);
-  closed = false;
+  grf.closed = false;
   gcomnt("");
   gcomnt("------ Initializations ------");
   gcomnt("");
   gout("1 setlinejoin");
   gout("300 425 translate");
-  xd0 = yd0 = -250.0;
-  xd1 = yd1 = 250.0;
+  grf.xd0 = grf.yd0 = -250.0;
+  grf.xd1 = grf.yd1 = 250.0;
   if (orientation == "landscape") {
     gout("90 rotate");
   } else if (orientation != "portrait") {
     errmsg("Illegal plot orientation " + strq(orientation) + ".");
     return;
   }
-  xu0 = yu0 = -250.0;
-  xu1 = yu1 = 250.0;
+  grf.xu0 = grf.yu0 = -250.0;
+  grf.xu1 = grf.yu1 = 250.0;
   gsets("autoscale", "on");
   gsets("color", "black");
   gsetr("linewidth", 1.0);
   gsets("dash", "");
   gseti("fill", 0);
-  clip = false;
-  nfonts = 0;
-  bold = ital = false;
-  ihalin = ivalin = 0;
-  border = true;
-  tsize = 12.0;
-  sizem = 3.0;
-  font = "Helvetica";
-  ipanel = -1;
+  grf.clip = false;
+  grf.nfonts = 0;
+  grf.bold = grf.ital = false;
+  grf.ihalin = grf.ivalin = 0;
+  grf.border = true;
+  grf.tsize = 12.0;
+  grf.sizem = 3.0;
+  grf.font = "Helvetica";
+  grf.ipanel = -1;
   gout("%%EndSetup");
   gout("%%Page: 1 1");
   gout("/saveobj save def");
@@ -133,9 +133,9 @@ void gopen(std::string_view file, std::string_view format, std::string_view orie
 void gclose() {
   using namespace grafdata;
   if (!gisopn()) return;
-  if (clip) {
+  if (grf.clip) {
     gout("grestore");
-    clip = false;
+    grf.clip = false;
   }
   gcomnt("");
   gcomnt("------ Trailer ------");
@@ -146,9 +146,9 @@ void gclose() {
   gout("%%Trailer");
   psline l;
   l.add("%%DocumentFonts: ");
-  for (int k = 1; k <= nfonts; ++k) l.add(rtrim(fonts[k])).add(" ");
+  for (int k = 1; k <= grf.nfonts; ++k) l.add(rtrim(grf.fonts[k])).add(" ");
   gout(l.text());
-  closed = true;
+  grf.closed = true;
   (void)wrshared(closeout(iuplt, false));
 }
 
@@ -171,17 +171,21 @@ bool pagok(double v) { return v >= pagmin && v <= pagmax; }
 
 double xgrf(double x) {
   using namespace grafdata;
-  return xd0 + (xd1 - xd0) / (xu1 - xu0) * (x - xu0);
+  return grf.xd0 + (grf.xd1 - grf.xd0) / (grf.xu1 - grf.xu0) * (x - grf.xu0);
 }
 
 double ygrf(double y) {
   using namespace grafdata;
-  return yd0 + (yd1 - yd0) / (yu1 - yu0) * (y - yu0);
+  return grf.yd0 + (grf.yd1 - grf.yd0) / (grf.yu1 - grf.yu0) * (y - grf.yu0);
 }
 
-double xpt(double d) { return d * (grafdata::xu1 - grafdata::xu0) / (grafdata::xd1 - grafdata::xd0); }
+double xpt(double d) {
+  return d * (grafdata::grf.xu1 - grafdata::grf.xu0) / (grafdata::grf.xd1 - grafdata::grf.xd0);
+}
 
-double ypt(double d) { return d * (grafdata::yu1 - grafdata::yu0) / (grafdata::yd1 - grafdata::yd0); }
+double ypt(double d) {
+  return d * (grafdata::grf.yu1 - grafdata::grf.yu0) / (grafdata::grf.yd1 - grafdata::grf.yd0);
+}
 
 int shrink(char* text, int len) {
   int st = 0;
@@ -206,7 +210,8 @@ int shrink(char* text, int len) {
   const int n = std::max(end1 - st, 0) + nexp;
   if (n > 32) fatmsg("String too long in \"shrink\".");
   if (end1 > st) std::memmove(text, text + st, static_cast<std::size_t>(end1 - st));
-  if (nexp > 0) std::memmove(text + std::max(end1 - st, 0), text + ex, static_cast<std::size_t>(nexp));
+  if (nexp > 0)
+    std::memmove(text + std::max(end1 - st, 0), text + ex, static_cast<std::size_t>(nexp));
   return n;
 }
 

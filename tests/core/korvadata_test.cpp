@@ -1130,13 +1130,15 @@ std::vector<std::string> lacking(std::vector<std::string> a, std::vector<std::st
 // Every field a group's header declares stands in the group's lists once, under the name
 // of its variable; a field left out of the lists would escape the reset and the copies.
 TEST(DataStore, FieldListsNameEveryFieldOfTheirGroup) {
-  // The change stamp of the peak rows stands outside the lists on purpose: no reset may
-  // lower it.
+  // The change stamps of the peak rows and of the interaction list stand outside the lists
+  // on purpose: no reset may lower them.
   std::vector<std::string> peaks = listed(std::tie(pikfields, pklfields));
   peaks.insert(peaks.end(), {"pkstamp", "pkwhat"});
+  std::vector<std::string> terms = listed(std::tie(trmfields));
+  terms.push_back("ilstamp");
   const std::pair<const char*, std::vector<std::string>> groups[] = {
       {"korvadata_molecule.h", listed(std::tie(molfields))},
-      {"korvadata_terms.h", listed(std::tie(trmfields))},
+      {"korvadata_terms.h", terms},
       {"korvadata_restraints.h", listed(rstlists)},
       {"korvadata_peaks.h", peaks}};
   for (auto& [header, names] : groups) {

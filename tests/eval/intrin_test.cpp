@@ -88,7 +88,7 @@ TEST_F(Intrin, IntegerAndTextResults) {
 }
 
 TEST_F(Intrin, CallsThatFail) {
-  grafdata::mfit = 0;
+  grafdata::grf.mfit = 0;
   for (const char* e : {"if(1.0,2,3)", "fitpar(0)", "fitpar(1)", "macro", "fullmacro",
                         "result('nothing')", "mtime('/no/such/file')", "val(1)", "rand(5,0)",
                         "nosuchfunction(1)"})
@@ -150,17 +150,17 @@ TEST_F(Intrin, MacrosFilesEnvironmentResultsAndPlotState) {
   vardata::npid = 1234;
   EXPECT_EQ(ev("getpid").i, 1234);
   regplot();  // the plot values reach expressions through the plot folder's slot
-  grafdata::xu1 = 7.5;
+  grafdata::grf.xu1 = 7.5;
   EXPECT_DOUBLE_EQ(ev("plotx1").r, 7.5);
-  grafdata::mfit = 1;
-  alo(grafdata::afit, 1, 0);
-  alo(grafdata::dafit, 1, 0);
-  grafdata::afit(1) = 3.0;
-  grafdata::dafit(1) = 0.5;
+  grafdata::grf.mfit = 1;
+  alo(grafdata::grf.afit, 1, 0);
+  alo(grafdata::grf.dafit, 1, 0);
+  grafdata::grf.afit(1) = 3.0;
+  grafdata::grf.dafit(1) = 0.5;
   EXPECT_DOUBLE_EQ(ev("fitpar(1)").r, 3.0);
   EXPECT_DOUBLE_EQ(ev("fiterr(1)").r, 0.5);
   EXPECT_EQ(ev("fitpar(2)").type, 0);
-  grafdata::mfit = 0;
+  grafdata::grf.mfit = 0;
 }
 
 }  // namespace

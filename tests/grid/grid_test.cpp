@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../support/store.h"
+#include "base/msgdata.h"
 #include "calc/minim.h"
 #include "calc/ranstr.h"
 #include "core/korvadata.h"
@@ -19,6 +20,7 @@
 #include "gridmol.h"
 #include "lang/hooks.h"
 #include "lang/vars.h"
+#include "orient/acostt.h"
 
 namespace korva {
 namespace {
@@ -41,9 +43,9 @@ class Grid : public ::testing::Test {
 
 // Column d of the grid allowed from lo to hi degrees (even, wrapping through 0) only.
 void allowed(int d, int lo, int hi) {
-  for (int k = 1; k <= griddata::ngrid; ++k) griddata::allow(k, d) = false;
+  for (int k = 1; k <= griddata::ngrid; ++k) griddata::grd.allow(k, d) = false;
   for (int g = lo;; g = (g + 2) % 360) {
-    griddata::allow(g / 2 + 1, d) = true;
+    griddata::grd.allow(g / 2 + 1, d) = true;
     if (g == hi) break;
   }
 }
@@ -51,28 +53,28 @@ void allowed(int d, int lo, int hi) {
 TEST_F(Grid, FragmentOfOneAngle) {
   const int chi1 = angle("CHI1", 2);
   EXPECT_EQ(grid("fragment selection=\"CHI1 2\""), "    Fragment with 1 angles defined.\n");
-  ASSERT_EQ(griddata::nfd, 1);
-  EXPECT_EQ(griddata::ifd(1), chi1);
+  ASSERT_EQ(griddata::grd.nfd, 1);
+  EXPECT_EQ(griddata::grd.ifd(1), chi1);
   // The base unit, its axis and the unit of the angle, in atom order.
   const int base = iprev(chi1);
   std::vector<int> want;
   for (int a = 1; a <= na; ++a)
     if (iaunit(a) == base || iaunit(a) == chi1 || a == ida(2, base) || a == ida(3, base))
       want.push_back(a);
-  ASSERT_EQ(griddata::nfa, static_cast<int>(want.size()));
-  for (int k = 1; k <= griddata::nfa; ++k) EXPECT_EQ(griddata::ifa(k), want[k - 1]);
+  ASSERT_EQ(griddata::grd.nfa, static_cast<int>(want.size()));
+  for (int k = 1; k <= griddata::grd.nfa; ++k) EXPECT_EQ(griddata::grd.ifa(k), want[k - 1]);
   // Defining atoms and the last atom moved, in fragment numbers.
-  EXPECT_EQ(griddata::ifa(griddata::ifda(2, 1)), atom("CA", 2));
-  EXPECT_EQ(griddata::ifa(griddata::ifda(3, 1)), atom("CB", 2));
-  EXPECT_GT(griddata::lfda(1), griddata::ifda(3, 1));
+  EXPECT_EQ(griddata::grd.ifa(griddata::grd.ifda(2, 1)), atom("CA", 2));
+  EXPECT_EQ(griddata::grd.ifa(griddata::grd.ifda(3, 1)), atom("CB", 2));
+  EXPECT_GT(griddata::grd.lfda(1), griddata::grd.ifda(3, 1));
   // Steric pairs only, each changed by the one angle.
   EXPECT_EQ(nupl, 0);
   EXPECT_EQ(nlol, 0);
   EXPECT_GT(nvdw, 0);
   for (int e = 1; e <= nvdw; ++e) {
-    EXPECT_EQ(griddata::ndcod(e), 1) << e;
+    EXPECT_EQ(griddata::grd.ndcod(e), 1) << e;
     EXPECT_GE(ia1(e), 1);
-    EXPECT_LE(ia2(e), griddata::nfa);
+    EXPECT_LE(ia2(e), griddata::grd.nfa);
   }
 }
 
@@ -81,19 +83,47 @@ TEST_F(Grid, FragmentMustBeConnectedAndFailuresLeaveNone) {
   const int nv = nvdw;
   EXPECT_EQ(grid("fragment selection=\"PHI 2, CHI2 2\""),
             "*** ERROR: Fragment is not connected.\n");
-  EXPECT_EQ(griddata::nfd, 0);
+  EXPECT_EQ(griddata::grd.nfd, 0);
   EXPECT_EQ(nvdw, nv);  // the list is left alone
   EXPECT_TRUE(has(grid("search"), "No fragment defined."));
   EXPECT_EQ(grid("fragment selection=\"OMEGA 2\""), "*** ERROR: No angles in fragment.\n");
-  EXPECT_EQ(griddata::nfd, 0);
+  EXPECT_EQ(griddata::grd.nfd, 0);
   EXPECT_EQ(grid("fragment selection=\"PHI 2, CHI1 2, CHI2 2\""),
             "    Fragment with 3 angles defined.\n");
   // Two angles hanging from the same unselected angle are connected.
   EXPECT_EQ(grid("fragment selection=\"CHI1 2, PSI 2\""), "    Fragment with 2 angles defined.\n");
   // none changes nothing.
   EXPECT_EQ(grid("fragment none"), "");
-  EXPECT_EQ(griddata::nfd, 2);
+  EXPECT_EQ(griddata::grd.nfd, 2);
   EXPECT_TRUE(has(grid("search"), "    Allowed conformations: "));
+}
+
+// The reset that comes with a new molecule or tree renews the record: no fragment, no grid,
+// no loops; the search settings, the results of the last search and the swap flags stay.
+TEST_F(Grid, ResetLeavesNoFragmentAndNoGrid) {
+  ASSERT_TRUE(has(grid("fragment selection=\"CHI1 2, CHI2 2\""), "2 angles"));
+  ASSERT_TRUE(has(grid("correlate selection=\"CHI1 2\" function=p"), "correlated"));
+  ASSERT_TRUE(griddata::grd.allow.allocated());
+  const griddata::gridsrch keep = griddata::srch;
+  griddata::grd.nfl = 2;
+  griddata::srch.nconf = 5;
+  griddata::srch.ngstep = 12;
+  griini();
+  EXPECT_EQ(griddata::grd.nfd, 0);
+  EXPECT_EQ(griddata::grd.nfa, 0);
+  EXPECT_EQ(griddata::grd.nfl, 0);
+  for (const auto* a : {&griddata::grd.ifd, &griddata::grd.ifa, &griddata::grd.lfda,
+                        &griddata::grd.ndcod, &griddata::grd.ifdord, &griddata::grd.idd})
+    EXPECT_FALSE(a->allocated()) << a->name();
+  EXPECT_FALSE(griddata::grd.allow.allocated());
+  EXPECT_FALSE(griddata::grd.ifda.allocated());
+  EXPECT_FALSE(griddata::grd.idcod.allocated());
+  EXPECT_FALSE(griddata::grd.cdf.allocated());
+  EXPECT_EQ(griddata::srch.nconf, 5);
+  EXPECT_EQ(griddata::srch.ngstep, 12);
+  EXPECT_TRUE(griddata::srch.swcco.allocated());
+  EXPECT_TRUE(has(grid("search"), "No fragment defined."));
+  griddata::srch = keep;
 }
 
 TEST_F(Grid, CorrelateTiesAngleToALeader) {
@@ -107,16 +137,16 @@ TEST_F(Grid, CorrelateTiesAngleToALeader) {
             "*** WARNING: No angle correlated.\n");
   EXPECT_TRUE(has(grid("correlate function=p+ selection=\"PHI 2\""),
                   "*** ERROR: Illegal expression \"p+\".\n"));
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(griddata::idd(k), 0);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(griddata::grd.idd(k), 0);
   EXPECT_EQ(grid("correlate function=2*p selection=\"PHI 2\""),
             "    Dihedral angle correlated.\n");
   EXPECT_EQ(grid("correlate function=p+1 selection=\"PHI 2, PSI 2\""),
             "    Dihedral angle correlated.\n");
-  const int kphi = 1, kpsi = griddata::ifd(2) == angle("PSI", 2) ? 2 : 3;
-  EXPECT_EQ(griddata::cdf(kphi), "2*p");
-  EXPECT_EQ(griddata::cdf(kpsi), "p+1");
-  EXPECT_EQ(griddata::idd(kpsi), kphi);
-  EXPECT_EQ(griddata::idd(kphi), -1);
+  const int kphi = 1, kpsi = griddata::grd.ifd(2) == angle("PSI", 2) ? 2 : 3;
+  EXPECT_EQ(griddata::grd.cdf(kphi), "2*p");
+  EXPECT_EQ(griddata::grd.cdf(kpsi), "p+1");
+  EXPECT_EQ(griddata::grd.idd(kpsi), kphi);
+  EXPECT_EQ(griddata::grd.idd(kphi), -1);
 }
 
 TEST_F(Grid, SwapExchangesPartnersAndTwiceRestores) {
@@ -141,12 +171,12 @@ TEST_F(Grid, SwapExchangesPartnersAndTwiceRestores) {
   ASSERT_EQ(nlol, 2);
   std::vector<int> list0;
   for (int e = 1; e <= nvdw; ++e) list0.insert(list0.end(), {ia1(e), ia2(e)});
-  auto at = [](int k) { return griddata::ifa(k); };
+  auto at = [](int k) { return griddata::grd.ifa(k); };
   EXPECT_EQ(grid("swap selection=\"HB2 2\""), "    1 diastereotopic pair swapped.\n");
   EXPECT_EQ(at(ia1(1)) + at(ia2(1)), hb3 + ha);
   EXPECT_EQ(at(ia1(2)) + at(ia2(2)), hb2 + hn);
-  EXPECT_FALSE(griddata::swcco(1, 1));
-  EXPECT_TRUE(griddata::swcco(2, 1));
+  EXPECT_FALSE(griddata::srch.swcco(1, 1));
+  EXPECT_TRUE(griddata::srch.swcco(2, 1));
   for (int e = nlol + 1; e <= nvdw; ++e) {  // steric pairs stay
     EXPECT_EQ(ia1(e), list0[2 * e - 2]);
     EXPECT_EQ(ia2(e), list0[2 * e - 1]);
@@ -157,7 +187,7 @@ TEST_F(Grid, SwapExchangesPartnersAndTwiceRestores) {
     EXPECT_EQ(ia1(e), list0[2 * e - 2]);
     EXPECT_EQ(ia2(e), list0[2 * e - 1]);
   }
-  EXPECT_FALSE(griddata::swcco(2, 1));
+  EXPECT_FALSE(griddata::srch.swcco(2, 1));
   EXPECT_EQ(grid("swap selection=\"HA 2\""), "    0 diastereotopic pairs swapped.\n");
 
   // A partner outside the fragment: the pair is left alone, and no entry loses its atom.
@@ -207,7 +237,7 @@ TEST_F(Grid, AcoIntersectsAndReusesTheRestraint) {
   EXPECT_EQ(weiaco(1), 1.0);
   EXPECT_NEAR(acowid(1), 2.0 / (350.0 / deg), 1e-3);
   int n = 0;
-  for (int k = 1; k <= griddata::ngrid; ++k) n += griddata::allow(k, chi1);
+  for (int k = 1; k <= griddata::ngrid; ++k) n += griddata::grd.allow(k, chi1);
   EXPECT_EQ(n, 5);
   const std::string d = std::to_string(chi1);
   EXPECT_EQ(evr("intervals(" + d + ")"), 1.0);
@@ -229,7 +259,7 @@ TEST_F(Grid, AcoKeepsRestraintsDisjointFromTheGrid) {
   grid("memory");
   allowed(chi1, 300, 60);
   std::vector<bool> col0;
-  for (int k = 1; k <= griddata::ngrid; ++k) col0.push_back(griddata::allow(k, chi1));
+  for (int k = 1; k <= griddata::ngrid; ++k) col0.push_back(griddata::grd.allow(k, chi1));
   addaco(chi1, 100.0, 120.0);
   EXPECT_EQ(grid("aco"),
             "*** WARNING: Angle restraints of CHI1 2 do not overlap the allowed grid; kept "
@@ -239,7 +269,7 @@ TEST_F(Grid, AcoKeepsRestraintsDisjointFromTheGrid) {
   EXPECT_EQ(aco(2, 1), 120.0 / deg);
   EXPECT_EQ(acowid(1), 1.0);
   EXPECT_EQ(weiaco(1), 2.0);
-  for (int k = 1; k <= griddata::ngrid; ++k) EXPECT_EQ(griddata::allow(k, chi1), col0[k - 1]);
+  for (int k = 1; k <= griddata::ngrid; ++k) EXPECT_EQ(griddata::grd.allow(k, chi1), col0[k - 1]);
   // The same with multiple: the restraint is not deleted.
   EXPECT_TRUE(has(grid("aco multiple"), "kept unchanged"));
   EXPECT_EQ(naco, 1);
@@ -305,21 +335,42 @@ TEST_F(Grid, MinimizeAfterAFragmentIsUnchanged) {
 }
 
 // tfres reads the lists of the last set-up: a list that a fragment has taken over is set up
-// again, so that the share is that of the target function.
+// again, so that the share is that of the target function; also when a reset (a new tree)
+// has dropped the fragment since, which leaves its checks in the list.
 TEST_F(Grid, ResidueShareAfterAFragment) {
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset ? "fragment, reset" : "fragment");
+    testsupport::cmd(ranstr, "seed=5");
+    testsupport::cmd(minim, "steps=1");
+    ASSERT_TRUE(has(grid("fragment selection=\"CHI1 2, CHI2 2\""), "2 angles"));
+    if (reset) griini();
+    const double after = evr("tfres(2)");
+    EXPECT_GT(evr("tfcalc"), 0.0);
+    EXPECT_EQ(evr("tfres(2)"), after);
+  }
+}
+
+// The residue shares that angstat make takes are the target function's, also while a
+// fragment's checks stand in the interaction list.
+TEST_F(Grid, AngleStatisticsAfterAFragment) {
   testsupport::cmd(ranstr, "seed=5");
   testsupport::cmd(minim, "steps=1");
-  ASSERT_TRUE(has(grid("fragment selection=\"CHI1 2, CHI2 2\""), "2 angles"));
-  const double after = evr("tfres(2)");
   EXPECT_GT(evr("tfcalc"), 0.0);
-  EXPECT_EQ(evr("tfres(2)"), after);
+  msgdata::infos = 5;  // the sum of the shares
+  testsupport::cmd(acostt, "clear");
+  const std::string before = testsupport::cmd(acostt, "make");
+  EXPECT_TRUE(has(before, "Sum(tres)=")) << before;
+  ASSERT_TRUE(has(grid("fragment selection=\"CHI1 2, CHI2 2\""), "2 angles"));
+  testsupport::cmd(acostt, "clear");
+  EXPECT_EQ(testsupport::cmd(acostt, "make"), before);
+  msgdata::infos = 3;
 }
 
 TEST(GridVariables, DefaultsSettingsAndNoRange) {
   testsupport::store();
   reggrid();
   testsupport::quiet();
-  griddata::ngstep = 36;
+  griddata::srch.ngstep = 36;
   inivar();
   ASSERT_FALSE(haverr());
   const char* want[][2] = {{"nstep", "36"},       {"soft_upl", "0.1"},     {"soft_lol", "0.1"},
@@ -327,29 +378,29 @@ TEST(GridVariables, DefaultsSettingsAndNoRange) {
                            {"gridtime", "60.0"},  {"gridpoints", "1.0E+20"}};
   for (auto& w : want) EXPECT_EQ(getval(w[0]), w[1]) << w[0];
   // The defaults are kept exactly, the single-precision ones too.
-  EXPECT_EQ(griddata::soft(1), 0.10000000149011612);
-  EXPECT_EQ(griddata::soft(3), 0.10000000149011612);
-  EXPECT_EQ(griddata::soft(4), 5.0);
-  EXPECT_EQ(griddata::gripts, 1.0000000200408773e20);
-  EXPECT_EQ(griddata::nfd, 0);
+  EXPECT_EQ(griddata::srch.soft(1), 0.10000000149011612);
+  EXPECT_EQ(griddata::srch.soft(3), 0.10000000149011612);
+  EXPECT_EQ(griddata::srch.soft(4), 5.0);
+  EXPECT_EQ(griddata::srch.gripts, 1.0000000200408773e20);
+  EXPECT_EQ(griddata::grd.nfd, 0);
   // Assignments are read without a range test; a bad text keeps the old value.
   setvar("nstep", "-4", 0);
-  EXPECT_EQ(griddata::ngstep, -4);
+  EXPECT_EQ(griddata::srch.ngstep, -4);
   setvar("soft_cco", "-2.5", 0);
-  EXPECT_EQ(griddata::soft(5), -2.5);
+  EXPECT_EQ(griddata::srch.soft(5), -2.5);
   setvar("gridtime", "1.5E3", 0);
-  EXPECT_EQ(griddata::gritim, 1500.0);
+  EXPECT_EQ(griddata::srch.gritim, 1500.0);
   {
     testsupport::capture c;
     setvar("soft_vdw", "abc", 0);
     EXPECT_EQ(c.stop(), "*** ERROR: Illegal value \"abc\" for the variable \"soft_vdw\".\n");
   }
-  EXPECT_EQ(griddata::soft(3), 0.10000000149011612);
+  EXPECT_EQ(griddata::srch.soft(3), 0.10000000149011612);
   EXPECT_EQ(getval("soft_vdw"), "0.1");
   clrerr();
-  griddata::ngstep = 36;
-  griddata::soft(5) = 0.5;
-  griddata::gritim = 60.0;
+  griddata::srch.ngstep = 36;
+  griddata::srch.soft(5) = 0.5;
+  griddata::srch.gritim = 60.0;
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 namespace korva {
 namespace {
 
-using griddata::allow;
+auto& allow = griddata::grd.allow;
 using griddata::ngrid;
 
 // Two rotatable angles, PHI and CHI1 of residue 2; angle 1 allowed from 0 to 20 degrees,

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "base/limits.h"
+#include "calc/setlev.h"
+#include "calc/setlvw.h"
 #include "core/gridset.h"
 #include "core/korvadata.h"
 #include "grid/angint.h"
@@ -39,12 +41,10 @@ using testsupport::has;
 
 constexpr double deg = 57.29577951308232;
 
-// The search settings at their defaults.
+// The search settings at their defaults, the results and swap flags as at the start.
 void defaults() {
-  griddata::ngstep = 36;
-  for (int k = 1; k <= 5; ++k) griddata::soft(k) = griddata::softdf[k - 1];
-  griddata::gritim = 60.0;
-  griddata::gripts = nolimf;
+  griddata::srch = griddata::gridsrch{};
+  alosft();
   i0styp = 1;
 }
 
@@ -71,9 +71,9 @@ struct snapshot {
     for (int d = 1; d <= ndfree; ++d) dv.push_back(dval(d));
     for (int a = 1; a <= na; ++a)
       for (int i = 1; i <= 3; ++i) xyz.push_back(coo(i, a));
-    if (griddata::allow.allocated())
-      for (int d = 1; d <= griddata::allow.extent(2); ++d)
-        for (int k = 1; k <= griddata::ngrid; ++k) cells.push_back(griddata::allow(k, d));
+    if (griddata::grd.allow.allocated())
+      for (int d = 1; d <= griddata::grd.allow.extent(2); ++d)
+        for (int k = 1; k <= griddata::ngrid; ++k) cells.push_back(griddata::grd.allow(k, d));
   }
   bool operator==(const snapshot&) const = default;
 };
@@ -82,7 +82,7 @@ struct snapshot {
 std::vector<int> cells(int d) {
   std::vector<int> v;
   for (int k = 1; k <= griddata::ngrid; ++k)
-    if (griddata::allow(k, d)) v.push_back(2 * (k - 1));
+    if (griddata::grd.allow(k, d)) v.push_back(2 * (k - 1));
   return v;
 }
 
@@ -96,11 +96,12 @@ std::vector<int> range(int lo, int hi, int step) {
 TEST_F(Search, OneRestrainedAngleWithTestAndThenInFull) {
   const int chi1 = angle("CHI1", 2);
   addaco(chi1, 60.0, 120.0);
-  griddata::soft(3) = 10.0;
+  griddata::srch.soft(3) = 10.0;
   ASSERT_TRUE(has(grid("fragment selection=\"CHI1 2\""), "1 angles"));
   const snapshot s0;
-  EXPECT_EQ(grid("search test"), "*** WARNING: Grid search not started, 7.000E+00 steps expected.\n");
-  EXPECT_EQ(griddata::nconf, -1);
+  EXPECT_EQ(grid("search test"),
+            "*** WARNING: Grid search not started, 7.000E+00 steps expected.\n");
+  EXPECT_EQ(griddata::srch.nconf, -1);
   EXPECT_EQ(evr("nconf"), -1.0);
   EXPECT_TRUE(snapshot() == s0);
   EXPECT_EQ(grid("search"), "    Allowed conformations: 7\n");
@@ -132,10 +133,10 @@ TEST(SearchOrder, LeadingTorsionsTakeTheirDependentsIntoOneLoop) {
   };
   for (const ddcase& c : cases) {
     const int n = static_cast<int>(c.idd.size());
-    griddata::nfd = n;
-    ialo(griddata::idd, n, 0);
-    ialo(griddata::ifdord, n, 0);
-    for (int t = 1; t <= n; ++t) griddata::idd(t) = c.idd[t - 1];
+    griddata::grd.nfd = n;
+    ialo(griddata::grd.idd, n, 0);
+    ialo(griddata::grd.ifdord, n, 0);
+    for (int t = 1; t <= n; ++t) griddata::grd.idd(t) = c.idd[t - 1];
     msgdata::erflag = false;
     Array2<int> ifl{"test"};
     testsupport::capture out;
@@ -144,14 +145,14 @@ TEST(SearchOrder, LeadingTorsionsTakeTheirDependentsIntoOneLoop) {
     EXPECT_EQ(haverr(), c.error) << c.idd[0] << c.idd[1];
     if (c.error) EXPECT_EQ(text, "*** ERROR: No match in grouping of dependent torsions.\n");
     clrerr();
-    for (int p = 1; p <= n; ++p) EXPECT_EQ(griddata::ifdord(p), c.ord[p - 1]) << p;
-    ASSERT_EQ(griddata::nfl, static_cast<int>(c.loops.size()));
-    for (int l = 1; l <= griddata::nfl; ++l) {
+    for (int p = 1; p <= n; ++p) EXPECT_EQ(griddata::grd.ifdord(p), c.ord[p - 1]) << p;
+    ASSERT_EQ(griddata::grd.nfl, static_cast<int>(c.loops.size()));
+    for (int l = 1; l <= griddata::grd.nfl; ++l) {
       EXPECT_EQ(ifl(1, l), c.loops[l - 1].first);
       EXPECT_EQ(ifl(2, l), c.loops[l - 1].second);
     }
   }
-  griddata::nfd = 0;
+  griddata::grd.nfd = 0;
 }
 
 // Checks with the torsions that change their distances, and where each must be made: at a
@@ -164,23 +165,24 @@ struct chkcase {
 
 void checks(const std::vector<int>& idd, int nup, int nlo, const std::vector<chkcase>& list) {
   const int nf = static_cast<int>(idd.size()), nv = static_cast<int>(list.size());
-  griddata::nfd = nf;
-  ialo(griddata::idd, nf, 0);
-  ialo(griddata::ifdord, nf, 0);
-  for (int t = 1; t <= nf; ++t) griddata::idd(t) = idd[t - 1];
+  griddata::grd.nfd = nf;
+  ialo(griddata::grd.idd, nf, 0);
+  ialo(griddata::grd.ifdord, nf, 0);
+  for (int t = 1; t <= nf; ++t) griddata::grd.idd(t) = idd[t - 1];
   nupl = nup;
   nlol = nlo;
   nvdw = nv;
-  ialo(griddata::ndcod, nv, 0);
-  ialo2(griddata::idcod, nf, nv, 0, 0);
+  ialo(griddata::grd.ndcod, nv, 0);
+  ialo2(griddata::grd.idcod, nf, nv, 0, 0);
   for (int e = 1; e <= nv; ++e) {
-    griddata::ndcod(e) = static_cast<int>(list[e - 1].tors.size());
-    for (int j = 1; j <= griddata::ndcod(e); ++j) griddata::idcod(j, e) = list[e - 1].tors[j - 1];
+    griddata::grd.ndcod(e) = static_cast<int>(list[e - 1].tors.size());
+    for (int j = 1; j <= griddata::grd.ndcod(e); ++j)
+      griddata::grd.idcod(j, e) = list[e - 1].tors[j - 1];
   }
   Array2<int> ifl{"test"};
   sortdd(ifl);
   ASSERT_FALSE(haverr());
-  const int nl = griddata::nfl;
+  const int nl = griddata::grd.nfl;
   Array<int> lupl{"test"}, llol{"test"}, lvdw{"test"}, ichk{"test"};
   ialol(lupl, 0, nl, 0);
   ialol(llol, 0, nl, 0);
@@ -219,7 +221,7 @@ void checks(const std::vector<int>& idd, int nup, int nlo, const std::vector<chk
         list[e - 1].table ? std::vector<int>{list[e - 1].table} : std::vector<int>{};
     EXPECT_EQ(tables[e], want) << "entry " << e;
   }
-  griddata::nfd = 0;
+  griddata::grd.nfd = 0;
   nupl = nlol = nvdw = 0;
 }
 
@@ -241,10 +243,10 @@ TEST(SearchOrder, EachCheckIsMadeOnceAtTheInnermostLoopThatMovesIt) {
 
 // Block coordinates of the fragment taken from the current structure.
 void blocks(Array3<double>& x) {
-  const int n3[3] = {3, griddata::nfa, 0}, s3[3] = {0, 0, 0};
-  alolN(x, n3, 0, griddata::nfd, s3);
-  for (int j = 1; j <= griddata::nfa; ++j)
-    for (int i = 1; i <= 3; ++i) x(i, j, griddata::nfd) = coo(i, griddata::ifa(j));
+  const int n3[3] = {3, griddata::grd.nfa, 0}, s3[3] = {0, 0, 0};
+  alolN(x, n3, 0, griddata::grd.nfd, s3);
+  for (int j = 1; j <= griddata::grd.nfa; ++j)
+    for (int i = 1; i <= 3; ++i) x(i, j, griddata::grd.nfd) = coo(i, griddata::grd.ifa(j));
 }
 
 // Turning a block by one fragment torsion equals turning the angle in the tree.
@@ -254,23 +256,24 @@ TEST_F(Search, RotatTurnsTheFragmentAsTheTreeDoes) {
   sortdd(ifl);
   Array3<double> x{"test"};
   blocks(x);
-  const int nf = griddata::nfa;
+  const int nf = griddata::grd.nfa;
   rotat(2, x, 0.0);
   for (int j = 1; j <= nf; ++j)
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(x(i, j, 1), x(i, j, 2));
   const double phi2 = 0.7, phi1 = -2.1;
   rotat(2, x, phi2);
   rotat(1, x, phi1);
-  const int t2 = griddata::ifdord(2), t1 = griddata::ifdord(1);
-  dval(griddata::ifd(t2)) += phi2;
-  dval(griddata::ifd(t1)) += phi1;
+  const int t2 = griddata::grd.ifdord(2), t1 = griddata::grd.ifdord(1);
+  dval(griddata::grd.ifd(t2)) += phi2;
+  dval(griddata::grd.ifd(t1)) += phi1;
   gener();
   for (int b = 1; b >= 0; --b) {
-    const int t = griddata::ifdord(b + 1), f3 = griddata::ifda(3, t), l = griddata::lfda(t);
+    const int t = griddata::grd.ifdord(b + 1), f3 = griddata::grd.ifda(3, t),
+              l = griddata::grd.lfda(t);
     ASSERT_GT(l, f3);
     for (int j = 1; j <= nf; ++j)
       for (int i = 1; i <= 3; ++i) {
-        if (b == 0) EXPECT_NEAR(x(i, j, 0), coo(i, griddata::ifa(j)), 1e-9) << j;
+        if (b == 0) EXPECT_NEAR(x(i, j, 0), coo(i, griddata::grd.ifa(j)), 1e-9) << j;
         if (j <= f3 || j > l) EXPECT_EQ(x(i, j, b), x(i, j, b + 1)) << j;
       }
   }
@@ -388,7 +391,7 @@ TEST_F(Search, PairsNamedByTheRestraintsOnly) {
 TEST_F(Search, PointLimitEndsTheWholeSearchInALaterCombination) {
   adddco(atom("HA", 2), atom("HB3", 2), 2.6);
   addaco(angle("CHI1", 2), 0.0, 150.0);
-  griddata::soft(3) = 10.0;
+  griddata::srch.soft(3) = 10.0;
   ASSERT_TRUE(has(grid("fragment selection=\"CHI1 2\""), "1 angles"));
   // With one angle every remaining step is a conformation: the test option gives the count
   // of the first combination, the full search the sum of both.
@@ -396,32 +399,32 @@ TEST_F(Search, PointLimitEndsTheWholeSearchInALaterCombination) {
   ASSERT_EQ(t.rfind("*** WARNING: Grid search not started, ", 0), 0u) << t;
   const int n1 = static_cast<int>(std::atof(t.c_str() + t.find(", ") + 2));
   ASSERT_TRUE(has(grid("search"), "Allowed conformations: "));
-  const int n2 = griddata::nconf - n1;
+  const int n2 = griddata::srch.nconf - n1;
   ASSERT_GT(n1, 0);
   ASSERT_GT(n2, n1);
-  griddata::allow.fill(true);
+  griddata::grd.allow.fill(true);
   const snapshot s0;
-  griddata::gripts = n1;
+  griddata::srch.gripts = n1;
   char want[100];
   std::snprintf(want, sizeof want, "*** WARNING: Grid search not started, %.3E steps expected.\n",
                 static_cast<double>(n2));
   EXPECT_EQ(grid("search"), want);
-  EXPECT_EQ(griddata::nconf, -1);
+  EXPECT_EQ(griddata::srch.nconf, -1);
   EXPECT_TRUE(snapshot() == s0);
 }
 
 TEST_F(Search, TimeLimitStopsAndZeroMeansNone) {
-  griddata::soft(3) = 10.0;
-  griddata::ngstep = 12;
+  griddata::srch.soft(3) = 10.0;
+  griddata::srch.ngstep = 12;
   ASSERT_TRUE(has(grid("fragment selection=\"CHI1 2, CHI2 2, PSI 2\""), "3 angles"));
   const snapshot s0;
-  griddata::gritim = 1e-9;
+  griddata::srch.gritim = 1e-9;
   const std::string out = grid("search");
   EXPECT_EQ(out.rfind("*** WARNING: Grid search stopped: ", 0), 0u) << out;
   EXPECT_TRUE(has(out, " s CPU time for ")) << out;
-  EXPECT_EQ(griddata::nconf, -1);
+  EXPECT_EQ(griddata::srch.nconf, -1);
   EXPECT_TRUE(snapshot() == s0);
-  griddata::gritim = 0.0;
+  griddata::srch.gritim = 0.0;
   EXPECT_EQ(grid("search"), "    Allowed conformations: 1728\n");
   EXPECT_EQ(cells(angle("PSI", 2)), range(0, 358, 2));
 }
@@ -434,68 +437,92 @@ TEST_F(Search, GroupingErrorEndsTheActionBeforeAnyStep) {
                         "correlate function=p selection=\"CHI2 2, PSI 2\"",
                         "correlate function=p selection=\"CHI1 2, CHI2 2\""})
     ASSERT_EQ(grid(c), "    Dihedral angle correlated.\n") << c;
-  griddata::allow(5, angle("PSI", 2)) = false;
-  griddata::nconf = 17;
+  griddata::grd.allow(5, angle("PSI", 2)) = false;
+  griddata::srch.nconf = 17;
   const snapshot s0;
   EXPECT_EQ(grid("search"), "*** ERROR: No match in grouping of dependent torsions.\n");
   EXPECT_TRUE(snapshot() == s0);
-  EXPECT_EQ(griddata::nconf, 17);
+  EXPECT_EQ(griddata::srch.nconf, 17);
 }
 
 TEST_F(Search, RefusalsChangeNothing) {
   ASSERT_TRUE(has(grid("fragment selection=\"CHI1 2\""), "1 angles"));
-  griddata::nconf = 3;
+  griddata::srch.nconf = 3;
   const snapshot s0;
   const std::pair<int, const char*> bad[] = {{181, "181"}, {-1, "-1"}};
   for (const auto& [n, text] : bad) {
-    griddata::ngstep = n;
+    griddata::srch.ngstep = n;
     EXPECT_EQ(grid("search"), std::string("*** ERROR: Illegal value \"") + text +
                                   "\" for the variable \"nstep\".\n");
   }
-  griddata::ngstep = 36;
+  griddata::srch.ngstep = 36;
   i0styp = 2;
   EXPECT_EQ(grid("search"), "*** ERROR: No grid search for rigid structure.\n");
   i0styp = 1;
-  grset.frglst = false;  // the target function has built its own list since
+  const int stamp = ilstamp;
+  ++ilstamp;  // the target function has built its own list since
   EXPECT_EQ(grid("search"), "*** ERROR: Fragment checks overwritten; define the fragment again.\n");
   EXPECT_EQ(evr("diastereotopic(1)"), -999.0);
   clrerr();
-  grset.frglst = true;
+  ilstamp = stamp;
   EXPECT_TRUE(snapshot() == s0);
-  EXPECT_EQ(griddata::nconf, 3);
+  EXPECT_EQ(griddata::srch.nconf, 3);
   // nstep 0: no steps, so no conformation, and the fragment's cells are cleared.
-  griddata::ngstep = 0;
+  griddata::srch.ngstep = 0;
   EXPECT_EQ(grid("search"),
             "    No allowed conformations for CHI1 of LEU 2.\n    Allowed conformations: 0\n");
   EXPECT_TRUE(cells(angle("CHI1", 2)).empty());
+}
+
+// The fragment's checks stand in the interaction list only until the list changes: its
+// building for the target function, a rebuild of the steric pairs or the reset of the term
+// lists leaves no fragment checks to search with or to swap in.
+TEST_F(Search, ChecksOfAChangedListAreRefused) {
+  const std::pair<const char*, void (*)()> changes[] = {
+      {"building", [] { setlev(); }}, {"steric", setlvw}, {"all steric", alllvw}, {"reset", deltrm}};
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(has(grid("fragment selection=\"CHI1 2\""), "1 angles"));
+    ASSERT_TRUE(grset.frglst());
+    change();
+    EXPECT_FALSE(grset.frglst());
+    EXPECT_EQ(grid("search"),
+              "*** ERROR: Fragment checks overwritten; define the fragment again.\n");
+    clrerr();
+    // The swap leaves a list that is not the fragment's as it is.
+    const std::vector<int> a1(ia1.data(), ia1.data() + nlol), a2(ia2.data(), ia2.data() + nlol);
+    EXPECT_TRUE(has(grid("swap selection=\"HB2 2\""), "swapped."));
+    EXPECT_EQ(std::vector<int>(ia1.data(), ia1.data() + nlol), a1);
+    EXPECT_EQ(std::vector<int>(ia2.data(), ia2.data() + nlol), a2);
+  }
 }
 
 // A range widened by the soft limit to the whole circle excludes nothing; in the weighted
 // mode the steps outside it get a penalty that grows towards the middle of the gap.
 TEST_F(Search, AngleRestraintsOfNearlyTheWholeCircle) {
   const int chi1 = angle("CHI1", 2);
-  griddata::soft(3) = 10.0;
+  griddata::srch.soft(3) = 10.0;
   ASSERT_TRUE(has(grid("fragment selection=\"CHI1 2\""), "1 angles"));
   addaco(chi1, 0.0, 352.0);
   EXPECT_EQ(grid("search"), "    Allowed conformations: 36\n");
   naco = 0;
   addaco(chi1, 60.0, 40.0);  // everything but 40 .. 60, widened: but 45 .. 55
-  griddata::allow.fill(true);
+  griddata::grd.allow.fill(true);
   EXPECT_EQ(grid("search"), "    Allowed conformations: 35\n");
-  griddata::allow.fill(true);
+  griddata::grd.allow.fill(true);
   EXPECT_EQ(grid("search tfcut=100"),
             "    Allowed conformations: 36\n    Minimal target function value: 0.0000\n");
   // The step at 50 degrees, 10 degrees inside the gap of 20: 5 * 2 * d^2 * (1 - 2 d^2 / w^2).
   const double d = 10.0 / deg, w = 20.0 / deg;
-  EXPECT_NEAR(griddata::ftfmax, 5.0 * 2.0 * d * d * (1.0 - 2.0 * d * d / (w * w)), 1e-9);
+  EXPECT_NEAR(griddata::srch.ftfmax, 5.0 * 2.0 * d * d * (1.0 - 2.0 * d * d / (w * w)), 1e-9);
   // Equal ends allow one value: the forbidden arc is the whole circle, and the step
   // opposite to it, pi away, gets 5 * 2 * pi^2 * (1 - 2 pi^2 / (2 pi)^2).
   naco = 0;
   addaco(chi1, 90.0, 90.0);
-  griddata::allow.fill(true);
+  griddata::grd.allow.fill(true);
   EXPECT_TRUE(has(grid("search tfcut=100"), "Allowed conformations: 36\n"));
-  EXPECT_NEAR(griddata::ftfmax, 5.0 * std::numbers::pi * std::numbers::pi, 1e-9);
-  EXPECT_GE(griddata::ftfmin, 0.0);
+  EXPECT_NEAR(griddata::srch.ftfmax, 5.0 * std::numbers::pi * std::numbers::pi, 1e-9);
+  EXPECT_GE(griddata::srch.ftfmin, 0.0);
 }
 
 // The search against a plain loop over the same grid that places all atoms by the tree for
@@ -509,9 +536,9 @@ void crosscheck(int ns, const std::vector<double>& shift,
   const int a = std::min(hb2, hb3), p = std::max(hb2, hb3);
   ASSERT_EQ(evr("diastereotopic(1)"), a);
   ASSERT_EQ(evr("diastereotopic(2)"), 0.0);
-  const int nf = griddata::nfd;
+  const int nf = griddata::grd.nfd;
   ASSERT_EQ(nf, static_cast<int>(shift.size()));
-  griddata::ngstep = ns;
+  griddata::srch.ngstep = ns;
   const double step = grconst::dpi2 / ns;
 
   // Every conformation of both combinations: its violations, weighted and with the soft
@@ -529,23 +556,23 @@ void crosscheck(int ns, const std::vector<double>& shift,
       bool tied = true;
       for (const auto& [t1, t2] : ties) tied = tied && k[t1 - 1] == k[t2 - 1];
       if (tied) {
-        for (int t = 0; t < nf; ++t) dval(griddata::ifd(t + 1)) = k[t] * step + shift[t];
+        for (int t = 0; t < nf; ++t) dval(griddata::grd.ifd(t + 1)) = k[t] * step + shift[t];
         gener();
         if (c == 1)
           for (int i = 1; i <= 3; ++i) std::swap(coo(i, a), coo(i, p));
         double f = 0.0;
         bool ok = true;
         for (int e = 1; e <= nvdw; ++e) {
-          const double r = cdist(griddata::ifa(ia1(e)), griddata::ifa(ia2(e)), 0);
+          const double r = cdist(griddata::grd.ifa(ia1(e)), griddata::grd.ifa(ia2(e)), 0);
           const double b = bound(e), v = r - b;
           if (e <= nupl) {
-            ok = ok && r * r <= (b + griddata::soft(1)) * (b + griddata::soft(1));
+            ok = ok && r * r <= (b + griddata::srch.soft(1)) * (b + griddata::srch.soft(1));
             if (v > 0.0) f += weight(e) * wupl * v * v;
           } else if (e <= nlol) {
-            ok = ok && r * r > (b - griddata::soft(2)) * (b - griddata::soft(2));
+            ok = ok && r * r > (b - griddata::srch.soft(2)) * (b - griddata::srch.soft(2));
             if (v <= 0.0) f += weight(e) * wlol * v * v;
           } else {
-            const double bs = std::max(0.0, b - griddata::soft(3));
+            const double bs = std::max(0.0, b - griddata::srch.soft(3));
             ok = ok && r * r > bs * bs;
             if (v <= 0.0) f += wvdw * std::pow(v, nvpowr);
           }
@@ -571,18 +598,18 @@ void crosscheck(int ns, const std::vector<double>& shift,
     }
     ASSERT_GT(n, 0) << what;
     ASSERT_LT(n, static_cast<int>(all.size())) << what;
-    griddata::allow.fill(true);
+    griddata::grd.allow.fill(true);
     char cmd[60];
     std::snprintf(cmd, sizeof cmd, "search tfcut=%.17g", tfcut);
     const std::string out = grid(cmd);
     EXPECT_TRUE(has(out, "Allowed conformations: " + std::to_string(n) + "\n")) << what << out;
-    EXPECT_EQ(griddata::nconf, n) << what;
-    EXPECT_NEAR(griddata::ftfmin, fmin, 1e-9 * (1.0 + fmin)) << what;
-    EXPECT_NEAR(griddata::ftfmax, fmax, 1e-9 * (1.0 + fmax)) << what;
+    EXPECT_EQ(griddata::srch.nconf, n) << what;
+    EXPECT_NEAR(griddata::srch.ftfmin, fmin, 1e-9 * (1.0 + fmin)) << what;
+    EXPECT_NEAR(griddata::srch.ftfmax, fmax, 1e-9 * (1.0 + fmax)) << what;
     // The cell of each step is allowed exactly when the step is used.
     for (int t = 0; t < nf; ++t)
       for (int k = 0; k < ns && shift[t] == 0.0; ++k)
-        EXPECT_EQ(griddata::allow(1 + 180 / ns * k, griddata::ifd(t + 1)), used[t][k])
+        EXPECT_EQ(griddata::grd.allow(1 + 180 / ns * k, griddata::grd.ifd(t + 1)), used[t][k])
             << what << " torsion " << t + 1 << " step " << k;
     EXPECT_TRUE(snapshot().xyz == s0.xyz) << what;
   };
@@ -627,15 +654,15 @@ TEST_F(Search, AgreesWithALoopOverRecomputedConformationsOfTiedTorsions) {
                         "correlate function=p-0.5 selection=\"CHI2 2 + PHI 3\""})
     ASSERT_EQ(grid(c), "    Dihedral angle correlated.\n") << c;
   auto tors = [](const char* name, int res) {
-    for (int t = 1; t <= griddata::nfd; ++t)
-      if (griddata::ifd(t) == angle(name, res)) return t;
+    for (int t = 1; t <= griddata::grd.nfd; ++t)
+      if (griddata::grd.ifd(t) == angle(name, res)) return t;
     return 0;
   };
   const int chi1 = tors("CHI1", 2), chi2 = tors("CHI2", 2), psi = tors("PSI", 2),
             phi = tors("PHI", 3);
   ASSERT_TRUE(chi1 > 0 && chi2 > 0 && psi > 0 && phi > 0);
-  ASSERT_EQ(griddata::idd(psi), chi1);
-  ASSERT_EQ(griddata::idd(phi), chi2);
+  ASSERT_EQ(griddata::grd.idd(psi), chi1);
+  ASSERT_EQ(griddata::grd.idd(phi), chi2);
   std::vector<double> shift(4, 0.0);
   shift[psi - 1] = 1.0;
   shift[phi - 1] = -0.5;

@@ -33,8 +33,8 @@ TEST(UbqFragment, LeucineSideChainListsThePairsItsAnglesMove) {
   ASSERT_EQ(iprev(chi2), chi1);
   EXPECT_EQ(testsupport::grid("fragment selection=\"CHI1 50, CHI2 50\""),
             "    Fragment with 2 angles defined.\n");
-  ASSERT_EQ(griddata::nfd, 2);
-  const int nfa = griddata::nfa;
+  ASSERT_EQ(griddata::grd.nfd, 2);
+  const int nfa = griddata::grd.nfa;
 
   // The fragment's atoms: the base unit, its axis and the units of the two angles.
   const int base = iprev(chi1);
@@ -44,7 +44,7 @@ TEST(UbqFragment, LeucineSideChainListsThePairsItsAnglesMove) {
         a == ida(3, base))
       atoms.push_back(a);
   ASSERT_EQ(nfa, static_cast<int>(atoms.size()));
-  for (int k = 1; k <= nfa; ++k) ASSERT_EQ(griddata::ifa(k), atoms[k - 1]);
+  for (int k = 1; k <= nfa; ++k) ASSERT_EQ(griddata::grd.ifa(k), atoms[k - 1]);
 
   // Distances over a grid of the two angles: which ones each angle changes, and the
   // smallest value met.
@@ -100,7 +100,7 @@ TEST(UbqFragment, LeucineSideChainListsThePairsItsAnglesMove) {
     if (by1.count(key)) want.push_back(1);
     if (by2.count(key)) want.push_back(2);
     std::vector<int> got;
-    for (int k = 1; k <= griddata::ndcod(e); ++k) got.push_back(griddata::idcod(k, e));
+    for (int k = 1; k <= griddata::grd.ndcod(e); ++k) got.push_back(griddata::grd.idcod(k, e));
     EXPECT_EQ(got, want) << e;
     // Its limit lies above the closest approach on the 10-degree grid, or little below it.
     if (dmin.count(key)) {

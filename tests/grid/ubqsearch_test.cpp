@@ -27,10 +27,10 @@ double fragtf() {
   using namespace griddata;
   for (int e = 1; e <= nvdw; ++e) bound2(e) = bound(e) * bound(e);
   Array3<double> x{"test"};
-  const int n3[3] = {3, nfa, 0}, s3[3] = {0, 0, 0};
+  const int n3[3] = {3, grd.nfa, 0}, s3[3] = {0, 0, 0};
   alolN(x, n3, 0, 1, s3);
-  for (int j = 1; j <= nfa; ++j)
-    for (int i = 1; i <= 3; ++i) x(i, j, 0) = coo(i, ifa(j));
+  for (int j = 1; j <= grd.nfa; ++j)
+    for (int i = 1; i <= 3; ++i) x(i, j, 0) = coo(i, grd.ifa(j));
   Array<int> lu{"test"}, ll{"test"}, lv{"test"}, ichk{"test"};
   for (Array<int>* a : {&lu, &ll, &lv}) ialol(*a, 0, 1, 0);
   lu(1) = 0;
@@ -61,7 +61,7 @@ TEST(UbqSearch, DepositedSideChainsStayAllowedAtFiveDegrees) {
   reggrid();
   bench::limits();
   ASSERT_GT(ndco, 1000);
-  griddata::ngstep = 72;
+  griddata::srch.ngstep = 72;
   for (int r : {4, 43, 67}) {
     const int chi1 = testsupport::angle("CHI1", r), chi2 = testsupport::angle("CHI2", r);
     ASSERT_GT(chi1, 0);
@@ -76,18 +76,18 @@ TEST(UbqSearch, DepositedSideChainsStayAllowedAtFiveDegrees) {
     const std::string out = testsupport::grid(cmd);
     std::printf("%s %s: deposited value %.4f, tfcut %.4f: %s", rnam(r).c_str(), rn.c_str(), f0,
                 f0 + margin, out.c_str());
-    ASSERT_GT(griddata::nconf, 0) << out;
-    EXPECT_LE(griddata::ftfmin, f0 + margin);
-    EXPECT_TRUE(griddata::allow(cell(v1), chi1)) << r;
-    EXPECT_TRUE(griddata::allow(cell(v2), chi2)) << r;
+    ASSERT_GT(griddata::srch.nconf, 0) << out;
+    EXPECT_LE(griddata::srch.ftfmin, f0 + margin);
+    EXPECT_TRUE(griddata::grd.allow(cell(v1), chi1)) << r;
+    EXPECT_TRUE(griddata::grd.allow(cell(v2), chi2)) << r;
     // The search narrows the grid: not every cell stays allowed.
     int n = 0;
-    for (int k = 1; k <= griddata::ngrid; ++k) n += griddata::allow(k, chi1) ? 1 : 0;
+    for (int k = 1; k <= griddata::ngrid; ++k) n += griddata::grd.allow(k, chi1) ? 1 : 0;
     EXPECT_LT(n, griddata::ngrid) << r;
     EXPECT_EQ(dval(chi1), v1);
     EXPECT_EQ(dval(chi2), v2);
   }
-  griddata::ngstep = 36;
+  griddata::srch.ngstep = 36;
 }
 
 TEST(UbqSearch, MoreThanThirtyPairsAreRefused) {
@@ -99,14 +99,15 @@ TEST(UbqSearch, MoreThanThirtyPairsAreRefused) {
   int npair = 0;
   spairs(ispair, npair);
   ASSERT_GT(npair, 30);
-  griddata::allow(7, griddata::ifd(1)) = false;
-  griddata::nconf = 5;
+  griddata::grd.allow(7, griddata::grd.ifd(1)) = false;
+  griddata::srch.nconf = 5;
   EXPECT_EQ(testsupport::grid("search"),
             "*** ERROR: Grid search not started, " + std::to_string(npair) +
                 " diastereotopic pairs (at most 30).\n");
-  EXPECT_FALSE(griddata::allow(7, griddata::ifd(1)));
-  for (int k = 8; k <= griddata::ngrid; ++k) EXPECT_TRUE(griddata::allow(k, griddata::ifd(1)));
-  EXPECT_EQ(griddata::nconf, 5);
+  EXPECT_FALSE(griddata::grd.allow(7, griddata::grd.ifd(1)));
+  for (int k = 8; k <= griddata::ngrid; ++k)
+    EXPECT_TRUE(griddata::grd.allow(k, griddata::grd.ifd(1)));
+  EXPECT_EQ(griddata::srch.nconf, 5);
 }
 
 }  // namespace

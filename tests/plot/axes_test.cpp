@@ -183,9 +183,9 @@ TEST_F(Axes, IllegalLabelFormats) {
     EXPECT_EQ(cap.stop(), std::string("*** ERROR: Illegal label format \"") + c.quoted + "\".\n");
     clrerr();
     // Nothing drawn, the alignment and rotation as before.
-    EXPECT_EQ(grafdata::ihalin, 2);
-    EXPECT_EQ(grafdata::ivalin, 2);
-    EXPECT_TRUE(grafdata::rotate);
+    EXPECT_EQ(grafdata::grf.ihalin, 2);
+    EXPECT_EQ(grafdata::grf.ivalin, 2);
+    EXPECT_TRUE(grafdata::grf.rotate);
     lines_t b = body();
     EXPECT_EQ(b.size(), 2u);
   }
@@ -197,17 +197,17 @@ TEST_F(Axes, IllegalLabelFormats) {
   expectlines(cat({"% label x 3.14159 @(F5.1) @n"}, stroke("3.1 -250.8", "3.1 -256.8")),
               drawn({"set align=left,bottom", "label x 3.14159 @(F5.1) @n"}, &out));
   EXPECT_EQ(out, "*** ERROR: Illegal embedded text command \"@(\".\n");
-  EXPECT_EQ(grafdata::ihalin, 0);
-  EXPECT_EQ(grafdata::ivalin, 0);
+  EXPECT_EQ(grafdata::grf.ihalin, 0);
+  EXPECT_EQ(grafdata::grf.ivalin, 0);
 }
 
 TEST_F(Axes, LabelsPutTheSettingsBack) {
   open();
   plot("set align=right,top rotate=on");
   EXPECT_EQ(plot("label x 2 @n"), "");
-  EXPECT_EQ(grafdata::ihalin, 2);
-  EXPECT_EQ(grafdata::ivalin, 2);
-  EXPECT_TRUE(grafdata::rotate);
+  EXPECT_EQ(grafdata::grf.ihalin, 2);
+  EXPECT_EQ(grafdata::grf.ivalin, 2);
+  EXPECT_TRUE(grafdata::grf.rotate);
   // Written unrotated and centred all the same.
   lines_t b = body();
   expectlines(cat({"", "2 -270 moveto"}, aligned({"/Helvetica 12 font", "(2) process"}, "-0.5")),
@@ -265,9 +265,9 @@ TEST_F(Axes, Layout) {
               drawn({"layout rows=2 columns=2"}));
   open();
   plot("layout rows=2 columns=2");
-  EXPECT_EQ(grafdata::tsize, 11.0);
-  EXPECT_NEAR(grafdata::sizem, 3.0 * std::pow(250.0 / 300.0, 0.6), 1e-6);
-  EXPECT_NEAR(grafdata::width, 0.896, 1e-3);
+  EXPECT_EQ(grafdata::grf.tsize, 11.0);
+  EXPECT_NEAR(grafdata::grf.sizem, 3.0 * std::pow(250.0 / 300.0, 0.6), 1e-6);
+  EXPECT_NEAR(grafdata::grf.width, 0.896, 1e-3);
   // The layout statement does not move the page window.
   EXPECT_EQ(fn("viewx0"), -250.0);
   EXPECT_EQ(fn("viewy1"), 250.0);
@@ -278,15 +278,15 @@ TEST_F(Axes, Layout) {
   expectlines({"% layout rows=100 columns=100", "0.3 setlinewidth"}, b);
   open();
   plot("layout rows=100 columns=100");
-  EXPECT_EQ(grafdata::tsize, 4.0);
+  EXPECT_EQ(grafdata::grf.tsize, 4.0);
   plot("text 0 0 a");
   EXPECT_EQ(body().at(7), "/Helvetica 4 font");
   // One cell of 500 x 750 points: factor 1, whatever the sizes were.
   open();
   plot("set textsize=20 marksize=2 linewidth=3");
   plot("layout");
-  EXPECT_EQ(grafdata::tsize, 12.0);
-  EXPECT_EQ(grafdata::sizem, 3.0);
+  EXPECT_EQ(grafdata::grf.tsize, 12.0);
+  EXPECT_EQ(grafdata::grf.sizem, 3.0);
   EXPECT_EQ(body().back(), "1 setlinewidth");
   // An area that would give empty page windows is refused, and no layout is made; with a
   // fixed aspect the height of the area takes no part.
@@ -295,7 +295,7 @@ TEST_F(Axes, Layout) {
             "*** ERROR: Illegal value 10.0 for plot parameter \"x1\".\n");
   EXPECT_EQ(plot("layout rows=2 y0=5 y1=5"),
             "*** ERROR: Illegal value 5.0 for plot parameter \"y1\".\n");
-  EXPECT_EQ(grafdata::ipanel, -1);
+  EXPECT_EQ(grafdata::grf.ipanel, -1);
   EXPECT_EQ(plot("layout rows=2 y0=5 y1=5 aspect=1"), "");
   plot("frame panel=2");
   EXPECT_EQ(fn("viewx1"), 250.0);
@@ -385,9 +385,9 @@ TEST_F(Axes, Frame) {
                     "gsave -250 -250 250 250 rect gsave area grestore clip", "/fillmode { } def",
                     "grestore"});
   expectlines(want, body());
-  EXPECT_EQ(grafdata::ihalin, 0);
-  EXPECT_EQ(grafdata::ivalin, 0);
-  EXPECT_FALSE(grafdata::rotate);
+  EXPECT_EQ(grafdata::grf.ihalin, 0);
+  EXPECT_EQ(grafdata::grf.ivalin, 0);
+  EXPECT_FALSE(grafdata::grf.rotate);
 }
 
 TEST_F(Axes, FrameParts) {
@@ -499,9 +499,9 @@ TEST_F(Axes, FrameTitleError) {
   lines_t b = drawn({"set align=right,middle", "frame tics=off xtext=a@x ytext=Y"}, &out);
   EXPECT_EQ(out, "*** ERROR: Illegal embedded text command \"@x\".\n");
   EXPECT_EQ(b, lines_t{"% frame tics=off xtext=a@x ytext=Y"});
-  EXPECT_EQ(grafdata::ihalin, 2);
-  EXPECT_EQ(grafdata::ivalin, 1);
-  EXPECT_FALSE(grafdata::rotate);
+  EXPECT_EQ(grafdata::grf.ihalin, 2);
+  EXPECT_EQ(grafdata::grf.ivalin, 1);
+  EXPECT_FALSE(grafdata::grf.rotate);
 }
 
 }  // namespace

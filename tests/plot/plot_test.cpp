@@ -50,6 +50,32 @@ TEST_F(Plot, EmptyFileIsHeaderAndTrailer) {
   expectlines(want, land);
 }
 
+// The start-up state that ginit gives: no file, the settings, windows, layout, data and fit
+// as at program start, whatever a plot left behind.
+TEST_F(Plot, InitGivesTheStartUpState) {
+  EXPECT_EQ(open(), "");
+  EXPECT_EQ(plot("set textsize=20 rotate=on weight=bold mode=list X1=100 marksize=5"), "");
+  grafdata::grf.ipanel = 2;
+  grafdata::grf.ndat = 3;
+  grafdata::grf.mfit = 2;
+  plot("close");
+  ginit();
+  const grafdata::grafstate fresh;
+  EXPECT_TRUE(grafdata::grf.closed);
+  EXPECT_EQ(grafdata::grf.tsize, fresh.tsize);
+  EXPECT_EQ(grafdata::grf.sizem, fresh.sizem);
+  EXPECT_FALSE(grafdata::grf.rotate);
+  EXPECT_FALSE(grafdata::grf.bold);
+  EXPECT_FALSE(grafdata::grf.list);
+  EXPECT_FALSE(grafdata::grf.autox);
+  EXPECT_EQ(grafdata::grf.ipanel, -1);
+  EXPECT_EQ(grafdata::grf.ndat, 0);
+  EXPECT_EQ(grafdata::grf.mfit, 0);
+  EXPECT_EQ(grafdata::grf.xd1, 1.0);
+  EXPECT_EQ(grafdata::grf.nfonts, 0);
+  EXPECT_EQ(grafdata::grf.cfont, "");
+}
+
 TEST_F(Plot, DemoStatements) {
   open("demo");
   EXPECT_EQ(plot("line 10 20 30.5 40"), "");
@@ -74,7 +100,7 @@ TEST_F(Plot, ReopeningCompletesTheOldFile) {
   lines_t a = readlines(dir / "a.ps");
   ASSERT_GE(a.size(), trailer.size());
   expectlines(trailer, lines_t(a.end() - static_cast<long>(trailer.size()), a.end()));
-  EXPECT_FALSE(grafdata::closed);
+  EXPECT_FALSE(grafdata::grf.closed);
 }
 
 TEST_F(Plot, ShrinkTexts) {
@@ -185,30 +211,30 @@ TEST_F(Plot, Settings) {
 TEST_F(Plot, SettingsState) {
   open();
   plot("set marksize=10 textsize=14 align=center,top font=Courier weight=bold angle=oblique");
-  EXPECT_EQ(grafdata::sizem, 5.0);
-  EXPECT_EQ(grafdata::tsize, 14.0);
-  EXPECT_EQ(grafdata::ihalin, 1);
-  EXPECT_EQ(grafdata::ivalin, 2);
-  EXPECT_EQ(grafdata::font, "Courier");
-  EXPECT_TRUE(grafdata::bold);
-  EXPECT_TRUE(grafdata::ital);
+  EXPECT_EQ(grafdata::grf.sizem, 5.0);
+  EXPECT_EQ(grafdata::grf.tsize, 14.0);
+  EXPECT_EQ(grafdata::grf.ihalin, 1);
+  EXPECT_EQ(grafdata::grf.ivalin, 2);
+  EXPECT_EQ(grafdata::grf.font, "Courier");
+  EXPECT_TRUE(grafdata::grf.bold);
+  EXPECT_TRUE(grafdata::grf.ital);
   plot("set align=left,right");
-  EXPECT_EQ(grafdata::ihalin, 2);
+  EXPECT_EQ(grafdata::grf.ihalin, 2);
   EXPECT_EQ(plot("set align=,top"),
             "*** ERROR: Illegal value \",top\" for plot parameter \"align\".\n");
   EXPECT_EQ(plot("set border=off autoscale=x"), "");
-  EXPECT_FALSE(grafdata::border);
-  EXPECT_TRUE(grafdata::autox);
-  EXPECT_FALSE(grafdata::autoy);
+  EXPECT_FALSE(grafdata::grf.border);
+  EXPECT_TRUE(grafdata::grf.autox);
+  EXPECT_FALSE(grafdata::grf.autoy);
   testsupport::capture c;
   gsets("autoscale", "xy");
   EXPECT_EQ(c.stop(), "*** ERROR: Illegal value \"xy\" for plot parameter \"autoscale\".\n");
   clrerr();
-  EXPECT_FALSE(grafdata::autox);
-  EXPECT_FALSE(grafdata::autoy);
+  EXPECT_FALSE(grafdata::grf.autox);
+  EXPECT_FALSE(grafdata::grf.autoy);
   // A word that no pass knows is a parse error after the passes before it were applied.
   EXPECT_NE(plot("set textsize=9 nonsense"), "");
-  EXPECT_EQ(grafdata::tsize, 9.0);
+  EXPECT_EQ(grafdata::grf.tsize, 9.0);
 }
 
 // A parameter not given takes its value from the variable plot_, sub-command, "_", name.
@@ -250,7 +276,9 @@ TEST_F(Plot, Primitives) {
       {"line 5 5", {}, ""},
       {"line 0 0 1+1 2*3", {"0 0 newpath moveto", "2 6 lineto", "stroke"}, ""},
       {"line 0 0 1 nosuchvar", {}, "*** ERROR: Illegal expression \"nosuchvar\".\n"},
-      {"curve 0 0 10 10 20 10 30 0", {"0 0 newpath moveto", "10 10 20 10 30 0 curveto", "stroke"}, ""},
+      {"curve 0 0 10 10 20 10 30 0",
+       {"0 0 newpath moveto", "10 10 20 10 30 0 curveto", "stroke"},
+       ""},
       {"curve 0 0 10 10 20 10 30 0 40 0", {}, "*** ERROR: Illegal number of points.\n"},
       {"shape 0 0 10 10 20 10 30 0 20 -10 10 -10",
        {"0 0 newpath moveto", "10 10 20 10 30 0 curveto", "20 -10 10 -10 0 0 curveto",
@@ -361,8 +389,8 @@ TEST_F(Plot, Thinning) {
     alo(y, n, 0);
     for (int i = 1; i <= n; ++i) x(i) = c.x[i - 1] / 10.0, y(i) = c.y[i - 1] / 10.0;
     // The test is made on the page: a user unit is ten points here.
-    grafdata::xu0 = grafdata::yu0 = -25.0;
-    grafdata::xu1 = grafdata::yu1 = 25.0;
+    grafdata::grf.xu0 = grafdata::grf.yu0 = -25.0;
+    grafdata::grf.xu1 = grafdata::grf.yu1 = 25.0;
     redpts(x, y, n);
     ASSERT_EQ(n, static_cast<int>(c.kept.size()));
     for (int i = 1; i <= n; ++i) {
@@ -409,30 +437,30 @@ TEST_F(Plot, NoFileOpen) {
     EXPECT_EQ(plot(s), none) << s;
   EXPECT_EQ(plot("mif " + (dir / "demo").string()),
             "*** ERROR: Illegal plot format \"mif\".\n");
-  EXPECT_TRUE(grafdata::closed);
-  EXPECT_FALSE(grafdata::list);
+  EXPECT_TRUE(grafdata::grf.closed);
+  EXPECT_FALSE(grafdata::grf.list);
   EXPECT_TRUE(fs::is_empty(dir));
   EXPECT_EQ(plot("ps " + (dir / "nodir" / "x").string()),
             "*** ERROR: Cannot open output plot file \"" + (dir / "nodir" / "x.ps").string() +
                 "\".\n");
-  EXPECT_TRUE(grafdata::closed);
+  EXPECT_TRUE(grafdata::grf.closed);
 }
 
 // set mode= switches list mode; ps and file switch it off, also when they fail.
 TEST_F(Plot, ListModeSwitch) {
   open();
   EXPECT_EQ(plot("set mode=list"), "");
-  EXPECT_TRUE(grafdata::list);
+  EXPECT_TRUE(grafdata::grf.list);
   EXPECT_EQ(plot("set mode=normal"), "");
-  EXPECT_FALSE(grafdata::list);
+  EXPECT_FALSE(grafdata::grf.list);
   plot("set mode=list");
   EXPECT_EQ(plot("file " + (dir / "s").string()),
             "*** ERROR: Cannot open input plot file \"" + (dir / "s.grf").string() + "\".\n");
-  EXPECT_FALSE(grafdata::list);
-  EXPECT_EQ(grafdata::iugrf, 0);
+  EXPECT_FALSE(grafdata::grf.list);
+  EXPECT_EQ(grafdata::grf.iugrf, 0);
   plot("set mode=list");
   open("u");
-  EXPECT_FALSE(grafdata::list);
+  EXPECT_FALSE(grafdata::grf.list);
 }
 
 // Page coordinates beyond what a field of one decimal in 8 columns holds are written at its
@@ -473,7 +501,7 @@ TEST_F(Plot, EmptyRangesAreRefused) {
   EXPECT_EQ(plot("set X0=3 X1=3"), "*** ERROR: Illegal value 3.0 for plot parameter \"X1\".\n");
   EXPECT_EQ(reva("plotx0", err), 3.0);
   EXPECT_EQ(reva("plotx1", err), 10.0);
-  EXPECT_EQ(grafdata::yd0, -250.0);
+  EXPECT_EQ(grafdata::grf.yd0, -250.0);
   plot("line 0 0 1 1");  // the transforms stay finite
   for (const auto& l : body()) {
     EXPECT_EQ(l.find("nan"), std::string::npos) << l;

@@ -134,7 +134,7 @@ class plotfile : public ::testing::Test {
     dir = tmpl;
   }
   void TearDown() override {
-    if (!grafdata::closed) gclose();
+    if (!grafdata::grf.closed) gclose();
     clrerr();
     // Every file written renders without an error.
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -151,13 +151,13 @@ class plotfile : public ::testing::Test {
 
   // A fresh file, its text unrotated (opening a file keeps the rotation of the last one).
   std::string open(const std::string& name = "t") {
-    grafdata::rotate = false;
+    grafdata::grf.rotate = false;
     return plot("ps " + (dir / name).string());
   }
 
   // The lines between the setup and the trailer of the file name.ps, once it is closed.
   lines_t body(const std::string& name = "t") {
-    if (!grafdata::closed) plot("close");
+    if (!grafdata::grf.closed) plot("close");
     lines_t l = readlines(dir / (name + ".ps"));
     if (l.size() < header.size() + trailer.size()) return {"(short file)"};
     return lines_t(l.begin() + static_cast<long>(header.size()),

@@ -26,9 +26,9 @@ class Script : public plotfile {
  protected:
   void SetUp() override {
     plotfile::SetUp();
-    grafdata::ndat = 0;
-    grafdata::list = false;
-    grafdata::mfit = 0;
+    grafdata::grf.ndat = 0;
+    grafdata::grf.list = false;
+    grafdata::grf.mfit = 0;
   }
   // Writes the script name.grf; its full name.
   std::string script(const std::string& name, const std::string& text) {
@@ -65,12 +65,12 @@ TEST_F(Script, LineFit) {
             "    chi^2 = 0.082, probability = 96.0 %\n"
             "    a1 = 1.50E-01 +/- 0.25\n"
             "    a2 = 1.94E+00 +/- 0.091\n");
-  EXPECT_TRUE(grafdata::closed);
+  EXPECT_TRUE(grafdata::grf.closed);
   EXPECT_TRUE(complete("fig"));
-  EXPECT_EQ(grafdata::iugrf, 0);
+  EXPECT_EQ(grafdata::grf.iugrf, 0);
   // Run again, the script replaces its plot file and completes it again.
   plot("file " + (dir / "fig").string());
-  EXPECT_TRUE(grafdata::closed);
+  EXPECT_TRUE(grafdata::grf.closed);
   EXPECT_TRUE(complete("fig"));
   // autos: x 1..4 and y 2.1..7.8 widened by 5 % of their spans.
   EXPECT_NEAR(value("plotx0"), 0.85, 1e-7);
@@ -119,13 +119,13 @@ TEST_F(Script, Refusals) {
       {"f", "1 1\n2 2\nfile other\n", at("Illegal nested plot file", 3, "f"), true, 2},
   };
   for (const auto& c : cases) {
-    grafdata::ndat = 0;
+    grafdata::grf.ndat = 0;
     EXPECT_EQ(run(c.name, c.text), c.message) << c.name;
-    EXPECT_EQ(grafdata::iugrf, 0) << c.name;
-    EXPECT_TRUE(grafdata::closed) << c.name;
+    EXPECT_EQ(grafdata::grf.iugrf, 0) << c.name;
+    EXPECT_TRUE(grafdata::grf.closed) << c.name;
     EXPECT_EQ(fs::exists(dir / (std::string(c.name) + ".ps")), c.psfile) << c.name;
     if (c.psfile) EXPECT_TRUE(complete(c.name)) << c.name;
-    EXPECT_EQ(grafdata::ndat, c.ndat) << c.name;
+    EXPECT_EQ(grafdata::grf.ndat, c.ndat) << c.name;
   }
   // A line of 50 words is taken.
   EXPECT_EQ(run("w50", "line 0 0 1 1\n" + words50.substr(0, words50.rfind(' ')) + "\n"), "");
@@ -137,7 +137,7 @@ TEST_F(Script, Refusals) {
   EXPECT_EQ(plot("file " + (dir / "nothere").string()),
             "*** ERROR: Cannot open input plot file \"" + (dir / "nothere.grf").string() +
                 "\".\n");
-  EXPECT_EQ(grafdata::iugrf, 0);
+  EXPECT_EQ(grafdata::grf.iugrf, 0);
 }
 
 // Words, quotes, comments and data rows.
@@ -148,13 +148,14 @@ TEST_F(Script, Lexing) {
   } cases[] = {
       // "#" starts a comment even inside quotes; a backslash makes a quote an ordinary
       // character, and quoted blanks belong to the word.
-      {"text 0 0 \"a#b\"\n", {"", "% text 0 0 a", "", "0 0 moveto", "/Helvetica 12 font", "(a) show"}},
+      {"text 0 0 \"a#b\"\n",
+       {"", "% text 0 0 a", "", "0 0 moveto", "/Helvetica 12 font", "(a) show"}},
       {"text 0 0 \"a b\" \\\"c\n",
        {"", "% text 0 0 a b \"c", "", "0 0 moveto", "/Helvetica 12 font", "(a b \"c) show"}},
       // One column: x is the row number. Blank and comment lines do not end a block.
       {"set autoscale=off\n5\n\n# seven\n7\n9\nline\n",
-       {"", "% set autoscale=off", "", "% line", "1 5 newpath moveto", "2 7 lineto",
-        "3 9 lineto", "stroke"}},
+       {"", "% set autoscale=off", "", "% line", "1 5 newpath moveto", "2 7 lineto", "3 9 lineto",
+        "stroke"}},
       // Rows of three numbers: two curves against x.
       {"set autoscale=off\n1 2 3\n2 4 6\nline\n",
        {"", "% set autoscale=off", "", "% line", "1 2 newpath moveto", "2 4 lineto", "stroke",
@@ -165,10 +166,26 @@ TEST_F(Script, Lexing) {
       // In list mode constant words are expressions: three lines of two points, until
       // the mode is set back.
       {"set autoscale=off\n1 1\n2 2\nline 0 0 1 1\nset mode=normal\nline 0 0 1 1\n",
-       {"", "% set autoscale=off", "", "% line 0 0 1 1", "0 0 newpath moveto", "0 0 lineto",
-        "stroke", "0 1 newpath moveto", "0 1 lineto", "stroke", "0 1 newpath moveto",
-        "0 1 lineto", "stroke", "", "% set mode=normal", "", "% line 0 0 1 1",
-        "0 0 newpath moveto", "1 1 lineto", "stroke"}},
+       {"",
+        "% set autoscale=off",
+        "",
+        "% line 0 0 1 1",
+        "0 0 newpath moveto",
+        "0 0 lineto",
+        "stroke",
+        "0 1 newpath moveto",
+        "0 1 lineto",
+        "stroke",
+        "0 1 newpath moveto",
+        "0 1 lineto",
+        "stroke",
+        "",
+        "% set mode=normal",
+        "",
+        "% line 0 0 1 1",
+        "0 0 newpath moveto",
+        "1 1 lineto",
+        "stroke"}},
       // A histogram: bars between the midpoints of the rows, from the window's edges.
       {"set X0=0 X1=500 Y0=0 Y1=500\nautoscale=off\n1 10\n2 20\n4 30\nrectangle\nrectangle 1 2\n",
        {"", "% set X0=0 X1=500 Y0=0 Y1=500", "", "% set autoscale=off", "", "% rectangle",
@@ -195,7 +212,7 @@ TEST_F(Script, ExplicitPlotFile) {
   const std::string other = (dir / "other").string();
   EXPECT_EQ(run("p", "ps " + other + "\nline 0 0 1 1\n"), "");
   EXPECT_FALSE(fs::exists(dir / "p.ps"));
-  EXPECT_FALSE(grafdata::closed);  // the script's own file stays open
+  EXPECT_FALSE(grafdata::grf.closed);  // the script's own file stays open
   plot("close");
   EXPECT_EQ(run("m", "mif " + other + "\nline 0 0 1 1\n"),
             "*** ERROR: Illegal plot format \"mif\".\n");
@@ -213,11 +230,11 @@ TEST_F(Script, ExplicitPlotFile) {
   // A script of data rows only draws nothing and opens no file.
   EXPECT_EQ(run("d", "1 2\n3 4\n"), "");
   EXPECT_FALSE(fs::exists(dir / "d.ps"));
-  EXPECT_EQ(grafdata::ndat, 2);
-  EXPECT_TRUE(grafdata::list);
+  EXPECT_EQ(grafdata::grf.ndat, 2);
+  EXPECT_TRUE(grafdata::grf.list);
   // The file sub-command switches list mode off.
   EXPECT_EQ(run("e", "# nothing\n"), "");
-  EXPECT_FALSE(grafdata::list);
+  EXPECT_FALSE(grafdata::grf.list);
 }
 
 // The ranges that data rows give, after plot ps (autoscaling on).
@@ -289,7 +306,7 @@ TEST_F(Script, ScaleAndFit) {
   EXPECT_NEAR(value("plotx0"), 2 - 0.05f * 6.0, 1e-12);
   EXPECT_EQ(plot("scale x x"), "*** ERROR: Missing list data for scaling.\n");
   EXPECT_EQ(plot("fit x y1 1 x"), "*** ERROR: Missing list data for fitting.\n");
-  EXPECT_EQ(grafdata::mfit, 0);
+  EXPECT_EQ(grafdata::grf.mfit, 0);
 }
 
 // Weights, a standard deviation that cannot weigh a row, and fits that keep the old results.
@@ -371,7 +388,8 @@ TEST_F(Script, UbiquitinPairs) {
   std::vector<std::array<double, 3>> h;
   for (std::string l; std::getline(pdb, l) && l.rfind("ENDMDL", 0) != 0;)
     if (l.rfind("ATOM", 0) == 0 && l.size() >= 78 && l.substr(76, 2) == " H")
-      h.push_back({std::stod(l.substr(30, 8)), std::stod(l.substr(38, 8)), std::stod(l.substr(46, 8))});
+      h.push_back(
+          {std::stod(l.substr(30, 8)), std::stod(l.substr(38, 8)), std::stod(l.substr(46, 8))});
   ASSERT_GT(h.size(), 500u);
   std::string rows;
   int np = 0;
@@ -389,7 +407,7 @@ TEST_F(Script, UbiquitinPairs) {
     }
   }
   EXPECT_EQ(run("ubq", rows + "fit x log(y1) 0 1 log(x)\n").substr(0, 12), "    chi^2 = ");
-  EXPECT_EQ(grafdata::ndat, np);
+  EXPECT_EQ(grafdata::grf.ndat, np);
   EXPECT_NEAR(value("fitpar(2)"), -6.0, 1e-8);
   EXPECT_NEAR(value("fitpar(1)"), 0.0, 1e-8);
 }

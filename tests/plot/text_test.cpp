@@ -103,10 +103,10 @@ TEST_F(Text, EmbeddedCommands) {
     expectlines(none ? lines_t{} : cat({"", "1 2 moveto"}, c.lines), b);
     EXPECT_EQ(fontline(), std::string("%%DocumentFonts: ") + c.fonts);
     // The settings are those before the text.
-    EXPECT_EQ(grafdata::font, "Helvetica");
-    EXPECT_EQ(grafdata::tsize, 12.0);
-    EXPECT_FALSE(grafdata::bold);
-    EXPECT_FALSE(grafdata::ital);
+    EXPECT_EQ(grafdata::grf.font, "Helvetica");
+    EXPECT_EQ(grafdata::grf.tsize, 12.0);
+    EXPECT_FALSE(grafdata::grf.bold);
+    EXPECT_FALSE(grafdata::grf.ital);
   }
 }
 
@@ -157,7 +157,7 @@ TEST_F(Text, AlignmentAndRotation) {
   // A centred empty text is an empty procedure, measured and run.
   open();
   testsupport::capture cap;
-  grafdata::ihalin = 1;
+  grafdata::grf.ihalin = 1;
   gtext(0, 0, "   ");
   EXPECT_EQ(cap.stop(), "");
   expectlines(cat({"", "0 0 moveto"}, aligned({}, "-0.5")), body());
@@ -186,12 +186,12 @@ TEST_F(Text, IllegalCommandsWriteNothing) {
   open();
   plot("set align=center rotate=on textsize=10 font=Times weight=bold");
   EXPECT_EQ(plot("text 0 0 @ia@^b@x"), "*** ERROR: Illegal embedded text command \"@x\".\n");
-  EXPECT_EQ(grafdata::ihalin, 1);
-  EXPECT_TRUE(grafdata::rotate);
-  EXPECT_EQ(grafdata::tsize, 10.0);
-  EXPECT_EQ(grafdata::font, "Times");
-  EXPECT_TRUE(grafdata::bold);
-  EXPECT_FALSE(grafdata::ital);
+  EXPECT_EQ(grafdata::grf.ihalin, 1);
+  EXPECT_TRUE(grafdata::grf.rotate);
+  EXPECT_EQ(grafdata::grf.tsize, 10.0);
+  EXPECT_EQ(grafdata::grf.font, "Times");
+  EXPECT_TRUE(grafdata::grf.bold);
+  EXPECT_FALSE(grafdata::grf.ital);
   plot("text 0 0 c");
   lines_t b = body();
   const lines_t want =
