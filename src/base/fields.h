@@ -24,17 +24,28 @@
 //       function); the reset releases it.
 //   kept (a), kept (x, "x")   a field of the group that survives the reset.
 //   count (x, "x" [, r])   a count or flag that the reset sets to r (0, false by default).
+//   setting<&x> ("x")   a setting, which the reset gives back the value it was declared
+//       with: its default, written once where the store declares it.
+//   setting (a, def)   an array setting whose default is the constant array def: the reset
+//       sizes it to the elements of def and copies them; prepare does so once, when it is
+//       not allocated.
+//
+// The settings can also be written as numbers (put) and taken back (get): each as the count
+// of its numbers followed by the numbers, in the order of the list. That is how a process
+// hands its settings to the others.
 #pragma once
 
+#include <cstddef>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "base/array.h"
 
 namespace korva::fields {
 
 // What the reset does to a field.
-enum class onreset { empty, release, keep, value };
+enum class onreset { empty, release, keep, value, preset };
 
 struct valinit {};  // the empty element is the value-initialised one
 
@@ -135,6 +146,71 @@ struct countfield {
   void reset() const { *v = r; }
 };
 
+// The value a store variable was declared with. The variables are constant-initialised, and
+// this copy is made during the dynamic initialisation, before any code can have changed them.
+template <auto* P>
+inline const std::remove_pointer_t<decltype(P)> initval = *P;
+
+template <class T>
+struct settingfield {
+  static constexpr onreset what = onreset::preset;
+  T* v;
+  const T* def;
+  const char* nm;
+  const char* name() const { return nm; }
+  const void* addr() const { return v; }
+  void resize(int, int) const {}
+  void copy(int, int) const {}
+  void init(int) const {}
+  void prepare() const {}
+  void reset() const { *v = *def; }
+  // The value as numbers: the count 1, then the value.
+  int count() const { return 1; }
+  double at(int) const { return static_cast<double>(*v); }
+  void put(std::vector<double>& b) const {
+    b.push_back(1.0);
+    b.push_back(at(1));
+  }
+  void get(const double*& p) const {
+    *v = static_cast<T>(p[1]);
+    p += 2;
+  }
+};
+
+template <class T>
+struct arraysetfield {
+  static constexpr onreset what = onreset::preset;
+  Array<T>* a;
+  const T* def;
+  int n;
+  const char* name() const { return a->name(); }
+  const void* addr() const { return a; }
+  void resize(int, int) const {}
+  void copy(int, int) const {}
+  void init(int) const {}
+  void prepare() const {
+    if (!a->allocated()) reset();
+  }
+  void reset() const {
+    alo(*a, n, 0);
+    for (int i = 1; i <= n; ++i) (*a)(i) = def[i - 1];
+  }
+  // The elements as numbers: their count, then the elements.
+  int count() const { return a->allocated() ? a->size() : 0; }
+  double at(int k) const { return static_cast<double>((*a)(k)); }
+  void put(std::vector<double>& b) const {
+    const int m = count();
+    b.push_back(m);
+    for (int k = 1; k <= m; ++k) b.push_back(at(k));
+  }
+  void get(const double*& p) const {
+    const int m = static_cast<int>(p[0]);
+    alo(*a, m, 0);
+    for (int k = 1; k <= m; ++k) (*a)(k) = static_cast<T>(p[k]);
+    p += m + 1;
+  }
+};
+
 // ---- Making the fields of a list -------------------------------------------------------
 
 template <class T>
@@ -181,6 +257,15 @@ constexpr countfield<T> count(T& x, const char* name, std::type_identity_t<T> r 
   return {&x, name, r};
 }
 
+template <auto* P>
+constexpr settingfield<std::remove_pointer_t<decltype(P)>> setting(const char* name) {
+  return {P, &initval<P>, name};
+}
+template <class T, std::size_t N>
+constexpr arraysetfield<T> setting(Array<T>& a, const T (&def)[N]) {
+  return {&a, def, static_cast<int>(N)};
+}
+
 // ---- The routines over a list ----------------------------------------------------------
 
 // Applies f to every field of the list, in the list's order.
@@ -209,6 +294,24 @@ void init(const L& list, int i) {
 template <class... L>
 void reset(const L&... lists) {
   (each(lists, [](const auto& f) { f.reset(); }), ...);
+}
+// The array settings of the list given their defaults where they are not allocated.
+template <class L>
+void prepare(const L& list) {
+  each(list, [](const auto& f) {
+    if constexpr (std::decay_t<decltype(f)>::what == onreset::preset) f.prepare();
+  });
+}
+// The settings of a list of settings appended to b as numbers, and taken back from such
+// numbers (as many as put wrote).
+template <class L>
+void put(const L& list, std::vector<double>& b) {
+  each(list, [&b](const auto& f) { f.put(b); });
+}
+template <class L>
+void get(const L& list, const std::vector<double>& b) {
+  const double* p = b.data();
+  each(list, [&p](const auto& f) { f.get(p); });
 }
 // The counts of the list only.
 template <class L>

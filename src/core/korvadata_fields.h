@@ -14,6 +14,7 @@
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_peaks.h"
 #include "core/korvadata_restraints.h"
+#include "core/korvadata_settings.h"
 #include "core/korvadata_terms.h"
 
 namespace korva::korvadata {
@@ -163,5 +164,29 @@ inline constexpr auto pklfields = std::tuple{
     fields::held(shiftr),        fields::count(refcsl, "refcsl"), fields::kept(ncu, "ncu"),
     fields::kept(iacu),          fields::kept(cu),      fields::kept(dcu),
     fields::kept(calcon, "calcon")};
+
+// The settings with their defaults: the reset (defset) gives every one of them back the
+// value it is declared with, the array settings their default arrays. The data store's
+// reset leaves them alone.
+inline constexpr auto setfields = std::tuple{
+    // Weights.
+    fields::setting<&wupl>("wupl"), fields::setting<&wlol>("wlol"),
+    fields::setting<&wvdw>("wvdw"), fields::setting<&waco>("waco"),
+    fields::setting<&wcco>("wcco"), fields::setting<&wrdc>("wrdc"),
+    fields::setting<&wcsa>("wcsa"), fields::setting<&wpcs>("wpcs"),
+    fields::setting<&wide>("wide"), fields::setting<&wsyd>("wsyd"),
+    fields::setting<&wgyr>("wgyr"), fields::setting<&wacs>("wacs"),
+    // Form of the target function.
+    fields::setting<&nactyp>("nactyp"), fields::setting<&corr14>("corr14"),
+    fields::setting<&level>("level"), fields::setting<&modetf>("modetf"),
+    fields::setting<&nvpowr>("nvpowr"), fields::setting<&tfasym>("tfasym"),
+    fields::setting<&tfoffs>("tfoffs"), fields::setting<&viocap>("viocap"),
+    fields::setting<&irsvd>("irsvd"),
+    // Cut-offs, seed, upper-limit values, swapping and pseudo atoms, tolerances.
+    fields::setting(cut, cutdef), fields::setting<&cutloc>("cutloc"),
+    fields::setting<&iseed>("iseed"), fields::setting<&nuv>("nuv"),
+    fields::setting(uplval, upldef), fields::setting<&iswap>("iswap"),
+    fields::setting<&iexpnd>("iexpnd"), fields::setting<&ipseud>("ipseud"),
+    fields::setting(tolppm, toldef), fields::setting(tolpik, toldef)};
 
 }  // namespace korva::korvadata

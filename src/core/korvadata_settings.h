@@ -1,8 +1,12 @@
 // The central data store: the settings that the system variables mirror (weights, form and
 // cut-offs of the target function, seed, tolerances, upper-limit values). Commands read these
 // fields; users change them only through the variables (sysvar.cpp keeps both in step). Each
-// default is written here once: the variables are created from these values.
+// default is written here once: the reset defset gives it back (the field list setfields),
+// and the variables are created from these values.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "base/array.h"
 #include "base/limits.h"
@@ -36,14 +40,14 @@ inline constinit int irsvd = 0;  // dipolar couplings: 0 from the tensor frames,
 // Violation cut-offs per restraint class, slots 1..12 in the order upl, lol, vdw, aco, cco,
 // rdc, pcs, ide, sym, gyr, acs, csa.
 constexpr int ncut = 12;
-constexpr double cutdef[ncut] = {0.2, 0.2, 0.2, 5.0, 0.5, 5.0, 0.5, 30.0, 0.5, 0.5, 0.5, 5.0};
+inline constexpr double cutdef[ncut] = {0.2, 0.2, 0.2, 5.0, 0.5, 5.0, 0.5, 30.0, 0.5, 0.5, 0.5, 5.0};
 inline constinit Array<double> cut{"cut"};
 inline constinit double cutloc = 0.2;  // cut-off of local target-function values
 
 inline constinit int iseed = 3771;  // seed of the random numbers
 
 // Upper-limit values of calibration and restraint splitting: uplval(1..nuv).
-constexpr double upldef[] = {2.4, 5.5};
+inline constexpr double upldef[] = {2.4, 5.5};
 inline constinit int nuv = sizeof upldef / sizeof upldef[0];
 inline constinit Array<double> uplval{"uplval"};
 
@@ -53,7 +57,7 @@ inline constinit int ipseud = 0;  // pseudo-atom names in foreign formats, 0 the
 
 // Tolerances per peak dimension 1..8: chemical shifts (ppm) and peaks.
 constexpr int ntol = 8;
-constexpr double toldef[ntol] = {0.02, 0.02, 0.4, 0.4, 0.0, 0.0, 0.0, 0.0};
+inline constexpr double toldef[ntol] = {0.02, 0.02, 0.4, 0.4, 0.0, 0.0, 0.0, 0.0};
 inline constinit Array<double> tolppm{"tolppm"};
 inline constinit Array<double> tolpik{"tolpik"};
 
@@ -64,5 +68,18 @@ namespace korva {
 // The arrays among the settings hold their defaults (cutdef, upldef, toldef) from the first
 // call on; later calls change nothing. Called before any of them is read or set.
 void aloset();
+// Every setting back to its default, the arrays included.
+void defset();
+
+// The settings as numbers, for handing them to other processes: putset writes them in the
+// order of their list, each as the count of its numbers followed by the numbers; getset takes
+// such numbers back and sets the system variables of the settings it changes; difset marks
+// with 1 in d (sized as b) the numbers of b that differ from the settings held (every number
+// of a setting whose count differs); setnames gives the system variables of the marked
+// numbers, each once.
+void putset(std::vector<double>& b);
+void getset(const std::vector<double>& b);
+void difset(const std::vector<double>& b, std::vector<int>& d);
+std::vector<std::string> setnames(const std::vector<double>& b, const std::vector<int>& d);
 
 }  // namespace korva

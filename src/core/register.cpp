@@ -5,6 +5,7 @@
 #include "core/register.h"
 
 #include "core/korvadata_molecule.h"
+#include "core/korvadata_settings.h"
 #include "lang/hooks.h"
 #include "lang/stmttab.h"
 
@@ -35,6 +36,7 @@ bool havseq() { return korvadata::nr >= 1; }
 
 void regcore() {
   for (const stmtent& e : commands) addcmd(e);
+  sthook = {putset, getset, difset, setnames};
 }
 
 }  // namespace korva

@@ -1,7 +1,7 @@
 // The system variables: command-language variables that mirror the settings of the data
-// store. inivar creates each of them from its setting, whose initial value is the default;
+// store. inivar gives every setting its default and creates each variable from its setting;
 // expsys reads every assignment to one of them into its setting and rewrites the text in
-// normal form.
+// normal form; getset takes settings handed over by another process, variables included.
 #include <algorithm>
 #include <climits>
 
@@ -9,6 +9,7 @@
 #include "base/printarg.h"
 #include "base/text.h"
 #include "core/gridset.h"
+#include "core/korvadata_fields.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_settings.h"
 #include "core/korvadata_structures.h"
@@ -178,61 +179,120 @@ void expsys(std::string_view name, std::string& text) {
   }
 }
 
-void inivar() {
+namespace {
+
+// Creates or rewrites the variable v from its setting.
+void mkvar(const sysvar& v) {
   using namespace korvadata;
-  aloset();
+  switch (v.k) {
+    case kind::integer:
+      impi(v.name, *v.ifield);
+      break;
+    case kind::real:
+      impr(v.name, *v.rfield);
+      break;
+    case kind::cutoff:
+      impr(v.name, cut(v.slot));
+      break;
+    case kind::uplvals:
+      imprm(v.name, uplval, nuv);
+      break;
+    case kind::tolppm:
+      imprm(v.name, tolppm, ntol);
+      break;
+    case kind::tolpik:
+      imprm(v.name, tolpik, ntol);
+      break;
+    // The fields keep their defaults exactly: some are single-precision values that the
+    // 6-digit texts do not give back.
+    case kind::gridi:
+      if (grset.ngstep) impi(v.name, *grset.ngstep);
+      break;
+    case kind::gridr:
+      if (grset.ngstep) {
+        double* f = grreal(v.slot);
+        const double def = *f;
+        impr(v.name, def);
+        *f = def;
+      }
+      break;
+  }
+}
+
+// The variable that mirrors element k of the setting at address f (a field of setfields).
+const sysvar* mirror(const void* f, int k) {
+  using namespace korvadata;
   for (const sysvar& v : table) {
     switch (v.k) {
       case kind::integer:
-        impi(v.name, *v.ifield);
+        if (v.ifield == f) return &v;
         break;
       case kind::real:
-        impr(v.name, *v.rfield);
+        if (v.rfield == f) return &v;
         break;
       case kind::cutoff:
-        impr(v.name, cut(v.slot));
+        if (f == &cut && v.slot == k) return &v;
         break;
       case kind::uplvals:
-        imprm(v.name, uplval, nuv);
+        if (f == &uplval || f == &nuv) return &v;
         break;
       case kind::tolppm:
-        imprm(v.name, tolppm, ntol);
+        if (f == &tolppm) return &v;
         break;
       case kind::tolpik:
-        imprm(v.name, tolpik, ntol);
+        if (f == &tolpik) return &v;
         break;
-      // The fields keep their defaults exactly: some are single-precision values that the
-      // 6-digit texts do not give back.
       case kind::gridi:
-        if (grset.ngstep) impi(v.name, *grset.ngstep);
-        break;
       case kind::gridr:
-        if (grset.ngstep) {
-          double* f = grreal(v.slot);
-          const double def = *f;
-          impr(v.name, def);
-          *f = def;
-        }
         break;
     }
   }
-  nr = 0;
-  nsstr = 0;
+  return nullptr;
+}
+
+// The variables of the numbers of b that d marks, each once, in the order of the table.
+std::vector<const sysvar*> marked(const std::vector<double>& b, const std::vector<int>& d) {
+  std::vector<bool> on(std::size(table), false);
+  std::size_t p = 0;
+  fields::each(korvadata::setfields, [&](const auto& f) {
+    const int n = static_cast<int>(b[p]);
+    for (int k = 1; k <= n; ++k)
+      if (d[p + k]) {
+        if (const sysvar* v = mirror(f.addr(), k)) on[v - table] = true;
+      }
+    p += n + 1;
+  });
+  std::vector<const sysvar*> vs;
+  for (std::size_t i = 0; i < std::size(table); ++i)
+    if (on[i]) vs.push_back(&table[i]);
+  return vs;
+}
+
+}  // namespace
+
+void inivar() {
+  defset();
+  for (const sysvar& v : table) mkvar(v);
+  korvadata::nr = 0;
+  korvadata::nsstr = 0;
   if (grset.nfd) *grset.nfd = 0;
 }
 
-// The settings' arrays get their defaults when first allocated.
-void aloset() {
-  using namespace korvadata;
-  auto fix = [](Array<double>& a, const double* def, int n) {
-    if (a.allocated()) return;
-    ralo(a, n, 0);
-    for (int i = 1; i <= n; ++i) a(i) = def[i - 1];
-  };
-  fix(cut, cutdef, ncut);
-  fix(uplval, upldef, nuv);
-  fix(tolppm, toldef, ntol);
-  fix(tolpik, toldef, ntol);
+// The variables of the changed settings are rewritten through the ordinary route (so that a
+// changed corr14 rebuilds the steric lists, as its assignment does); the settings are then
+// taken from b once more, exactly as handed over.
+void getset(const std::vector<double>& b) {
+  std::vector<int> d;
+  difset(b, d);
+  fields::get(korvadata::setfields, b);
+  for (const sysvar* v : marked(b, d)) mkvar(*v);
+  fields::get(korvadata::setfields, b);
+}
+
+std::vector<std::string> setnames(const std::vector<double>& b, const std::vector<int>& d) {
+  std::vector<std::string> names;
+  for (const sysvar* v : marked(b, d)) names.emplace_back(v->name);
+  return names;
 }
 
 }  // namespace korva

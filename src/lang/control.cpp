@@ -103,6 +103,9 @@ void advance(int k) {
   }
 }
 
+// Of the open parallel loop on this process: it ran an iteration, and it ran the loop's last.
+bool parran = false, parlast = false;
+
 // After the closing barrier of a parallel loop every process holds the value that process 0
 // ends with (first + n * step); a worker would otherwise keep the last value it ran.
 void endparallel(int k) {
@@ -376,6 +379,7 @@ void cmddo(const words_t& w, int n) {
   if (!par) return;
   agree(grpstep::loop);
   iploop = k;
+  parran = parlast = false;
   flushout();
   if (vardata::irank == 0) {
     // Process 0 hands out every iteration now and runs none itself.
@@ -421,6 +425,7 @@ void cmdedo() {
       iploop = 0;
       --dolev;
       agree(grpstep::loopend);
+      endset(parran, parlast);
       endparallel(k);
       return;
     }
@@ -432,6 +437,7 @@ void cmdedo() {
       iploop = 0;
       --dolev;
       agree(grpstep::loopend);
+      endset(parran, parlast);
       endparallel(k);
       return;
     }
@@ -442,6 +448,8 @@ void cmdedo() {
     lopcnt[k] = val;
     lopvar[k].assign(rtrim(std::string_view(name, vardata::maxnam)));
     lopend[k] = cnt;
+    parran = true;
+    parlast = parlast || cnt == 1;  // the count before the iteration: 1 before the last
     setloopvar(k);
     maclin(vardata::iunit) = loopnr[k];
     return;

@@ -8,6 +8,7 @@
 #include <complex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/array.h"
 
@@ -27,6 +28,21 @@ bool havseq();
 // the plot folder fills when it registers; empty, no name is a plot value.
 using grfvalfn = bool (*)(std::string_view name, int k, double& v);
 inline constinit grfvalfn grfval = nullptr;
+// The settings of the data store, which the end of a parallel loop gives from the process
+// of the loop's last iteration to every process. put writes them as numbers (each setting as
+// the count of its numbers followed by them); get takes such numbers back, the system
+// variables of the settings it changes included; dif marks with 1 in d (sized as b) the
+// numbers of b that differ from the settings held; names gives the system variables of the
+// marked numbers. Slots that the data store fills when it registers; empty, the end of a
+// parallel loop hands no settings over.
+struct sethooks {
+  void (*put)(std::vector<double>& b) = nullptr;
+  void (*get)(const std::vector<double>& b) = nullptr;
+  void (*dif)(const std::vector<double>& b, std::vector<int>& d) = nullptr;
+  std::vector<std::string> (*names)(const std::vector<double>& b,
+                                    const std::vector<int>& d) = nullptr;
+};
+inline constinit sethooks sthook;
 // The system functions of the data store, offered every intrinsic-function call first, over
 // the columns of the evaluator's operand table: name with n arguments in the slots
 // slots(1..n) (for n = 0, slots(1) is the operand's own slot). A call it recognises writes

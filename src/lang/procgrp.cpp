@@ -16,9 +16,11 @@
 
 #include "base/limits.h"
 #include "base/msg.h"
+#include "base/printarg.h"
 #include "base/text.h"
 #include "base/units.h"
 #include "lang/grpwait.h"
+#include "lang/hooks.h"
 #include "lang/vantel.h"
 #include "lang/vanteldata.h"
 #include "lang/vardata.h"
@@ -255,6 +257,38 @@ void getlin(std::string& line) {
   if (mpion) bcast(buf, static_cast<int>(sizeof buf), MPI_CHAR);
   std::memcpy(&len, buf, sizeof(int));
   line.assign(text, static_cast<std::size_t>(len));
+}
+
+void endset(bool ran, bool last) {
+  if (!mpion || !sthook.put) return;
+  // Which process ran the last iteration: exactly one did.
+  auto reduce = [](void* v, int n, MPI_Datatype t, MPI_Op op) {
+    MPI_Request rq;
+    MPI_Iallreduce(MPI_IN_PLACE, v, n, t, op, MPI_COMM_WORLD, &rq);
+    waitfor(rq, MPI_STATUS_IGNORE);
+  };
+  auto bcastfrom = [](void* v, int n, MPI_Datatype t, int root) {
+    MPI_Request rq;
+    MPI_Ibcast(v, n, t, root, MPI_COMM_WORLD, &rq);
+    waitfor(rq, MPI_STATUS_IGNORE);
+  };
+  int root = last ? vardata::irank : -1;
+  reduce(&root, 1, MPI_INT, MPI_MAX);
+  if (root < 0) return;
+  std::vector<double> b;
+  if (vardata::irank == root) sthook.put(b);
+  int n = static_cast<int>(b.size());
+  bcastfrom(&n, 1, MPI_INT, root);
+  b.resize(static_cast<std::size_t>(n));
+  bcastfrom(b.data(), n, MPI_DOUBLE, root);
+  std::vector<int> d(b.size(), 0);
+  if (ran && vardata::irank != root) sthook.dif(b, d);
+  reduce(d.data(), n, MPI_INT, MPI_MAX);
+  if (vardata::irank != root) sthook.get(b);
+  if (vardata::irank == 0)
+    for (const std::string& v : sthook.names(b, d))
+      wrnmsg("The processes of the parallel loop ended with different values of " + strq(v) +
+             ": each now holds the value of the last iteration.");
 }
 
 // The agreement's reduction meets every process: it is the barrier.

@@ -40,6 +40,11 @@ void getlin(std::string& line);
 // instead of waiting for ever in mismatched collectives.
 enum class grpstep { line = 1, sync, flag, redir, loop, loopend, stop };
 void agree(grpstep k);
+// The end of a parallel loop, after its agreed step, on every process: the settings of the
+// data store that the process of the loop's last iteration holds (last) are given to every
+// process; a process that ran iterations (ran) and ended with other values marks them, and
+// process 0 warns once for each setting so marked, by the name of its variable.
+void endset(bool ran, bool last);
 // The synchronize statement: all processes meet.
 void cmdsyc();
 // Shares process 0's flag with all processes, a step of kind k.

@@ -12,11 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "../support/store.h"
 #include "base/array.h"
 #include "base/fields.h"
 #include "base/limits.h"
 #include "core/korvadata.h"
 #include "core/korvadata_fields.h"
+#include "lang/vars.h"
 
 namespace korva {
 namespace {
@@ -1039,7 +1041,9 @@ template <class G>
 void resetsall(void (*reset)(), const G& group) {
   auto prime = [](const auto& f) {
     using F = std::decay_t<decltype(f)>;
-    if constexpr (F::what == fields::onreset::value)
+    if constexpr (F::what == fields::onreset::preset && !isarray<F>)
+      *f.v = other(*f.def);
+    else if constexpr (F::what == fields::onreset::value)
       *f.v = other(f.r);
     else if constexpr (isarray<F>)
       give(*f.a);
@@ -1050,7 +1054,12 @@ void resetsall(void (*reset)(), const G& group) {
   auto check = [&n](const auto& f) {
     using F = std::decay_t<decltype(f)>;
     ++n;
-    if constexpr (F::what == fields::onreset::value) {
+    if constexpr (F::what == fields::onreset::preset && !isarray<F>) {
+      EXPECT_EQ(*f.v, *f.def) << f.name();
+    } else if constexpr (F::what == fields::onreset::preset) {
+      ASSERT_EQ(f.a->size(), f.n) << f.name();
+      for (int i = 1; i <= f.n; ++i) EXPECT_EQ((*f.a)(i), f.def[i - 1]) << f.name();
+    } else if constexpr (F::what == fields::onreset::value) {
       EXPECT_EQ(*f.v, f.r) << f.name();
     } else if constexpr (isarray<F>) {
       if constexpr (F::what == fields::onreset::empty) {
@@ -1083,6 +1092,59 @@ TEST(DataStore, DstroyResetsEveryFieldOfTheGroups) {
   dshook.alocsa = [] { alocsa(0, 0); };
   resetsall(dstroy, allgroups);
   dshook = {};
+}
+
+// The settings: every one back at the value it is declared with, the arrays at their
+// default arrays; the reset of the data store leaves them alone.
+TEST(DataStore, DefsetGivesEverySettingItsDefault) {
+  resetsall(defset, std::tie(setfields));
+  EXPECT_EQ(wvdw, 2.0);
+  EXPECT_EQ(iseed, 3771);
+  EXPECT_EQ(nuv, 2);
+  EXPECT_EQ(uplval(2), 5.5);
+  EXPECT_EQ(tolppm(3), 0.4);
+  wvdw = 4.0;
+  tolppm(1) = 0.5;
+  dstroy();
+  EXPECT_EQ(wvdw, 4.0);
+  EXPECT_EQ(tolppm(1), 0.5);
+  defset();
+}
+
+// The settings as numbers: what putset writes, getset gives back exactly, with a list of
+// another length; difset marks the numbers of the settings that differ, and setnames names
+// their system variables.
+TEST(DataStore, SettingsAsNumbersGoAndComeBack) {
+  testsupport::store();
+  defset();
+  std::vector<double> start;
+  putset(start);
+  wvdw = 0.1234567891;
+  iseed = 17;
+  korvadata::cut(4) = 9.0;
+  nuv = 3;
+  ralo(uplval, 3, 0);
+  uplval(1) = 1.0, uplval(2) = 2.0, uplval(3) = 3.0;
+  std::vector<double> b;
+  putset(b);
+  std::vector<int> d;
+  difset(start, d);
+  EXPECT_EQ(setnames(start, d),
+            (std::vector<std::string>{"weight_vdw", "cut_aco", "seed", "upl_values"}));
+  defset();
+  difset(start, d);
+  EXPECT_EQ(std::count(d.begin(), d.end(), 1), 0);
+  getset(b);
+  EXPECT_EQ(wvdw, 0.1234567891);
+  EXPECT_EQ(iseed, 17);
+  EXPECT_EQ(korvadata::cut(4), 9.0);
+  ASSERT_EQ(nuv, 3);
+  ASSERT_EQ(uplval.size(), 3);
+  EXPECT_EQ(uplval(3), 3.0);
+  EXPECT_EQ(getval("weight_vdw"), "0.123457");  // the variables of the changed settings
+  EXPECT_EQ(getval("upl_values"), "1.0,2.0,3.0");
+  defset();
+  testsupport::store();
 }
 
 // The names a header of the store declares with "inline constinit" in namespace
@@ -1140,7 +1202,8 @@ TEST(DataStore, FieldListsNameEveryFieldOfTheirGroup) {
       {"korvadata_molecule.h", listed(std::tie(molfields))},
       {"korvadata_terms.h", terms},
       {"korvadata_restraints.h", listed(rstlists)},
-      {"korvadata_peaks.h", peaks}};
+      {"korvadata_peaks.h", peaks},
+      {"korvadata_settings.h", listed(std::tie(setfields))}};
   for (auto& [header, names] : groups) {
     SCOPED_TRACE(header);
     const std::vector<std::string> d = declared(header);

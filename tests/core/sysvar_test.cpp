@@ -91,44 +91,13 @@ std::vector<double> numbers(std::string_view text) {
   return v;
 }
 
-// The settings as the store initialises them, copied before any test runs: the store is
-// constant-initialised, so it holds its initial values already while the tests' own
-// statics are made.
-struct snapshot {
-  static constexpr double* reals[] = {
-      &korvadata::wupl, &korvadata::wlol,   &korvadata::wvdw,   &korvadata::waco,
-      &korvadata::wcco, &korvadata::wrdc,   &korvadata::wcsa,   &korvadata::wpcs,
-      &korvadata::wide, &korvadata::wsyd,   &korvadata::wgyr,   &korvadata::wacs,
-      &korvadata::corr14, &korvadata::tfasym, &korvadata::tfoffs, &korvadata::viocap,
-      &korvadata::cutloc};
-  static constexpr int* ints[] = {&korvadata::nactyp, &korvadata::level,  &korvadata::modetf,
-                                  &korvadata::nvpowr, &korvadata::irsvd,  &korvadata::iseed,
-                                  &korvadata::iswap,  &korvadata::iexpnd, &korvadata::ipseud,
-                                  &korvadata::nuv};
-  double r[std::size(reals)];
-  int i[std::size(ints)];
-  snapshot() {
-    for (std::size_t k = 0; k < std::size(reals); ++k) r[k] = *reals[k];
-    for (std::size_t k = 0; k < std::size(ints); ++k) i[k] = *ints[k];
-  }
-  // Back to the initial values; the arrays get their defaults again from aloset.
-  void restore() const {
-    for (std::size_t k = 0; k < std::size(reals); ++k) *reals[k] = r[k];
-    for (std::size_t k = 0; k < std::size(ints); ++k) *ints[k] = i[k];
-    for (auto* a : {&korvadata::cut, &korvadata::uplval, &korvadata::tolppm, &korvadata::tolpik})
-      a->release();
-  }
-};
-const snapshot initial;
-
 class SysVars : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::store();
     msgdata::infos = msgdata::infof = 3;
     clrerr();
-    initial.restore();
-    inivar();
+    inivar();  // the settings at their defaults, as at start
     clrerr();
   }
   void TearDown() override { clrerr(); }
@@ -317,7 +286,9 @@ TEST_F(SysVars, ElementAssignmentRereadsTheWholeList) {
 }
 
 // The variables are made from the settings as they stand: a default lives only in the store.
-TEST_F(SysVars, VariablesAreCreatedFromTheSettings) {
+// inivar first stores every default in its setting and then creates the variable from it,
+// whatever the settings held before.
+TEST_F(SysVars, VariablesAreCreatedFromTheDefaults) {
   korvadata::wcco = 0.25;
   korvadata::modetf = 4;
   korvadata::cut(8) = 12.5;
@@ -328,11 +299,14 @@ TEST_F(SysVars, VariablesAreCreatedFromTheSettings) {
   testsupport::store();
   inivar();
   EXPECT_FALSE(haverr());
-  EXPECT_EQ(val("weight_cco"), "0.25");
-  EXPECT_EQ(val("tf_type"), "4");
-  EXPECT_EQ(val("cut_ide"), "12.5");
-  EXPECT_EQ(val("tolpeak"), "0.02,0.02,0.4,0.4,0.0,0.7,0.0,0.0");
-  EXPECT_EQ(val("upl_values"), "1.0,2.0,3.0");
+  EXPECT_EQ(val("weight_cco"), "0.05");
+  EXPECT_EQ(korvadata::wcco, 0.05);
+  EXPECT_EQ(val("tf_type"), "2");
+  EXPECT_EQ(korvadata::modetf, 2);
+  EXPECT_EQ(val("cut_ide"), "30.0");
+  EXPECT_EQ(val("tolpeak"), "0.02,0.02,0.4,0.4,0.0,0.0,0.0,0.0");
+  EXPECT_EQ(val("upl_values"), "2.4,5.5");
+  EXPECT_EQ(korvadata::nuv, 2);
   EXPECT_EQ(val("weight_upl"), "1.0");
 }
 

@@ -28,16 +28,18 @@ class PendroTest : public testsupport::atomtest {
  protected:
   void SetUp() override {
     atomtest::SetUp();
-    ralo2l(coo, 3, 0, na * (nstr20 + 1), 0, 0);
+    // A bundle of 20 structures sized for this molecule, all selected.
+    delstr();
+    alostr(nstr20, 0);
     coo.fill(0.0);
     nsstr = nstr20;
-    ialo(isstr, nstr20, 0);
     for (int s = 1; s <= nstr20; ++s) isstr(s) = s;
     ndco = 0;
   }
   void TearDown() override {
     atomtest::TearDown();
-    nsstr = ndco = 0;
+    delstr();
+    ndco = 0;
   }
 
   // In structure s HA2 and HA3 lie at distances d2 and d3 from H of ALA 1.
