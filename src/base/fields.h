@@ -26,11 +26,12 @@
 //   count (x, "x" [, r])   a count or flag that the reset sets to r (0, false by default).
 //   released (f)   the entry or part field f, released by the reset instead of being left
 //       without entries.
-//   part (a [, n1], np [, empty]), part (a [, n1], used)   an array whose last two
-//       dimensions run over the parts k of each entry t, (k, t) or (1:n1, k, t): the atoms
-//       of each peak list, the atoms or angles of each residue type. The part extent is the
-//       variable np of the store (the number of atoms), or, with used, the one resize is
-//       given; copying entry i copies its parts 1..used(i) only and leaves those beyond.
+//   part (a, np [, empty]), part (a [, n1], used)   an array whose last two dimensions run
+//       over the parts k of each entry t, (k, t) or (1:n1, k, t): the atoms of each peak
+//       list, the atoms or angles of each residue type. The part extent is the variable np
+//       of the store (the number of atoms), or, with used, the one resize is given; copying
+//       entry i copies all its parts, or with used its parts 1..used(i) only and leaves
+//       those beyond.
 //   block (a [, n1], lo, b), slot (a, lo [, empty]), mark (a, lo [, empty])   an array over
 //       the slots 0..m of a bundle, elements lo..hi(m) of its last dimension: slot s of a
 //       block field holds the elements s*b + 1..s*b + b (b a variable of the store, the
@@ -150,6 +151,15 @@ struct countfield {
   void reset() const { *v = r; }
 };
 
+// Sets an element x of an array of element type T to the empty value e.
+template <class T, class E>
+void setempty(T& x, const E& e) {
+  if constexpr (std::is_same_v<E, valinit>)
+    x = T{};
+  else
+    x = e;
+}
+
 template <class F>
 struct releasedfield : F {
   static constexpr onreset what = onreset::release;
@@ -192,12 +202,7 @@ struct partfield {
     column(i, j, used ? (*used)(i) : parts(), [](const auto& x, auto& y) { y = x; });
   }
   void init(int i) const {
-    column(i, i, parts(), [this](auto& x, auto&) {
-      if constexpr (std::is_same_v<E, valinit>)
-        x = typename arrayof<A>::type{};
-      else
-        x = empty;
-    });
+    column(i, i, parts(), [this](auto& x, auto&) { setempty(x, empty); });
   }
   void reset() const { resize(0, 0); }
 };
@@ -259,12 +264,7 @@ struct slotfield {
     if (copied) column(i, j, [](const auto& x, auto& y) { y = x; });
   }
   void init(int i) const {
-    column(i, i, [this](auto& x, auto&) {
-      if constexpr (std::is_same_v<E, valinit>)
-        x = typename arrayof<A>::type{};
-      else
-        x = empty;
-    });
+    column(i, i, [this](auto& x, auto&) { setempty(x, empty); });
   }
   void reset() const { reslot(0, -1); }
 };
@@ -346,21 +346,15 @@ template <class T>
 constexpr slotfield<Array2<T>, valinit> block(Array2<T>& a, int n1, int lo, const int& b) {
   return {&a, n1, lo, &b, true, {}};
 }
-template <class T>
-constexpr slotfield<Array<T>, valinit> slot(Array<T>& a, int lo) {
-  return {&a, 0, lo, nullptr, true, {}};
-}
-template <class T, class E>
-constexpr slotfield<Array<T>, E> slot(Array<T>& a, int lo, E empty) {
+template <class T, class E = valinit>
+constexpr slotfield<Array<T>, E> slot(Array<T>& a, int lo, E empty = {}) {
   return {&a, 0, lo, nullptr, true, empty};
 }
-template <class T>
-constexpr slotfield<Array<T>, valinit> mark(Array<T>& a, int lo) {
-  return {&a, 0, lo, nullptr, false, {}};
-}
-template <class T, class E>
-constexpr slotfield<Array<T>, E> mark(Array<T>& a, int lo, E empty) {
-  return {&a, 0, lo, nullptr, false, empty};
+template <class T, class E = valinit>
+constexpr slotfield<Array<T>, E> mark(Array<T>& a, int lo, E empty = {}) {
+  slotfield<Array<T>, E> f = slot(a, lo, empty);
+  f.copied = false;
+  return f;
 }
 
 // ---- The routines over a list ----------------------------------------------------------
