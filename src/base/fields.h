@@ -29,12 +29,28 @@
 //   setting (a, def)   an array setting whose default is the constant array def: the reset
 //       sizes it to the elements of def and copies them; prepare does so once, when it is
 //       not allocated.
+//   released (f)   the entry or part field f, released by the reset instead of being left
+//       without entries.
+//   part (a, np [, empty]), part (a [, n1], used)   an array whose last two dimensions run
+//       over the parts k of each entry t, (k, t) or (1:n1, k, t): the atoms of each peak
+//       list, the atoms or angles of each residue type. The part extent is the variable np
+//       of the store (the number of atoms), or, with used, the one resize is given; copying
+//       entry i copies all its parts, or with used its parts 1..used(i) only and leaves
+//       those beyond.
+//   block (a [, n1], lo, b), slot (a, lo [, empty]), mark (a, lo [, empty])   an array over
+//       the slots 0..m of a bundle, elements lo..hi(m) of its last dimension: slot s of a
+//       block field holds the elements s*b + 1..s*b + b (b a variable of the store, the
+//       elements lo..0 going with slot 0), slot s of a slot or mark field the element s.
+//       fits and reslot below size them; a structure copied copies its block and slot
+//       fields, not the marks (the selection of the slots). The reset leaves slot 0 only.
 //
 // The settings can also be written as numbers (put) and taken back (get): each as the count
 // of its numbers followed by the numbers, in the order of the list. That is how a process
 // hands its settings to the others.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <tuple>
 #include <type_traits>
@@ -211,6 +227,125 @@ struct arraysetfield {
   }
 };
 
+// Sets an element x of an array of element type T to the empty value e.
+template <class T, class E>
+void setempty(T& x, const E& e) {
+  if constexpr (std::is_same_v<E, valinit>)
+    x = T{};
+  else
+    x = e;
+}
+
+template <class F>
+struct releasedfield : F {
+  static constexpr onreset what = onreset::release;
+  void reset() const { this->a->release(); }
+};
+
+template <class A, class E>
+struct partfield {
+  static constexpr onreset what = onreset::empty;
+  static_assert(arrayof<A>::rank >= 2);
+  A* a;
+  int n1;
+  const int* np;           // the part extent; nullptr: given to resize
+  const Array<int>* used;  // the parts of entry i are 1..used(i); nullptr: all
+  E empty;
+
+  const char* name() const { return a->name(); }
+  // The part extent the array holds.
+  int parts() const { return a->extent(arrayof<A>::rank - 1); }
+  void resize(int n, int spare, int k) const {
+    if (np) k = *np;
+    if constexpr (arrayof<A>::rank == 2)
+      alo2(*a, k, n, 0, spare);
+    else
+      alo3(*a, n1, k, n, 0, 0, spare);
+  }
+  void resize(int n, int spare) const { resize(n, spare, a->allocated() ? parts() : 0); }
+  // Applies f to every element of the first np parts of entry i (with the matching one of
+  // entry j).
+  template <class F>
+  void column(int i, int j, int np, F&& f) const {
+    for (int k = 1; k <= np; ++k) {
+      if constexpr (arrayof<A>::rank == 2)
+        f((*a)(k, i), (*a)(k, j));
+      else
+        for (int m = 1; m <= n1; ++m) f((*a)(m, k, i), (*a)(m, k, j));
+    }
+  }
+  void copy(int i, int j) const {
+    column(i, j, used ? (*used)(i) : parts(), [](const auto& x, auto& y) { y = x; });
+  }
+  void init(int i) const {
+    column(i, i, parts(), [this](auto& x, auto&) { setempty(x, empty); });
+  }
+  void reset() const { resize(0, 0); }
+};
+
+template <class A, class E>
+struct slotfield {
+  static constexpr onreset what = onreset::empty;
+  A* a;
+  int n1;         // rank 2: the leading extent
+  int lo;         // the lower bound of the last dimension
+  const int* b;   // the elements of a slot; nullptr: one, element s
+  bool copied;    // copied with the structure (not a mark)
+  E empty;
+
+  const char* name() const { return a->name(); }
+  // The upper bound for slots 0..m, refused (fatal) beyond the range of an index.
+  int hi(int m) const {
+    if (!b) return m;
+    const long long e = static_cast<long long>(*b) * (static_cast<long long>(m) + 1);
+    if (e >= INT_MAX) aloerr("copy", __LINE__);
+    return static_cast<int>(e);
+  }
+  int first(int s) const { return b ? s * *b + 1 : s; }
+  int last(int s) const { return b ? s * *b + *b : s; }
+  bool fits(int m) const {
+    if constexpr (arrayof<A>::rank == 1)
+      return a->lbound() == lo && a->ubound() == hi(m);
+    else
+      return a->lbound(2) == lo && a->ubound(2) == hi(m);
+  }
+  // Sizes the array for slots 0..m with every element new, then puts back the elements of
+  // the old array from lo through the end of slot k (none when k < 0).
+  void reslot(int m, int k) const {
+    A old = std::move(*a);
+    if constexpr (arrayof<A>::rank == 1)
+      alol(*a, lo, hi(m), 0);
+    else
+      alo2l(*a, n1, lo, hi(m), 0, 0);
+    if constexpr (!std::is_same_v<E, valinit>) a->fill(empty);
+    if (k < 0) return;
+    if constexpr (arrayof<A>::rank == 1) {
+      for (int e = std::max(lo, old.lbound()); e <= std::min(hi(k), old.ubound()); ++e)
+        (*a)(e) = old(e);
+    } else {
+      for (int e = std::max(lo, old.lbound(2)); e <= std::min(hi(k), old.ubound(2)); ++e)
+        for (int x = 1; x <= n1; ++x) (*a)(x, e) = old(x, e);
+    }
+  }
+  template <class F>
+  void column(int i, int j, F&& f) const {
+    for (int e = first(i), d = first(j) - e; e <= last(i); ++e) {
+      if constexpr (arrayof<A>::rank == 1)
+        f((*a)(e), (*a)(e + d));
+      else
+        for (int x = 1; x <= n1; ++x) f((*a)(x, e), (*a)(x, e + d));
+    }
+  }
+  void copy(int i, int j) const {
+    if (copied) column(i, j, [](const auto& x, auto& y) { y = x; });
+  }
+  void init(int i) const {
+    column(i, i, [this](auto& x, auto&) { setempty(x, empty); });
+  }
+  void reset() const { reslot(0, -1); }
+};
+
+// ---- Making the fields of a list -------------------------------------------------------
 // ---- Making the fields of a list -------------------------------------------------------
 
 template <class T>
@@ -264,6 +399,45 @@ constexpr settingfield<std::remove_pointer_t<decltype(P)>> setting(const char* n
 template <class T, std::size_t N>
 constexpr arraysetfield<T> setting(Array<T>& a, const T (&def)[N]) {
   return {&a, def, static_cast<int>(N)};
+template <class F>
+constexpr releasedfield<F> released(F f) {
+  return {f};
+}
+
+template <class T>
+constexpr partfield<Array2<T>, valinit> part(Array2<T>& a, const int& np) {
+  return {&a, 0, &np, nullptr, {}};
+}
+template <class T, class E>
+constexpr partfield<Array2<T>, E> part(Array2<T>& a, const int& np, E empty) {
+  return {&a, 0, &np, nullptr, empty};
+}
+template <class T>
+constexpr partfield<Array2<T>, valinit> part(Array2<T>& a, const Array<int>& used) {
+  return {&a, 0, nullptr, &used, {}};
+}
+template <class T>
+constexpr partfield<Array3<T>, valinit> part(Array3<T>& a, int n1, const Array<int>& used) {
+  return {&a, n1, nullptr, &used, {}};
+}
+
+template <class T>
+constexpr slotfield<Array<T>, valinit> block(Array<T>& a, int lo, const int& b) {
+  return {&a, 0, lo, &b, true, {}};
+}
+template <class T>
+constexpr slotfield<Array2<T>, valinit> block(Array2<T>& a, int n1, int lo, const int& b) {
+  return {&a, n1, lo, &b, true, {}};
+}
+template <class T, class E = valinit>
+constexpr slotfield<Array<T>, E> slot(Array<T>& a, int lo, E empty = {}) {
+  return {&a, 0, lo, nullptr, true, empty};
+}
+template <class T, class E = valinit>
+constexpr slotfield<Array<T>, E> mark(Array<T>& a, int lo, E empty = {}) {
+  slotfield<Array<T>, E> f = slot(a, lo, empty);
+  f.copied = false;
+  return f;
 }
 
 // ---- The routines over a list ----------------------------------------------------------
@@ -278,6 +452,33 @@ void each(const L& list, F&& f) {
 template <class L>
 void resize(const L& list, int n, int spare) {
   each(list, [=](const auto& f) { f.resize(n, spare); });
+}
+// As resize, the part fields without a part extent of their own sized for k parts.
+template <class L>
+void resize(const L& list, int n, int spare, int k) {
+  each(list, [=](const auto& f) {
+    if constexpr (requires { f.resize(n, spare, k); })
+      f.resize(n, spare, k);
+    else
+      f.resize(n, spare);
+  });
+}
+// True when every slot field of the list holds exactly the slots 0..m.
+template <class L>
+bool fits(const L& list, int m) {
+  bool ok = true;
+  each(list, [&](const auto& f) {
+    if constexpr (requires { f.fits(m); }) ok = ok && f.fits(m);
+  });
+  return ok;
+}
+// Sizes the slot fields of the list for slots 0..m, new slots empty, keeping slots 0..k of
+// the old arrays (none when k < 0).
+template <class L>
+void reslot(const L& list, int m, int k) {
+  each(list, [=](const auto& f) {
+    if constexpr (requires { f.reslot(m, k); }) f.reslot(m, k);
+  });
 }
 // Copies every element of entry i of the entry arrays to entry j; nothing when i = j.
 template <class L>

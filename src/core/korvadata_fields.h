@@ -11,10 +11,12 @@
 
 #include "base/fields.h"
 #include "base/limits.h"
+#include "core/korvadata_library.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_peaks.h"
 #include "core/korvadata_restraints.h"
 #include "core/korvadata_settings.h"
+#include "core/korvadata_structures.h"
 #include "core/korvadata_terms.h"
 
 namespace korva::korvadata {
@@ -144,9 +146,7 @@ inline constexpr auto acsfields = std::tuple{
     fields::held(iaacs), fields::held(acs),    fields::held(nacsa),  fields::held(iacsa),
     fields::held(dacs),  fields::held(isviol), fields::held(acviol), fields::count(nacs, "nacs")};
 
-// The peak rows with the empty row; the peak lists and their per-atom columns, which alopkl
-// sizes and the reset (delpik) releases; the shift-entry list and the calibration constant,
-// which the reset keeps.
+// The peak rows with the empty row.
 inline constexpr auto pikfields = std::tuple{
     fields::entry(npk, nopeak),   fields::entry(ipkl, 0),      fields::entry(ppm, 8, nopos),
     fields::entry(ipa, 8, 0),     fields::entry(iparef, 8, 0), fields::entry(vol, 0.0),
@@ -154,15 +154,30 @@ inline constexpr auto pikfields = std::tuple{
     fields::entry(suppik, 0.0),   fields::entry(pupl, noupl),  fields::entry(volcon, 1.0),
     fields::entry(intmod, 'e'),   fields::entry(inpk, 1),      fields::entry(psel, true),
     fields::entry(istat, 0),      fields::entry(nvpeak),       fields::count(npeaks, "npeaks")};
+// The peak lists 1..npkl and their per-atom columns (a, l): alopkl sizes them, the reset
+// (delpik) releases them. A new list starts with these fields value-initialised.
 inline constexpr auto pklfields = std::tuple{
-    fields::count(npkl, "npkl"), fields::held(ndim),    fields::held(iperm),
-    fields::held(ipel),          fields::held(tolpkl),  fields::held(pklnam),
-    fields::held(ipspec),        fields::held(cslnam),  fields::held(specnam),
-    fields::held(sw),            fields::held(sf),      fields::held(lab),
-    fields::held(aobs),          fields::held(acal),    fields::held(iprot),
-    fields::held(shift),         fields::held(dshift),  fields::held(iprotr),
-    fields::held(shiftr),        fields::count(refcsl, "refcsl"), fields::kept(ncu, "ncu"),
-    fields::kept(iacu),          fields::kept(cu),      fields::kept(dcu),
+    fields::count(npkl, "npkl"),
+    fields::released(fields::entry(ndim)),    fields::released(fields::entry(iperm, 8)),
+    fields::released(fields::entry(ipel, 8)), fields::released(fields::entry(tolpkl, 8)),
+    fields::released(fields::entry(pklnam)),  fields::released(fields::entry(ipspec)),
+    fields::released(fields::entry(specnam)), fields::released(fields::entry(sw, 8)),
+    fields::released(fields::entry(sf, 8)),   fields::released(fields::entry(lab, 8)),
+    fields::released(fields::part(aobs, na))};
+// The shift columns of each list, sized and released with the lists: a new list starts
+// with those of the list before it, the first one with these empty values.
+inline constexpr auto cslfields = std::tuple{
+    fields::released(fields::entry(cslnam)),
+    fields::released(fields::part(acal, na, 0.0)),
+    fields::released(fields::part(iprot, na, 0)),
+    fields::released(fields::part(shift, na, noshft)),
+    fields::released(fields::part(dshift, na, 0.0)),
+    fields::released(fields::part(iprotr, na, 0)),
+    fields::released(fields::part(shiftr, na, noshft)),
+    fields::count(refcsl, "refcsl")};
+// The shift-entry list and the calibration constant, which the reset keeps.
+inline constexpr auto cufields = std::tuple{
+    fields::kept(ncu, "ncu"), fields::kept(iacu), fields::kept(cu), fields::kept(dcu),
     fields::kept(calcon, "calcon")};
 
 // The settings with their defaults: the reset (defset) gives every one of them back the
@@ -188,5 +203,36 @@ inline constexpr auto setfields = std::tuple{
     fields::setting(uplval, upldef), fields::setting<&iswap>("iswap"),
     fields::setting<&iexpnd>("iexpnd"), fields::setting<&ipseud>("ipseud"),
     fields::setting(tolppm, toldef), fields::setting(tolpik, toldef)};
+// The residue library, which survives the reset: the atom types 1..nattyp, the residue
+// types 1..naa, and per type its angles (k, t), k = 1..ndih(t), and its atoms (k, t),
+// k = 1..nat(t). alolib sizes the lists, copaa copies a type through them.
+inline constexpr auto attfields = std::tuple{
+    fields::kept(nattyp, "nattyp"), fields::entry(attyp), fields::entry(atrad),
+    fields::entry(iatel),           fields::entry(iathb)};
+inline constexpr auto aafields = std::tuple{
+    fields::kept(naa, "naa"),       fields::kept(maxat, "maxat"), fields::kept(maxdih, "maxdih"),
+    fields::kept(libdir, "libdir"), fields::kept(im, "im"),       fields::entry(aatyp),
+    fields::entry(aanam),           fields::entry(aanaml),        fields::entry(nat),
+    fields::entry(ndih),            fields::entry(ifirat),        fields::entry(lasat)};
+inline constexpr auto aadfields = std::tuple{
+    fields::part(dihnam, ndih), fields::part(dinaml, ndih), fields::part(idihat, 4, ndih),
+    fields::part(ldihat, ndih)};
+inline constexpr auto aaafields = std::tuple{
+    fields::part(atnam, nat),  fields::part(atnaml, nat),   fields::part(iattyp, nat),
+    fields::part(coord, 3, nat), fields::part(icon, 4, nat), fields::part(ipatom, nat),
+    fields::part(ncstab, nat), fields::part(cstab, 4, nat)};
+
+// The structure bundle: the slots 0..nstr of the structures with their selection marks,
+// the current structure's target value and type, and the figures of the last dynamics
+// run, which live as long as the program. The reset (delstr) leaves the current structure
+// only, sized for the current na and nd.
+inline constexpr auto strfields = std::tuple{
+    fields::block(coo, 3, 0, na),     fields::block(dval, -6, nd), fields::block(ias, 1, na),
+    fields::slot(target, 0, freestr), fields::slot(istyp, 0, 1),   fields::mark(ssel, 1, true),
+    fields::mark(isstr, 1),           fields::count(nsstr, "nsstr"), fields::kept(tf, "tf"),
+    fields::kept(i0styp, "i0styp"),   fields::kept(dt, "dt"),      fields::kept(ek, "ek"),
+    fields::kept(emean, "emean"),     fields::kept(erms, "erms"),  fields::kept(ekmean, "ekmean"),
+    fields::kept(ekrms, "ekrms"),     fields::kept(derms, "derms"),
+    fields::kept(stprms, "stprms"),   fields::kept(stpmax, "stpmax")};
 
 }  // namespace korva::korvadata

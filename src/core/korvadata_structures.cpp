@@ -3,11 +3,8 @@
 #include "core/korvadata_structures.h"
 
 #include <algorithm>
-#include <climits>
 
-#include "base/limits.h"
-#include "core/korvadata_library.h"
-#include "core/korvadata_molecule.h"
+#include "core/korvadata_fields.h"
 
 namespace korva {
 
@@ -16,20 +13,8 @@ namespace {
 // The bundle's slot count nstr, -1 when it does not exist.
 int nslots() { return korvadata::target.allocated() ? korvadata::target.ubound() : -1; }
 
-// Elements of nstr + 1 blocks of n, refused (fatal) beyond the range of an index.
-int blocks(int n, int nstr) {
-  long long e = static_cast<long long>(n) * (static_cast<long long>(nstr) + 1);
-  if (e >= INT_MAX) aloerr("copy", __LINE__);
-  return static_cast<int>(e);
-}
-
 // The arrays hold whole blocks of the current molecule for nstr slots.
-bool fits(int nstr) {
-  using namespace korvadata;
-  const int na1 = blocks(na, nstr), nd1 = blocks(nd, nstr);
-  return dval.lbound() == -6 && dval.ubound() == nd1 && coo.lbound(2) == 0 &&
-         coo.ubound(2) == na1 && ias.size() == na1;
-}
+bool fits(int nstr) { return fields::fits(korvadata::strfields, nstr); }
 
 // The current structure's work copy of stswap: coordinates 0..na, angles -6..nd, target.
 constinit Array2<double> swcoo{"swcoo"};
@@ -44,34 +29,9 @@ void alostr(int n, int spare) {
   const int nold = nslots();
   const bool rebuild = n == 0 && spare == 0;
   if (nold >= 0 && !rebuild && (spare == 0 ? nold == n : nold >= n) && fits(nold)) return;
-  // The old arrays are moved aside and what the new slots share with them is put back; a
-  // rebuild with (0, 0) keeps nothing.
-  Array2<double> ocoo = std::move(coo);
-  Array<double> odval = std::move(dval), otarget = std::move(target);
-  Array<int> oias = std::move(ias), oistyp = std::move(istyp), oisstr = std::move(isstr);
-  Array<bool> ossel = std::move(ssel);
-  ralo2l(coo, 3, 0, blocks(na, m), 0, 0);
-  ralol(dval, -6, blocks(nd, m), 0);
-  ialo(ias, blocks(na, m), 0);
-  ralol(target, 0, m, 0);
-  ialol(istyp, 0, m, 0);
-  lalo(ssel, m, 0);
-  ialo(isstr, m, 0);
-  target.fill(freestr);
-  istyp.fill(1);
-  ssel.fill(true);
+  // What the new slots share with the old ones is kept; a rebuild with (0, 0) keeps nothing.
+  fields::reslot(strfields, m, nold < 0 || rebuild ? -1 : std::min(nold, n));
   im = 0;
-  if (nold < 0 || rebuild) return;
-  const int k = std::min(nold, n);
-  for (int s = 1; s <= std::min(k, oisstr.ubound()); ++s) isstr(s) = oisstr(s);
-  for (int s = 1; s <= std::min(k, ossel.ubound()); ++s) ssel(s) = ossel(s);
-  for (int s = 0; s <= std::min(k, otarget.ubound()); ++s) target(s) = otarget(s);
-  for (int s = 0; s <= std::min(k, oistyp.ubound()); ++s) istyp(s) = oistyp(s);
-  for (int c = std::max(0, ocoo.lbound(2)); c <= std::min(blocks(na, k), ocoo.ubound(2)); ++c)
-    for (int x = 1; x <= 3; ++x) coo(x, c) = ocoo(x, c);
-  for (int d = std::max(-6, odval.lbound()); d <= std::min(blocks(nd, k), odval.ubound()); ++d)
-    dval(d) = odval(d);
-  for (int a = 1; a <= std::min(blocks(na, k), oias.ubound()); ++a) ias(a) = oias(a);
 }
 
 void copstr(int i, int j) {
@@ -80,18 +40,12 @@ void copstr(int i, int j) {
   alostr(std::max(i, j), -1);
   target(0) = tf;
   istyp(0) = i0styp;
-  istyp(j) = istyp(i);
-  target(j) = target(i);
-  const int di = i * nd, dj = j * nd;
-  for (int d = 1; d <= nd; ++d) dval(dj + d) = dval(di + d);
+  fields::copy(strfields, i, j);
+  // A structure made current gets unit rigid-body parameters.
   if (j == 0) {
     for (int d = -6; d <= -1; ++d) dval(d) = 0.0;
     dval(0) = 1.0;
   }
-  const int ai = i * na, aj = j * na;
-  for (int a = 1; a <= na; ++a)
-    for (int x = 1; x <= 3; ++x) coo(x, aj + a) = coo(x, ai + a);
-  for (int a = 1; a <= na; ++a) ias(aj + a) = ias(ai + a);
   i0styp = istyp(0);
   tf = target(0);
 }
@@ -116,10 +70,7 @@ void stswap() {
   im = 0;
 }
 
-void delstr() {
-  alostr(0, 0);
-  korvadata::nsstr = 0;
-}
+void delstr() { fields::reset(korvadata::strfields); }
 
 keepcur::keepcur() {
   using namespace korvadata;

@@ -1062,7 +1062,9 @@ void resetsall(void (*reset)(), const G& group) {
     } else if constexpr (F::what == fields::onreset::value) {
       EXPECT_EQ(*f.v, f.r) << f.name();
     } else if constexpr (isarray<F>) {
-      if constexpr (F::what == fields::onreset::empty) {
+      if constexpr (requires { f.fits(0); }) {
+        EXPECT_TRUE(f.fits(0)) << f.name();  // a bundle keeps the current structure
+      } else if constexpr (F::what == fields::onreset::empty) {
         EXPECT_TRUE(f.a->allocated()) << f.name();
         EXPECT_EQ(f.a->size(), 0) << f.name();
       } else {
@@ -1077,8 +1079,10 @@ void resetsall(void (*reset)(), const G& group) {
 // The lists of each group of the reset.
 const auto rstlists = std::tie(dcofields, acofields, ccofields, rdcfields, pcsfields, csafields,
                                csatfields, rtenfields, ptenfields, symfields, gyrfields, acsfields);
-const auto allgroups = std::tuple_cat(std::tie(molfields, trmfields), rstlists,
-                                      std::tie(pikfields, pklfields));
+const auto peaklists = std::tie(pikfields, pklfields, cslfields, cufields);
+const auto liblists = std::tie(attfields, aafields, aadfields, aaafields);
+const auto allgroups =
+    std::tuple_cat(std::tie(molfields, trmfields), rstlists, peaklists, std::tie(strfields));
 
 TEST(DataStore, DelrstResetsEveryRestraintField) {
   fresh(4, 3);
@@ -1194,7 +1198,7 @@ std::vector<std::string> lacking(std::vector<std::string> a, std::vector<std::st
 TEST(DataStore, FieldListsNameEveryFieldOfTheirGroup) {
   // The change stamps of the peak rows and of the interaction list stand outside the lists
   // on purpose: no reset may lower them.
-  std::vector<std::string> peaks = listed(std::tie(pikfields, pklfields));
+  std::vector<std::string> peaks = listed(peaklists);
   peaks.insert(peaks.end(), {"pkstamp", "pkwhat"});
   std::vector<std::string> terms = listed(std::tie(trmfields));
   terms.push_back("ilstamp");
@@ -1203,11 +1207,13 @@ TEST(DataStore, FieldListsNameEveryFieldOfTheirGroup) {
       {"korvadata_terms.h", terms},
       {"korvadata_restraints.h", listed(rstlists)},
       {"korvadata_peaks.h", peaks},
-      {"korvadata_settings.h", listed(std::tie(setfields))}};
+      {"korvadata_settings.h", listed(std::tie(setfields))},
+      {"korvadata_library.h", listed(liblists)},
+      {"korvadata_structures.h", listed(std::tie(strfields))}};
   for (auto& [header, names] : groups) {
     SCOPED_TRACE(header);
     const std::vector<std::string> d = declared(header);
-    EXPECT_GT(d.size(), 20u);
+    EXPECT_GT(d.size(), 10u);
     EXPECT_EQ(lacking(d, names), std::vector<std::string>{}) << "declared, not listed";
     EXPECT_EQ(lacking(names, d), std::vector<std::string>{}) << "listed, not declared";
     EXPECT_EQ(names.size(), d.size()) << "a field listed twice";
@@ -1247,6 +1253,45 @@ TEST(DataStore, AFieldAddedToAListNeedsNoOtherLine) {
   EXPECT_TRUE(scratch.allocated());
   EXPECT_EQ(scratch.extent(2), 0);
   EXPECT_FALSE(scratchw.allocated());
+}
+
+// The same for a field of parts, sized with the residue types and copied for the parts a
+// type uses, and for a block field of the bundle, kept by the resizing and copied with a
+// structure.
+constinit Array3<int> scratchp{"scratchp"};
+constinit Array<double> scratchb{"scratchb"};
+
+TEST(DataStore, APartOrBlockFieldAddedToAListNeedsNoOtherLine) {
+  fresh(4, 3);
+  const auto parts = std::tuple_cat(aaafields, std::tuple{fields::part(scratchp, 2, nat)});
+  alolib(2, 3, 3, 4, 0);
+  fields::resize(parts, 3, 0, 4);
+  ASSERT_EQ(scratchp.extent(2), 4);
+  ASSERT_EQ(scratchp.extent(3), 3);
+  filltype(1, 4);
+  filltype(2, 3);
+  for (int t = 1; t <= 2; ++t)
+    for (int k = 1; k <= 4; ++k) scratchp(2, k, t) = 10 * t + k;
+  fields::copy(parts, 2, 1);  // type 2 uses 3 atoms: atom 4 of type 1 is left
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(scratchp(2, k, 1), 20 + k) << k;
+  EXPECT_EQ(scratchp(2, 4, 1), 14);
+  EXPECT_EQ(atnam(3, 1), "A23");
+
+  const auto bundle = std::tuple_cat(strfields, std::tuple{fields::block(scratchb, 1, nd)});
+  fields::reslot(bundle, 2, -1);
+  ASSERT_TRUE(fields::fits(bundle, 2));
+  for (int e = 1; e <= 9; ++e) scratchb(e) = e;
+  fields::reslot(bundle, 4, 2);
+  ASSERT_EQ(scratchb.ubound(), 15);
+  for (int e = 1; e <= 9; ++e) EXPECT_EQ(scratchb(e), e);
+  EXPECT_EQ(scratchb(10), 0.0);
+  fields::copy(bundle, 1, 3);
+  for (int d = 1; d <= 3; ++d) EXPECT_EQ(scratchb(9 + d), 3.0 + d);
+  fields::reset(bundle);
+  EXPECT_TRUE(fields::fits(bundle, 0));
+  EXPECT_EQ(scratchb.ubound(), 3);
+  scratchp.release();
+  scratchb.release();
 }
 
 }  // namespace
