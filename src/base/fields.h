@@ -399,6 +399,8 @@ constexpr settingfield<std::remove_pointer_t<decltype(P)>> setting(const char* n
 template <class T, std::size_t N>
 constexpr arraysetfield<T> setting(Array<T>& a, const T (&def)[N]) {
   return {&a, def, static_cast<int>(N)};
+}
+
 template <class F>
 constexpr releasedfield<F> released(F f) {
   return {f};
