@@ -20,6 +20,7 @@
 #include "core/names.h"
 #include "core/korvadata.h"
 #include "core/selectdata.h"
+#include "core/sysfun.h"
 #include "lang/hooks.h"
 #include "lang/vars.h"
 #include "molecule/build.h"
@@ -63,7 +64,16 @@ class Iniseq : public testing::Test {
     build();
     ASSERT_FALSE(haverr());
   }
-  void TearDown() override { msgdata::erflag = false; }
+  // The target function's slots go back to empty: the other fixtures of this folder build
+  // their molecules without it.
+  void TearDown() override {
+    msgdata::erflag = false;
+    tmhook.vdwatm = nullptr;
+    tmhook.setlev = nullptr;
+    sfhook.inifcn = nullptr;
+    sfhook.fcn = nullptr;
+    sfhook.gettfr = nullptr;
+  }
 };
 
 TEST_F(Iniseq, StartingAnglesStatisticsAndClearedCounts) {
