@@ -347,7 +347,9 @@ void putpro(int iu, int list, int form, std::string_view version, bool multiple,
   for (const wline& o : out) {
     const std::string& nm = anamo(o.a);
     const std::string& rn = rnum(iar(o.a));
-    line = fmti(o.id, 6) + fmtf(o.x, 8, 3) + fmtf(o.d, 8, 3) + " " + nm;
+    // A shift or deviation that fills its F8.3 field keeps a blank before it, so that the
+    // line still reads back word by word.
+    line = fmti(o.id, 6) + fmtfapart(o.x, 8, 3) + fmtfapart(o.d, 8, 3) + " " + nm;
     line.append(lnam > nm.size() ? lnam - nm.size() : 0, ' ');
     line.append(wres - rn.size(), ' ');
     line += rn;

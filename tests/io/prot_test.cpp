@@ -294,6 +294,18 @@ TEST_F(Shifts, WideResidueNumbersReadBack) {
   EXPECT_EQ(list(), before);
 }
 
+// A shift or deviation of eight characters or more would run into the field before it:
+// such a number keeps a blank before it and the line reads back as written.
+TEST_F(Shifts, FullFieldsStayApartAndReadBack) {
+  seqnc("ALA 1 GLY 2\n");
+  ASSERT_EQ(read("1 -900.5 1000.25 HA 1\n2 12345.678 0 HA2 2\n"), "");
+  EXPECT_EQ(write(), "     1 -900.500 1000.250 HA      1\n"
+                     "     2 12345.678   0.000 HA2     2\n");
+  const std::string before = list();
+  ASSERT_EQ(read(testsupport::slurp(dir.file("w.prot"))), "");
+  EXPECT_EQ(list(), before);
+}
+
 // The twenty amino acids with the archive's average shifts and their standard deviations
 // (methyl groups M... as the pseudo atoms Q...), written and read back: every entry, shift
 // and deviation as before. Residue numbers of one to six characters.
