@@ -18,6 +18,7 @@
 #include "calc/cgmin.h"
 #include "calc/fcn.h"
 #include "calc/grad.h"
+#include "core/korvadata_settings.h"
 #include "calc/ranstr.h"
 #include "calc/setlvw.h"
 #include "calc/register.h"
@@ -224,6 +225,7 @@ TEST(Congrd, StepLengthSearch) {
 TEST(Congrd, LowersTheTargetOfARestrainedPeptide) {
   using namespace korvadata;
   testsupport::store();
+  defset();  // the weights and cut-offs as declared, whatever an earlier test set
   regio();
   regcalc();
   testsupport::quiet();

@@ -20,6 +20,7 @@
 #include "calc/swapup.h"
 #include "calc/violat.h"
 #include "core/korvadata.h"
+#include "core/korvadata_settings.h"
 #include "molecule/register.h"
 
 namespace korva {
@@ -59,6 +60,8 @@ class Setswa : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::store();
+    defset();
+    deltrm();  // no swap tables of an earlier test
     regmol();
     regcalc();
   }
