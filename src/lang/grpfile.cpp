@@ -16,14 +16,15 @@ bool writer() { return vardata::irank == 0 || !together(); }
 
 }  // namespace
 
-bool openout(int iu, const std::string& name, units::mode m, const std::string& fail) {
+bool openout(int iu, const std::string& name, units::mode m, std::string_view before,
+             std::string_view after) {
   if (!writer()) {
     (void)units::open(iu, name, units::mode::discard);
     return true;
   }
   if (units::open(iu, name, m)) return true;
-  if (!fail.empty())
-    errmsg(fail);
+  if (!before.empty())
+    errmsg(std::string(before) + strq(name) + std::string(after));
   else if (units::failure() == units::why::notemp)
     errmsg("Output file " + strq(name) +
            " cannot be replaced: no temporary file can be made beside it.");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/units.h"
 
@@ -13,8 +14,11 @@ namespace korva {
 // process 0; inside a parallel loop, and in a branch taken on irank or master ("if (master)
 // write ..."), every process that runs the statement writes its own and waits for no other.
 // openout opens name for writing (mode write or append) on unit iu; false after the error
-// ("Output file ... cannot be opened.", or fail where the command has its own message).
-bool openout(int iu, const std::string& name, units::mode m, const std::string& fail = "");
+// ("Output file ... cannot be opened.", or where the command has its own message, the text
+// before, the quoted name and the text after: the message is made only on failure, as each
+// quoted argument takes a print slot that only a printed message gives back).
+bool openout(int iu, const std::string& name, units::mode m, std::string_view before = {},
+             std::string_view after = {});
 // closeout completes the file (flush, put in place, close) and reports a failure ("Cannot
 // write to file ..."); with abandon set (a writer stopped by an error) the file is given up
 // instead and an existing file keeps its content. False when the file is not complete.

@@ -320,6 +320,9 @@ void newcycle() {
   using namespace vanteldata;
   stmt.clear();
   stmown = false;
+  // No message outlives its statement: print slots taken for a message that was not printed
+  // (its condition not met) are free again.
+  printdata::narg = 0;
   vardata::prcval = false;
   msgdata::infos = infos2;
   msgdata::infof = infof2;

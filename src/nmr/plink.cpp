@@ -297,8 +297,7 @@ void pklink(const Array<bool>& mask) {
   chknam(file, fileuse::write);
   if (haverr()) return;
   // Process 0 alone writes the plot script; the group follows its outcome.
-  const bool opened = openout(iuplot, file, units::mode::write,
-                              "Plot file " + strq(file) + " cannot be opened.");
+  const bool opened = openout(iuplot, file, units::mode::write, "Plot file ", " cannot be opened.");
   if (!wrshared(opened)) {
     if (opened) closeout(iuplot, true);
     return;

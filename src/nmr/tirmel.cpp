@@ -94,8 +94,7 @@ void plotcv(const std::string& file, const Array<double>& r, const Array<double>
             double vmax, bool logv, bool dmin) {
   chknam(file, fileuse::write);
   // Process 0 alone writes the plot script; the group follows its outcome.
-  const bool opened = openout(iuplot, file, units::mode::write,
-                              "Plot file " + strq(file) + " cannot be opened.");
+  const bool opened = openout(iuplot, file, units::mode::write, "Plot file ", " cannot be opened.");
   if (!wrshared(opened)) {
     if (opened) closeout(iuplot, true);
     return;

@@ -84,8 +84,8 @@ void gopen(std::string_view file, std::string_view format, std::string_view orie
   chknam(name, fileuse::write);
   if (haverr()) return;
   // Process 0 alone writes the plot file; the group follows its outcome.
-  const bool opened = openout(iuplt, name, units::mode::write,
-                              "Cannot open output plot file " + strq(name) + ".");
+  const bool opened =
+      openout(iuplt, name, units::mode::write, "Cannot open output plot file ", ".");
   if (!wrshared(opened)) {
     if (opened) closeout(iuplt, true);
     return;

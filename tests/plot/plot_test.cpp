@@ -18,6 +18,7 @@
 #include "base/msg.h"
 #include "base/msgdata.h"
 #include "base/numfmt.h"
+#include "base/printarg.h"
 #include "eval/eval.h"
 #include "lang/hooks.h"
 #include "lang/vardata.h"
@@ -101,6 +102,21 @@ TEST_F(Plot, ReopeningCompletesTheOldFile) {
   ASSERT_GE(a.size(), trailer.size());
   expectlines(trailer, lines_t(a.end() - static_cast<long>(trailer.size()), a.end()));
   EXPECT_FALSE(grafdata::grf.closed);
+}
+
+// Opening a file prints nothing and leaves no print argument behind (the open's error text,
+// with its quoted name, is made only when the open fails): a macro may open any number of
+// plot files in one statement's time without another message.
+TEST_F(Plot, ManyOpensLeaveNoPrintArguments) {
+  printdata::narg = 0;
+  for (int i = 1; i <= printdata::maxarg + 2; ++i) {
+    ASSERT_EQ(open("f"), "") << i;
+    EXPECT_EQ(printdata::narg, 0) << i;
+    plot("close");
+    // Only the last file is left for the rendering check.
+    if (i <= printdata::maxarg) fs::remove(dir / "f.ps");
+  }
+  EXPECT_TRUE(fs::exists(dir / "f.ps"));
 }
 
 TEST_F(Plot, ShrinkTexts) {
