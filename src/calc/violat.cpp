@@ -185,48 +185,83 @@ void trial() {
   jlol = jvdw = j;
 }
 
-// The form quantities of the listed entries.
-void forms() {
+// The form quantities of the listed entries in form M (chosen once for the list).
+template <int M>
+void formsm() {
   using namespace korvadata;
   const double a = tfasym, c = tfoffs;
   for (int i = 1; i <= jvdw; ++i) {
     const int k = iviol(i);
     const double d2 = dsq(k), b = bound(k), b2 = bound2(k);
-    switch (modetf) {
-      case 1:
-        viol(i) = (d2 - b2) / (2.0 * b);
-        break;
-      case 2: {
-        const double d = std::sqrt(d2);
-        viol(i) = d - b;
-        sviol(i) = d;
-        break;
-      }
-      case 3: {
-        const double v = d2 / b2 - 1.0;
-        viol(i) = v;
-        sviol(i) = std::sqrt((v / a) * (v / a) + 1.0);
-        break;
-      }
-      case 4: {
-        const double v = std::sqrt(d2) / b - 1.0;
-        viol(i) = v;
-        sviol(i) = std::sqrt((v / a) * (v / a) + 1.0);
-        break;
-      }
-      default:
-        if (i <= jlol) {
-          const double d = std::sqrt(d2), v = d - b;
-          viol(i) = v;
-          sviol(i) = v / d;
-          qviol(i) = std::sqrt(a * a + v * v);
-          tviol(i) = 2.0 * c / (v * v + 2.0 * c);
-        } else {
-          viol(i) = (d2 - b2) / (2.0 * b);
-        }
-        break;
+    if constexpr (M == 1) {
+      viol(i) = (d2 - b2) / (2.0 * b);
+    } else if constexpr (M == 2) {
+      const double d = std::sqrt(d2);
+      viol(i) = d - b;
+      sviol(i) = d;
+    } else if constexpr (M == 3) {
+      const double v = d2 / b2 - 1.0;
+      viol(i) = v;
+      sviol(i) = std::sqrt((v / a) * (v / a) + 1.0);
+    } else if constexpr (M == 4) {
+      const double v = std::sqrt(d2) / b - 1.0;
+      viol(i) = v;
+      sviol(i) = std::sqrt((v / a) * (v / a) + 1.0);
+    } else if (i <= jlol) {
+      const double d = std::sqrt(d2), v = d - b;
+      viol(i) = v;
+      sviol(i) = v / d;
+      qviol(i) = std::sqrt(a * a + v * v);
+      tviol(i) = 2.0 * c / (v * v + 2.0 * c);
+    } else {
+      viol(i) = (d2 - b2) / (2.0 * b);
     }
   }
+}
+
+void forms() {
+  switch (korvadata::modetf) {
+    case 1: return formsm<1>();
+    case 2: return formsm<2>();
+    case 3: return formsm<3>();
+    case 4: return formsm<4>();
+    default: return formsm<5>();
+  }
+}
+
+// Term of entry i in form M.
+template <int M>
+double termm(int i) {
+  using namespace korvadata;
+  const double v = viol(i), a = tfasym;
+  if (i > jlol) {
+    // Steric pairs: the integer power of the signed violation (vdw_power is even).
+    if constexpr (M == 3) return 0.5 * a * a * (sviol(i) - 1.0);
+    if constexpr (M == 4) return 2.0 * a * a * bound2(iviol(i)) * (sviol(i) - 1.0);
+    double t = 1.0;
+    for (int p = 0; p < nvpowr; ++p) t *= v;
+    return t;
+  }
+  const int k = iviol(i);
+  const double w = weight(k);
+  if constexpr (M == 3) return 0.5 * a * a * w * (sviol(i) - 1.0);
+  if constexpr (M == 4) return 2.0 * a * a * w * bound2(k) * (sviol(i) - 1.0);
+  if constexpr (M == 5) {
+    const double q = qviol(i);
+    return w * v * v / (q * q) * (a * q + tviol(i) * v * v / 2.0);
+  }
+  return w * v * v;
+}
+
+template <int M>
+void sumsm(double& u, double& l, double& v) {
+  using namespace korvadata;
+  const int n1 = jupl, n2 = jlol, n3 = jvdw;
+  double su = 0.0, sl = 0.0, sv = 0.0;
+  for (int i = 1; i <= n1; ++i) su += termm<M>(i);
+  for (int i = n1 + 1; i <= n2; ++i) sl += termm<M>(i);
+  for (int i = n2 + 1; i <= n3; ++i) sv += termm<M>(i);
+  u = su, l = sl, v = sv;
 }
 
 void other(void (*f)(), int& count) {
@@ -256,30 +291,22 @@ void violat() {
 }
 
 double dterm(int i) {
-  using namespace korvadata;
-  const double v = viol(i), a = tfasym;
-  if (i > jlol) {
-    // Steric pairs: the integer power of the signed violation (vdw_power is even).
-    switch (modetf) {
-      case 3: return 0.5 * a * a * (sviol(i) - 1.0);
-      case 4: return 2.0 * a * a * bound2(iviol(i)) * (sviol(i) - 1.0);
-      default: {
-        double t = 1.0;
-        for (int p = 0; p < nvpowr; ++p) t *= v;
-        return t;
-      }
-    }
+  switch (korvadata::modetf) {
+    case 1: return termm<1>(i);
+    case 2: return termm<2>(i);
+    case 3: return termm<3>(i);
+    case 4: return termm<4>(i);
+    default: return termm<5>(i);
   }
-  const int k = iviol(i);
-  const double w = weight(k);
-  switch (modetf) {
-    case 3: return 0.5 * a * a * w * (sviol(i) - 1.0);
-    case 4: return 2.0 * a * a * w * bound2(k) * (sviol(i) - 1.0);
-    case 5: {
-      const double q = qviol(i);
-      return w * v * v / (q * q) * (a * q + tviol(i) * v * v / 2.0);
-    }
-    default: return w * v * v;
+}
+
+void dsums(double& u, double& l, double& v) {
+  switch (korvadata::modetf) {
+    case 1: return sumsm<1>(u, l, v);
+    case 2: return sumsm<2>(u, l, v);
+    case 3: return sumsm<3>(u, l, v);
+    case 4: return sumsm<4>(u, l, v);
+    default: return sumsm<5>(u, l, v);
   }
 }
 
