@@ -138,8 +138,7 @@ void spread(int i0, int i1, int& n) {
   }
 }
 
-// The distance-type terms: their pair gradients gathered on the atoms, then each atom's onto
-// the sums of its unit.
+// The distance-type terms: their pair gradients on the sums of the atoms' units.
 void distance() {
   using namespace korvadata;
   const int room = nlol + jvdw;
@@ -156,28 +155,38 @@ void distance() {
     case 5: factors<5>(jvdw); break;
     default: fatmsg("Illegal target function mode " + intp(modetf) + ".");
   }
-  const int nat = 3 * (na + 1);
-  if (!ag.allocated() || ag.size() < nat) ralo(ag, nat, 0);
-  double* gx = ag.data();
-  std::fill(gx, gx + nat, 0.0);
+  // Further pairs of ambiguous groups go after the steric entries.
+  int n = jvdw;
+  spread(jupl1, jupl, n);
+  spread(jlol1, jlol, n);
   const int* s = ias.data() - 1;
   const int* p1 = ia1.data() - 1;
   const int* p2 = ia2.data() - 1;
   const int* iv = iviol.data() - 1;
   const double* c = cf.data() - 1;
-  for (int i = jvdw; i >= jlol + 1; --i) {
-    const int k = iv[i];
-    apair(gx, c[i], p1[k], p2[k]);
+  // Every pair once, to the rule r (factor, atom, atom).
+  auto each = [&](auto r) {
+    for (int i = jlol + 1; i <= jvdw; ++i) {
+      const int k = iv[i];
+      r(c[i], p1[k], p2[k]);
+    }
+    for (int i = 1; i <= jlol; ++i) {
+      const int k = iv[i];
+      r(c[i], s[p1[k]], s[p2[k]]);
+    }
+    for (int i = jvdw + 1; i <= n; ++i) r(c[i], pa(i), pb(i));
+  };
+  // Few pairs against the atoms go to their units directly; many are gathered on the atoms
+  // first, each atom then added to its unit once.
+  if (2 * n < na) {
+    each([](double f, int a, int b) { pair(f, a, b); });
+    return;
   }
-  // Further pairs of ambiguous groups go after the steric entries.
-  int n = jvdw;
-  spread(jupl1, jupl, n);
-  spread(jlol1, jlol, n);
-  for (int i = 1; i <= jlol; ++i) {
-    const int k = iv[i];
-    apair(gx, c[i], s[p1[k]], s[p2[k]]);
-  }
-  for (int i = jvdw + 1; i <= n; ++i) apair(gx, c[i], pa(i), pb(i));
+  const int nat = 3 * (na + 1);
+  if (!ag.allocated() || ag.size() < nat) ralo(ag, nat, 0);
+  double* gx = ag.data();
+  std::fill(gx, gx + nat, 0.0);
+  each([gx](double f, int a, int b) { apair(gx, f, a, b); });
   for (int a = 0; a <= na; ++a) {
     const double* q = gx + 3 * a;
     if (q[0] != 0.0 || q[1] != 0.0 || q[2] != 0.0) onunit(a, q[0], q[1], q[2]);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/msg.h"
 #include "base/printarg.h"
@@ -12,7 +13,6 @@
 #include "core/korvadata_settings.h"
 #include "core/korvadata_structures.h"
 #include "core/korvadata_terms.h"
-#include "num/lanes.h"
 
 namespace korva {
 
@@ -47,6 +47,57 @@ void sized(int n) {
   ralo(sviol, n, 0);
   ralo(qviol, n, 0);
   ralo(tviol, n, 0);
+}
+
+// The steric entries k0..k1 in one pass, without the swap map: their squared distances into
+// d2 and the overlapping ones listed in iv behind the j there; returns the new count. Every
+// entry is stored and the count advances only past overlaps (they are few and scattered, so
+// a branch mispredicts). Four entries at a time where the processor has the lanes (chosen at
+// run time), two after two otherwise: the same operations lane by lane, so the same values.
+using v4d = double __attribute__((vector_size(32)));
+using v4m = decltype(v4d{} < v4d{});
+
+__attribute__((target_clones("avx2", "default"))) int steric(const double* x, const int* p1,
+                                                             const int* p2, const double* b2,
+                                                             double* d2, int* iv, int k0,
+                                                             int k1, int j) {
+  int k = k0;
+  for (; k + 3 <= k1; k += 4) {
+    const double* a0 = x + 3 * static_cast<long long>(p1[k]);
+    const double* a1 = x + 3 * static_cast<long long>(p1[k + 1]);
+    const double* a2 = x + 3 * static_cast<long long>(p1[k + 2]);
+    const double* a3 = x + 3 * static_cast<long long>(p1[k + 3]);
+    const double* c0 = x + 3 * static_cast<long long>(p2[k]);
+    const double* c1 = x + 3 * static_cast<long long>(p2[k + 1]);
+    const double* c2 = x + 3 * static_cast<long long>(p2[k + 2]);
+    const double* c3 = x + 3 * static_cast<long long>(p2[k + 3]);
+    const v4d dx = v4d{a0[0], a1[0], a2[0], a3[0]} - v4d{c0[0], c1[0], c2[0], c3[0]};
+    const v4d dy = v4d{a0[1], a1[1], a2[1], a3[1]} - v4d{c0[1], c1[1], c2[1], c3[1]};
+    const v4d dz = v4d{a0[2], a1[2], a2[2], a3[2]} - v4d{c0[2], c1[2], c2[2], c3[2]};
+    const v4d q = dx * dx + dy * dy + dz * dz;
+    std::memcpy(d2 + k, &q, sizeof q);
+    v4d lim;
+    std::memcpy(&lim, b2 + k, sizeof lim);
+    const v4m in = q < lim;
+    iv[j + 1] = k;
+    j -= static_cast<int>(in[0]);
+    iv[j + 1] = k + 1;
+    j -= static_cast<int>(in[1]);
+    iv[j + 1] = k + 2;
+    j -= static_cast<int>(in[2]);
+    iv[j + 1] = k + 3;
+    j -= static_cast<int>(in[3]);
+  }
+  for (; k <= k1; ++k) {
+    const double* xa = x + 3 * static_cast<long long>(p1[k]);
+    const double* xb = x + 3 * static_cast<long long>(p2[k]);
+    const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
+    const double q = dx * dx + dy * dy + dz * dz;
+    d2[k] = q;
+    iv[j + 1] = k;
+    j += q < b2[k];
+  }
+  return j;
 }
 
 void full() {
@@ -122,36 +173,7 @@ void full() {
     j += d2[k] < b2[k];
   }
   jlol = j;
-  // Steric pairs in one pass, without the swap map (the end held apart from the stores),
-  // two at a time.
-  int k = nlol + 1;
-  const int k1 = nvdw;
-  for (; k < k1; k += 2) {
-    const double* xa = x + 3 * static_cast<long long>(p1[k]);
-    const double* xb = x + 3 * static_cast<long long>(p2[k]);
-    const double* ya = x + 3 * static_cast<long long>(p1[k + 1]);
-    const double* yb = x + 3 * static_cast<long long>(p2[k + 1]);
-    const v2d dx = v2d{xa[0], ya[0]} - v2d{xb[0], yb[0]};
-    const v2d dy = v2d{xa[1], ya[1]} - v2d{xb[1], yb[1]};
-    const v2d dz = v2d{xa[2], ya[2]} - v2d{xb[2], yb[2]};
-    const v2d q = dx * dx + dy * dy + dz * dz;
-    store2(d2 + k, q);
-    const v2m in = q < load2(b2 + k);
-    iv[j + 1] = k;
-    j -= static_cast<int>(in[0]);
-    iv[j + 1] = k + 1;
-    j -= static_cast<int>(in[1]);
-  }
-  if (k == k1) {
-    const double* xa = x + 3 * static_cast<long long>(p1[k]);
-    const double* xb = x + 3 * static_cast<long long>(p2[k]);
-    const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
-    const double q = dx * dx + dy * dy + dz * dz;
-    d2[k] = q;
-    iv[j + 1] = k;
-    j += q < b2[k];
-  }
-  jvdw = j;
+  jvdw = steric(x, p1, p2, b2, d2, iv, nlol + 1, nvdw, j);
 }
 
 // Trial of swap pair jaswap: only its groups, through the swap map, without cap.
