@@ -77,13 +77,11 @@ inline void apair(double* gx, double c, int a, int b) {
   const double* rb = at(b);
   double* qa = gx + 3 * static_cast<long long>(a);
   double* qb = gx + 3 * static_cast<long long>(b);
-  const double fx = c * (ra[0] - rb[0]), fy = c * (ra[1] - rb[1]), fz = c * (ra[2] - rb[2]);
-  qa[0] += fx;
-  qa[1] += fy;
-  qa[2] += fz;
-  qb[0] -= fx;
-  qb[1] -= fy;
-  qb[2] -= fz;
+  for (int k = 0; k < 3; ++k) {
+    const double f = c * (ra[k] - rb[k]);
+    qa[k] += f;
+    qb[k] -= f;
+  }
 }
 
 inline double ipow(double v, int p) {
