@@ -20,15 +20,6 @@ namespace korva {
 
 namespace {
 
-// The distance-type sums U, L and V over the violation list.
-void dsums(double& u, double& l, double& v) {
-  using namespace korvadata;
-  u = l = v = 0.0;
-  for (int i = 1; i <= jupl; ++i) u += dterm(i);
-  for (int i = jupl + 1; i <= jlol; ++i) l += dterm(i);
-  for (int i = jlol + 1; i <= jvdw; ++i) v += dterm(i);
-}
-
 // The sum of w(list(m)) x(m)^2 over m = 1..n.
 double wsq(int n, const Array<int>& list, const Array<double>& w, const Array<double>& x) {
   double s = 0.0;

@@ -1,6 +1,7 @@
 // Gradient of the target function over the torsion-angle tree.
 #include "calc/grad.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/msg.h"
@@ -18,10 +19,12 @@ namespace korva {
 namespace {
 
 // Work storage kept from call to call: the factor and atoms of each pair of the extended
-// violation list, and per unit u = -1..ndfree six sums at 6 (u + 1): moment, then force.
+// violation list, per unit u = -1..ndfree six sums at 6 (u + 1): moment, then force, and the
+// Cartesian gradient of the distance-type terms on every atom a = 0..na at 3 a.
 Array<double> cf("gradcf");
 Array<int> pa("gradpa"), pb("gradpb");
 Array<double> us("gradus");
+Array<double> ag("gradag");
 
 double* sums = nullptr;
 const double* xyz = nullptr;
@@ -29,6 +32,18 @@ const double* xyz = nullptr;
 inline const double* at(int a) { return xyz + 3 * static_cast<long long>(a); }
 
 inline double* unit(int a) { return sums + 6 * (static_cast<long long>(korvadata::iaunit(a)) + 1); }
+
+// The gradient (gx, gy, gz) on atom a added to the sums of its unit.
+inline void onunit(int a, double gx, double gy, double gz) {
+  double* u = unit(a);
+  const double* r = at(a);
+  u[0] += gy * r[2] - gz * r[1];
+  u[1] += gz * r[0] - gx * r[2];
+  u[2] += gx * r[1] - gy * r[0];
+  u[3] += gx;
+  u[4] += gy;
+  u[5] += gz;
+}
 
 // The pair rule: gradient c (ra - rb) on a and its negative on b.
 inline void pair(double c, int a, int b) {
@@ -55,14 +70,29 @@ inline void pair(double c, int a, int b) {
   ub[5] -= fz;
 }
 
+// The pair rule on the atoms' own gradients at gx (3 a for atom a): a pair within one rigid
+// unit adds the same to its force and moment sums as it takes off, nothing in sum.
+inline void apair(double* gx, double c, int a, int b) {
+  const double* ra = at(a);
+  const double* rb = at(b);
+  double* qa = gx + 3 * static_cast<long long>(a);
+  double* qb = gx + 3 * static_cast<long long>(b);
+  for (int k = 0; k < 3; ++k) {
+    const double f = c * (ra[k] - rb[k]);
+    qa[k] += f;
+    qb[k] -= f;
+  }
+}
+
 inline double ipow(double v, int p) {
   double t = 1.0;
   for (int k = 0; k < p; ++k) t *= v;
   return t;
 }
 
-// Factor of violation-list entry i: the derivative of its weighted term with respect to the
-// distance, divided by that distance.
+// Factor of violation-list entry i in form M: the derivative of its weighted term with
+// respect to the distance, divided by that distance.
+template <int M>
 double factor(int i) {
   using namespace korvadata;
   const int k = iviol(i);
@@ -70,17 +100,21 @@ double factor(int i) {
   const double w = i <= jupl ? wupl : ster ? wvdw : wlol;
   const double ww = ster ? w : w * weight(k);
   const double v = viol(i), s = sviol(i), b = bound(k), b2 = bound2(k), a = tfasym;
-  switch (modetf) {
-    case 1: return ster ? nvpowr * w * ipow(v, nvpowr - 1) / b : 2.0 * ww * v / b;
-    case 2: return ster ? nvpowr * w * ipow(v, nvpowr - 1) / s : 2.0 * ww * v / s;
-    case 3: return ww * v / (s * b2);
-    case 4: return 2.0 * ww / ((1.0 / v + 1.0) * s);
-    default: {
-      if (ster) return nvpowr * w * ipow(v, nvpowr - 1) / b;
-      const double q = qviol(i), q2 = q * q, t = tviol(i), a2 = a * a;
-      return ww * (s / q2) * ((q2 - a2) * t * (t + a2 / q2) + (q2 + a2) * a / q);
-    }
+  if constexpr (M == 1) return ster ? nvpowr * w * ipow(v, nvpowr - 1) / b : 2.0 * ww * v / b;
+  if constexpr (M == 2) return ster ? nvpowr * w * ipow(v, nvpowr - 1) / s : 2.0 * ww * v / s;
+  if constexpr (M == 3) return ww * v / (s * b2);
+  if constexpr (M == 4) return 2.0 * ww / ((1.0 / v + 1.0) * s);
+  if constexpr (M == 5) {
+    if (ster) return nvpowr * w * ipow(v, nvpowr - 1) / b;
+    const double q = qviol(i), q2 = q * q, t = tviol(i), a2 = a * a;
+    return ww * (s / q2) * ((q2 - a2) * t * (t + a2 / q2) + (q2 + a2) * a / q);
   }
+}
+
+// The factors of entries 1..n in form M (the form chosen once for the list, not per entry).
+template <int M>
+void factors(int n) {
+  for (int i = 1; i <= n; ++i) cf(i) = factor<M>(i);
 }
 
 // Spreads the factors of the ambiguous groups in entries i0+1..i1 over their further pairs,
@@ -102,31 +136,59 @@ void spread(int i0, int i1, int& n) {
   }
 }
 
+// The distance-type terms: their pair gradients on the sums of the atoms' units.
 void distance() {
   using namespace korvadata;
-  if (modetf < 1 || modetf > 5) fatmsg("Illegal target function mode " + intp(modetf) + ".");
   const int room = nlol + jvdw;
   if (!cf.allocated() || cf.ubound() < room) {
     ralo(cf, room, room / 2);
     ialo(pa, room, room / 2);
     ialo(pb, room, room / 2);
   }
-  for (int i = 1; i <= jvdw; ++i) cf(i) = factor(i);
-  for (int i = jlol + 1; i <= jvdw; ++i) {
-    const int k = iviol(i);
-    pair(cf(i), ia1(k), ia2(k));
-  }
-  for (int i = 1; i <= jlol; ++i) {
-    const int k = iviol(i);
-    pa(i) = ias(ia1(k));
-    pb(i) = ias(ia2(k));
+  switch (modetf) {
+    case 1: factors<1>(jvdw); break;
+    case 2: factors<2>(jvdw); break;
+    case 3: factors<3>(jvdw); break;
+    case 4: factors<4>(jvdw); break;
+    case 5: factors<5>(jvdw); break;
+    default: fatmsg("Illegal target function mode " + intp(modetf) + ".");
   }
   // Further pairs of ambiguous groups go after the steric entries.
   int n = jvdw;
   spread(jupl1, jupl, n);
   spread(jlol1, jlol, n);
-  for (int i = 1; i <= jlol; ++i) pair(cf(i), pa(i), pb(i));
-  for (int i = jvdw + 1; i <= n; ++i) pair(cf(i), pa(i), pb(i));
+  const int* s = ias.data() - 1;
+  const int* p1 = ia1.data() - 1;
+  const int* p2 = ia2.data() - 1;
+  const int* iv = iviol.data() - 1;
+  const double* c = cf.data() - 1;
+  // Every pair once, to the rule r (factor, atom, atom).
+  auto each = [&](auto r) {
+    for (int i = jlol + 1; i <= jvdw; ++i) {
+      const int k = iv[i];
+      r(c[i], p1[k], p2[k]);
+    }
+    for (int i = 1; i <= jlol; ++i) {
+      const int k = iv[i];
+      r(c[i], s[p1[k]], s[p2[k]]);
+    }
+    for (int i = jvdw + 1; i <= n; ++i) r(c[i], pa(i), pb(i));
+  };
+  // Few pairs against the atoms go to their units directly; many are gathered on the atoms
+  // first, each atom then added to its unit once.
+  if (2 * n < na) {
+    each([](double f, int a, int b) { pair(f, a, b); });
+    return;
+  }
+  const int nat = 3 * (na + 1);
+  if (!ag.allocated() || ag.size() < nat) ralo(ag, nat, 0);
+  double* gx = ag.data();
+  std::fill(gx, gx + nat, 0.0);
+  each([gx](double f, int a, int b) { apair(gx, f, a, b); });
+  for (int a = 0; a <= na; ++a) {
+    const double* q = gx + 3 * a;
+    if (q[0] != 0.0 || q[1] != 0.0 || q[2] != 0.0) onunit(a, q[0], q[1], q[2]);
+  }
 }
 
 void angles(Array<double>& g) {
@@ -191,16 +253,7 @@ void project(Array<double>& g) {
 
 }  // namespace
 
-void unitg(int a, double gx, double gy, double gz) {
-  double* u = unit(a);
-  const double* r = at(a);
-  u[0] += gy * r[2] - gz * r[1];
-  u[1] += gz * r[0] - gx * r[2];
-  u[2] += gx * r[1] - gy * r[0];
-  u[3] += gx;
-  u[4] += gy;
-  u[5] += gz;
-}
+void unitg(int a, double gx, double gy, double gz) { onunit(a, gx, gy, gz); }
 
 void pairg(double c, int a, int b) { pair(c, a, b); }
 

@@ -101,18 +101,25 @@ void accel(const Array<double>& g, const Array<double>& qdv, Array<double>& qddv
       u[i] = a[3 * i] * ek[0] + a[3 * i + 1] * ek[1] + a[3 * i + 2] * ek[2];
       u[3 + i] = b[i] * ek[0] + b[3 + i] * ek[1] + b[6 + i] * ek[2];
     }
-    const double dk = ek[0] * u[0] + ek[1] * u[1] + ek[2] * u[2];
-    const double muk = (-gd[k] - (ek[0] * zk[0] + ek[1] * zk[1] + ek[2] * zk[2])) / dk;
+    const double dk = ek[0] * u[0] + ek[1] * u[1] + ek[2] * u[2], rd = 1.0 / dk;
+    const double muk = (-gd[k] - (ek[0] * zk[0] + ek[1] * zk[1] + ek[2] * zk[2])) * rd;
     mu[k] = muk;
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) {
-        a[3 * i + j] -= u[i] * u[j] / dk;
-        b[3 * i + j] -= u[i] * u[3 + j] / dk;
-        m[3 * i + j] -= u[3 + i] * u[3 + j] / dk;
+    // The joint's share taken off: a, b, m less u u^T / dk in their blocks (a and m are
+    // symmetric: their upper triangles are enough, the rest is mirrored for the products).
+    double ur[6];
+    for (int i = 0; i < 6; ++i) ur[i] = u[i] * rd;
+    for (int i = 0; i < 3; ++i) {
+      for (int j = i; j < 3; ++j) {
+        a[3 * i + j] -= ur[i] * u[j];
+        m[3 * i + j] -= ur[3 + i] * u[3 + j];
       }
+      for (int j = 0; j < 3; ++j) b[3 * i + j] -= ur[i] * u[3 + j];
+    }
+    a[3] = a[1], a[6] = a[2], a[7] = a[5];
+    m[3] = m[1], m[6] = m[2], m[7] = m[5];
     for (int i = 0; i < 6; ++i) {
       zk[i] += muk * u[i];
-      ud[6 * k + i] = u[i] / dk;
+      ud[6 * k + i] = ur[i];
     }
     // To the parent's reference point, d from it to this unit's.
     const double* d = db + 3 * k;
@@ -123,22 +130,21 @@ void accel(const Array<double>& g, const Array<double>& qdv, Array<double>& qddv
       zp[i] += zk[i] + t[i];
       zp[3 + i] += zk[3 + i];
     }
-    // bd = b [d]x, dm = [d]x m; the angular block gains a - bd - bd^T - [d]x m [d]x and the
-    // coupling block b + [d]x m.
-    const double dx[9] = {0.0, -d[2], d[1], d[2], 0.0, -d[0], -d[1], d[0], 0.0};
+    // With [d]x the cross-product matrix of d: bd = b [d]x (row i: row i of b cross d),
+    // dm = [d]x m (column j: d cross column j of m) and dmd = dm [d]x (row i: row i of dm
+    // cross d). The angular block gains a - bd - bd^T - dmd, the coupling block b + dm.
     double bd[9], dm[9], dmd[9], an[9], bn[9];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) {
-        bd[3 * i + j] = b[3 * i] * dx[j] + b[3 * i + 1] * dx[3 + j] + b[3 * i + 2] * dx[6 + j];
-        dm[3 * i + j] = dx[3 * i] * m[j] + dx[3 * i + 1] * m[3 + j] + dx[3 * i + 2] * m[6 + j];
-      }
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j)
-        dmd[3 * i + j] =
-            dm[3 * i] * dx[j] + dm[3 * i + 1] * dx[3 + j] + dm[3 * i + 2] * dx[6 + j];
+    for (int i = 0; i < 3; ++i) crossp(b + 3 * i, d, bd + 3 * i);
+    for (int j = 0; j < 3; ++j) {
+      const double mc[3] = {m[j], m[3 + j], m[6 + j]};
+      double r[3];
+      crossp(d, mc, r);
+      dm[j] = r[0], dm[3 + j] = r[1], dm[6 + j] = r[2];
+    }
+    for (int i = 0; i < 3; ++i) crossp(dm + 3 * i, d, dmd + 3 * i);
     for (int i = 0; i < 9; ++i) bn[i] = b[i] + dm[i];
     for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j)
+      for (int j = i; j < 3; ++j)
         an[3 * i + j] = a[3 * i + j] - bd[3 * i + j] - bd[3 * j + i] - dmd[3 * i + j];
     addpk(pb + 21 * pk, an, bn, m);
   }

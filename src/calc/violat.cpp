@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/msg.h"
 #include "base/printarg.h"
@@ -12,7 +13,6 @@
 #include "core/korvadata_settings.h"
 #include "core/korvadata_structures.h"
 #include "core/korvadata_terms.h"
-#include "num/lanes.h"
 
 namespace korva {
 
@@ -47,6 +47,57 @@ void sized(int n) {
   ralo(sviol, n, 0);
   ralo(qviol, n, 0);
   ralo(tviol, n, 0);
+}
+
+// The steric entries k0..k1 in one pass, without the swap map: their squared distances into
+// d2 and the overlapping ones listed in iv behind the j there; returns the new count. Every
+// entry is stored and the count advances only past overlaps (they are few and scattered, so
+// a branch mispredicts). Four entries at a time where the processor has the lanes (chosen at
+// run time), two after two otherwise: the same operations lane by lane, so the same values.
+using v4d = double __attribute__((vector_size(32)));
+using v4m = decltype(v4d{} < v4d{});
+
+__attribute__((target_clones("avx2", "default"))) int steric(const double* x, const int* p1,
+                                                             const int* p2, const double* b2,
+                                                             double* d2, int* iv, int k0,
+                                                             int k1, int j) {
+  int k = k0;
+  for (; k + 3 <= k1; k += 4) {
+    const double* a0 = x + 3 * static_cast<long long>(p1[k]);
+    const double* a1 = x + 3 * static_cast<long long>(p1[k + 1]);
+    const double* a2 = x + 3 * static_cast<long long>(p1[k + 2]);
+    const double* a3 = x + 3 * static_cast<long long>(p1[k + 3]);
+    const double* c0 = x + 3 * static_cast<long long>(p2[k]);
+    const double* c1 = x + 3 * static_cast<long long>(p2[k + 1]);
+    const double* c2 = x + 3 * static_cast<long long>(p2[k + 2]);
+    const double* c3 = x + 3 * static_cast<long long>(p2[k + 3]);
+    const v4d dx = v4d{a0[0], a1[0], a2[0], a3[0]} - v4d{c0[0], c1[0], c2[0], c3[0]};
+    const v4d dy = v4d{a0[1], a1[1], a2[1], a3[1]} - v4d{c0[1], c1[1], c2[1], c3[1]};
+    const v4d dz = v4d{a0[2], a1[2], a2[2], a3[2]} - v4d{c0[2], c1[2], c2[2], c3[2]};
+    const v4d q = dx * dx + dy * dy + dz * dz;
+    std::memcpy(d2 + k, &q, sizeof q);
+    v4d lim;
+    std::memcpy(&lim, b2 + k, sizeof lim);
+    const v4m in = q < lim;
+    iv[j + 1] = k;
+    j -= static_cast<int>(in[0]);
+    iv[j + 1] = k + 1;
+    j -= static_cast<int>(in[1]);
+    iv[j + 1] = k + 2;
+    j -= static_cast<int>(in[2]);
+    iv[j + 1] = k + 3;
+    j -= static_cast<int>(in[3]);
+  }
+  for (; k <= k1; ++k) {
+    const double* xa = x + 3 * static_cast<long long>(p1[k]);
+    const double* xb = x + 3 * static_cast<long long>(p2[k]);
+    const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
+    const double q = dx * dx + dy * dy + dz * dz;
+    d2[k] = q;
+    iv[j + 1] = k;
+    j += q < b2[k];
+  }
+  return j;
 }
 
 void full() {
@@ -122,36 +173,7 @@ void full() {
     j += d2[k] < b2[k];
   }
   jlol = j;
-  // Steric pairs in one pass, without the swap map (the end held apart from the stores),
-  // two at a time.
-  int k = nlol + 1;
-  const int k1 = nvdw;
-  for (; k < k1; k += 2) {
-    const double* xa = x + 3 * static_cast<long long>(p1[k]);
-    const double* xb = x + 3 * static_cast<long long>(p2[k]);
-    const double* ya = x + 3 * static_cast<long long>(p1[k + 1]);
-    const double* yb = x + 3 * static_cast<long long>(p2[k + 1]);
-    const v2d dx = v2d{xa[0], ya[0]} - v2d{xb[0], yb[0]};
-    const v2d dy = v2d{xa[1], ya[1]} - v2d{xb[1], yb[1]};
-    const v2d dz = v2d{xa[2], ya[2]} - v2d{xb[2], yb[2]};
-    const v2d q = dx * dx + dy * dy + dz * dz;
-    store2(d2 + k, q);
-    const v2m in = q < load2(b2 + k);
-    iv[j + 1] = k;
-    j -= static_cast<int>(in[0]);
-    iv[j + 1] = k + 1;
-    j -= static_cast<int>(in[1]);
-  }
-  if (k == k1) {
-    const double* xa = x + 3 * static_cast<long long>(p1[k]);
-    const double* xb = x + 3 * static_cast<long long>(p2[k]);
-    const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
-    const double q = dx * dx + dy * dy + dz * dz;
-    d2[k] = q;
-    iv[j + 1] = k;
-    j += q < b2[k];
-  }
-  jvdw = j;
+  jvdw = steric(x, p1, p2, b2, d2, iv, nlol + 1, nvdw, j);
 }
 
 // Trial of swap pair jaswap: only its groups, through the swap map, without cap.
@@ -185,48 +207,83 @@ void trial() {
   jlol = jvdw = j;
 }
 
-// The form quantities of the listed entries.
-void forms() {
+// The form quantities of the listed entries in form M (chosen once for the list).
+template <int M>
+void formsm() {
   using namespace korvadata;
   const double a = tfasym, c = tfoffs;
   for (int i = 1; i <= jvdw; ++i) {
     const int k = iviol(i);
     const double d2 = dsq(k), b = bound(k), b2 = bound2(k);
-    switch (modetf) {
-      case 1:
-        viol(i) = (d2 - b2) / (2.0 * b);
-        break;
-      case 2: {
-        const double d = std::sqrt(d2);
-        viol(i) = d - b;
-        sviol(i) = d;
-        break;
-      }
-      case 3: {
-        const double v = d2 / b2 - 1.0;
-        viol(i) = v;
-        sviol(i) = std::sqrt((v / a) * (v / a) + 1.0);
-        break;
-      }
-      case 4: {
-        const double v = std::sqrt(d2) / b - 1.0;
-        viol(i) = v;
-        sviol(i) = std::sqrt((v / a) * (v / a) + 1.0);
-        break;
-      }
-      default:
-        if (i <= jlol) {
-          const double d = std::sqrt(d2), v = d - b;
-          viol(i) = v;
-          sviol(i) = v / d;
-          qviol(i) = std::sqrt(a * a + v * v);
-          tviol(i) = 2.0 * c / (v * v + 2.0 * c);
-        } else {
-          viol(i) = (d2 - b2) / (2.0 * b);
-        }
-        break;
+    if constexpr (M == 1) {
+      viol(i) = (d2 - b2) / (2.0 * b);
+    } else if constexpr (M == 2) {
+      const double d = std::sqrt(d2);
+      viol(i) = d - b;
+      sviol(i) = d;
+    } else if constexpr (M == 3) {
+      const double v = d2 / b2 - 1.0;
+      viol(i) = v;
+      sviol(i) = std::sqrt((v / a) * (v / a) + 1.0);
+    } else if constexpr (M == 4) {
+      const double v = std::sqrt(d2) / b - 1.0;
+      viol(i) = v;
+      sviol(i) = std::sqrt((v / a) * (v / a) + 1.0);
+    } else if (i <= jlol) {
+      const double d = std::sqrt(d2), v = d - b;
+      viol(i) = v;
+      sviol(i) = v / d;
+      qviol(i) = std::sqrt(a * a + v * v);
+      tviol(i) = 2.0 * c / (v * v + 2.0 * c);
+    } else {
+      viol(i) = (d2 - b2) / (2.0 * b);
     }
   }
+}
+
+void forms() {
+  switch (korvadata::modetf) {
+    case 1: return formsm<1>();
+    case 2: return formsm<2>();
+    case 3: return formsm<3>();
+    case 4: return formsm<4>();
+    default: return formsm<5>();
+  }
+}
+
+// Term of entry i in form M.
+template <int M>
+double termm(int i) {
+  using namespace korvadata;
+  const double v = viol(i), a = tfasym;
+  if (i > jlol) {
+    // Steric pairs: the integer power of the signed violation (vdw_power is even).
+    if constexpr (M == 3) return 0.5 * a * a * (sviol(i) - 1.0);
+    if constexpr (M == 4) return 2.0 * a * a * bound2(iviol(i)) * (sviol(i) - 1.0);
+    double t = 1.0;
+    for (int p = 0; p < nvpowr; ++p) t *= v;
+    return t;
+  }
+  const int k = iviol(i);
+  const double w = weight(k);
+  if constexpr (M == 3) return 0.5 * a * a * w * (sviol(i) - 1.0);
+  if constexpr (M == 4) return 2.0 * a * a * w * bound2(k) * (sviol(i) - 1.0);
+  if constexpr (M == 5) {
+    const double q = qviol(i);
+    return w * v * v / (q * q) * (a * q + tviol(i) * v * v / 2.0);
+  }
+  return w * v * v;
+}
+
+template <int M>
+void sumsm(double& u, double& l, double& v) {
+  using namespace korvadata;
+  const int n1 = jupl, n2 = jlol, n3 = jvdw;
+  double su = 0.0, sl = 0.0, sv = 0.0;
+  for (int i = 1; i <= n1; ++i) su += termm<M>(i);
+  for (int i = n1 + 1; i <= n2; ++i) sl += termm<M>(i);
+  for (int i = n2 + 1; i <= n3; ++i) sv += termm<M>(i);
+  u = su, l = sl, v = sv;
 }
 
 void other(void (*f)(), int& count) {
@@ -256,30 +313,22 @@ void violat() {
 }
 
 double dterm(int i) {
-  using namespace korvadata;
-  const double v = viol(i), a = tfasym;
-  if (i > jlol) {
-    // Steric pairs: the integer power of the signed violation (vdw_power is even).
-    switch (modetf) {
-      case 3: return 0.5 * a * a * (sviol(i) - 1.0);
-      case 4: return 2.0 * a * a * bound2(iviol(i)) * (sviol(i) - 1.0);
-      default: {
-        double t = 1.0;
-        for (int p = 0; p < nvpowr; ++p) t *= v;
-        return t;
-      }
-    }
+  switch (korvadata::modetf) {
+    case 1: return termm<1>(i);
+    case 2: return termm<2>(i);
+    case 3: return termm<3>(i);
+    case 4: return termm<4>(i);
+    default: return termm<5>(i);
   }
-  const int k = iviol(i);
-  const double w = weight(k);
-  switch (modetf) {
-    case 3: return 0.5 * a * a * w * (sviol(i) - 1.0);
-    case 4: return 2.0 * a * a * w * bound2(k) * (sviol(i) - 1.0);
-    case 5: {
-      const double q = qviol(i);
-      return w * v * v / (q * q) * (a * q + tviol(i) * v * v / 2.0);
-    }
-    default: return w * v * v;
+}
+
+void dsums(double& u, double& l, double& v) {
+  switch (korvadata::modetf) {
+    case 1: return sumsm<1>(u, l, v);
+    case 2: return sumsm<2>(u, l, v);
+    case 3: return sumsm<3>(u, l, v);
+    case 4: return sumsm<4>(u, l, v);
+    default: return sumsm<5>(u, l, v);
   }
 }
 

@@ -26,5 +26,8 @@ void violat();
 // Term of entry i (1..jvdw) of the distance-type violation list in the current form, the
 // restraint weight included but not the class weights wupl, wlol, wvdw.
 double dterm(int i);
+// The sums of those terms over the upper limits (u: entries 1..jupl), the lower limits (l:
+// ..jlol) and the steric pairs (v: ..jvdw).
+void dsums(double& u, double& l, double& v);
 
 }  // namespace korva
