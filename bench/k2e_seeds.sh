@@ -51,7 +51,7 @@ for b in "$@"; do
     /^ *Precision of the best 10/ { prec = $(NF - 1) }
     /^ *Mean RMSD of the best 10 to the deposited mean/ { mean = $(NF - 1) }
     /^ *Mean RMSD of the best 10 to deposited model 1/ { mod1 = $(NF - 1) }
-    /^wall [0-9]* s$/ { wall = $2 }
+    /^ *wall [0-9]* s$/ { wall = $2 }
     END { printf "%-10s %-16s %9s %8s %11s %12s %9s\n", b "+17i", tmin " - " tmax, prec, mean, mod1, upl, wall }
   ' "$out/k2e_$b.txt"
 done

@@ -2,9 +2,10 @@
 // 0.5 A above every proton pair closer than 5 A in model 1 of PDB entry 1D3Z, demo/ubq.upl):
 // seconds for one conformer of the demo's calculation (a random start, minimisation, 10000
 // steps of dynamics at high temperature and in slow cooling with the steric weight raised in
-// steps, minimisation), milliseconds per md step in it and near the folded structure (the
-// best of three runs of 2000 steps, resumed with continue), and the allocations of 2000
-// steps beyond those of 1000 (there must be none). The group figures (20 conformers on 1
+// steps, minimisation; its dynamics with the default angdev of 10 degrees, as for the figures
+// of earlier builds, where the demo's macro gives 20), milliseconds per md step in it and
+// near the folded structure (the best of three runs of 2000 steps, resumed with continue),
+// and the allocations of 2000 steps beyond those of 1000 (there must be none). The group figures (20 conformers on 1
 // and on 8 processes) come from bench/md_group.sh.
 //
 // Its statistics mode judges a build by the distribution of its results rather than by their
