@@ -2,21 +2,24 @@
 // 0.5 A above every proton pair closer than 5 A in model 1 of PDB entry 1D3Z, demo/ubq.upl):
 // seconds for one conformer of the demo's calculation (a random start, minimisation, 10000
 // steps of dynamics at high temperature and in slow cooling with the steric weight raised in
-// steps, minimisation), milliseconds per md step in it and near the folded structure (the
-// best of three runs of 2000 steps, resumed with continue), and the allocations of 2000
-// steps beyond those of 1000 (there must be none). The group figures (20 conformers on 1
+// steps, minimisation; its dynamics with the default angdev of 10 degrees, as for the figures
+// of earlier builds, where the demo's macro gives 20), milliseconds per md step in it and
+// near the folded structure (the best of three runs of 2000 steps, resumed with continue),
+// and the allocations of 2000 steps beyond those of 1000 (there must be none). The group figures (20 conformers on 1
 // and on 8 processes) come from bench/md_group.sh.
 //
 // Its statistics mode judges a build by the distribution of its results rather than by their
 // bits (torsion-angle dynamics is chaotic: another rounding gives another trajectory).
-// "md_bench seeds I0 I1 [plain]" runs the demo's conformer i = I0..I1 (seed 1000 + 17 i)
-// (with plain: the steric pairs made and ordered the plain way) and prints a line
+// "md_bench seeds I0 I1 [plain] [angdev=A]" runs the demo's conformer i = I0..I1 (seed
+// 1000 + 17 i) (with plain: the steric pairs made and ordered the plain way; with angdev=A:
+// its dynamics rebuilding the steric pairs early at a torsion change of A degrees in place of
+// the default 10, the minimisations unchanged) and prints a line
 // "i target-function RMSD" each, the RMSD of the backbone (N, CA, C of residues 1-70)
 // to model 1 of 1D3Z; bench/md_stats.sh runs them on several processes. "md_bench compare
 // REF NEW" prints mean and spread of both files' values, the mean RMSD of the best 10 (by
-// target function) of each 20 conformers, and two-sample tests of NEW against REF
-// (Mann-Whitney's rank sum and Kolmogorov-Smirnov, two-sided p-values). bench/md_ref.txt
-// holds the landed build's figures of conformers 1..40.
+// target function) of each 20 conformers and its spread for any 20 of them (drawn at random),
+// and two-sample tests of NEW against REF (Mann-Whitney's rank sum and Kolmogorov-Smirnov,
+// two-sided p-values). bench/md_ref.txt holds the landed build's figures of conformers 1..40.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -42,6 +45,7 @@
 #include "io/register.h"
 #include "lang/params.h"
 #include "molecule/gener.h"
+#include "num/sort.h"
 #include "num/specfun.h"
 #include "num/superpos.h"
 #include "ubqlimits.h"
@@ -174,6 +178,25 @@ std::vector<double> best10(const std::vector<conf>& v) {
   return out;
 }
 
+// The spread of that figure for any 20 of the conformers v: its 2.5 and 97.5 percentiles
+// over 2000 draws of 20 without replacement (from a fixed stream, the same at every call).
+void best10spread(const std::vector<conf>& v, double& lo, double& hi) {
+  std::vector<double> m;
+  std::vector<conf> all = v, g(20);
+  int seed = 1;
+  for (int d = 0; d < 2000 && v.size() >= 20; ++d) {
+    for (std::size_t k = 0; k < 20; ++k) {
+      const std::size_t j = k + static_cast<std::size_t>(iran1(seed)) % (all.size() - k);
+      std::swap(all[k], all[j]);
+      g[k] = all[k];
+    }
+    m.push_back(best10(g)[0]);
+  }
+  std::sort(m.begin(), m.end());
+  lo = m.empty() ? 0.0 : m[m.size() / 40];
+  hi = m.empty() ? 0.0 : m[m.size() - 1 - m.size() / 40];
+}
+
 // The statistics of NEW against REF.
 int compare(const std::string& ref, const std::string& now) {
   std::vector<conf> r, n;
@@ -199,6 +222,12 @@ int compare(const std::string& ref, const std::string& now) {
   line += ", new";
   for (double x : best10(n)) line += " " + fmtf(x, 0, 3);
   putlin(11, line + " A");
+  double rlo = 0, rhi = 0, nlo = 0, nhi = 0;
+  best10spread(r, rlo, rhi);
+  best10spread(n, nlo, nhi);
+  putlin(11, "the same of any 20 (2.5th to 97.5th percentile of 2000 draws): reference " +
+                 fmtf(rlo, 0, 3) + " - " + fmtf(rhi, 0, 3) + ", new " + fmtf(nlo, 0, 3) + " - " +
+                 fmtf(nhi, 0, 3) + " A");
   return 0;
 }
 
@@ -256,7 +285,19 @@ int main(int argc, char** argv) {
   if (way == "seeds") {
     // Model 1's backbone first, then conformers i0..i1 of the demo, each from its own seed.
     const int i0 = argc > 2 ? std::atoi(argv[2]) : 1, i1 = argc > 3 ? std::atoi(argv[3]) : i0;
-    if (argc > 4 && std::string(argv[4]) == "plain") lvwset(lvwmode::plain);
+    // The first md command of a conformer sets angdev for the runs that continue it.
+    std::string hot = stages[2].args;
+    for (int k = 4; k < argc; ++k) {
+      const std::string a = argv[k];
+      if (a == "plain") {
+        lvwset(lvwmode::plain);
+      } else if (a.rfind("angdev=", 0) == 0) {
+        hot += " " + a;
+      } else {
+        putlin(-2, "md_bench seeds: unknown word " + a);
+        return 1;
+      }
+    }
     if (testsupport::run("read pdb " KORVA_SOURCE_DIR "/tests/data/pdb/1d3z.pdb structure=1 "
                          "unknown=skip")
             .find("ERROR") != std::string::npos)
@@ -270,7 +311,7 @@ int main(int argc, char** argv) {
       cmd(ranstr, "seed=" + std::to_string(1000 + 17 * i));
       for (int k = 1; k < 8; ++k) {
         if (stages[k].vdw > 0.0) wvdw = stages[k].vdw;
-        cmd(stages[k].fn, stages[k].args);
+        cmd(stages[k].fn, k == 2 ? hot : stages[k].args);
       }
       double f = 0.0;
       inifcn(1);
