@@ -90,9 +90,9 @@ double armsd(const Array<bool>& sel, int mode, int* ndeg, int* first) {
   for (int k = 1; k <= n; ++k) fill(k, isstr(k));
   Array<double> wk("armsd_work");
   // A fit of the structure isstr(k); the first one found degenerate is noted in first.
-  auto fit = [&](int k, int l, int mode, Array2View<double> z, int m) {
+  auto fit = [&](int k, int l, int how, Array2View<double> z, int m) {
     const int before = ndeg ? *ndeg : 0;
-    const double r = rmsd(slot(k), slot(l), cnt, mode, z, m, wk, ndeg);
+    const double r = rmsd(slot(k), slot(l), cnt, how, z, m, wk, ndeg);
     if (first && *first == 0 && ndeg && *ndeg > before) *first = isstr(k);
     return r;
   };
