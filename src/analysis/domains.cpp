@@ -8,10 +8,12 @@
 #include "analysis/ovrlay.h"
 #include "analysis/rmsd.h"
 #include "base/msg.h"
+#include "base/printarg.h"
 #include "base/text.h"
 #include "core/descr.h"
 #include "core/korvadata.h"
 #include "core/selectdata.h"
+#include "core/sysfun.h"
 #include "molecule/geom.h"
 #include "num/sort.h"
 
@@ -225,7 +227,7 @@ void store_current_clustering(const Array2<int>& prev, Array2<int>& next, int p,
 }
 
 double avrg_cluster_rmsd(const Array<int>& core, const Array2<int>& clusters,
-                         const Array<bool>& mask) {
+                         const Array<bool>& mask, int* ndeg, std::string* first) {
   Array<bool> sel("cluster_atoms");
   lalo(sel, na, 0);
   double sum = 0.0;
@@ -243,7 +245,16 @@ double avrg_cluster_rmsd(const Array<int>& core, const Array2<int>& clusters,
       ++members;
     }
     // A cluster without an RMSD (too few atoms with positions) tells nothing of the level.
-    const double r = armsd(sel, 0);
+    const int before = ndeg ? *ndeg : 0;
+    const double r = ndeg ? armsd(sel, 0, ndeg) : armsd(sel, 0);
+    if (ndeg && *ndeg > before && first && first->empty()) {
+      Array<bool> res("cluster_residues");
+      lalo(res, nr, 0);
+      res.fill(false);
+      for (int j = 1; j <= clusters.ubound(2) && clusters(i, j) >= 0; ++j)
+        res(iar(core(clusters(i, j)))) = true;
+      rrstr(res, *first);
+    }
     if (r < 0.0) continue;
     sum += r;
     count += members;
@@ -296,6 +307,9 @@ void get_best_clustering(int n, Array2<int>& domains, const Array2<double>& matr
   // Levels are kept as their merges and rebuilt when chosen. Merging stops when no pair has
   // a usable merge value; only the levels built so far take part.
   int nlev = 1;
+  // Degenerate fits of the clusters are counted, and reported once with the first cluster.
+  int ndeg = 0;
+  std::string first;
   for (int k = 1; k < n; ++k) {
     int s1 = 1, s2 = 1;
     largest_clusters(t, s1, s2);
@@ -307,8 +321,11 @@ void get_best_clustering(int n, Array2<int>& domains, const Array2<double>& matr
     merges(1, k) = p;
     merges(2, k) = q;
     nlev = k + 1;
-    spread(k + 1) = avrg_cluster_rmsd(core, t, mask);
+    spread(k + 1) = avrg_cluster_rmsd(core, t, mask, &ndeg, &first);
   }
+  if (ndeg > 0)
+    wrnmsg("Degenerate atom configuration for RMSD calculation in " + plural(ndeg, "fit") +
+           " of the clustering, first with the cluster of the residues " + first + ".");
   // Spreads that do not differ give no level a usable score: no domains.
   if (nlev < 2 || !normalize_avrg_spread(spread, nlev)) return;
   const int maxavg = static_cast<int>(std::ceil(static_cast<float>(n) * 0.125f));

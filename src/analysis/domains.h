@@ -70,9 +70,12 @@ void store_current_clustering(const Array2<int>& prev, Array2<int>& next, int p,
                               Array<int>& work);
 // Spread of a level: the summed RMSD over the bundle of its clusters of two or more members
 // divided by their members; clusters whose RMSD cannot be computed count in neither sum. -1.0
-// when no cluster has one.
+// when no cluster has one. With ndeg, degenerate fits are counted there (and first, when
+// given and empty, takes the residues of the first cluster with one, as range text) instead
+// of each call giving its own warning.
 double avrg_cluster_rmsd(const Array<int>& core, const Array2<int>& clusters,
-                         const Array<bool>& mask);
+                         const Array<bool>& mask, int* ndeg = nullptr,
+                         std::string* first = nullptr);
 // Scales spread(2..n) onto 1..n-1; levels with the spread -1.0 (nothing measured) take n-1.
 // false, spreads unchanged, when fewer than two spreads differ.
 bool normalize_avrg_spread(Array<double>& spread, int n);

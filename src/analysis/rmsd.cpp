@@ -6,6 +6,7 @@
 
 #include "base/limits.h"
 #include "base/msg.h"
+#include "base/printarg.h"
 #include "core/korvadata.h"
 #include "num/superpos.h"
 
@@ -32,9 +33,18 @@ bool hascoo(int a, int s) {
          std::fabs(coo(3, c)) < undefmin;
 }
 
-double armsd(const Array<bool>& sel, int mode) { return armsd(sel, mode, nullptr); }
+double armsd(const Array<bool>& sel, int mode) {
+  // Degenerate fits are collected into one warning for the call, with the first structure
+  // whose fit was degenerate.
+  int ndeg = 0, first = 0;
+  const double r = armsd(sel, mode, &ndeg, &first);
+  if (ndeg > 0)
+    wrnmsg("Degenerate atom configuration for RMSD calculation in " + plural(ndeg, "fit") +
+           ", first with structure " + intp(first) + ".");
+  return r;
+}
 
-double armsd(const Array<bool>& sel, int mode, int* ndeg) {
+double armsd(const Array<bool>& sel, int mode, int* ndeg, int* first) {
   using namespace korvadata;
   switch (mode) {
     case -1: return kstd;
@@ -79,9 +89,16 @@ double armsd(const Array<bool>& sel, int mode, int* ndeg) {
   };
   for (int k = 1; k <= n; ++k) fill(k, isstr(k));
   Array<double> wk("armsd_work");
+  // A fit of the structure isstr(k); the first one found degenerate is noted in first.
+  auto fit = [&](int k, int l, int how, Array2View<double> z, int m) {
+    const int before = ndeg ? *ndeg : 0;
+    const double r = rmsd(slot(k), slot(l), cnt, how, z, m, wk, ndeg);
+    if (first && *first == 0 && ndeg && *ndeg > before) *first = isstr(k);
+    return r;
+  };
 
   if (mode == 0) {
-    for (int k = 2; k <= n; ++k) rmsd(slot(k), slot(1), cnt, -1, slot(k), 0, wk, ndeg);
+    for (int k = 2; k <= n; ++k) fit(k, 1, -1, slot(k), 0);
     Array2View<double> m = slot(0);
     for (int j = 1; j <= cnt; ++j)
       for (int x = 1; x <= 3; ++x) {
@@ -107,7 +124,7 @@ double armsd(const Array<bool>& sel, int mode, int* ndeg) {
       const int ck = na * isstr(k);
       for (int a = 1; a <= na; ++a)
         for (int x = 1; x <= 3; ++x) z(x, a) = coo(x, a + ck);
-      rmsd(slot(k), slot(1), cnt, 1, z, na, wk, ndeg);
+      fit(k, 1, 1, z, na);
       for (int a = 1; a <= na; ++a)
         for (int x = 1; x <= 3; ++x) coo(x, a) += z(x, a);
     }
@@ -123,7 +140,7 @@ double armsd(const Array<bool>& sel, int mode, int* ndeg) {
   double sum = 0.0, sum2 = 0.0, rmin = 1.0e10, rmax = 0.0;
   int nc = 0;
   auto compare = [&](int k, int l) {
-    const double r = rmsd(slot(k), slot(l), cnt, -1, slot(k), 0, wk, ndeg);
+    const double r = fit(k, l, -1, slot(k), 0);
     for (int j = 1; j <= cnt; ++j) acc(j) += dist(slot(k), slot(l), j);
     sum += r;
     sum2 += r * r;

@@ -15,8 +15,10 @@ namespace korva {
 // than 4 fit atoms. A computing call leaves the mean displacement of each fit atom in
 // korvadata::adisp (0 elsewhere) and keeps the standard deviation, smallest and largest RMSD
 // and the atom count, which modes -1, -2, -3 and -4 return; another mode gives 0.0. With
-// ndeg, degenerate fits are counted there instead of each giving a warning.
-double armsd(const Array<bool>& sel, int mode, int* ndeg);
+// ndeg, degenerate fits are counted there instead of each giving a warning, and first (when
+// given and still 0) takes the number of the first structure whose fit was degenerate;
+// without, the call gives at most one warning, with the count and that structure.
+double armsd(const Array<bool>& sel, int mode, int* ndeg, int* first = nullptr);
 double armsd(const Array<bool>& sel, int mode);
 
 // Whether atom a has a position in structure s: each coordinate below undefmin in magnitude.

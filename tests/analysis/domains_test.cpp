@@ -490,6 +490,29 @@ TEST_F(Domains, RangeOfDegenerateFitsWarnsOnce) {
       << text;
 }
 
+// The overlay action on three copies of one structure whose atoms all lie on one line, 2
+// Angstrom apart (so that every distance, and every variance of one over the copies, 0, is
+// exact), with the angles of the tail spread: the core atoms are the CA of residues 1..12, and
+// as every variance is 0, each level of the clustering adds the next core atom to the cluster
+// of the first two, so the 11 levels each fit one cluster, every fit degenerate (two fits
+// onto the first copy and three onto the mean). One warning for the clustering, naming the
+// first cluster; no warning of a single fit.
+TEST_F(Domains, ClusteringOfDegenerateFitsWarnsOnce) {
+  chain(18, 3);
+  for (int s = 0; s <= 3; ++s) {
+    if (s > 0)
+      for (int d = 25; d <= nd; ++d) dval(d + nd * s) = 1.0 * s + 0.1 * d;
+    for (int a = 1; a <= na; ++a) testsupport::place(a, s, 2.0 * a, 0.0, 0.0);
+  }
+  const std::string text = run("overlay");
+  const std::string head = "*** WARNING: Degenerate atom configuration for RMSD calculation";
+  EXPECT_EQ(text.find(head + ".\n"), std::string::npos) << text;
+  const std::string clustering =
+      head + " in 55 fits of the clustering, first with the cluster of the residues 1..2.\n";
+  ASSERT_NE(text.find(clustering), std::string::npos) << text;
+  EXPECT_EQ(text.find(clustering), text.rfind(clustering)) << text;
+}
+
 TEST_F(Domains, RangeWithOneStructureOrIsolatedResidues) {
   // One structure: no fit, no removal; the starting selection with its short gaps closed.
   chain(12, 1);

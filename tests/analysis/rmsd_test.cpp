@@ -218,6 +218,35 @@ TEST_F(Armsd, TooFewStructuresOrAtomsGiveMinusOne) {
   EXPECT_EQ(armsd(mask, -3), -1.0);
 }
 
+// Three structures whose seven atoms lie on one line make every fit degenerate: each call
+// gives one warning with the number of its fits (mode 0 and 3: two onto the first structure,
+// then three onto the mean; mode 1: three onto the current structure; mode 2: three pairs)
+// and the structure of the first of them.
+TEST_F(Armsd, DegenerateFitsGiveOneWarningPerCall) {
+  struct {
+    int mode;
+    std::string text;
+  } cases[] = {
+      {0, "in 5 fits, first with structure 2."},
+      {1, "in 3 fits, first with structure 1."},
+      {2, "in 3 fits, first with structure 1."},
+      {3, "in 5 fits, first with structure 2."},
+  };
+  for (auto& c : cases) {
+    bundle(3);
+    maskall();
+    for (int s = 0; s <= 3; ++s)
+      for (int a = 1; a <= na; ++a) put(a, s, {1.5 * a + 0.1 * s, 2.0 - s, 0.5 * s});
+    testsupport::capture out;
+    const double r = armsd(mask, c.mode);
+    EXPECT_EQ(out.stop(),
+              "*** WARNING: Degenerate atom configuration for RMSD calculation " + c.text + "\n")
+        << c.mode;
+    EXPECT_GE(r, 0.0) << c.mode;
+    EXPECT_FALSE(haverr()) << c.mode;
+  }
+}
+
 TEST_F(Armsd, MeanStructureReplacesTheCurrentOne) {
   bundle(3);
   i0styp = 1;
