@@ -27,6 +27,9 @@ std::string strp(std::string_view text);
 std::string strn(std::string_view text, int width);
 std::string strq(std::string_view text);
 std::string plural(int count, std::string_view noun);
+// A message built and then not printed (skipped by its mode or its condition) gives its
+// slots back, as printing it would.
+inline void dropmsg() { printdata::narg = 0; }
 
 // Expands the placeholders of text with the slot values; the result is cut at 1000 characters.
 std::string fmtstr(std::string_view text);

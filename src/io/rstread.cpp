@@ -1,6 +1,7 @@
 #include "io/rstread.h"
 
 #include "base/msg.h"
+#include "base/printarg.h"
 #include "base/text.h"
 #include "io/datfil.h"
 
@@ -49,7 +50,10 @@ bool refuse(int mode, std::string_view msg) {
     errmsg(msg);
     return true;
   }
-  if (mode == 1) wrnmsg(msg);
+  if (mode == 1)
+    wrnmsg(msg);
+  else
+    dropmsg();
   return false;
 }
 

@@ -321,8 +321,8 @@ void newcycle() {
   stmt.clear();
   stmown = false;
   // No message outlives its statement: print slots taken for a message that was not printed
-  // (its condition not met) are free again.
-  printdata::narg = 0;
+  // are free again.
+  dropmsg();
   vardata::prcval = false;
   msgdata::infos = infos2;
   msgdata::infof = infof2;

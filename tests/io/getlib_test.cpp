@@ -323,6 +323,18 @@ TEST_F(Library, ChemicalShiftLines) {
   }
 }
 
+// Skipped lines print nothing and keep no print argument of their unprinted message: a table
+// with more unknown names than a message has slots reads in one call.
+TEST_F(Library, ManySkippedShiftLinesReadInOneCall) {
+  std::string table = "CSTABLE   40\n";
+  for (int i = 1; i <= 40; ++i)
+    table += "   1 XYZ   CB    200   19.00    1.50    5.00   23.00\n";
+  EXPECT_EQ(read(std::string(attext) + ala() + table, 2), "");
+  EXPECT_FALSE(msgdata::erflag);
+  EXPECT_EQ(naa, 1);
+  EXPECT_EQ(printdata::narg, 0);
+}
+
 // Lines the reader refuses: the message names the line by its number in the file, blank and
 // comment lines counted, and the library is as before the call.
 TEST_F(Library, RefusedLinesLeaveTheLibraryAsItWas) {
