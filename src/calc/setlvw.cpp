@@ -228,9 +228,6 @@ void search(double cut, Array<int>& la, Array<int>& lb, int& n) {
 // differences; no branch depends on a pair (they would mostly be mispredicted).
 // Four lanes where the processor has them (chosen at run time), two after two otherwise: the
 // same operations lane by lane, so the same pairs either way.
-using v4d = double __attribute__((vector_size(32)));
-using v4m = decltype(v4d{} < v4d{});
-
 __attribute__((target_clones("avx2", "default"))) int scan(const grid& g, double cut,
                                                            unsigned win, int e, const int* run,
                                                            int nrun, int* pr, int m) {

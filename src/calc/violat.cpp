@@ -13,6 +13,7 @@
 #include "core/korvadata_settings.h"
 #include "core/korvadata_structures.h"
 #include "core/korvadata_terms.h"
+#include "num/lanes.h"
 
 namespace korva {
 
@@ -54,9 +55,6 @@ void sized(int n) {
 // entry is stored and the count advances only past overlaps (they are few and scattered, so
 // a branch mispredicts). Four entries at a time where the processor has the lanes (chosen at
 // run time), two after two otherwise: the same operations lane by lane, so the same values.
-using v4d = double __attribute__((vector_size(32)));
-using v4m = decltype(v4d{} < v4d{});
-
 __attribute__((target_clones("avx2", "default"))) int steric(const double* x, const int* p1,
                                                              const int* p2, const double* b2,
                                                              double* d2, int* iv, int k0,

@@ -19,4 +19,10 @@ inline v2d load2(const double* p) {
 
 inline void store2(double* p, v2d v) { std::memcpy(p, &v, sizeof v); }
 
+// Four doubles, for loops compiled also for processors with wider lanes (chosen at run time
+// through function clones). No function takes or gives them by value, which would change the
+// calling convention between the clones: loops move them with memcpy.
+using v4d = double __attribute__((vector_size(32)));
+using v4m = decltype(v4d{} < v4d{});
+
 }  // namespace korva
