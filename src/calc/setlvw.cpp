@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -21,6 +22,9 @@ namespace korva {
 namespace {
 
 constexpr int spare = 10000;
+// The slices on x of a cell of the quick search: the narrower the cells on x, the less of
+// the space beyond the cut-off its stretches of cells cover, for more cells.
+constexpr int xslices = 4;
 
 lvwmode how = lvwmode::quick;
 long long nchk = 0, nbad = 0;
@@ -33,9 +37,9 @@ constinit Array<double> gdval{"lvw_gdval"};
 int gdfcn = -1;
 // Work of the search, sized once: the first entry of each grid cell (shifted by one while
 // filled), the cell of each steric position (-1 unplaced), the entries' positions in cell
-// order, their x, y, z, residues and blocks as five rows of doubles (one entry of
-// room behind each, so that the lanes of a pair test may read one entry beyond a stretch),
-// and the candidate positions of one atom in the plain search.
+// order, their x, y, z, residues and blocks as five rows of doubles (three entries of
+// room behind each, so that the lanes of a pair test may read beyond a stretch), and the
+// candidate positions of one atom in the plain search.
 constinit Array<int> gfirst{"gfirst"};
 constinit Array<int> gcell{"gcell"};
 constinit Array<int> gpos{"gpos"};
@@ -72,15 +76,18 @@ void room(Array<int>& la, Array<int>& lb, int n, int more) {
 }
 
 // The placed steric positions sorted into a grid over their box, with cells a little wider
-// than the cut-off times a width factor: for a half, an atom within the cut-off of another
-// on each axis lies in one of the 5 x 5 x 5 cells about it whatever the rounding, for one in
-// one of the 3 x 3 x 3 cells about it. A grid that would have more cells than eight per
-// steric atom has wider cells; coordinates out of all proportion give one cell. Cell k holds the entries first[k]..first[k+1]-1, in position order, with their
-// positions, coordinates (xs, ys, zs) and, as doubles, residues and blocks (rs, bs);
-// cell[p] is the cell of position p (-1 unplaced).
+// than the cut-off times a width factor, on x divided into sx slices: for a half, an atom
+// within the cut-off of another on each axis lies in one of the 5 x 5 x 5 cells about it
+// whatever the rounding, for one in one of the 3 x 3 x 3 cells about it (on x, sx cells to
+// either side). A grid that would have more cells than eight per steric atom has wider
+// cells; coordinates out of all proportion give one cell. Cell k holds the entries
+// first[k]..first[k+1]-1, in position order, with their positions, coordinates (xs, ys, zs)
+// and, as doubles, residues and blocks (rs, bs); cell[p] is the cell of position p (-1
+// unplaced).
 struct grid {
   double lo[3] = {0.0, 0.0, 0.0};
-  double h = 0.0, inv = 0.0;
+  double inv[3] = {0.0, 0.0, 0.0};
+  int sx = 1;
   int nc[3] = {1, 1, 1};
   int ncell = 1;
   const int* first = nullptr;
@@ -90,14 +97,14 @@ struct grid {
 
   // The cell index on axis c of the coordinate t, as the sorting gives it.
   int axis(double t, int c) const {
-    const double u = (t - lo[c]) * inv;
+    const double u = (t - lo[c]) * inv[c];
     return u >= 0.0 ? (u < nc[c] ? static_cast<int>(u) : nc[c] - 1) : 0;
   }
 };
 
 // Sorts the placed steric atoms of the current structure into the grid for the cut-off cut
-// with cells of width times it; false when fewer than two are placed.
-bool sortin(double cut, double width, grid& g) {
+// with cells of width times it, on x of that over sx; false when fewer than two are placed.
+bool sortin(double cut, double width, int sx, grid& g) {
   using namespace korvadata;
   const double* x = &coo(1, 0);  // atom a at x + 3a
   const int* pav = iavdw.data() - 1;  // navdw >= 2
@@ -113,25 +120,28 @@ bool sortin(double cut, double width, grid& g) {
   double h = width * cut * (1.0 + 1e-4);
   int nc[3] = {1, 1, 1};
   const double span = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2], 0.0});
+  auto cells = [&](int c, double hc) {
+    return std::floor((hi[c] - lo[c]) / (c == 0 ? hc / sx : hc)) + 1.0;
+  };
   if (h > 0.0 && span < 1e6 * h) {
     const double cap = 8.0 * navdw + 64.0;
     for (;;) {
-      double n = 1.0;
-      for (int c = 0; c < 3; ++c) n *= std::floor((hi[c] - lo[c]) / h) + 1.0;
+      const double n = cells(0, h) * cells(1, h) * cells(2, h);
       if (n <= cap) break;
       h *= 1.01 * std::cbrt(n / cap);
     }
-    for (int c = 0; c < 3; ++c) nc[c] = static_cast<int>(std::floor((hi[c] - lo[c]) / h)) + 1;
+    for (int c = 0; c < 3; ++c) nc[c] = static_cast<int>(cells(c, h));
   }
   for (int c = 0; c < 3; ++c) g.lo[c] = lo[c], g.nc[c] = nc[c];
   g.ncell = nc[0] * nc[1] * nc[2];
-  g.h = h;
-  g.inv = g.ncell > 1 ? 1.0 / h : 0.0;
+  g.sx = sx;
+  for (int c = 0; c < 3; ++c) g.inv[c] = nc[c] > 1 ? (c == 0 ? sx / h : 1.0 / h) : 0.0;
   const int ncell = g.ncell;
   ialo(gfirst, ncell + 2, ncell + 2);
   ialo(gcell, navdw, navdw);
-  ialo(gpos, navdw + 1, navdw);
-  const int stride = navdw + 1;
+  // Three entries of room behind the last of every row, for the lanes of four.
+  ialo(gpos, navdw + 4, navdw + 4);
+  const int stride = navdw + 4;
   ralo(grows, 5 * stride, 5 * stride);
   // A counting sort by cell, each cell's entries in position order.
   int* first = gfirst.data();
@@ -170,7 +180,7 @@ bool sortin(double cut, double width, grid& g) {
 void search(double cut, Array<int>& la, Array<int>& lb, int& n) {
   using namespace korvadata;
   grid g;
-  if (!sortin(cut, 0.5, g)) return;
+  if (!sortin(cut, 0.5, 1, g)) return;
   const double cut2 = cut * cut;
   const int* pav = iavdw.data() - 1;
   const int* pfa = ifirav.data() - 1;
@@ -217,17 +227,52 @@ void search(double cut, Array<int>& la, Array<int>& lb, int& n) {
   }
 }
 
+// The left-packing of four 32-bit values by a mask of four bits: the bytes that bring the
+// values of the lanes set to the front, in lane order, and the count of those lanes.
+struct packtab {
+  alignas(16) char sel[16][16];
+  int cnt[16];
+};
+constexpr packtab mkpack() {
+  packtab t{};
+  for (int k = 0; k < 16; ++k) {
+    int n = 0;
+    for (int l = 0; l < 4; ++l)
+      if (k >> l & 1) {
+        for (int b = 0; b < 4; ++b) t.sel[k][4 * n + b] = static_cast<char>(4 * l + b);
+        ++n;
+      }
+    for (int i = 4 * n; i < 16; ++i) t.sel[k][i] = 0;
+    t.cnt[k] = n;
+  }
+  return t;
+}
+constexpr packtab pack = mkpack();
+
+using v16b = char __attribute__((vector_size(16)));
+
+// The lanes of a mask of four as bits 0..3.
+inline int lanebits(const v4m& in) {
+  v2d lo, hi;
+  std::memcpy(&lo, &in, sizeof lo);
+  std::memcpy(&hi, reinterpret_cast<const char*>(&in) + sizeof lo, sizeof hi);
+  return __builtin_ia32_movmskpd(lo) | __builtin_ia32_movmskpd(hi) << 2;
+}
+
 // Tests the entries of the nrun stretches run[2i]..run[2i+1]-1 of the grid against entry e,
 // entering the positions of the partners of e that belong to the list at pr behind the m
-// already there, and returns their new count: residues 1 to win apart (the earlier position
-// is that of the earlier residue), blocks two or more apart, within the cut-off. Below the
-// cut-off in distance each axis is too. A distance equal to the cut-off (or not a number)
-// needs the axis tests of the reference as well: when one occurs the stretch is tested again
-// that way. The differences are those of the reference negated: the same magnitudes and
-// squares. Two entries at a time, the residue and block tests on the squares of their exact
-// differences; no branch depends on a pair (they would mostly be mispredicted).
-// Four lanes where the processor has them (chosen at run time), two after two otherwise: the
-// same operations lane by lane, so the same pairs either way.
+// already there (pr has room for three entries beyond the last partner), and returns their
+// new count: residues 1 to win apart (the earlier position is that of the earlier residue),
+// blocks two or more apart, within the cut-off. Below the cut-off in distance each axis is
+// too. A distance equal to the cut-off (or not a number) needs the axis tests of the
+// reference as well: when one occurs the stretch is tested again that way. The differences
+// are those of the reference negated: the same magnitudes and squares. Four entries at a
+// time (the rows of the grid have room for three entries behind the last, whose lanes are
+// left out), the residue and block tests on the squares of their exact differences, the
+// partners' positions packed to the front of the four and stored at once; no branch depends
+// on a pair (they would mostly be mispredicted). The lanes of four where the processor has
+// them (chosen at run time), two after two otherwise: the same operations lane by lane, so
+// the same pairs either way.
 __attribute__((target_clones("avx2", "default"))) int scan(const grid& g, double cut,
                                                            unsigned win, int e, const int* run,
                                                            int nrun, int* pr, int m) {
@@ -236,26 +281,13 @@ __attribute__((target_clones("avx2", "default"))) int scan(const grid& g, double
   const int* const gp = g.pos;
   const double xa = xs[e], ya = ys[e], za = zs[e], ra = rs[e], ba = bs[e];
   const double cut2 = cut * cut, w = win, w2 = w * w;
-  const v2d vx = {xa, xa}, vy = {ya, ya}, vz = {za, za}, vr = {ra, ra}, vb = {ba, ba};
-  const v2d vc = {cut2, cut2}, vw = {w2, w2}, one = {1.0, 1.0}, four = {4.0, 4.0};
-  // Whether entries f and f + 1 belong to the list; odd gains the lanes whose distance
-  // equals the cut-off or is not a number.
-  auto test = [&](int f, v2m& odd) {
-    const v2d dx = load2(xs + f) - vx, dy = load2(ys + f) - vy, dz = load2(zs + f) - vz;
-    const v2d d2 = dx * dx + dy * dy + dz * dz;
-    const v2d dr = load2(rs + f) - vr, db = load2(bs + f) - vb;
-    const v2d r2 = dr * dr, b2 = db * db;
-    const v2m lt = d2 < vc, gt = d2 > vc;
-    odd |= ~(lt | gt);
-    return lt & (r2 >= one) & (r2 <= vw) & (b2 >= four);
-  };
   const v4d wx = {xa, xa, xa, xa}, wy = {ya, ya, ya, ya}, wz = {za, za, za, za};
   const v4d wr = {ra, ra, ra, ra}, wb = {ba, ba, ba, ba};
   const v4d wc = {cut2, cut2, cut2, cut2}, ww = {w2, w2, w2, w2};
   const v4d one4 = {1.0, 1.0, 1.0, 1.0}, four4 = {4.0, 4.0, 4.0, 4.0};
-  // The same test for entries f..f+3, into in (the lanes passed by reference: no function
-  // of this file takes or gives a vector of four by value).
-  auto test4 = [&](int f, v4m& odd, v4m& in) {
+  // The entries f..f+3 tested, the partners among the lanes of valid entered; odd gains
+  // the lanes whose distance equals the cut-off or is not a number.
+  auto group = [&](int f, v4m& odd, int valid) {
     v4d px, py, pz, pr4, pb;
     std::memcpy(&px, xs + f, sizeof px);
     std::memcpy(&py, ys + f, sizeof py);
@@ -266,44 +298,30 @@ __attribute__((target_clones("avx2", "default"))) int scan(const grid& g, double
     const v4d d2 = dx * dx + dy * dy + dz * dz;
     const v4d dr = pr4 - wr, db = pb - wb;
     const v4d r2 = dr * dr, b2 = db * db;
-    const v4m lt = d2 < wc, gt = d2 > wc;
-    odd |= ~(lt | gt);
-    in = lt & (r2 >= one4) & (r2 <= ww) & (b2 >= four4);
+    const v4m lt = d2 < wc;
+    odd |= ~(lt | (d2 > wc));
+    const int k = lanebits(lt & (r2 >= one4) & (r2 <= ww) & (b2 >= four4)) & valid;
+    v16b q, sel;
+    std::memcpy(&q, gp + f, sizeof q);
+    std::memcpy(&sel, pack.sel[k], sizeof sel);
+    const v16b out = __builtin_shuffle(q, sel);
+    std::memcpy(pr + m, &out, sizeof out);
+    m += pack.cnt[k];
   };
   for (int i = 0; i < nrun; ++i) {
     const int f0 = run[2 * i], f1 = run[2 * i + 1], m0 = m;
-    v2m odd = {0, 0};
     v4m odd4 = {0, 0, 0, 0};
     int f = f0;
-    // Four entries at a time: the four stores at once, each behind the entries listed before
-    // it (a later one overwrites an earlier left out).
-    for (; f + 3 < f1; f += 4) {
-      v4m a;
-      test4(f, odd4, a);
-      const int i0 = -static_cast<int>(a[0]), i1 = -static_cast<int>(a[1]);
-      const int i2 = -static_cast<int>(a[2]), i3 = -static_cast<int>(a[3]);
-      pr[m] = gp[f];
-      pr[m + i0] = gp[f + 1];
-      pr[m + i0 + i1] = gp[f + 2];
-      pr[m + i0 + i1 + i2] = gp[f + 3];
-      m += i0 + i1 + i2 + i3;
-    }
-    for (; f + 1 < f1; f += 2) {
-      const v2m in = test(f, odd);
-      pr[m] = gp[f];
-      m -= static_cast<int>(in[0]);
-      pr[m] = gp[f + 1];
-      m -= static_cast<int>(in[1]);
-    }
+    for (; f + 4 <= f1; f += 4) group(f, odd4, 15);
+    int odd = lanebits(odd4);
     if (f < f1) {
-      // The last entry alone: the second lane, beyond the stretch, left out.
-      v2m o = {0, 0};
-      const v2m in = test(f, o);
-      odd[0] |= o[0];
-      pr[m] = gp[f];
-      m -= static_cast<int>(in[0]);
+      // The last entries, the lanes beyond the stretch left out.
+      v4m o = {0, 0, 0, 0};
+      const int valid = (1 << (f1 - f)) - 1;
+      group(f, o, valid);
+      odd |= lanebits(o) & valid;
     }
-    if ((odd[0] | odd[1] | odd4[0] | odd4[1] | odd4[2] | odd4[3]) == 0) continue;
+    if (odd == 0) continue;
     m = m0;
     for (int f = f0; f < f1; ++f) {
       const double dx = xs[f] - xa, dy = ys[f] - ya, dz = zs[f] - za;
@@ -349,7 +367,7 @@ int collect(const grid& g, double cut) {
         if (first[c + 1] == first[c]) continue;
         // The stretches of the other rows, found once for the cell's entries.
         int nrun = 1;
-        const int xa = std::max(cx - 1, 0), xb = std::min(cx + 1, nx - 1);
+        const int xa = std::max(cx - g.sx, 0), xb = std::min(cx + g.sx, nx - 1);
         const int rows[4][2] = {{cy + 1, cz}, {cy - 1, cz + 1}, {cy, cz + 1}, {cy + 1, cz + 1}};
         for (const auto& r : rows) {
           if (r[0] < 0 || r[0] >= ny || r[1] >= nz) continue;
@@ -361,7 +379,7 @@ int collect(const grid& g, double cut) {
         }
         const int home = first[xb + nx * (cy + ny * cz) + 1];
         for (int e = first[c]; e < first[c + 1]; ++e) {
-          int* const pr = pairroom(np, nent);
+          int* const pr = pairroom(np, nent + 4);
           run[0] = e + 1;
           run[1] = home;
           np = scan(g, cut, win, e, run, nrun, pr, np);
@@ -406,7 +424,10 @@ void enter(const grid& g, int np) {
   for (int e = 0; e < nent; ++e) {
     const int pe = g.pos[e];
     for (int i = end[e]; i < end[e + 1]; ++i) {
-      const int q = part[i], lo = std::min(pe, q), hi = std::max(pe, q);
+      // The earlier and later position without a branch: which one comes first is as good
+      // as random from one pair to the next.
+      const int q = part[i], d = q - pe, below = d & (d >> 31);
+      const int lo = pe + below, hi = q - below;
       const posrec &l = pre[lo], &u = pre[hi];
       double b = l.unit == u.unit ? 0.0 : tyl[l.row + u.type];
       if (hi <= l.last) {
@@ -424,7 +445,7 @@ void enter(const grid& g, int np) {
 // The same pairs, found the quick way: every pair of entries of the grid tested once.
 void quick(double cut) {
   grid g;
-  enter(g, sortin(cut, 1.0, g) ? collect(g, cut) : 0);
+  enter(g, sortin(cut, 1.0, xslices, g) ? collect(g, cut) : 0);
 }
 
 // The arrays trimmed to nvdw, the bounds of the new entries from the table.

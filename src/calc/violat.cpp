@@ -50,17 +50,11 @@ void sized(int n) {
   ralo(tviol, n, 0);
 }
 
-// The steric entries k0..k1 in one pass, without the swap map: their squared distances into
-// d2 and the overlapping ones listed in iv behind the j there; returns the new count. Every
-// entry is stored and the count advances only past overlaps (they are few and scattered, so
-// a branch mispredicts). Four entries at a time where the processor has the lanes (chosen at
-// run time), two after two otherwise: the same operations lane by lane, so the same values.
-__attribute__((target_clones("avx2", "default"))) int steric(const double* x, const int* p1,
-                                                             const int* p2, const double* b2,
-                                                             double* d2, int* iv, int k0,
-                                                             int k1, int j) {
-  int k = k0;
-  for (; k + 3 <= k1; k += 4) {
+// The squared distances of the entries k..k+3 between the atoms p1[k] and p2[k] (atom a at
+// x + 3a), lane by lane as the scalar operations give them; inlined into the clones of its
+// callers, so that it is compiled for their lanes.
+__attribute__((always_inline)) inline void dist4(const double* x, const int* p1, const int* p2,
+                                                 int k, v4d& q) {
     const double* a0 = x + 3 * static_cast<long long>(p1[k]);
     const double* a1 = x + 3 * static_cast<long long>(p1[k + 1]);
     const double* a2 = x + 3 * static_cast<long long>(p1[k + 2]);
@@ -72,7 +66,22 @@ __attribute__((target_clones("avx2", "default"))) int steric(const double* x, co
     const v4d dx = v4d{a0[0], a1[0], a2[0], a3[0]} - v4d{c0[0], c1[0], c2[0], c3[0]};
     const v4d dy = v4d{a0[1], a1[1], a2[1], a3[1]} - v4d{c0[1], c1[1], c2[1], c3[1]};
     const v4d dz = v4d{a0[2], a1[2], a2[2], a3[2]} - v4d{c0[2], c1[2], c2[2], c3[2]};
-    const v4d q = dx * dx + dy * dy + dz * dz;
+    q = dx * dx + dy * dy + dz * dz;
+}
+
+// The steric entries k0..k1 in one pass, without the swap map: their squared distances into
+// d2 and the overlapping ones listed in iv behind the j there; returns the new count. Every
+// entry is stored and the count advances only past overlaps (they are few and scattered, so
+// a branch mispredicts). Four entries at a time where the processor has the lanes (chosen at
+// run time), two after two otherwise: the same operations lane by lane, so the same values.
+__attribute__((target_clones("avx2", "default"))) int steric(const double* x, const int* p1,
+                                                             const int* p2, const double* b2,
+                                                             double* d2, int* iv, int k0,
+                                                             int k1, int j) {
+  int k = k0;
+  for (; k + 3 <= k1; k += 4) {
+    v4d q;
+    dist4(x, p1, p2, k, q);
     std::memcpy(d2 + k, &q, sizeof q);
     v4d lim;
     std::memcpy(&lim, b2 + k, sizeof lim);
@@ -98,6 +107,26 @@ __attribute__((target_clones("avx2", "default"))) int steric(const double* x, co
   return j;
 }
 
+// The squared distances of the entries k0..k1 between the atoms p1[k] and p2[k] into d2:
+// four entries at a time where the processor has the lanes (chosen at run time), two after
+// two otherwise, the same operations lane by lane, so the same values.
+__attribute__((target_clones("avx2", "default"))) void sqdist(const double* x, const int* p1,
+                                                              const int* p2, double* d2,
+                                                              int k0, int k1) {
+  int k = k0;
+  for (; k + 3 <= k1; k += 4) {
+    v4d q;
+    dist4(x, p1, p2, k, q);
+    std::memcpy(d2 + k, &q, sizeof q);
+  }
+  for (; k <= k1; ++k) {
+    const double* xa = x + 3 * static_cast<long long>(p1[k]);
+    const double* xb = x + 3 * static_cast<long long>(p2[k]);
+    const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
+    d2[k] = dx * dx + dy * dy + dz * dz;
+  }
+}
+
 void full() {
   using namespace korvadata;
   sized(nvdw);
@@ -111,12 +140,7 @@ void full() {
   bool ident = true;
   for (int i = 1; i <= na && ident; ++i) ident = s[i] == i;
   if (ident) {
-    for (int k = 1; k <= nlol; ++k) {
-      const double* xa = x + 3 * static_cast<long long>(p1[k]);
-      const double* xb = x + 3 * static_cast<long long>(p2[k]);
-      const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
-      d2[k] = dx * dx + dy * dy + dz * dz;
-    }
+    sqdist(x, p1, p2, d2, 1, nlol);
   } else {
     for (int k = 1; k <= nlol; ++k) {
       const double* xa = x + 3 * static_cast<long long>(s[p1[k]]);
