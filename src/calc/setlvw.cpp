@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -227,37 +226,22 @@ void search(double cut, Array<int>& la, Array<int>& lb, int& n) {
   }
 }
 
-// The left-packing of four 32-bit values by a mask of four bits: the bytes that bring the
-// values of the lanes set to the front, in lane order, and the count of those lanes.
+// The bytes of four 32-bit values that bring those of the lanes set in a mask of four bits
+// to the front, in lane order (the lane lists of lanesets as byte shuffles).
 struct packtab {
   alignas(16) char sel[16][16];
-  int cnt[16];
 };
 constexpr packtab mkpack() {
   packtab t{};
-  for (int k = 0; k < 16; ++k) {
-    int n = 0;
-    for (int l = 0; l < 4; ++l)
-      if (k >> l & 1) {
-        for (int b = 0; b < 4; ++b) t.sel[k][4 * n + b] = static_cast<char>(4 * l + b);
-        ++n;
-      }
-    for (int i = 4 * n; i < 16; ++i) t.sel[k][i] = 0;
-    t.cnt[k] = n;
-  }
+  for (int k = 0; k < 16; ++k)
+    for (int n = 0; n < lanesets.cnt[k]; ++n)
+      for (int b = 0; b < 4; ++b)
+        t.sel[k][4 * n + b] = static_cast<char>(4 * lanesets.idx[k][n] + b);
   return t;
 }
 constexpr packtab pack = mkpack();
 
 using v16b = char __attribute__((vector_size(16)));
-
-// The lanes of a mask of four as bits 0..3.
-inline int lanebits(const v4m& in) {
-  v2d lo, hi;
-  std::memcpy(&lo, &in, sizeof lo);
-  std::memcpy(&hi, reinterpret_cast<const char*>(&in) + sizeof lo, sizeof hi);
-  return __builtin_ia32_movmskpd(lo) | __builtin_ia32_movmskpd(hi) << 2;
-}
 
 // Tests the entries of the nrun stretches run[2i]..run[2i+1]-1 of the grid against entry e,
 // entering the positions of the partners of e that belong to the list at pr behind the m
@@ -306,7 +290,7 @@ __attribute__((target_clones("avx2", "default"))) int scan(const grid& g, double
     std::memcpy(&sel, pack.sel[k], sizeof sel);
     const v16b out = __builtin_shuffle(q, sel);
     std::memcpy(pr + m, &out, sizeof out);
-    m += pack.cnt[k];
+    m += lanesets.cnt[k];
   };
   for (int i = 0; i < nrun; ++i) {
     const int f0 = run[2 * i], f1 = run[2 * i + 1], m0 = m;
@@ -345,11 +329,11 @@ int* pairroom(int np, int more) {
 }
 
 // Enters in the pair buffer every pair of the list within cut, each once, for a grid whose
-// cells are wider than the cut-off: the partners of each entry in turn, among the later
-// entries of its own cell and of the next cell of its row, and the entries of the 3 cells
-// about its cell's on x in the next row of its plane and in the three rows of the next plane
-// about its own (the thirteen cells about a cell that come after it, each pair of cells
-// once); returns their count.
+// cells are wider than the cut-off on y and z and than its sx-th part on x: the partners of
+// each entry in turn, among the later entries of its own cell and of the next sx cells of
+// its row, and the entries of the cells within sx of its cell's on x in the next row of its
+// plane and in the three rows of the next plane about its own (of two cells within reach of
+// one another, the pairs once); returns their count.
 int collect(const grid& g, double cut) {
   const unsigned win = static_cast<unsigned>(korvadata::irvdw);
   const int nent = g.first[g.ncell];

@@ -43,7 +43,8 @@ void sized(int n) {
   using namespace korvadata;
   ralo(dsq, n, 0);
   ralo(dsq0, n, 0);
-  ialo(iviol, n, 0);
+  // Three entries of room behind the last, for the lists made four entries at a time.
+  ialo(iviol, n + 3, 0);
   ralo(viol, n, 0);
   ralo(sviol, n, 0);
   ralo(qviol, n, 0);
@@ -55,25 +56,26 @@ void sized(int n) {
 // callers, so that it is compiled for their lanes.
 __attribute__((always_inline)) inline void dist4(const double* x, const int* p1, const int* p2,
                                                  int k, v4d& q) {
-    const double* a0 = x + 3 * static_cast<long long>(p1[k]);
-    const double* a1 = x + 3 * static_cast<long long>(p1[k + 1]);
-    const double* a2 = x + 3 * static_cast<long long>(p1[k + 2]);
-    const double* a3 = x + 3 * static_cast<long long>(p1[k + 3]);
-    const double* c0 = x + 3 * static_cast<long long>(p2[k]);
-    const double* c1 = x + 3 * static_cast<long long>(p2[k + 1]);
-    const double* c2 = x + 3 * static_cast<long long>(p2[k + 2]);
-    const double* c3 = x + 3 * static_cast<long long>(p2[k + 3]);
-    const v4d dx = v4d{a0[0], a1[0], a2[0], a3[0]} - v4d{c0[0], c1[0], c2[0], c3[0]};
-    const v4d dy = v4d{a0[1], a1[1], a2[1], a3[1]} - v4d{c0[1], c1[1], c2[1], c3[1]};
-    const v4d dz = v4d{a0[2], a1[2], a2[2], a3[2]} - v4d{c0[2], c1[2], c2[2], c3[2]};
-    q = dx * dx + dy * dy + dz * dz;
+  const double* a0 = x + 3 * static_cast<long long>(p1[k]);
+  const double* a1 = x + 3 * static_cast<long long>(p1[k + 1]);
+  const double* a2 = x + 3 * static_cast<long long>(p1[k + 2]);
+  const double* a3 = x + 3 * static_cast<long long>(p1[k + 3]);
+  const double* c0 = x + 3 * static_cast<long long>(p2[k]);
+  const double* c1 = x + 3 * static_cast<long long>(p2[k + 1]);
+  const double* c2 = x + 3 * static_cast<long long>(p2[k + 2]);
+  const double* c3 = x + 3 * static_cast<long long>(p2[k + 3]);
+  const v4d dx = v4d{a0[0], a1[0], a2[0], a3[0]} - v4d{c0[0], c1[0], c2[0], c3[0]};
+  const v4d dy = v4d{a0[1], a1[1], a2[1], a3[1]} - v4d{c0[1], c1[1], c2[1], c3[1]};
+  const v4d dz = v4d{a0[2], a1[2], a2[2], a3[2]} - v4d{c0[2], c1[2], c2[2], c3[2]};
+  q = dx * dx + dy * dy + dz * dz;
 }
 
 // The steric entries k0..k1 in one pass, without the swap map: their squared distances into
-// d2 and the overlapping ones listed in iv behind the j there; returns the new count. Every
-// entry is stored and the count advances only past overlaps (they are few and scattered, so
-// a branch mispredicts). Four entries at a time where the processor has the lanes (chosen at
-// run time), two after two otherwise: the same operations lane by lane, so the same values.
+// d2 and the overlapping ones listed in iv behind the j there (iv has room for three entries
+// beyond the last); returns the new count. Every entry is stored and the count advances
+// only past overlaps (they are few and scattered, so a branch mispredicts). Four entries at
+// a time where the processor has the lanes (chosen at run time), two after two otherwise:
+// the same operations lane by lane, so the same values.
 __attribute__((target_clones("avx2", "default"))) int steric(const double* x, const int* p1,
                                                              const int* p2, const double* b2,
                                                              double* d2, int* iv, int k0,
@@ -85,15 +87,13 @@ __attribute__((target_clones("avx2", "default"))) int steric(const double* x, co
     std::memcpy(d2 + k, &q, sizeof q);
     v4d lim;
     std::memcpy(&lim, b2 + k, sizeof lim);
-    const v4m in = q < lim;
-    iv[j + 1] = k;
-    j -= static_cast<int>(in[0]);
-    iv[j + 1] = k + 1;
-    j -= static_cast<int>(in[1]);
-    iv[j + 1] = k + 2;
-    j -= static_cast<int>(in[2]);
-    iv[j + 1] = k + 3;
-    j -= static_cast<int>(in[3]);
+    // The overlapping ones of the four listed at once (iv has room for three beyond).
+    const int in = lanebits(q < lim);
+    v4i e;
+    std::memcpy(&e, lanesets.idx[in], sizeof e);
+    e += k;
+    std::memcpy(iv + j + 1, &e, sizeof e);
+    j += lanesets.cnt[in];
   }
   for (; k <= k1; ++k) {
     const double* xa = x + 3 * static_cast<long long>(p1[k]);

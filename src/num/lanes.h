@@ -24,5 +24,34 @@ inline void store2(double* p, v2d v) { std::memcpy(p, &v, sizeof v); }
 // calling convention between the clones: loops move them with memcpy.
 using v4d = double __attribute__((vector_size(32)));
 using v4m = decltype(v4d{} < v4d{});
+using v4i = int __attribute__((vector_size(16)));
+
+// The lanes of a mask of four as bits 0..3 (lane i at bit i).
+inline int lanebits(const v4m& in) {
+  v2d lo, hi;
+  std::memcpy(&lo, &in, sizeof lo);
+  std::memcpy(&hi, reinterpret_cast<const char*>(&in) + sizeof lo, sizeof hi);
+  return __builtin_ia32_movmskpd(lo) | __builtin_ia32_movmskpd(hi) << 2;
+}
+
+// For each mask of four bits the lanes set, packed to the front in lane order (the rest 0),
+// and their count: how the loops that take four entries at a time list those that pass a
+// test without a branch (a branch on such a test mostly mispredicts), storing all four
+// values at once and advancing the count by the lanes set.
+struct laneset {
+  alignas(16) int idx[16][4];
+  int cnt[16];
+};
+constexpr laneset mklanes() {
+  laneset t{};
+  for (int k = 0; k < 16; ++k) {
+    int n = 0;
+    for (int l = 0; l < 4; ++l)
+      if (k >> l & 1) t.idx[k][n++] = l;
+    t.cnt[k] = n;
+  }
+  return t;
+}
+inline constexpr laneset lanesets = mklanes();
 
 }  // namespace korva
