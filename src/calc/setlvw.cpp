@@ -23,7 +23,7 @@ namespace {
 constexpr int spare = 10000;
 // The slices on x of a cell of the quick search: the narrower the cells on x, the less of
 // the space beyond the cut-off its stretches of cells cover, for more cells.
-constexpr int xslices = 4;
+constexpr int xslices = 8;
 
 lvwmode how = lvwmode::quick;
 long long nchk = 0, nbad = 0;
