@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/counts.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "base/printarg.h"
@@ -142,7 +143,8 @@ void exchange(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
 // test itself is that of the plain scan, on the same values. A rotation renews the edges of
 // its three pairs, or all of them when it raises g, and the levels of j1. Where pairs tie,
 // nearly every triple is a candidate and rounding alone decides many rotations, so that the
-// pass costs m^3 steps and more: it counts them into work.
+// pass costs m^3 steps and more: it counts them into work and gives up once work exceeds
+// limit.
 void rotate(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
   const int nw = (m + 63) / 64;
   constexpr double hi1 = 1.0 + 1.0e-9;
@@ -208,6 +210,7 @@ void rotate(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
   for (int j1 = 1; j1 <= m; ++j1) {
     levels(j1);
     for (int j2 = 1; j2 <= m; ++j2) {
+      if (w.work > w.limit) return;
       if (j2 == j1) continue;
       bool fwd = (w.ob(word(j2), j1) & bit(j2)) != 0, bwd = (w.ib(word(j2), j1) & bit(j2)) != 0;
       if (!fwd && !bwd) continue;
@@ -268,6 +271,7 @@ void rotate(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
         if (moved) {
           w.work += seen;
           seen = 0;
+          if (w.work > w.limit) return;
           --k;  // the same word again, from the new state
         }
         if (!fwd && !bwd) break;
@@ -342,6 +346,13 @@ void shfcnv(const Array<bool>& sel, double hydrogen, double hetero) {
   }
   putlin(2, plural(m, "shift pair") + ":");
   if (m < 2) return;
+  // Every trial fills, transposes and scans the m^2 distances and picks the greedy pairs
+  // among them (4 m^2 steps), and holds them twice over with a heap of columns per row. The
+  // steps that depend on the data (ties, rotations) are counted as they run: once those of
+  // the trials so far, taken for all trials, exceed the bound, the action stops with the
+  // same refusal.
+  const double bytes = 20.5 * m + 80.0;
+  if (!sizeok("shift pairs", m, bytes, ntrial * 4.0 * m)) return;
   // Equal shifts throughout give a range of 0, which would make every distance undefined.
   const double rh = hhi > hlo ? hhi - hlo : 1.0, rx = xhi > xlo ? xhi - xlo : 1.0;
   chknam(grfnam, fileuse::write);
@@ -362,6 +373,7 @@ void shfcnv(const Array<bool>& sel, double hydrogen, double hetero) {
   ialo(nmis, m, 0);
   nmis.fill(0);
   cnvwrk w;
+  double done = 0.0;
   int seed = -iseed;
   for (int t = 1; t <= ntrial; ++t) {
     for (int k = 1; k <= m; ++k) {
@@ -387,7 +399,11 @@ void shfcnv(const Array<bool>& sel, double hydrogen, double hetero) {
         c[j - 1] = eh * eh + ex * ex;
       }
     }
+    const double fill = static_cast<double>(m) * m;
+    w.limit = maxwork * t / ntrial - done - fill;
     cnvmat(d, m, p, w);
+    done += fill + w.work;
+    if (!sizeok("shift pairs", m, bytes, done * ntrial / t / m)) return;
     for (int k = 1; k <= m; ++k)
       if (p(k) != k) ++nmis(k);
   }

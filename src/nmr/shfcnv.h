@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/array.h"
+#include "base/limits.h"
 
 namespace korva {
 
@@ -26,6 +27,7 @@ struct cnvwrk {
   static constexpr int nlev = 8;
   Array2<std::uint64_t> lf{"lf"}, lb{"lb"};
   double work = 0.0;                // elementary steps of the last call
+  double limit = nolim;             // steps after which the rotation pass gives up
 };
 
 // The matching of one trial: d(j, i) is the distance of unperturbed pair j to perturbed pair
@@ -34,8 +36,8 @@ struct cnvwrk {
 // distance the first free j and i); then at most 5 passes exchange the partners of two pairs
 // (j1, j2 ascending) while that lowers their sum, and one pass over the triples (j1, j2, j3
 // ascending) rotates the partners of three pairs forwards, or else backwards, where that
-// lowers their sum. p(j) receives the partner of j, work the steps the call took: 3 m^2
-// and more.
+// lowers their sum. p(j) receives the partner of j. work receives the steps the call took:
+// 3 m^2 and more; where they exceed limit the rotation pass may have stopped short.
 void cnvmat(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w);
 
 // converge on the atom mask sel(1..na): the selected hydrogens with a shift whose first
