@@ -40,21 +40,22 @@ namespace {
 // j, then i, would give. Where rows tie, every free row loses its column at each step. As
 // the free columns before a row's column are all farther, the first free one after it at
 // the same distance is the next: a few columns are looked at for it. Failing that, a row
-// puts its free columns below 1.0E10 into a heap ordered by distance, then column, once,
-// and later renewals pop the taken columns off its top.
+// is rescanned; a row renewed more often puts its free columns below 1.0E10 into a heap
+// ordered by distance, then column, once, and later renewals pop the taken columns off
+// its top.
 void greedy(int m, Array<int>& p, cnvwrk& w) {
-  for (int k = 1; k <= m; ++k) w.freej(k) = w.freei(k) = true;
-  for (int j = 1; j <= m; ++j) {
+  constexpr int nscan = 4;  // plain rescans of a row before its heap pays
+  double steps = 0.0;
+  auto scan = [&](int j) {
     double best = 1.0e10;
     int ib = 0;
     const double* r = &w.dt(1, j);
     for (int i = 1; i <= m; ++i)
-      if (r[i - 1] < best) best = r[i - 1], ib = i;
+      if (w.freei(i) && r[i - 1] < best) best = r[i - 1], ib = i;
     w.rmin(j) = best;
     w.rarg(j) = ib;
-    w.hn(j) = -1;
-  }
-  double steps = 0.0;
+    steps += m;
+  };
   auto renew = [&](int j) {
     const double* r = &w.dt(1, j);
     const int i0 = w.rarg(j), i1 = std::min(m, i0 + 8);
@@ -65,8 +66,13 @@ void greedy(int m, Array<int>& p, cnvwrk& w) {
         return;
       }
     steps += i1 - i0;
-    int* h = &w.hp(1, j);
     int& n = w.hn(j);
+    if (n < 0 && n >= -nscan) {
+      --n;
+      scan(j);
+      return;
+    }
+    int* h = &w.hp(1, j);
     auto after = [r](int a, int b) {
       return r[a - 1] > r[b - 1] || (r[a - 1] == r[b - 1] && a > b);
     };
@@ -75,7 +81,7 @@ void greedy(int m, Array<int>& p, cnvwrk& w) {
       for (int i = 1; i <= m; ++i)
         if (w.freei(i) && r[i - 1] < 1.0e10) h[n++] = i;
       std::make_heap(h, h + n, after);
-      steps += m;
+      steps += 3 * m;
     }
     for (; n > 0 && !w.freei(h[0]); --n) {
       std::pop_heap(h, h + n, after);
@@ -84,6 +90,11 @@ void greedy(int m, Array<int>& p, cnvwrk& w) {
     w.rarg(j) = n > 0 ? h[0] : 0;
     w.rmin(j) = n > 0 ? r[h[0] - 1] : 1.0e10;
   };
+  for (int k = 1; k <= m; ++k) w.freej(k) = w.freei(k) = true;
+  for (int j = 1; j <= m; ++j) {
+    scan(j);
+    w.hn(j) = -1;
+  }
   for (int k = 1; k <= m; ++k) {
     double best = 1.0e10;
     int jb = 0;
@@ -292,7 +303,7 @@ void cnvmat(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
   ralo(w.dg, m, 0);
   ialo2(w.hp, m, m, 0, 0);
   ialo(w.hn, m, 0);
-  w.work = 3.0 * m * m;
+  w.work = 2.0 * m * m;  // the transposition and the choices of the greedy pass
   const int nw = (m + 63) / 64;
   alo2(w.ob, nw, m, 0, 0);
   alo2(w.ib, nw, m, 0, 0);

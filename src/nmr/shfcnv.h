@@ -17,7 +17,7 @@ struct cnvwrk {
   Array<double> rmin{"rmin"};      // smallest distance of each row to a free column
   Array<int> rarg{"rarg"};         // its column, the first of equal ones; 0 none
   Array2<int> hp{"hp"};             // column j: a heap of the columns row j may still take
-  Array<int> hn{"hn"};              // its length; -1 before the row's first renewal
+  Array<int> hn{"hn"};              // its length; before it is built, -1 less the rescans so far
   Array<double> dg{"dg"};           // dg(k) = d(k, p(k))
   // Bit sets over the pairs of the rotation pass, 64 to a word: bit y of column x of ob is
   // set, and bit x of column y of ib, where pair x may take the partner of pair y in a

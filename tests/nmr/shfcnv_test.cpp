@@ -181,7 +181,8 @@ TEST(CnvMatch, TiesAsThePlainScanInFewStepsAnElement) {
   // greedy pass every free row of the group loses its column; a rescan of each such row
   // would make the pass cost the cube of m. Where every pair keeps a partner at distance 0,
   // the greedy pass is all there is (the plain scan leaves out the rotations, which change
-  // nothing there), and it takes a few steps per element of the matrix.
+  // nothing there), and it takes a few steps per element of the matrix, where rescans
+  // would take about m / 2 (100 for all 0).
   auto grid = [](int k) { return ((k * 37) % 64) / 8.0; };  // sums of these are exact
   struct c {
     const char* what;
@@ -189,7 +190,7 @@ TEST(CnvMatch, TiesAsThePlainScanInFewStepsAnElement) {
     std::function<double(int j, int i)> d;
     bool zero;  // every pair has a partner at distance 0
   } cases[] = {
-      {"all 0", 150, [](int, int) { return 0.0; }, true},
+      {"all 0", 200, [](int, int) { return 0.0; }, true},
       {"13 groups at 0, interleaved", 150,
        [](int j, int i) { return j % 13 == i % 13 ? 0.0 : 1.0 + std::abs(j % 13 - i % 13); },
        true},
@@ -211,7 +212,7 @@ TEST(CnvMatch, TiesAsThePlainScanInFewStepsAnElement) {
     double work = 0.0;
     EXPECT_EQ(match(d, k.m, &work), plain(d, k.m, !k.zero)) << k.what;
     const double mm = static_cast<double>(k.m) * k.m;
-    if (k.zero) EXPECT_LT(work, 6.0 * mm) << k.what;
+    if (k.zero) EXPECT_LT(work, 12.0 * mm) << k.what;
   }
 }
 
