@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/counts.h"
 #include "base/msg.h"
 #include "base/numfmt.h"
 #include "base/printarg.h"
@@ -34,11 +35,18 @@ bool hasent(int a) { return iprot(a, 1) > 0; }
 namespace {
 
 // The greedy pass: rows keep their smallest distance to a free column, so that a step scans
-// the rows and rescans only those whose column was just taken. Scanning the rows in order
+// the rows and renews only those whose column was just taken. Scanning the rows in order
 // with a strictly smaller test gives the pair that the scan of the whole matrix in the order
-// j, then i, would give.
+// j, then i, would give. Where rows tie, every free row loses its column at each step. As
+// the free columns before a row's column are all farther, the first free one after it at
+// the same distance is the next: a few columns are looked at for it. Failing that, a row
+// is rescanned; a row renewed more often puts its free columns below 1.0E10 into a heap
+// ordered by distance, then column, once, and later renewals pop the taken columns off
+// its top.
 void greedy(int m, Array<int>& p, cnvwrk& w) {
-  auto rescan = [&](int j) {
+  constexpr int nscan = 4;  // plain rescans of a row before its heap pays
+  double steps = 0.0;
+  auto scan = [&](int j) {
     double best = 1.0e10;
     int ib = 0;
     const double* r = &w.dt(1, j);
@@ -46,9 +54,47 @@ void greedy(int m, Array<int>& p, cnvwrk& w) {
       if (w.freei(i) && r[i - 1] < best) best = r[i - 1], ib = i;
     w.rmin(j) = best;
     w.rarg(j) = ib;
+    steps += m;
+  };
+  auto renew = [&](int j) {
+    const double* r = &w.dt(1, j);
+    const int i0 = w.rarg(j), i1 = std::min(m, i0 + 8);
+    for (int i = i0 + 1; i <= i1; ++i)
+      if (w.freei(i) && r[i - 1] == w.rmin(j)) {
+        steps += i - i0;
+        w.rarg(j) = i;
+        return;
+      }
+    steps += i1 - i0;
+    int& n = w.hn(j);
+    if (n < 0 && n >= -nscan) {
+      --n;
+      scan(j);
+      return;
+    }
+    int* h = &w.hp(1, j);
+    auto after = [r](int a, int b) {
+      return r[a - 1] > r[b - 1] || (r[a - 1] == r[b - 1] && a > b);
+    };
+    if (n < 0) {
+      n = 0;
+      for (int i = 1; i <= m; ++i)
+        if (w.freei(i) && r[i - 1] < 1.0e10) h[n++] = i;
+      std::make_heap(h, h + n, after);
+      steps += 3 * m;
+    }
+    for (; n > 0 && !w.freei(h[0]); --n) {
+      std::pop_heap(h, h + n, after);
+      steps += std::bit_width(static_cast<unsigned>(n));
+    }
+    w.rarg(j) = n > 0 ? h[0] : 0;
+    w.rmin(j) = n > 0 ? r[h[0] - 1] : 1.0e10;
   };
   for (int k = 1; k <= m; ++k) w.freej(k) = w.freei(k) = true;
-  for (int j = 1; j <= m; ++j) rescan(j);
+  for (int j = 1; j <= m; ++j) {
+    scan(j);
+    w.hn(j) = -1;
+  }
   for (int k = 1; k <= m; ++k) {
     double best = 1.0e10;
     int jb = 0;
@@ -64,14 +110,16 @@ void greedy(int m, Array<int>& p, cnvwrk& w) {
     p(jb) = ib;
     w.freej(jb) = w.freei(ib) = false;
     for (int j = 1; j <= m; ++j)
-      if (w.freej(j) && w.rarg(j) == ib) rescan(j);
+      if (w.freej(j) && w.rarg(j) == ib) renew(j);
   }
+  w.work += steps;
 }
 
 // The exchange passes, on d(j1, p(j2)) read from dt and d(j2, p(j1)) from d, both in the
 // order of memory, and on dg for the current terms.
 void exchange(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
   for (int pass = 1; pass <= 5; ++pass) {
+    w.work += static_cast<double>(m) * m;
     bool swapped = false;
     for (int j1 = 1; j1 <= m; ++j1) {
       const double* r1 = &w.dt(1, j1);
@@ -104,7 +152,10 @@ void exchange(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
 // the candidates j3 of one (j1, j2) are the bits of ob(j2) (or ib(j2)) within the level
 // that covers r, in ascending order. All bounds carry a relative margin for rounding; the
 // test itself is that of the plain scan, on the same values. A rotation renews the edges of
-// its three pairs, or all of them when it raises g, and the levels of j1.
+// its three pairs, or all of them when it raises g, and the levels of j1. Where pairs tie,
+// nearly every triple is a candidate and rounding alone decides many rotations, so that the
+// pass costs m^3 steps and more: it counts them into work and gives up once work exceeds
+// limit.
 void rotate(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
   const int nw = (m + 63) / 64;
   constexpr double hi1 = 1.0 + 1.0e-9;
@@ -116,6 +167,7 @@ void rotate(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
   auto word = [](int x) { return (x - 1) / 64 + 1; };
   auto put = [](std::uint64_t& u, std::uint64_t b, bool on) { u = on ? u | b : u & ~b; };
   auto all = [&] {
+    w.work += static_cast<double>(m) * (m + 2 * nw);
     g = 0.0;
     for (int k = 1; k <= m; ++k) g = std::max(g, w.dg(k));
     tau[1] = 0.0;
@@ -132,6 +184,7 @@ void rotate(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
   };
   // The edges into and out of pair k, after p(k) or dg(k) changed.
   auto node = [&](int k) {
+    w.work += m;
     const double* c = &d(1, p(k));
     const double* r = &w.dt(1, k);
     const std::uint64_t bk = bit(k);
@@ -147,6 +200,7 @@ void rotate(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
   // The levels of j1: bit x of lf(., l) is set where d(x, p(j1)) - dg(x) < tau(l), of lb
   // where d(j1, p(x)) - dg(x) < tau(l).
   auto levels = [&](int j1) {
+    w.work += 2.0 * nl * (m + nw);
     for (int l = 1; l <= nl; ++l)
       for (int k = 1; k <= nw; ++k) w.lf(k, l) = w.lb(k, l) = 0;
     const double* c = &d(1, p(j1));
@@ -167,6 +221,7 @@ void rotate(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
   for (int j1 = 1; j1 <= m; ++j1) {
     levels(j1);
     for (int j2 = 1; j2 <= m; ++j2) {
+      if (w.work > w.limit) return;
       if (j2 == j1) continue;
       bool fwd = (w.ob(word(j2), j1) & bit(j2)) != 0, bwd = (w.ib(word(j2), j1) & bit(j2)) != 0;
       if (!fwd && !bwd) continue;
@@ -181,7 +236,7 @@ void rotate(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
       };
       bounds();
       // Candidates beyond j3 = pos, one word at a time.
-      int pos = 0;
+      int pos = 0, seen = 0;
       for (int k = 1; k <= nw; ++k) {
         std::uint64_t c = 0;
         if (fwd) c |= w.ob(k, j2) & (lf <= nl ? w.lf(k, lf) : w.ib(k, j1));
@@ -189,9 +244,11 @@ void rotate(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
         const int base = (k - 1) * 64;
         if (pos > base) c &= pos - base >= 64 ? 0 : ~std::uint64_t{0} << (pos - base);
         bool moved = false;
+        ++seen;
         while (c != 0) {
           const int j3 = base + std::countr_zero(c) + 1;
           c &= c - 1;
+          ++seen;
           if (j3 == j1 || j3 == j2) continue;
           const int a = p(j1), b = p(j2), cc = p(j3);
           // Each right side is at least the sum of two of its terms that lie in columns of
@@ -222,9 +279,15 @@ void rotate(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
           moved = true;
           break;
         }
-        if (moved) --k;  // the same word again, from the new state
+        if (moved) {
+          w.work += seen;
+          seen = 0;
+          if (w.work > w.limit) return;
+          --k;  // the same word again, from the new state
+        }
         if (!fwd && !bwd) break;
       }
+      w.work += seen;
     }
   }
 }
@@ -238,6 +301,9 @@ void cnvmat(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w) {
   ralo(w.rmin, m, 0);
   ialo(w.rarg, m, 0);
   ralo(w.dg, m, 0);
+  ialo2(w.hp, m, m, 0, 0);
+  ialo(w.hn, m, 0);
+  w.work = 2.0 * m * m;  // the transposition and the choices of the greedy pass
   const int nw = (m + 63) / 64;
   alo2(w.ob, nw, m, 0, 0);
   alo2(w.ib, nw, m, 0, 0);
@@ -291,6 +357,13 @@ void shfcnv(const Array<bool>& sel, double hydrogen, double hetero) {
   }
   putlin(2, plural(m, "shift pair") + ":");
   if (m < 2) return;
+  // Every trial fills, transposes and scans the m^2 distances and picks the greedy pairs
+  // among them (4 m^2 steps), and holds them twice over with a heap of columns per row. The
+  // steps that depend on the data (ties, rotations) are counted as they run: once those of
+  // the trials so far, taken for all trials, exceed the bound, the action stops with the
+  // same refusal.
+  const double bytes = 20.5 * m + 80.0;
+  if (!sizeok("shift pairs", m, bytes, ntrial * 4.0 * m)) return;
   // Equal shifts throughout give a range of 0, which would make every distance undefined.
   const double rh = hhi > hlo ? hhi - hlo : 1.0, rx = xhi > xlo ? xhi - xlo : 1.0;
   chknam(grfnam, fileuse::write);
@@ -311,6 +384,7 @@ void shfcnv(const Array<bool>& sel, double hydrogen, double hetero) {
   ialo(nmis, m, 0);
   nmis.fill(0);
   cnvwrk w;
+  double done = 0.0;
   int seed = -iseed;
   for (int t = 1; t <= ntrial; ++t) {
     for (int k = 1; k <= m; ++k) {
@@ -336,7 +410,11 @@ void shfcnv(const Array<bool>& sel, double hydrogen, double hetero) {
         c[j - 1] = eh * eh + ex * ex;
       }
     }
+    const double fill = static_cast<double>(m) * m;
+    w.limit = maxwork * t / ntrial - done - fill;
     cnvmat(d, m, p, w);
+    done += fill + w.work;
+    if (!sizeok("shift pairs", m, bytes, done * ntrial / t / m)) return;
     for (int k = 1; k <= m; ++k)
       if (p(k) != k) ++nmis(k);
   }

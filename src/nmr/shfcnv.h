@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/array.h"
+#include "base/limits.h"
 
 namespace korva {
 
@@ -15,6 +16,8 @@ struct cnvwrk {
   Array<bool> freej{"freej"}, freei{"freei"};
   Array<double> rmin{"rmin"};      // smallest distance of each row to a free column
   Array<int> rarg{"rarg"};         // its column, the first of equal ones; 0 none
+  Array2<int> hp{"hp"};             // column j: a heap of the columns row j may still take
+  Array<int> hn{"hn"};              // its length; before it is built, -1 less the rescans so far
   Array<double> dg{"dg"};           // dg(k) = d(k, p(k))
   // Bit sets over the pairs of the rotation pass, 64 to a word: bit y of column x of ob is
   // set, and bit x of column y of ib, where pair x may take the partner of pair y in a
@@ -23,6 +26,8 @@ struct cnvwrk {
   // Bit sets over the third pairs of one first pair, by level of a ladder of bounds.
   static constexpr int nlev = 8;
   Array2<std::uint64_t> lf{"lf"}, lb{"lb"};
+  double work = 0.0;                // elementary steps of the last call
+  double limit = nolim;             // steps after which the rotation pass gives up
 };
 
 // The matching of one trial: d(j, i) is the distance of unperturbed pair j to perturbed pair
@@ -31,7 +36,8 @@ struct cnvwrk {
 // distance the first free j and i); then at most 5 passes exchange the partners of two pairs
 // (j1, j2 ascending) while that lowers their sum, and one pass over the triples (j1, j2, j3
 // ascending) rotates the partners of three pairs forwards, or else backwards, where that
-// lowers their sum. p(j) receives the partner of j.
+// lowers their sum. p(j) receives the partner of j. work receives the steps the call took:
+// 3 m^2 and more; where they exceed limit the rotation pass may have stopped short.
 void cnvmat(const Array2<double>& d, int m, Array<int>& p, cnvwrk& w);
 
 // converge on the atom mask sel(1..na): the selected hydrogens with a shift whose first

@@ -1,13 +1,15 @@
 // The convergence simulation of shift pairs: the matching of one trial on hand-built 3-pair
 // matrices (ties of the greedy pass, an exchange, a rotation either way), the matching
-// against the plain scan of the whole matrix on random matrices with ties and on noisy
-// points as the trials make them, and the same counts from the same seed.
+// against the plain scan of the whole matrix on random matrices with ties, on noisy points
+// as the trials make them and on matrices whose rows tie throughout, the steps of the
+// greedy pass on such ties, and the same counts from the same seed.
 #include "nmr/shfcnv.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,11 +39,12 @@ Array2<double> matrix(const std::vector<std::vector<double>>& rows) {
   return d;
 }
 
-std::vector<int> match(const Array2<double>& d, int m) {
+std::vector<int> match(const Array2<double>& d, int m, double* work = nullptr) {
   Array<int> p{"p"};
   ialo(p, m, 0);
   cnvwrk w;
   cnvmat(d, m, p, w);
+  if (work) *work = w.work;
   std::vector<int> v;
   for (int j = 1; j <= m; ++j) v.push_back(p(j));
   return v;
@@ -58,6 +61,10 @@ std::vector<int> plain(const Array2<double>& d, int m, bool rot = true) {
     for (int j = 1; j <= m; ++j)
       for (int i = 1; i <= m; ++i)
         if (fj[j] && fi[i] && d(j, i) < best) best = d(j, i), jb = j, ib = i;
+    if (jb == 0) {  // no distance below 1.0E10 left: the first free j and i
+      for (jb = 1; !fj[jb]; ++jb) {}
+      for (ib = 1; !fi[ib]; ++ib) {}
+    }
     p[jb] = ib;
     fj[jb] = fi[ib] = false;
   }
@@ -166,6 +173,47 @@ TEST(CnvMatch, SameAsThePlainScanOnNoisyPoints) {
       rotated += p != plain(d, m, false) ? 1 : 0;
     }
   EXPECT_GT(rotated, 2);
+}
+
+TEST(CnvMatch, TiesAsThePlainScanInFewStepsAnElement) {
+  // Rows that tie, as equal shifts make them: without noise the distances within a group of
+  // equal pairs are all 0, with noise the rows of a group are equal. At each step of the
+  // greedy pass every free row of the group loses its column; a rescan of each such row
+  // would make the pass cost the cube of m. Where every pair keeps a partner at distance 0,
+  // the greedy pass is all there is (the plain scan leaves out the rotations, which change
+  // nothing there), and it takes a few steps per element of the matrix, where rescans
+  // would take about m / 2 (100 for all 0).
+  auto grid = [](int k) { return ((k * 37) % 64) / 8.0; };  // sums of these are exact
+  struct c {
+    const char* what;
+    int m;
+    std::function<double(int j, int i)> d;
+    bool zero;  // every pair has a partner at distance 0
+  } cases[] = {
+      {"all 0", 200, [](int, int) { return 0.0; }, true},
+      {"13 groups at 0, interleaved", 150,
+       [](int j, int i) { return j % 13 == i % 13 ? 0.0 : 1.0 + std::abs(j % 13 - i % 13); },
+       true},
+      {"all 1", 60, [](int, int) { return 1.0; }, false},
+      {"equal rows", 80, [&](int, int i) { return grid(i); }, false},
+      {"equal columns", 80, [&](int j, int) { return grid(j); }, false},
+      // Sums that round: rotations decided by the last bit.
+      {"equal rows, rounding", 60, [](int, int i) { return 0.1 * (i % 17) + 1.0 / (i + 3); },
+       false},
+      {"7 groups of equal rows", 90, [&](int j, int i) { return grid(j % 7 + 5 * i); }, false},
+      {"rows and columns without a distance below 1.0E10", 60,
+       [](int j, int i) { return j % 5 == 0 || i % 7 == 0 ? 1.0e10 : 0.0; }, false},
+  };
+  for (const c& k : cases) {
+    Array2<double> d{"d"};
+    ralo2(d, k.m, k.m, 0, 0);
+    for (int j = 1; j <= k.m; ++j)
+      for (int i = 1; i <= k.m; ++i) d(j, i) = k.d(j, i);
+    double work = 0.0;
+    EXPECT_EQ(match(d, k.m, &work), plain(d, k.m, !k.zero)) << k.what;
+    const double mm = static_cast<double>(k.m) * k.m;
+    if (k.zero) EXPECT_LT(work, 12.0 * mm) << k.what;
+  }
 }
 
 class CnvCmd : public testsupport::shiftcase {};
