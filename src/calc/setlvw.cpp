@@ -102,7 +102,8 @@ struct grid {
 };
 
 // Sorts the placed steric atoms of the current structure into the grid for the cut-off cut
-// with cells of width times it, on x of that over sx; false when fewer than two are placed.
+// with cells of width times it, on x of that over sx (fewer slices where the cells would be
+// too many); false when fewer than two are placed.
 bool sortin(double cut, double width, int sx, grid& g) {
   using namespace korvadata;
   const double* x = &coo(1, 0);  // atom a at x + 3a
@@ -123,11 +124,16 @@ bool sortin(double cut, double width, int sx, grid& g) {
     return std::floor((hi[c] - lo[c]) / (c == 0 ? hc / sx : hc)) + 1.0;
   };
   if (h > 0.0 && span < 1e6 * h) {
+    // Too many cells: fewer slices on x first, so that the cells keep their width on y and
+    // z as long as they can, then wider cells.
     const double cap = 8.0 * navdw + 64.0;
     for (;;) {
       const double n = cells(0, h) * cells(1, h) * cells(2, h);
       if (n <= cap) break;
-      h *= 1.01 * std::cbrt(n / cap);
+      if (sx > 1)
+        sx = std::max(1, static_cast<int>(sx * cap / n));
+      else
+        h *= 1.01 * std::cbrt(n / cap);
     }
     for (int c = 0; c < 3; ++c) nc[c] = static_cast<int>(cells(c, h));
   }
