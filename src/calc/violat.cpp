@@ -51,6 +51,14 @@ void sized(int n) {
   ralo(tviol, n, 0);
 }
 
+// The squared distance of the atoms a and b (atom a at x + 3a).
+inline double dist1(const double* x, int a, int b) {
+  const double* xa = x + 3 * static_cast<long long>(a);
+  const double* xb = x + 3 * static_cast<long long>(b);
+  const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
+  return dx * dx + dy * dy + dz * dz;
+}
+
 // The squared distances of the entries k..k+3 between the atoms p1[k] and p2[k] (atom a at
 // x + 3a), lane by lane as the scalar operations give them; inlined into the clones of its
 // callers, so that it is compiled for their lanes.
@@ -96,10 +104,7 @@ __attribute__((target_clones("avx2", "default"))) int steric(const double* x, co
     j += lanesets.cnt[in];
   }
   for (; k <= k1; ++k) {
-    const double* xa = x + 3 * static_cast<long long>(p1[k]);
-    const double* xb = x + 3 * static_cast<long long>(p2[k]);
-    const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
-    const double q = dx * dx + dy * dy + dz * dz;
+    const double q = dist1(x, p1[k], p2[k]);
     d2[k] = q;
     iv[j + 1] = k;
     j += q < b2[k];
@@ -119,12 +124,7 @@ __attribute__((target_clones("avx2", "default"))) void sqdist(const double* x, c
     dist4(x, p1, p2, k, q);
     std::memcpy(d2 + k, &q, sizeof q);
   }
-  for (; k <= k1; ++k) {
-    const double* xa = x + 3 * static_cast<long long>(p1[k]);
-    const double* xb = x + 3 * static_cast<long long>(p2[k]);
-    const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
-    d2[k] = dx * dx + dy * dy + dz * dz;
-  }
+  for (; k <= k1; ++k) d2[k] = dist1(x, p1[k], p2[k]);
 }
 
 void full() {
@@ -142,12 +142,7 @@ void full() {
   if (ident) {
     sqdist(x, p1, p2, d2, 1, nlol);
   } else {
-    for (int k = 1; k <= nlol; ++k) {
-      const double* xa = x + 3 * static_cast<long long>(s[p1[k]]);
-      const double* xb = x + 3 * static_cast<long long>(s[p2[k]]);
-      const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
-      d2[k] = dx * dx + dy * dy + dz * dz;
-    }
+    for (int k = 1; k <= nlol; ++k) d2[k] = dist1(x, s[p1[k]], s[p2[k]]);
   }
   const int* g = one(iac);
   const int* nb = one(inbd);

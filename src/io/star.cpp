@@ -65,7 +65,7 @@ starkind starlin(starlex& lx, std::string_view line, Array<std::string>& w, int&
     lx.inloop = false;
     return starkind::head;
   }
-  const bool tag = w1.front() == '_';
+  const bool tag = !w1.empty() && w1.front() == '_';  // an empty quoted value is none
   if (lx.inloop && tag && lx.rows) lx.inloop = false;
   if (!lx.inloop) return tag ? starkind::item : starkind::other;
   if (tag) {

@@ -36,9 +36,12 @@ TEST(StarText, LinesOfAText) {
       {"  #", k::none, {}, 2},
       {"  stop_", k::stop, {"stop_"}, 2},
       {"  3 4", k::other, {"3", "4"}, 2},
+      // An empty quoted value as the first word is a value, not a tag.
+      {"  '' 4", k::other, {"", "4"}, 2},
       {"  loop_", k::loop, {"loop_"}, 0},
       {"     _b.x", k::tag, {"_b.x"}, 1},
       {"  5", k::row, {"5"}, 1},
+      {"  \"\" 5", k::row, {"", "5"}, 1},
       // A tag behind the values closes a loop without stop_, as a frame does.
       {"  _c.x 6", k::item, {"_c.x", "6"}, 1},
       {"  7", k::other, {"7"}, 1},
