@@ -56,7 +56,7 @@ bool datsel(const std::string& data, bool (&on)[ntype]) {
   split(t, w, n, maxwrd, maxfil);
   std::fill(std::begin(on), std::end(on), v.front() == '-');
   for (int k = 1; k <= n; ++k) {
-    const bool off = w(k).front() == '-';
+    const bool off = !w(k).empty() && w(k).front() == '-';
     const std::string_view nm = off ? std::string_view(w(k)).substr(1) : std::string_view(w(k));
     const int j = nm.empty() ? 0 : icoman(nm, tnames, ntype, maxfil);
     if (j < 1) {
