@@ -7,6 +7,7 @@
 #include "base/msg.h"
 #include "base/printarg.h"
 #include "calc/gradoth.h"
+#include "calc/violat.h"
 #include "calc/violoth.h"
 #include "core/korvadata_molecule.h"
 #include "core/korvadata_restraints.h"
@@ -145,14 +146,8 @@ void distance() {
     ialo(pa, room, room / 2);
     ialo(pb, room, room / 2);
   }
-  switch (modetf) {
-    case 1: factors<1>(jvdw); break;
-    case 2: factors<2>(jvdw); break;
-    case 3: factors<3>(jvdw); break;
-    case 4: factors<4>(jvdw); break;
-    case 5: factors<5>(jvdw); break;
-    default: fatmsg("Illegal target function mode " + intp(modetf) + ".");
-  }
+  if (modetf < 1 || modetf > 5) fatmsg("Illegal target function mode " + intp(modetf) + ".");
+  byform([](auto m) { factors<decltype(m)::value>(korvadata::jvdw); });
   // Further pairs of ambiguous groups go after the steric entries.
   int n = jvdw;
   spread(jupl1, jupl, n);

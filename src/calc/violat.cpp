@@ -259,13 +259,7 @@ void formsm() {
 }
 
 void forms() {
-  switch (korvadata::modetf) {
-    case 1: return formsm<1>();
-    case 2: return formsm<2>();
-    case 3: return formsm<3>();
-    case 4: return formsm<4>();
-    default: return formsm<5>();
-  }
+  byform([](auto m) { formsm<decltype(m)::value>(); });
 }
 
 // Term of entry i in form M.
@@ -330,23 +324,11 @@ void violat() {
 }
 
 double dterm(int i) {
-  switch (korvadata::modetf) {
-    case 1: return termm<1>(i);
-    case 2: return termm<2>(i);
-    case 3: return termm<3>(i);
-    case 4: return termm<4>(i);
-    default: return termm<5>(i);
-  }
+  return byform([i](auto m) { return termm<decltype(m)::value>(i); });
 }
 
 void dsums(double& u, double& l, double& v) {
-  switch (korvadata::modetf) {
-    case 1: return sumsm<1>(u, l, v);
-    case 2: return sumsm<2>(u, l, v);
-    case 3: return sumsm<3>(u, l, v);
-    case 4: return sumsm<4>(u, l, v);
-    default: return sumsm<5>(u, l, v);
-  }
+  byform([&](auto m) { sumsm<decltype(m)::value>(u, l, v); });
 }
 
 }  // namespace korva

@@ -4,6 +4,10 @@
 // one of the five forms of "tf_type", then the other restraint classes.
 #pragma once
 
+#include <type_traits>
+
+#include "core/korvadata_settings.h"
+
 namespace korva {
 
 // The evaluations of the dipolar couplings and the shift anisotropy, which lie with the
@@ -26,6 +30,19 @@ void violat();
 // Term of entry i (1..jvdw) of the distance-type violation list in the current form, the
 // restraint weight included but not the class weights wupl, wlol, wvdw.
 double dterm(int i);
+// Calls f(std::integral_constant<int, M>{}) with M the current form tf_type (modetf; any
+// value outside 1..4 as 5, violat having refused those outside 1..5), so that a loop over
+// the violation list chooses its form once, not per entry.
+template <class F>
+decltype(auto) byform(F&& f) {
+  switch (korvadata::modetf) {
+    case 1: return f(std::integral_constant<int, 1>{});
+    case 2: return f(std::integral_constant<int, 2>{});
+    case 3: return f(std::integral_constant<int, 3>{});
+    case 4: return f(std::integral_constant<int, 4>{});
+    default: return f(std::integral_constant<int, 5>{});
+  }
+}
 // The sums of those terms over the upper limits (u: entries 1..jupl), the lower limits (l:
 // ..jlol) and the steric pairs (v: ..jvdw).
 void dsums(double& u, double& l, double& v);
