@@ -261,7 +261,8 @@ int main(int argc, char** argv) {
   // "plain": the steric pairs made the plain way at every rebuild; "check": the quick way,
   // each list compared with the plain one's; "lvw": the rebuild alone, timed both ways;
   // "hot": only the start, its minimisation and the first 2000 steps, a short fixed load for
-  // counting instructions ("lvw hot": the rebuild timed after them alone).
+  // counting instructions ("lvw hot": the rebuild timed after them alone); "fold": the steps
+  // near the folded structure run ten times in place of three, a load for profiling them.
   const std::string way = argc > 1 ? argv[1] : "";
   if (way == "plain") lvwset(lvwmode::plain);
   if (way == "check") lvwset(lvwmode::check);
@@ -396,15 +397,18 @@ int main(int argc, char** argv) {
   cmd(mdcmd, "steps=0 estart=0.1 dt=0.02");
   double best = 1e30;
   long long a1 = 0, a2 = 0;
-  for (int r = 0; r < 3; ++r) {
+  int nfold = 0;
+  for (int r = 0; r < (way == "fold" ? 10 : 3); ++r) {
     const long long n0 = bench::nalloc;
     cmd(mdcmd, "steps=1000 continue");
     const long long n1 = bench::nalloc;
+    const int l0 = nlvw;
     best = std::min(best, seconds([] { cmd(mdcmd, "steps=2000 continue"); }) / 2000);
+    nfold = nlvw - l0;
     a1 = n1 - n0;
     a2 = bench::nalloc - n1;
   }
-  putlin(11, "    md step near the folded structure " + fmtf(best * 1e3, 0, 3) +
-                 " ms; allocations of 2000 steps beyond those of 1000: " + fmti(a2 - a1, 0));
+  putlin(11, "    md step near the folded structure " + fmtf(best * 1e3, 0, 3) + " ms, " +
+                 fmti(nfold, 0) + " steric list rebuilds in 2000 steps; allocations of 2000 steps beyond those of 1000: " + fmti(a2 - a1, 0));
   return 0;
 }

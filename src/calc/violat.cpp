@@ -59,57 +59,154 @@ inline double dist1(const double* x, int a, int b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-// The squared distances of the entries k..k+3 between the atoms p1[k] and p2[k] (atom a at
+// The squared distances of the entries e[0..3] between the atoms p1[e] and p2[e] (atom a at
 // x + 3a), lane by lane as the scalar operations give them; inlined into the clones of its
 // callers, so that it is compiled for their lanes.
 __attribute__((always_inline)) inline void dist4(const double* x, const int* p1, const int* p2,
-                                                 int k, v4d& q) {
-  const double* a0 = x + 3 * static_cast<long long>(p1[k]);
-  const double* a1 = x + 3 * static_cast<long long>(p1[k + 1]);
-  const double* a2 = x + 3 * static_cast<long long>(p1[k + 2]);
-  const double* a3 = x + 3 * static_cast<long long>(p1[k + 3]);
-  const double* c0 = x + 3 * static_cast<long long>(p2[k]);
-  const double* c1 = x + 3 * static_cast<long long>(p2[k + 1]);
-  const double* c2 = x + 3 * static_cast<long long>(p2[k + 2]);
-  const double* c3 = x + 3 * static_cast<long long>(p2[k + 3]);
+                                                 const int (&e)[4], v4d& q) {
+  const double* a0 = x + 3 * static_cast<long long>(p1[e[0]]);
+  const double* a1 = x + 3 * static_cast<long long>(p1[e[1]]);
+  const double* a2 = x + 3 * static_cast<long long>(p1[e[2]]);
+  const double* a3 = x + 3 * static_cast<long long>(p1[e[3]]);
+  const double* c0 = x + 3 * static_cast<long long>(p2[e[0]]);
+  const double* c1 = x + 3 * static_cast<long long>(p2[e[1]]);
+  const double* c2 = x + 3 * static_cast<long long>(p2[e[2]]);
+  const double* c3 = x + 3 * static_cast<long long>(p2[e[3]]);
   const v4d dx = v4d{a0[0], a1[0], a2[0], a3[0]} - v4d{c0[0], c1[0], c2[0], c3[0]};
   const v4d dy = v4d{a0[1], a1[1], a2[1], a3[1]} - v4d{c0[1], c1[1], c2[1], c3[1]};
   const v4d dz = v4d{a0[2], a1[2], a2[2], a3[2]} - v4d{c0[2], c1[2], c2[2], c3[2]};
   q = dx * dx + dy * dy + dz * dz;
 }
 
+// Appends to the list l behind its n entries those of the four entries e whose lanes are
+// set in the mask bits in (l has room for three entries beyond the last); returns the new n.
+__attribute__((always_inline)) inline int listed(int* l, int n, const v4i& e, int in) {
+  v4i at;
+  std::memcpy(&at, lanesets.idx[in], sizeof at);
+  const v4i t = __builtin_shuffle(e, at);
+  std::memcpy(l + n, &t, sizeof t);
+  return n + lanesets.cnt[in];
+}
+
+// The steric entries near an overlap. A pair whose distance is at least its bound plus twice
+// the skin cannot overlap before one of its atoms has moved by the skin; so while no atom has
+// moved that far since a full pass over the steric entries, only those that were nearer are
+// evaluated: the same overlaps, in the same order, with the same distances (the squared
+// distances of the others are not renewed, and nothing reads them). The near entries are
+// listed at a full pass only for a list that has lasted from the last full pass to this one,
+// not while the list is rebuilt at nearly every evaluation.
+constexpr double skin = vdwskin;
+struct nearset {
+  int stamp = -1;                // the interaction list's stamp at the last full pass
+  int k0 = 0, k1 = -1, na = -1;  // the steric entries and the atoms of that pass
+  bool have = false;             // the entries below are those of that pass
+  int n = 0;                     // near entries
+  Array<int> ent{"near_entries"};   // ascending, with room for three beyond the last
+  Array<double> x0{"near_coords"};  // the coordinates then, atom 1 first
+};
+constinit nearset nears;
+
+// Whether some atom has moved by the skin (less a margin for the rounding of the distances)
+// since the coordinates x0, or its coordinates are not numbers: n atoms from x.
+__attribute__((target_clones("avx2", "default"))) bool moved(const double* x, const double* x0,
+                                                             int n) {
+  constexpr double lim = (skin - 1.0e-6) * (skin - 1.0e-6);
+  int far = 0;
+  for (int i = 0; i < 3 * n; i += 3) {
+    const double dx = x[i] - x0[i], dy = x[i + 1] - x0[i + 1], dz = x[i + 2] - x0[i + 2];
+    far |= !(dx * dx + dy * dy + dz * dz < lim);
+  }
+  return far != 0;
+}
+
 // The steric entries k0..k1 in one pass, without the swap map: their squared distances into
 // d2 and the overlapping ones listed in iv behind the j there (iv has room for three entries
 // beyond the last); returns the new count. Every entry is stored and the count advances
-// only past overlaps (they are few and scattered, so a branch mispredicts). Four entries at
-// a time where the processor has the lanes (chosen at run time), two after two otherwise:
-// the same operations lane by lane, so the same values.
+// only past overlaps (they are few and scattered, so a branch mispredicts). With near, the
+// entries nearer than their bound b plus twice the skin are listed there behind its nn
+// entries likewise. Four entries at a time where the processor has the lanes (chosen at run
+// time), two after two otherwise: the same operations lane by lane, so the same values.
 __attribute__((target_clones("avx2", "default"))) int steric(const double* x, const int* p1,
-                                                             const int* p2, const double* b2,
-                                                             double* d2, int* iv, int k0,
-                                                             int k1, int j) {
+                                                             const int* p2, const double* b,
+                                                             const double* b2, double* d2,
+                                                             int* iv, int k0, int k1, int j,
+                                                             int* near, int& nn) {
   int k = k0;
+  constexpr double s2 = 2.0 * skin;
   for (; k + 3 <= k1; k += 4) {
     v4d q;
-    dist4(x, p1, p2, k, q);
+    dist4(x, p1, p2, {k, k + 1, k + 2, k + 3}, q);
     std::memcpy(d2 + k, &q, sizeof q);
     v4d lim;
     std::memcpy(&lim, b2 + k, sizeof lim);
-    // The overlapping ones of the four listed at once (iv has room for three beyond).
-    const int in = lanebits(q < lim);
-    v4i e;
-    std::memcpy(&e, lanesets.idx[in], sizeof e);
-    e += k;
-    std::memcpy(iv + j + 1, &e, sizeof e);
-    j += lanesets.cnt[in];
+    const v4i e = v4i{0, 1, 2, 3} + k;
+    j = listed(iv + 1, j, e, lanebits(q < lim));
+    if (near) {
+      v4d r;
+      std::memcpy(&r, b + k, sizeof r);
+      r += s2;
+      nn = listed(near, nn, e, lanebits(q < r * r));
+    }
   }
   for (; k <= k1; ++k) {
     const double q = dist1(x, p1[k], p2[k]);
     d2[k] = q;
     iv[j + 1] = k;
     j += q < b2[k];
+    if (near) {
+      near[nn] = k;
+      nn += q < (b[k] + s2) * (b[k] + s2);
+    }
   }
   return j;
+}
+
+// The near entries ent[0..n-1] as steric does the entries: their squared distances into d2
+// and the overlapping ones listed in iv behind the j there; returns the new count.
+__attribute__((target_clones("avx2", "default"))) int nearby(const double* x, const int* p1,
+                                                             const int* p2, const double* b2,
+                                                             double* d2, int* iv,
+                                                             const int* ent, int n, int j) {
+  int i = 0;
+  for (; i + 3 < n; i += 4) {
+    const int e[4] = {ent[i], ent[i + 1], ent[i + 2], ent[i + 3]};
+    v4d q;
+    dist4(x, p1, p2, e, q);
+    for (int l = 0; l < 4; ++l) d2[e[l]] = q[l];
+    const v4d lim = {b2[e[0]], b2[e[1]], b2[e[2]], b2[e[3]]};
+    v4i ev;
+    std::memcpy(&ev, e, sizeof ev);
+    j = listed(iv + 1, j, ev, lanebits(q < lim));
+  }
+  for (; i < n; ++i) {
+    const int k = ent[i];
+    const double q = dist1(x, p1[k], p2[k]);
+    d2[k] = q;
+    iv[j + 1] = k;
+    j += q < b2[k];
+  }
+  return j;
+}
+
+// The steric entries nlol+1..nvdw after the j listed violations: the near ones alone while
+// they hold, all of them otherwise; returns the new count.
+int sterics(const double* x, const int* p1, const int* p2, const double* b2, double* d2,
+            int* iv, int j) {
+  using namespace korvadata;
+  nearset& s = nears;
+  const int k0 = nlol + 1, k1 = nvdw;
+  const double* xa = x + 3;
+  const bool same = s.stamp == ilstamp && s.k0 == k0 && s.k1 == k1 && s.na == na;
+  if (same && s.have && !moved(xa, s.x0.data(), na))
+    return nearby(x, p1, p2, b2, d2, iv, s.ent.data(), s.n, j);
+  s.have = same && k1 >= k0;
+  s.stamp = ilstamp, s.k0 = k0, s.k1 = k1, s.na = na;
+  s.n = 0;
+  if (!s.have) return steric(x, p1, p2, nullptr, b2, d2, iv, k0, k1, j, nullptr, s.n);
+  ialo(s.ent, k1 - k0 + 4, 0);
+  ralo(s.x0, 3 * na, 0);
+  std::copy(xa, xa + 3 * na, s.x0.data());
+  return steric(x, p1, p2, one(bound), b2, d2, iv, k0, k1, j, s.ent.data(), s.n);
 }
 
 // The squared distances of the entries k0..k1 between the atoms p1[k] and p2[k] into d2:
@@ -121,7 +218,7 @@ __attribute__((target_clones("avx2", "default"))) void sqdist(const double* x, c
   int k = k0;
   for (; k + 3 <= k1; k += 4) {
     v4d q;
-    dist4(x, p1, p2, k, q);
+    dist4(x, p1, p2, {k, k + 1, k + 2, k + 3}, q);
     std::memcpy(d2 + k, &q, sizeof q);
   }
   for (; k <= k1; ++k) d2[k] = dist1(x, p1[k], p2[k]);
@@ -190,7 +287,7 @@ void full() {
     j += d2[k] < b2[k];
   }
   jlol = j;
-  jvdw = steric(x, p1, p2, b2, d2, iv, nlol + 1, nvdw, j);
+  jvdw = sterics(x, p1, p2, b2, d2, iv, j);
 }
 
 // Trial of swap pair jaswap: only its groups, through the swap map, without cap.

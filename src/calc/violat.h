@@ -20,10 +20,14 @@ struct classterms {
 };
 inline constinit classterms clterm;
 
-// Evaluates the current structure: dsq (squared distance per list entry; at a group summed
-// over r^-6 its effective squared distance, with the first pair's own in dsq0), the violated
-// groups and steric pairs iviol(1..jvdw) with the form quantities viol, sviol, qviol, tviol,
-// and the other classes. With jaswap > 0 only the groups of that swap pair are evaluated,
+// The skin of the steric entries near an overlap (A): while no atom has moved by it since a
+// full pass over the steric entries of a list, only those that were nearer than their bound
+// plus twice the skin are evaluated again.
+inline constexpr double vdwskin = 0.2;
+// Evaluates the current structure: dsq (squared distance per list entry, of the steric pairs
+// those that overlap; at a group summed over r^-6 its effective squared distance, with the
+// first pair's own in dsq0), the violated groups and steric pairs iviol(1..jvdw) with the
+// form quantities viol, sviol, qviol, tviol, and the other classes. With jaswap > 0 only the groups of that swap pair are evaluated,
 // without cap and steric pairs. The arrays keep their room from call to call (jvdw counts
 // what is valid). Fatal "Illegal target function mode N." for a tf_type outside 1..5.
 void violat();
