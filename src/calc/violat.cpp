@@ -14,6 +14,7 @@
 #include "core/korvadata_structures.h"
 #include "core/korvadata_terms.h"
 #include "num/lanes.h"
+#include "num/powthird.h"
 
 namespace korva {
 
@@ -25,18 +26,27 @@ T* one(Array<T>& a) {
   return a.allocated() && a.ubound() >= 1 ? a.data() - 1 : nullptr;
 }
 
-// The single-precision value of -1/3, as the effective distance has always been computed.
-constexpr double third = static_cast<double>(-1.0f / 3.0f);
-
-// Groups whose squared distances are summed as r^-6: dsq0 keeps the first pair's own.
-inline void group(double* d2, double* d02, int k, int n, double s0) {
+// The r^-6 sum from s0 over the n entries from k of a group (their squared distances in d2);
+// the first pair's own squared distance is kept in d02. Its effective squared distance is
+// the sum to the power of the single-precision -1/3 (powthird).
+inline double rsum(double* d2, double* d02, int k, int n, double s0) {
   double s = s0;
   for (int j = k; j < k + n; ++j) {
     const double q = d2[j];
     s += 1.0 / (q * q * q);
   }
   d02[k] = d2[k];
-  d2[k] = std::pow(s, third);
+  return s;
+}
+
+// Work room of the groups of an evaluation: the entry, the r^-6 sum and its power of each,
+// so that the powers are taken all at once.
+constinit Array<int> gentw{"violat_group_entries"};
+constinit Array<double> gsumw{"violat_group_sums"}, gpoww{"violat_group_powers"};
+
+template <class T>
+void grow(Array<T>& w, int n) {
+  if (!w.allocated() || w.size() < n) alo(w, n, 0);
 }
 
 void sized(int n) {
@@ -243,6 +253,18 @@ void full() {
   }
   const int* g = one(iac);
   const int* nb = one(inbd);
+  const int mg = mupl + mlol - mlol1;
+  grow(gentw, std::max(mg, 1));
+  grow(gsumw, std::max(mg, 1));
+  grow(gpoww, std::max(mg, 1));
+  int* ge = gentw.data();
+  double* gs = gsumw.data();
+  double* gp = gpoww.data();
+  int ng = 0;
+  auto add = [&](int k, double s0) {
+    ge[ng] = k;
+    gs[ng++] = rsum(d2, d02, k, nb[k], s0);
+  };
   if (viocap < 1.0e10 || indcap != 0) {
     // A pseudo pair at the bound plus the cap keeps the effective distance below that sum.
     mupl1 = 0;
@@ -251,12 +273,14 @@ void full() {
       double c = viocap;
       if (indcap != 0) c = std::min(c, dcocap(idco(k)));
       const double b = bound(k) + c, b2 = b * b;
-      group(d2, d02, k, nb[k], 1.0 / (b2 * b2 * b2));
+      add(k, 1.0 / (b2 * b2 * b2));
     }
   } else {
-    for (int m = mupl1 + 1; m <= mupl; ++m) group(d2, d02, g[m], nb[g[m]], 0.0);
+    for (int m = mupl1 + 1; m <= mupl; ++m) add(g[m], 0.0);
   }
-  for (int m = mlol1 + 1; m <= mlol; ++m) group(d2, d02, g[m], nb[g[m]], 0.0);
+  for (int m = mlol1 + 1; m <= mlol; ++m) add(g[m], 0.0);
+  powthird(gs, gp, ng);
+  for (int i = 0; i < ng; ++i) d2[ge[i]] = gp[i];
 
   // The lists are written without branches: every entry is stored and the count advances
   // only past violated ones (violations are few and scattered, so a branch mispredicts).
@@ -306,7 +330,7 @@ void trial() {
       const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
       d2[k] = dx * dx + dy * dy + dz * dz;
     }
-    if (n > 1) group(d2, d02, e, n, 0.0);
+    if (n > 1) d2[e] = powthird(rsum(d2, d02, e, n, 0.0));
   }
   int j = 0;
   for (int t = e0; t < e1; ++t) {
