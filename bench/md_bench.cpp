@@ -409,6 +409,7 @@ int main(int argc, char** argv) {
     a2 = bench::nalloc - n1;
   }
   putlin(11, "    md step near the folded structure " + fmtf(best * 1e3, 0, 3) + " ms, " +
-                 fmti(nfold, 0) + " steric list rebuilds in 2000 steps; allocations of 2000 steps beyond those of 1000: " + fmti(a2 - a1, 0));
+                 fmti(nfold, 0) + " steric list rebuilds in 2000 steps; allocations of 2000" +
+                 " steps beyond those of 1000: " + fmti(a2 - a1, 0));
   return 0;
 }

@@ -232,23 +232,6 @@ void search(double cut, Array<int>& la, Array<int>& lb, int& n) {
   }
 }
 
-// The bytes of four 32-bit values that bring those of the lanes set in a mask of four bits
-// to the front, in lane order (the lane lists of lanesets as byte shuffles).
-struct packtab {
-  alignas(16) char sel[16][16];
-};
-constexpr packtab mkpack() {
-  packtab t{};
-  for (int k = 0; k < 16; ++k)
-    for (int n = 0; n < lanesets.cnt[k]; ++n)
-      for (int b = 0; b < 4; ++b)
-        t.sel[k][4 * n + b] = static_cast<char>(4 * lanesets.idx[k][n] + b);
-  return t;
-}
-constexpr packtab pack = mkpack();
-
-using v16b = char __attribute__((vector_size(16)));
-
 // Tests the entries of the nrun stretches run[2i]..run[2i+1]-1 of the grid against entry e,
 // entering the positions of the partners of e that belong to the list at pr behind the m
 // already there (pr has room for three entries beyond the last partner), and returns their
@@ -290,13 +273,9 @@ __attribute__((target_clones("avx2", "default"))) int scan(const grid& g, double
     const v4d r2 = dr * dr, b2 = db * db;
     const v4m lt = d2 < wc;
     odd |= ~(lt | (d2 > wc));
-    const int k = lanebits(lt & (r2 >= one4) & (r2 <= ww) & (b2 >= four4)) & valid;
-    v16b q, sel;
+    v4i q;
     std::memcpy(&q, gp + f, sizeof q);
-    std::memcpy(&sel, pack.sel[k], sizeof sel);
-    const v16b out = __builtin_shuffle(q, sel);
-    std::memcpy(pr + m, &out, sizeof out);
-    m += lanesets.cnt[k];
+    m = listed(pr, m, q, lanebits(lt & (r2 >= one4) & (r2 <= ww) & (b2 >= four4)) & valid);
   };
   for (int i = 0; i < nrun; ++i) {
     const int f0 = run[2 * i], f1 = run[2 * i + 1], m0 = m;

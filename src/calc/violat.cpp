@@ -44,11 +44,6 @@ inline double rsum(double* d2, double* d02, int k, int n, double s0) {
 constinit Array<int> gentw{"violat_group_entries"};
 constinit Array<double> gsumw{"violat_group_sums"}, gpoww{"violat_group_powers"};
 
-template <class T>
-void grow(Array<T>& w, int n) {
-  if (!w.allocated() || w.size() < n) alo(w, n, 0);
-}
-
 void sized(int n) {
   using namespace korvadata;
   ralo(dsq, n, 0);
@@ -86,16 +81,6 @@ __attribute__((always_inline)) inline void dist4(const double* x, const int* p1,
   const v4d dy = v4d{a0[1], a1[1], a2[1], a3[1]} - v4d{c0[1], c1[1], c2[1], c3[1]};
   const v4d dz = v4d{a0[2], a1[2], a2[2], a3[2]} - v4d{c0[2], c1[2], c2[2], c3[2]};
   q = dx * dx + dy * dy + dz * dz;
-}
-
-// Appends to the list l behind its n entries those of the four entries e whose lanes are
-// set in the mask bits in (l has room for three entries beyond the last); returns the new n.
-__attribute__((always_inline)) inline int listed(int* l, int n, const v4i& e, int in) {
-  v4i at;
-  std::memcpy(&at, lanesets.idx[in], sizeof at);
-  const v4i t = __builtin_shuffle(e, at);
-  std::memcpy(l + n, &t, sizeof t);
-  return n + lanesets.cnt[in];
 }
 
 // The steric entries near an overlap. A pair whose distance is at least its bound plus twice
@@ -253,10 +238,10 @@ void full() {
   }
   const int* g = one(iac);
   const int* nb = one(inbd);
-  const int mg = mupl + mlol - mlol1;
-  grow(gentw, std::max(mg, 1));
-  grow(gsumw, std::max(mg, 1));
-  grow(gpoww, std::max(mg, 1));
+  const int mg = mupl + mlol - mlol1;  // groups at most
+  ialo(gentw, mg, mg);
+  ralo(gsumw, mg, mg);
+  ralo(gpoww, mg, mg);
   int* ge = gentw.data();
   double* gs = gsumw.data();
   double* gp = gpoww.data();
@@ -322,14 +307,10 @@ void trial() {
   const int e0 = niacsw(p), e1 = niacsw(p + 1);
   double* d2 = one(dsq);
   double* d02 = one(dsq0);
+  const double* x = &coo(1, 0);
   for (int t = e0; t < e1; ++t) {
     const int e = iacsw(t), n = inbd(e);
-    for (int k = e; k < e + n; ++k) {
-      const double* xa = &coo(1, ias(ia1(k)));
-      const double* xb = &coo(1, ias(ia2(k)));
-      const double dx = xa[0] - xb[0], dy = xa[1] - xb[1], dz = xa[2] - xb[2];
-      d2[k] = dx * dx + dy * dy + dz * dz;
-    }
+    for (int k = e; k < e + n; ++k) d2[k] = dist1(x, ias(ia1(k)), ias(ia2(k)));
     if (n > 1) d2[e] = powthird(rsum(d2, d02, e, n, 0.0));
   }
   int j = 0;

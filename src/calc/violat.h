@@ -27,9 +27,10 @@ inline constexpr double vdwskin = 0.2;
 // Evaluates the current structure: dsq (squared distance per list entry, of the steric pairs
 // those that overlap; at a group summed over r^-6 its effective squared distance, with the
 // first pair's own in dsq0), the violated groups and steric pairs iviol(1..jvdw) with the
-// form quantities viol, sviol, qviol, tviol, and the other classes. With jaswap > 0 only the groups of that swap pair are evaluated,
-// without cap and steric pairs. The arrays keep their room from call to call (jvdw counts
-// what is valid). Fatal "Illegal target function mode N." for a tf_type outside 1..5.
+// form quantities viol, sviol, qviol, tviol, and the other classes. With jaswap > 0 only
+// the groups of that swap pair are evaluated, without cap and steric pairs. The arrays keep
+// their room from call to call (jvdw counts what is valid). Fatal "Illegal target function
+// mode N." for a tf_type outside 1..5.
 void violat();
 // Term of entry i (1..jvdw) of the distance-type violation list in the current form, the
 // restraint weight included but not the class weights wupl, wlol, wvdw.

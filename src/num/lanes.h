@@ -54,4 +54,15 @@ constexpr laneset mklanes() {
 }
 inline constexpr laneset lanesets = mklanes();
 
+// Appends to the list l behind its n entries those of the four values e whose lanes are set
+// in the mask bits in, in lane order (l has room for three entries beyond the last, as all
+// four are stored); returns the new n. Inlined into the clones of its callers.
+__attribute__((always_inline)) inline int listed(int* l, int n, const v4i& e, int in) {
+  v4i at;
+  std::memcpy(&at, lanesets.idx[in], sizeof at);
+  const v4i t = __builtin_shuffle(e, at);
+  std::memcpy(l + n, &t, sizeof t);
+  return n + lanesets.cnt[in];
+}
+
 }  // namespace korva
