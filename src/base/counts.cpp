@@ -9,9 +9,13 @@
 
 namespace korva {
 
+namespace {
+constexpr const char* nofit = "the tables would not fit into memory";
+}  // namespace
+
 const char* cntbound(double count, double bytes, double steps) {
   if (!(count <= static_cast<double>(INT_MAX))) return "more items than can be numbered";
-  if (count * bytes > memsize()) return "the tables would not fit into memory";
+  if (count * bytes > memsize()) return nofit;
   if (count * steps > maxwork) return "the statement would not end in reasonable time";
   return nullptr;
 }
@@ -28,6 +32,12 @@ bool sizeok(std::string_view what, double count, double bytes, double steps) {
   const char* bound = cntbound(count, bytes, steps);
   if (bound) errmsg("Too many " + std::string(what) + ": " + bound + ".");
   return !bound;
+}
+
+bool roomok(std::string_view what, double bytes, double avail) {
+  if (bytes <= avail) return true;
+  errmsg("Too many " + std::string(what) + ": " + nofit + ".");
+  return false;
 }
 
 }  // namespace korva

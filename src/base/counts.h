@@ -22,5 +22,9 @@ const char* cntbound(double count, double bytes, double steps = 0.0);
 // The same bounds for a count that the data give (the peaks of two lists, the atoms of a
 // molecule): "Too many " followed by `what`, ": " and the bound it breaks.
 bool sizeok(std::string_view what, double count, double bytes, double steps = 0.0);
+// Tables of `bytes` bytes that the data give, against the bytes `avail` that the process
+// may still take (memfree): "Too many " followed by `what` and ": the tables would not fit
+// into memory." when they are more; returns false then.
+bool roomok(std::string_view what, double bytes, double avail);
 
 }  // namespace korva

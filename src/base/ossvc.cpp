@@ -1,7 +1,9 @@
 #include "base/ossvc.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,16 +28,55 @@ int isystm(std::string_view command) { return std::system(std::string(rtrim(comm
 
 int igtpid() { return static_cast<int>(::getpid()); }
 
+namespace {
+int nshare = 1;
+}  // namespace
+
+void memshare(int n) { nshare = std::max(n, 1); }
+
 double memsize() {
   double m = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) *
              static_cast<double>(::sysconf(_SC_PAGESIZE));
   if (!(m > 0.0)) m = 1.0e300;
+  m /= nshare;
   for (int r : {RLIMIT_AS, RLIMIT_DATA}) {
     struct rlimit rl;
     if (::getrlimit(r, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
       m = std::min(m, static_cast<double>(rl.rlim_cur));
   }
   return m;
+}
+
+double memfree() {
+  const double page = static_cast<double>(::sysconf(_SC_PAGESIZE));
+  // The available memory of the machine (kB), shared by the processes on it.
+  double m = 1.0e300;
+  if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, "MemAvailable:", 13) == 0) {
+        m = std::strtod(line + 13, nullptr) * 1024.0 / nshare;
+        break;
+      }
+    std::fclose(f);
+  }
+  if (m == 1.0e300) m = memsize();
+  // The pages of the address space and of the data that the process holds.
+  double size = 0.0, data = 0.0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    unsigned long v[6] = {0, 0, 0, 0, 0, 0};
+    if (std::fscanf(f, "%lu %lu %lu %lu %lu %lu", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6) {
+      size = static_cast<double>(v[0]) * page;
+      data = static_cast<double>(v[5]) * page;
+    }
+    std::fclose(f);
+  }
+  struct rlimit rl;
+  if (::getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+    m = std::min(m, static_cast<double>(rl.rlim_cur) - size);
+  if (::getrlimit(RLIMIT_DATA, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+    m = std::min(m, static_cast<double>(rl.rlim_cur) - data);
+  return std::max(m, 0.0);
 }
 
 long igthid() { return ::gethostid(); }

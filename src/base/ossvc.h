@@ -12,7 +12,15 @@ bool ugtcwd(std::string& dir);             // false (dir unchanged) when it cann
 int uxslip(int seconds);                   // seconds not slept
 int isystm(std::string_view command);      // the command's status
 int igtpid();
-double memsize();                          // bytes the process may hold: physical memory or a lower limit
+// Bytes the process may hold: its share of the physical memory (memshare), or a lower limit
+// of its address space or data.
+double memsize();
+// The number of processes that share this machine's physical memory (the processes of the
+// group on this host; 1 alone).
+void memshare(int n);
+// Bytes the process may still take: its share of the physical memory available now, and
+// what the limits of its address space and data leave beside what it holds.
+double memfree();
 long igthid();
 long long istamp(std::string_view file);   // modification time, -1 when it cannot be examined
 bool fexist(std::string_view file);        // an existing file (not a directory)

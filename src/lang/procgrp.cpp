@@ -16,6 +16,7 @@
 
 #include "base/limits.h"
 #include "base/msg.h"
+#include "base/ossvc.h"
 #include "base/printarg.h"
 #include "base/text.h"
 #include "base/units.h"
@@ -167,6 +168,15 @@ void inigrp(int& argc, char**& argv) {
   MPI_Comm_size(MPI_COMM_WORLD, &grpsize);
   // Known before the first message, so that only process 0 prints a start-up warning.
   vardata::irank = rank;
+  // The processes of the group on this host share its memory.
+  MPI_Comm host;
+  if (MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, rank, MPI_INFO_NULL, &host) ==
+      MPI_SUCCESS) {
+    int nhost = 1;
+    MPI_Comm_size(host, &nhost);
+    memshare(nhost);
+    MPI_Comm_free(&host);
+  }
   MPI_Request rq;
   if (MPI_Ibarrier(MPI_COMM_WORLD, &rq) == MPI_SUCCESS) waitfor(rq, MPI_STATUS_IGNORE);
 }
@@ -299,6 +309,15 @@ bool bcastflag(bool flag, grpstep k) {
   int v = flag ? 1 : 0;
   if (mpion) bcast(&v, 1, MPI_INT);
   return v != 0;
+}
+
+double grpmin(double v) {
+  if (!mpion || !together()) return v;
+  agree(grpstep::flag);
+  MPI_Request rq;
+  MPI_Iallreduce(MPI_IN_PLACE, &v, 1, MPI_DOUBLE, MPI_MIN, MPI_COMM_WORLD, &rq);
+  waitfor(rq, MPI_STATUS_IGNORE);
+  return v;
 }
 
 // It follows the shared outcome of the same statement, which was the agreed step.

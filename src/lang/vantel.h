@@ -58,5 +58,8 @@ bool prints();
 // outcome is shared (bcastflag); otherwise every process that runs the statement acts for
 // itself and takes no step of the group, since the others may never come to it.
 bool together();
+// The least of v over the group when the whole group runs the statement together (a step
+// of kind flag), else v: a bound that every process then applies alike.
+double grpmin(double v);
 
 }  // namespace korva

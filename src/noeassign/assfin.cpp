@@ -35,23 +35,7 @@ void norms(asswork& w) {
 void netfac(asswork& w, int r, double u, bool report) {
   double b = w.radius > u ? 1.0 - std::pow(u / w.radius, 3) : 1.0;
   if (report) supinf(0, 0, 1.0);
-  auto edgew = [&](int l) { return l > 0 ? w.pnorm(l) : 1.0; };
-  auto edgeid = [&](int l) {
-    if (l > 0) return npk(l);
-    if (l < 0) return -static_cast<int>(std::lround(100.0 * w.dshort(-l)));
-    return 0;
-  };
-  double best = -1.0;
-  int bk = 0;
-  for (int k = w.ppath(r - 1) + 1; k <= w.ppath(r); ++k) {
-    const double s = w.wpath(k) * edgew(w.ipath(1, k)) * edgew(w.ipath(2, k));
-    if (s > best) best = s, bk = k;
-    if (k == w.ppath(r) || w.gpath(k + 1) != w.gpath(k)) {
-      b *= 1.0 - best;
-      if (report) supinf(edgeid(w.ipath(1, bk)), edgeid(w.ipath(2, bk)), best);
-      best = -1.0;
-    }
-  }
+  if (w.paths) b = netsup(w, r, b, report);
   w.rownet(r) = std::pow(1.0 - b, w.supw);
   if (report) supstr(w.rowsup(r), 32);
 }
@@ -65,6 +49,7 @@ void assitr(asswork& w) {
   for (int iter = 1; iter <= 15; ++iter) {
     const bool report = stop && inflev() >= 3;
     norms(w);
+    if (w.paths) netpn(w);
     for (int q = 1; q <= w.npke; ++q) {
       if (w.pkdiag(q) || w.pathl <= 0) continue;
       const int f = w.pkfrow(q);
@@ -87,10 +72,7 @@ void assitr(asswork& w) {
     if (stop) break;
     stop = m == 0 || iter == 14;
   }
-  w.ipath.release();
-  w.gpath.release();
-  w.ppath.release();
-  w.wpath.release();
+  w.net = netpaths{};
   w.pnorm.release();
   w.paths = false;
 }

@@ -2,14 +2,19 @@
 // support peaks, the duplicate classes, the graph of short distances and probable peak
 // assignments grouped by atom, and the support paths of every probable row.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
+#include "base/counts.h"
 #include "base/msg.h"
+#include "base/ossvc.h"
 #include "base/printarg.h"
 #include "core/korvadata.h"
+#include "lang/vantel.h"
 #include "noeassign/assaux.h"
 #include "noeassign/assstage.h"
+#include "noeassign/supdata.h"
 #include "num/sort.h"
 
 namespace korva {
@@ -23,14 +28,12 @@ bool ambnet(const asswork& w, int a) { return w.ncua(a) > 1 || w.ncua(a) == -1; 
 // The first row of the peak of row r.
 int frow(int r) { return inpk(r) < 0 ? r + inpk(r) : r; }
 
-// The graph, grouped by atom: the ends of atom a are ptr(a-1)+1 .. ptr(a).
-struct graph {
+// The near neighbours of the search, grouped by atom: those of atom a are nbptr(a-1)+1 ..
+// nbptr(a).
+struct nearlist {
   Array<int> nbatm{"nbatm"};
   Array<double> nbdis{"nbdis"};
   Array<int> nbptr{"nbptr"};
-  Array<int> edatm{"edatm"}, edlab{"edlab"};
-  Array<double> edlen{"edlen"};
-  Array<int> edptr{"edptr"};
 };
 
 // ptr(0..na) from the atoms of the sorted ends atm(1..n).
@@ -42,7 +45,7 @@ void mkptr(const Array<int>& atm, int n, Array<int>& ptr) {
     if (ptr(a) == 0) ptr(a) = ptr(a - 1);
 }
 
-void nearby(const asswork& w, graph& g) {
+void nearby(const asswork& w, nearlist& g) {
   int m = 0;
   for (int i = 1; i <= w.nshort; ++i) m += w.dshort(i) <= 3.5 ? 1 : 0;
   Array<int> atm{"nbend"}, idx{"nbidx"};
@@ -70,7 +73,8 @@ void nearby(const asswork& w, graph& g) {
 }
 
 // The edges; false when an end of a peak row cannot be resolved among the symmetry copies.
-bool edges(const asswork& w, graph& g) {
+bool edges(asswork& w) {
+  netpaths& g = w.net;
   const int cap = std::max(2 * (w.maxcls * npeaks + w.nshort), 1);
   Array<int> atm{"edend"}, lab{"edlab"};
   ialo(atm, cap, 0);
@@ -112,24 +116,15 @@ bool edges(const asswork& w, graph& g) {
   putlin(4, "Edges: " + intp(e));
   isort(atm.data(), lab.data(), e, true);
   mkptr(atm, e, g.edptr);
-  for (int a = 1; a <= na; ++a) {
-    const int n = g.edptr(a) - g.edptr(a - 1);
-    if (n > 1) {
-      Array<int> ord{"edord"};
-      ialo(ord, n, 0);
-      isort(lab.data() + g.edptr(a - 1), ord.data(), n, false);
-    }
-  }
-  ialo(g.edatm, std::max(e, 1), 0);
-  ralo(g.edlen, std::max(e, 1), 0);
-  g.edlab = lab;
+  // The atom at the other end of every end.
+  Array<int> oth{"edoth"};
+  ialo(oth, std::max(e, 1), 0);
   for (int a = 1; a <= na; ++a)
     for (int k = g.edptr(a - 1) + 1; k <= g.edptr(a); ++k) {
       const int l = lab(k);
       if (l < 0) {
         const int i = -l;
-        g.edatm(k) = w.ishort(1, i) == a ? w.ishort(2, i) : w.ishort(1, i);
-        g.edlen(k) = w.dshort(i);
+        oth(k) = w.ishort(1, i) == a ? w.ishort(2, i) : w.ishort(1, i);
         continue;
       }
       const int a1 = ipa(1, l), b1 = ipa(2, l);
@@ -154,51 +149,186 @@ bool edges(const asswork& w, graph& g) {
         errmsg("Path search messed up.");
         return false;
       }
-      g.edatm(k) = o;
-      g.edlen(k) = pupl(l);
+      oth(k) = o;
     }
+  // The ends of each atom ordered by their other atom, then by label.
+  ialo(g.edatm, std::max(e, 1), 0);
+  ialo(g.edlab, std::max(e, 1), 0);
+  ralo(g.edlen, std::max(e, 1), 0);
+  ralo(g.edpn, std::max(e, 1), 0);
+  Array<int> key{"edkey"}, ord{"edord"};
+  for (int a = 1; a <= na; ++a) {
+    const int k0 = g.edptr(a - 1), n = g.edptr(a) - k0;
+    if (n == 0) continue;
+    ialo(key, 2 * n, n);
+    ialo(ord, n, n);
+    for (int m = 1; m <= n; ++m) key(2 * m - 1) = oth(k0 + m), key(2 * m) = lab(k0 + m);
+    isort2(key.data(), ord.data(), n, false);
+    for (int m = 1; m <= n; ++m) {
+      const int k = k0 + m, l = key(2 * m);
+      g.edatm(k) = key(2 * m - 1);
+      g.edlab(k) = l;
+      g.edlen(k) = l < 0 ? w.dshort(-l) : pupl(l);
+    }
+  }
   return true;
 }
 
-void addpath(asswork& w, int l1, int l2, double wt, int grp) {
-  const int k = ++w.npath;
-  const int spare = k + 100000;
-  if (w.ipath.extent(2) < k) ialo2(w.ipath, 2, k, 0, spare);
-  if (w.wpath.size() < k) ralo(w.wpath, k, spare);
-  if (w.gpath.size() < k + 2) ialol(w.gpath, 0, k + 1, spare);
-  w.ipath(1, k) = l1;
-  w.ipath(2, k) = l2;
-  w.wpath(k) = wt;
-  w.gpath(k) = grp;
+// The ends of atom a whose other atom is c: k0 .. k1 - 1.
+void endsto(const netpaths& g, int a, int c, int& k0, int& k1) {
+  const int* base = g.edatm.data() - 1;  // base[k] is edatm(k)
+  const auto [lo, hi] = std::equal_range(base + g.edptr(a - 1) + 1, base + g.edptr(a) + 1, c);
+  k0 = static_cast<int>(lo - base);
+  k1 = static_cast<int>(hi - base);
 }
 
-void search(asswork& w, const graph& g) {
+// The atoms c that the ends of both a and b reach, other than b, in ascending order: visit(c,
+// i0, i1, j0, j1) with a's ends to c i0 .. i1 - 1 and b's j0 .. j1 - 1. The search and the
+// iterations take the two-edge paths of a row in this order.
+template <class F>
+void common(const netpaths& g, int a, int b, F visit) {
+  int i = g.edptr(a - 1) + 1, j = g.edptr(b - 1) + 1;
+  const int ie = g.edptr(a) + 1, je = g.edptr(b) + 1;
+  while (i < ie && j < je) {
+    const int ca = g.edatm(i), cb = g.edatm(j);
+    if (ca < cb) {
+      while (i < ie && g.edatm(i) == ca) ++i;
+    } else if (cb < ca) {
+      while (j < je && g.edatm(j) == cb) ++j;
+    } else {
+      const int i0 = i, j0 = j;
+      while (i < ie && g.edatm(i) == ca) ++i;
+      while (j < je && g.edatm(j) == ca) ++j;
+      if (ca != b) visit(ca, i0, i, j0, j);
+    }
+  }
+}
+
+// Room for one more block of a path table: the path tables, as large as they would then be,
+// must fit into the bytes avail that the process could still take when the search began.
+// The bound is the same on every process of a group that runs the command together, and so
+// is the count at which each table grows, so all refuse alike.
+bool room(const netpaths& g, double more, double avail) {
+  const double bytes =
+      static_cast<double>(g.xlab.capacity()) * static_cast<double>(sizeof(int) + sizeof(double)) +
+      static_cast<double>(g.pwt.capacity()) * static_cast<double>(sizeof(double)) +
+      static_cast<double>(g.pbit.capacity()) * static_cast<double>(sizeof(std::uint64_t)) + more;
+  // The paths are counted in an int.
+  const double slots = static_cast<double>(g.xlab.capacity() + g.pwt.capacity()) +
+                       static_cast<double>(Chunks<double>::block);
+  if (!(slots <= static_cast<double>(INT_MAX))) return sizeok("support paths", slots, 0.0);
+  return roomok("support paths", bytes, avail);
+}
+
+// Writes the path tables of the search; a block is added only where there is room for it,
+// else the error is set and the writer refuses everything after.
+struct pathout {
+  netpaths& g;
+  double avail;
+  std::uint64_t word = 0;  // bits not yet stored
+  int nw = 0;              // bits in word
+  bool ok = true;
+  void list(int l, double wt) {
+    if (ok && g.xlab.full())
+      ok = room(g, Chunks<int>::blockbytes() + Chunks<double>::blockbytes(), avail);
+    if (!ok) return;
+    g.xlab.push(l);
+    g.xwt.push(wt);
+  }
+  void weight(double wt) {
+    if (ok && g.pwt.full()) ok = room(g, Chunks<double>::blockbytes(), avail);
+    if (ok) g.pwt.push(wt);
+  }
+  void bit(bool set) {
+    if (set) word |= std::uint64_t{1} << nw;
+    ++g.nbit;
+    if (++nw == 64) flush();
+  }
+  void flush() {
+    if (nw == 0) return;
+    if (ok && g.pbit.full()) ok = room(g, Chunks<std::uint64_t>::blockbytes(), avail);
+    if (ok) g.pbit.push(word);
+    word = 0;
+    nw = 0;
+  }
+};
+
+// Reads the bits of the two-edge paths from bit k on.
+class bitrd {
+ public:
+  bitrd(const Chunks<std::uint64_t>& c, std::int64_t k)
+      : c_(c), k_(k >> 6), nw_(static_cast<int>(k & 63)) {}
+  bool next() {
+    if (!have_) {
+      word_ = c_[k_] >> nw_;
+      have_ = true;
+    }
+    const bool b = (word_ & 1) != 0;
+    word_ >>= 1;
+    if (++nw_ == 64) {
+      nw_ = 0;
+      ++k_;
+      have_ = false;
+    }
+    return b;
+  }
+
+ private:
+  const Chunks<std::uint64_t>& c_;
+  std::int64_t k_;
+  int nw_;
+  std::uint64_t word_ = 0;
+  bool have_ = false;
+};
+
+// A listed path of the row being searched: label, weight and group.
+struct lpath {
+  int l = 0;
+  double wt = 0.0;
+  int grp = 0;
+};
+
+// The support paths of every probable row. False, with the error set, when their tables
+// would not fit into memory.
+bool search(asswork& w, const nearlist& nb) {
+  netpaths& g = w.net;
   agrtab tab;
   pagree(tab, 0, 0, 0, 0, 0, 0.0);
-  w.npath = 0;
-  ialol(w.ppath, 0, npeaks, 0);
-  w.ppath.fill(0);
-  ialol(w.gpath, 0, 1, 0);
-  w.gpath(0) = -1;
-  ialo2(w.ipath, 2, 1, 0, 0);
-  ralo(w.wpath, 1, 0);
+  g.npath = 0;
+  for (Array<std::int64_t>* v : {&g.xbeg, &g.bbeg, &g.wbeg}) {
+    alo(*v, std::max(npeaks, 1), 0);
+    v->fill(0);
+  }
+  for (Array<int>* v : {&g.nnear, &g.ndir}) {
+    ialo(*v, std::max(npeaks, 1), 0);
+    v->fill(0);
+  }
+  lalo(g.walk, std::max(npeaks, 1), 0);
+  g.walk.fill(false);
+  pathout out{g, grpmin(memfree())};
+  Array<lpath> dl{"dirpath"}, nl{"nearpath"};
+  Array<int> ngrp{"neargrp"}, nord{"nearord"};
   const bool align = w.alignf > 0.0;
   auto agr = [&](int p, int q, int dp, int dq, int atom) {
     return pagree(tab, p, q, dp, dq, atom, w.alignf);
   };
   auto cls = [&](int l) { return w.idup(w.rowpk(frow(l))); };
-  for (int q = 1; q <= w.npke; ++q) {
+  std::int64_t npath = 0;
+  for (int q = 1; q <= w.npke && out.ok; ++q) {
     if (w.pkdiag(q)) continue;
     const int r0 = w.pkfrow(q);
     const double u = pupl(r0);
     const int dcl = w.idup(q);
-    for (int t = r0; t < r0 + w.pkprob(q); ++t) {
+    for (int t = r0; t < r0 + w.pkprob(q) && out.ok; ++t) {
       const int a = ipa(1, t), b = ipa(2, t);
       const bool fa = ambnet(w, a), fb = ambnet(w, b);
-      const int n0 = w.npath;
+      // Direct support, in label order; a short distance of weight above 0.99 anchors the
+      // row, whose search ends there.
       bool anchored = false;
-      for (int k = g.edptr(a - 1) + 1; k <= g.edptr(a) && !anchored; ++k) {
-        if (g.edatm(k) != b) continue;
+      int nd = 0;
+      int kd0 = 0, kd1 = 0;
+      endsto(g, a, b, kd0, kd1);
+      for (int k = kd0; k < kd1 && !anchored; ++k) {
         const int l = g.edlab(k);
         int f = 0;
         if (l < 0) {
@@ -215,109 +345,131 @@ void search(asswork& w, const graph& g) {
         }
         if (fa || fb) wt = 1.0 - (1.0 - wt) * (1.0 - wt);
         const double v = l > 0 ? wt * w.rowprob(l) : wt;
-        if (v > 0.05) addpath(w, l, 0, wt, 0);
+        if (v > 0.05) {
+          alo(dl, ++nd, 64);
+          dl(nd) = lpath{l, wt, 0};
+        }
         if (l < 0 && wt > 0.99) anchored = true;
       }
+      // Two-edge paths a-c-b: a bit for every pair of ends, a weight for every kept pair.
       if (!anchored && w.pathl >= 2) {
-        for (int k1 = g.edptr(a - 1) + 1; k1 <= g.edptr(a); ++k1) {
-          const int c = g.edatm(k1), l1 = g.edlab(k1);
-          if (c == b) continue;
-          int f1 = 0, g1 = -1;
-          if (l1 < 0) {
-            if (fa) continue;
-          } else {
-            f1 = frow(l1);
-            g1 = cls(l1);
-            if (g1 == dcl) continue;
-          }
-          for (int k2 = g.edptr(b - 1) + 1; k2 <= g.edptr(b); ++k2) {
-            if (g.edatm(k2) != c) continue;
-            const int l2 = g.edlab(k2);
-            if (l1 < 0 && l2 < 0) continue;
-            int f2 = 0;
-            if (l2 < 0) {
-              if (fb) continue;
+        g.walk(t) = true;
+        g.bbeg(t) = g.nbit;
+        g.wbeg(t) = g.pwt.size();
+        common(g, a, b, [&](int c, int i0, int i1, int j0, int j1) {
+          for (int k1 = i0; k1 < i1; ++k1) {
+            const int l1 = g.edlab(k1);
+            int f1 = 0, g1 = -1;
+            bool skip = false;
+            if (l1 < 0) {
+              skip = fa;
             } else {
-              f2 = frow(l2);
-              const int g2 = cls(l2);
-              if (g2 == dcl || g2 == g1) continue;
+              f1 = frow(l1);
+              g1 = cls(l1);
+              skip = g1 == dcl;
             }
-            double p = prob2(g.edlen(k1), g.edlen(k2), u);
-            if (align) {
-              int m1 = 0, m2 = 0;
-              if (l1 > 0) {
-                if (ipa(1, l1) == a) {
-                  p *= agr(f1, r0, 1, 1, a);
-                  m1 = 2;
+            for (int k2 = j0; k2 < j1; ++k2) {
+              const int l2 = g.edlab(k2);
+              int f2 = 0;
+              bool keep = !skip && !(l1 < 0 && l2 < 0);
+              if (keep) {
+                if (l2 < 0) {
+                  keep = !fb;
                 } else {
-                  p *= agr(f1, r0, 2, 1, a);
-                  m1 = 1;
+                  f2 = frow(l2);
+                  const int g2 = cls(l2);
+                  keep = g2 != dcl && g2 != g1;
                 }
               }
-              if (l2 > 0) {
-                if (ipa(2, l2) == b) {
-                  p *= agr(f2, r0, 2, 2, b);
-                  m2 = 1;
-                } else {
-                  p *= agr(f2, r0, 1, 2, b);
-                  m2 = 2;
+              if (keep) {
+                double p = prob2(g.edlen(k1), g.edlen(k2), u);
+                if (align) {
+                  int m1 = 0, m2 = 0;
+                  if (l1 > 0) {
+                    if (ipa(1, l1) == a) {
+                      p *= agr(f1, r0, 1, 1, a);
+                      m1 = 2;
+                    } else {
+                      p *= agr(f1, r0, 2, 1, a);
+                      m1 = 1;
+                    }
+                  }
+                  if (l2 > 0) {
+                    if (ipa(2, l2) == b) {
+                      p *= agr(f2, r0, 2, 2, b);
+                      m2 = 1;
+                    } else {
+                      p *= agr(f2, r0, 1, 2, b);
+                      m2 = 2;
+                    }
+                  }
+                  if (l1 > 0 && l2 > 0) p *= agr(f1, f2, m1, m2, c);
                 }
+                if (fa || fb) p = 1.0 - (1.0 - p) * (1.0 - p);
+                double v = p;
+                if (l1 > 0) v *= w.rowprob(l1);
+                if (l2 > 0) v *= w.rowprob(l2);
+                keep = v > 0.05;
+                if (keep) out.weight(p);
               }
-              if (l1 > 0 && l2 > 0) p *= agr(f1, f2, m1, m2, c);
+              out.bit(keep);
             }
-            if (fa || fb) p = 1.0 - (1.0 - p) * (1.0 - p);
-            double v = p;
-            if (l1 > 0) v *= w.rowprob(l1);
-            if (l2 > 0) v *= w.rowprob(l2);
-            if (v > 0.05) addpath(w, l1, l2, p, c);
           }
-        }
+        });
+        npath += g.pwt.size() - g.wbeg(t);
       }
+      // Near-neighbour paths, by ascending group -f.
+      int nn = 0;
       if (!anchored && w.pathl >= 3 && !fa && !fb) {
-        for (int i = g.nbptr(a - 1) + 1; i <= g.nbptr(a); ++i)
-          for (int j = g.nbptr(b - 1) + 1; j <= g.nbptr(b); ++j) {
-            const int a2 = g.nbatm(i), b2 = g.nbatm(j);
-            for (int k = g.edptr(a2 - 1) + 1; k <= g.edptr(a2); ++k) {
+        for (int i = nb.nbptr(a - 1) + 1; i <= nb.nbptr(a); ++i)
+          for (int j = nb.nbptr(b - 1) + 1; j <= nb.nbptr(b); ++j) {
+            int k0 = 0, k1 = 0;
+            endsto(g, nb.nbatm(i), nb.nbatm(j), k0, k1);
+            for (int k = k0; k < k1; ++k) {
               const int l = g.edlab(k);
-              if (g.edatm(k) != b2 || l <= 0) continue;
+              if (l <= 0) continue;
               const int f = frow(l);
               if (w.idup(w.rowpk(f)) == dcl) continue;
-              const double p = prob2(g.nbdis(i) + g.nbdis(j), g.edlen(k), u);
-              if (p * w.rowprob(l) > 0.05) addpath(w, 0, l, p, -f);
+              const double p = prob2(nb.nbdis(i) + nb.nbdis(j), g.edlen(k), u);
+              if (p * w.rowprob(l) > 0.05) {
+                alo(nl, ++nn, 64);
+                nl(nn) = lpath{l, p, -f};
+              }
             }
           }
-      }
-      w.ppath(t) = w.npath;
-      const int n = w.npath - n0;
-      if (n > 1) {
-        Array<int> ord{"pathord"};
-        ialo(ord, n, 0);
-        isort(w.gpath.data() + 1 + n0, ord.data(), n, false);
-        Array2<int> ip{"pathip"};
-        Array<double> wp{"pathwp"};
-        ialo2(ip, 2, n, 0, 0);
-        ralo(wp, n, 0);
-        for (int m = 1; m <= n; ++m) {
-          ip(1, m) = w.ipath(1, n0 + ord(m));
-          ip(2, m) = w.ipath(2, n0 + ord(m));
-          wp(m) = w.wpath(n0 + ord(m));
-        }
-        for (int m = 1; m <= n; ++m) {
-          w.ipath(1, n0 + m) = ip(1, m);
-          w.ipath(2, n0 + m) = ip(2, m);
-          w.wpath(n0 + m) = wp(m);
+        if (nn > 1) {
+          ialo(ngrp, nn, 64);
+          ialo(nord, nn, 64);
+          for (int m = 1; m <= nn; ++m) ngrp(m) = nl(m).grp;
+          isort(ngrp.data(), nord.data(), nn, false);
         }
       }
+      g.xbeg(t) = g.xlab.size();
+      for (int m = 1; m <= nn; ++m) {
+        const lpath& p = nl(nn > 1 ? nord(m) : m);
+        out.list(p.l, p.wt);
+      }
+      for (int m = 1; m <= nd; ++m) out.list(dl(m).l, dl(m).wt);
+      g.nnear(t) = nn;
+      g.ndir(t) = nd;
+      npath += nn + nd;
     }
   }
-  for (int r = 1; r <= npeaks; ++r)
-    if (w.ppath(r) == 0) w.ppath(r) = w.ppath(r - 1);
-  ialo2(w.ipath, 2, std::max(w.npath, 1), 0, 0);
-  ralo(w.wpath, std::max(w.npath, 1), 0);
-  ialol(w.gpath, 0, w.npath + 1, 0);
-  w.gpath(w.npath + 1) = -1;
+  out.flush();
+  if (!out.ok) return false;
+  // The count was checked against the numbers an int holds with every block.
+  g.npath = static_cast<int>(npath);
   w.paths = true;
-  putlin(4, "Paths: " + intp(w.npath));
+  putlin(4, "Paths: " + intp(g.npath));
+  return true;
+}
+
+// What the support record shows of an edge: the peak number of a row, minus the nearest
+// integer to 100 times a short distance, 0 for none.
+int edgeid(const asswork& w, int l) {
+  if (l > 0) return npk(l);
+  if (l < 0) return -static_cast<int>(std::lround(100.0 * w.dshort(-l)));
+  return 0;
 }
 
 }  // namespace
@@ -359,11 +511,70 @@ bool assnet(asswork& w) {
   ialo(w.idup, std::max(w.npket, 1), 0);
   dupass(w.pkfrow, w.npket, w.idup, tab, w.alignf);
   if (w.pathl <= 0) return true;
-  graph g;
-  nearby(w, g);
-  if (!edges(w, g)) return false;
-  search(w, g);
-  return true;
+  nearlist nb;
+  nearby(w, nb);
+  if (!edges(w)) return false;
+  if (search(w, nb)) return true;
+  w.net = netpaths{};
+  return false;
+}
+
+void netpn(asswork& w) {
+  netpaths& g = w.net;
+  for (int k = 1; k <= g.edlab.size(); ++k) {
+    const int l = g.edlab(k);
+    g.edpn(k) = l > 0 ? w.pnorm(l) : 1.0;
+  }
+}
+
+double netsup(const asswork& w, int r, double b, bool report) {
+  const netpaths& g = w.net;
+  auto pn = [&](int l) { return l > 0 ? w.pnorm(l) : 1.0; };
+  // The listed paths: near-neighbour groups (one per peak of the supporting row), then the
+  // direct group.
+  std::int64_t k = g.xbeg(r);
+  const std::int64_t kn = k + g.nnear(r), kd = kn + g.ndir(r);
+  while (k < kd) {
+    const std::int64_t ke = k < kn ? kn : kd;
+    const int grp = k < kn ? frow(g.xlab[k]) : 0;
+    double best = -1.0;
+    int bl = 0;
+    for (; k < ke && (grp == 0 || frow(g.xlab[k]) == grp); ++k) {
+      const int l = g.xlab[k];
+      const double s = g.xwt[k] * pn(l);
+      if (s > best) best = s, bl = l;
+    }
+    b *= 1.0 - best;
+    if (report) {
+      if (grp == 0) {
+        supinf(edgeid(w, bl), 0, best);
+      } else {
+        supinf(0, edgeid(w, bl), best);
+      }
+    }
+  }
+  if (!g.walk(r)) return b;
+  // The two-edge groups, one per atom c, walked as the search took them.
+  bitrd bits(g.pbit, g.bbeg(r));
+  chunkrd<double> wts(g.pwt, g.wbeg(r));
+  common(g, ipa(1, r), ipa(2, r), [&](int, int i0, int i1, int j0, int j1) {
+    double best = -1.0;
+    int b1 = 0, b2 = 0;
+    bool any = false;
+    for (int k1 = i0; k1 < i1; ++k1) {
+      const double p1 = g.edpn(k1);
+      for (int k2 = j0; k2 < j1; ++k2) {
+        if (!bits.next()) continue;
+        const double s = wts.next() * p1 * g.edpn(k2);
+        any = true;
+        if (s > best) best = s, b1 = k1, b2 = k2;
+      }
+    }
+    if (!any) return;
+    b *= 1.0 - best;
+    if (report) supinf(edgeid(w, g.edlab(b1)), edgeid(w, g.edlab(b2)), best);
+  });
+  return b;
 }
 
 }  // namespace korva

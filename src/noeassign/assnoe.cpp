@@ -602,7 +602,8 @@ void assnoe(std::string_view, const Array<std::string>& in, int nin) {
   }
   w.nold = npeaks;
   ralo(w.uplold, std::max(npeaks, 1), 0);
-  for (int i = 1; i <= npeaks; ++i) w.uplold(i) = pupl(i);
+  ralo(w.volold, std::max(npeaks, 1), 0);
+  for (int i = 1; i <= npeaks; ++i) w.uplold(i) = pupl(i), w.volold(i) = vol(i);
   w.npke = w.nsafe = w.nnew = 0;
   for (int p = 1; p <= w.nold; ++p) {
     if (inpk(p) <= 0) continue;
@@ -619,11 +620,17 @@ void assnoe(std::string_view, const Array<std::string>& in, int nin) {
       w.artsel(k) = w.artpk(r);
     }
   }
-  // The new rows to the front, in their order; the old ones are discarded.
+  // The new rows to the front, in their order; the old ones are kept behind them until the
+  // network stage has found room for its tables, so that a command that fails there leaves
+  // the table as it was.
   pikmov("assign");
-  for (int k = 1; k <= w.nnew; ++k) coppik(w.nold + k, k);
-  npeaks = w.nnew;
-  alopik(npeaks, 0);
+  const int nold = w.nold, nnew = w.nnew;
+  alopik(2 * nold + nnew, 0);
+  for (int i = 1; i <= nold; ++i) coppik(i, nold + nnew + i);
+  for (int k = 1; k <= nnew; ++k) coppik(nold + k, k);
+  for (int i = 1; i <= nold; ++i) coppik(nold + nnew + i, nnew + i);
+  npeaks = nnew;
+  alopik(nnew + nold, 0);
   pikpoi();
   for (Array<int>* v : {&w.rowpk}) alo(*v, std::max(npeaks, 1), 0);
   for (Array<double>* v :
@@ -632,10 +639,19 @@ void assnoe(std::string_view, const Array<std::string>& in, int nin) {
   alo(w.rowsup, std::max(npeaks, 1), 0);
   alo(w.artsel, std::max(npeaks, 1), 0);
   asspre(w);
-  // An edge end that cannot be resolved ends the command with its error; the table keeps
-  // every possibility, with the volume parts of each peak summing to 1.
   if (!assnet(w)) {
-    pikvol();
+    // Paths that would not fit into memory, or an edge end that cannot be resolved: the
+    // table as it was before the command, with the upper limits and volumes that the
+    // elastic step changed.
+    pikmov("assign");
+    for (int i = 1; i <= nold; ++i) {
+      coppik(nnew + i, i);
+      pupl(i) = w.uplold(i);
+      vol(i) = w.volold(i);
+    }
+    npeaks = nold;
+    alopik(npeaks, 0);
+    pikpoi();
     return;
   }
   assitr(w);

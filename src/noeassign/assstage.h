@@ -16,6 +16,13 @@ void asspre(asswork& w);
 // Duplicate classes, near neighbours, edges and support paths (paths only for pathlength
 // above 0). False, with the error set, when an edge end cannot be resolved.
 bool assnet(asswork& w);
+// The normalised weight of the row of every edge end (1 for a short distance), from pnorm:
+// made at the start of each iteration's network factors.
+void netpn(asswork& w);
+// B times the factor 1 - s of every support group of probable row r, in ascending order of
+// the groups, s the largest support of the group's paths: the path's weight times the
+// normalised weights of its peak edges. With report, each group is recorded (supinf).
+double netsup(const asswork& w, int r, double b, bool report);
 // The damped probability iterations with the network factors, at most 15.
 void assitr(asswork& w);
 // The final choice of every peak's assignments, the report, and the rebuilt peak table with

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/array.h"
+#include "base/chunks.h"
 
 namespace korva {
 
@@ -39,6 +40,36 @@ struct posent {
   int a = 0, b = 0;                      // atoms of dimensions 1 and 2
   double dmin = 0.0, dmax = 0.0;         // shortest and largest structure distance
   double pstr = 1.0, pshf = 1.0;         // structure and shift probability
+};
+
+// The network graph and the support paths of the probable rows, made by the network stage and
+// walked again by every iteration. The edge ends of atom a are edptr(a-1)+1 .. edptr(a),
+// ordered by the atom at their other end (edatm) and then by label (edlab: a peak row > 0,
+// minus a short distance < 0); edlen is the length of the edge and edpn, during an
+// iteration, the normalised weight of its row (1 for a short distance).
+//
+// The paths of a row are its near-neighbour paths (0, L) in groups of the first row f of L's
+// peak, its direct paths (L, 0), and its two-edge paths (L1, L2) through every atom c that
+// both of its atoms reach. The first two kinds are few and are listed, with their labels in
+// xlab and their weights in xwt: the near-neighbour ones of row r first, ordered by group
+// -f ascending, from xbeg(r) on, nnear(r) of them, then its ndir(r) direct ones. The
+// two-edge paths, as many as the product of the ends a-c and c-b over the atoms c, are not
+// listed: where walk(r) is set, the iterations take the pairs of ends again in the order of
+// the search (c ascending, then the ends of a, then those of b), and each pair has one bit
+// in pbit, from bit bbeg(r) on, that tells whether the search kept it, and each kept pair its
+// weight in pwt, from wbeg(r) on. So a path costs its weight and a bit, and the iterations
+// multiply the groups' factors in ascending order of the group, as the search sorted them.
+struct netpaths {
+  Array<int> edatm{"edatm"}, edlab{"edlab"}, edptr{"edptr"};
+  Array<double> edlen{"edlen"}, edpn{"edpn"};
+  Array<std::int64_t> xbeg{"xbeg"}, bbeg{"bbeg"}, wbeg{"wbeg"};
+  Array<int> nnear{"nnear"}, ndir{"ndir"};
+  Array<bool> walk{"walk"};
+  Chunks<int> xlab{"xlab"};
+  Chunks<double> xwt{"xwt"}, pwt{"pwt"};
+  Chunks<std::uint64_t> pbit{"pbit"};
+  std::int64_t nbit = 0;  // bits written to pbit
+  int npath = 0;          // paths in all
 };
 
 struct asswork {
@@ -79,6 +110,7 @@ struct asswork {
   // Rows 1..nnew of the rebuilt table, built behind the nold rows of the old one.
   int nold = 0, nnew = 0;
   Array<double> uplold{"uplold"};  // upper limit of each old row before the command
+  Array<double> volold{"volold"};  // and its volume
   Array<int> rowpk{"rowpk"};       // peak entry; 0 for a row of an unselected peak
   Array<double> rowdmin{"rowdmin"}, rowdmax{"rowdmax"};
   Array<double> rowpstr{"rowpstr"}, rowpshf{"rowpshf"};
@@ -89,16 +121,10 @@ struct asswork {
   int nsafe = 0;
 
   // Network: the peak entries with the fixed support peaks (npke + 1 .. npket), and the
-  // support paths of the rows: ipath(1:2, k) the two edge labels (a row > 0, minus a short
-  // distance < 0, 0 none), wpath the weight without the edge probabilities, gpath(0..npath+1)
-  // the group, and the paths of row r ppath(r-1)+1 .. ppath(r).
+  // graph and support paths of the probable rows (netpaths).
   int npket = 0;
   bool paths = false;
-  int npath = 0;
-  Array2<int> ipath{"ipath"};
-  Array<double> wpath{"wpath"};
-  Array<int> gpath{"gpath"};
-  Array<int> ppath{"ppath"};
+  netpaths net;
 
   // Iterations and final choice.
   Array<double> pnorm{"pnorm"};  // normalised weight of each row

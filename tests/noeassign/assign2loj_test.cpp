@@ -5,13 +5,16 @@
 // table.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/capture.h"
 #include "../support/libdir.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
+#include "base/ossvc.h"
 #include "base/text.h"
 #include "core/korvadata.h"
 #include "nmr/peaks.h"
@@ -132,6 +135,45 @@ TEST_F(Assign2lojTest, WithTheReferenceBundle) {
   const auto t1 = once(true, "assign violation=0.5");
   const auto t2 = once(true, "assign violation=0.5");
   EXPECT_TRUE(t1 == t2);
+}
+
+// Support paths whose tables would outgrow the memory the process may still take are refused
+// before their first block is taken (here the share of a process among a million on the
+// machine, some tens of kilobytes): the error names them, and the peak table is the one
+// before the command, with the upper limits and volumes that the elastic step (structures,
+// violation=, elasticity= and changevol) had changed. Without the network (pathlength=0)
+// there are no such tables and the command runs.
+TEST_F(Assign2lojTest, PathsThatWouldNotFitAreRefusedAndLeaveTheTable) {
+  load(true);
+  ASSERT_FALSE(HasFatalFailure());
+  const auto before = table();
+  std::vector<double> upl, vl;
+  std::vector<int> lists;
+  for (int r = 1; r <= npeaks; ++r)
+    upl.push_back(pupl(r)), vl.push_back(vol(r)), lists.push_back(ipkl(r));
+  struct share {
+    ~share() { memshare(1); }
+  } reset;
+  memshare(1 << 20);
+  const std::string out = cmd("assign violation=0.5 elasticity=1.0..1.25 changevol");
+  EXPECT_TRUE(haverr());
+  EXPECT_NE(out.find("*** ERROR: Too many support paths: the tables would not fit into memory.\n"),
+            std::string::npos)
+      << out.substr(0, 2000);
+  EXPECT_EQ(out.find("Paths:"), std::string::npos);
+  EXPECT_TRUE(table() == before);
+  for (int r = 1; r <= npeaks; ++r) {
+    EXPECT_EQ(pupl(r), upl[r - 1]) << r;
+    EXPECT_EQ(vol(r), vl[r - 1]) << r;
+  }
+  const std::string plain = cmd("assign violation=0.5 elasticity=1.0..1.25 changevol pathlength=0");
+  EXPECT_FALSE(haverr()) << plain.substr(0, 2000);
+  // The elastic step did change limits, of the same peaks in both runs.
+  std::map<std::pair<int, int>, double> was;
+  for (int r = 1; r <= static_cast<int>(before.size()); ++r) was[{lists[r - 1], before[r - 1].npk}] = upl[r - 1];
+  int changed = 0;
+  for (int r = 1; r <= npeaks; ++r) changed += pupl(r) != was.at({ipkl(r), npk(r)}) ? 1 : 0;
+  EXPECT_GT(changed, 0);
 }
 
 }  // namespace

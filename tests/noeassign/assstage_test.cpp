@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
@@ -72,16 +73,19 @@ TEST_F(AssignStages, PathThroughAnEntryOfProbabilityZeroLendsNothing) {
   pupl.fill(4.0);
   w.radius = 10.0;
   w.pathl = 1;
+  // Row 2's one path: the direct edge of row 1, listed with weight 1; no edge ends to walk.
   w.paths = true;
-  w.npath = 1;
-  ialo2(w.ipath, 2, 1, 0, 0);
-  w.ipath(1, 1) = 1, w.ipath(2, 1) = 0;
-  ralo(w.wpath, 1, 0);
-  w.wpath(1) = 1.0;
-  ialol(w.gpath, 0, 2, 0);
-  w.gpath(0) = 0, w.gpath(1) = 1, w.gpath(2) = 2;
-  ialol(w.ppath, 0, 2, 0);
-  w.ppath(0) = 0, w.ppath(1) = 0, w.ppath(2) = 1;
+  netpaths& g = w.net;
+  g.npath = 1;
+  for (Array<std::int64_t>* v : {&g.xbeg, &g.bbeg, &g.wbeg}) alo(*v, 2, 0);
+  for (Array<int>* v : {&g.nnear, &g.ndir}) ialo(*v, 2, 0);
+  lalo(g.walk, 2, 0);
+  g.xbeg.fill(0);
+  g.nnear.fill(0);
+  g.ndir(1) = 0, g.ndir(2) = 1;
+  g.walk.fill(false);
+  g.xlab.push(1);
+  g.xwt.push(1.0);
   msgdata::infos = msgdata::infof = 2;
   testsupport::capture out;
   assitr(w);
