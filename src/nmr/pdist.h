@@ -4,7 +4,8 @@
 
 namespace korva {
 
-// The upper limit that calibrate (without simple) gives the peak whose first row is peak:
+// The upper limit that calibrate (without simple) gives the peak whose first row is peak,
+// its volume taken as it stands (the sign of its list is calibrate's, from its selection):
 // the r^-6 sum of the distances of its alternatives, rounded up to the next value of
 // "upl_values" when it has more than two and bounded by the first and last; -1 when the peak
 // gives none. A missing calibration constant is the error "No calibration constant for

@@ -34,8 +34,8 @@ double calof(int a, int l) {
 
 double round2(double x) { return std::round(x * 100.0) / 100.0; }
 
-// The new restraint entries of a calibration, built apart so that the restraints change
-// only when the whole calibration succeeds.
+// The new restraint entries of a calibration, built apart and then put in the place of the
+// replaced restraints or after them.
 struct newdco {
   Array2<int> at{"at"};
   Array<double> bnd{"bnd"}, wei{"wei"}, qfa{"qfa"}, sup{"sup"};
@@ -75,61 +75,28 @@ struct newdco {
   }
 };
 
-// The sign of the volumes of each peak list: -1 for a list whose selected peaks have
-// negative volumes and none a positive one (a spectrum that records these peaks with the
-// opposite sign, as a simultaneous 13C/15N NOESY does for one kind), whose magnitudes are
-// then calibrated, each such list named in a warning with its count; +1 otherwise.
-Array<int> volsign(const Array<bool>& mask) {
-  Array<int> sgn{"volume_sign"}, npos{"positive_volumes"}, nneg{"negative_volumes"};
-  const int nl = std::max(npkl, 1);
-  ialo(sgn, nl, 0);
-  ialo(npos, nl, 0);
-  ialo(nneg, nl, 0);
-  sgn.fill(1);
-  npos.fill(0);
-  nneg.fill(0);
-  for (int i = 1; i <= npeaks; ++i) {
-    const int l = ipkl(i);
-    if (inpk(i) < 1 || !mask(i) || l < 1 || l > npkl) continue;
-    if (vol(i) > 0.0) ++npos(l);
-    if (vol(i) < 0.0) ++nneg(l);
-  }
-  for (int l = 1; l <= npkl; ++l) {
-    if (npos(l) > 0 || nneg(l) == 0) continue;
-    sgn(l) = -1;
-    wrnmsg("Peak list " + intp(l) + " has negative volumes: " + plural(nneg(l), "peak") +
-           " calibrated on the magnitude of the volume.");
-  }
-  return sgn;
-}
-
-// The volume of row j with the sign of its list (volsign) turned; as it stands without one.
-double svol(int j, const Array<int>& sgn) {
-  const int l = ipkl(j);
-  return sgn.allocated() && l >= 1 && l <= npkl ? sgn(l) * vol(j) : vol(j);
-}
-
-// The distance of the alternative in row j from its volume and the calibration constants of
-// its two atoms, the volume's sign turned as sgn says (volsign; none: as it stands): 0 when
-// the row gives none (an atom missing, both the same, a negative volume); err after the
-// error for a missing constant.
-double altdist(int j, const Array<int>& sgn, bool& err) {
+// The distance of the alternative in row j from its volume in the sign of its list (s) and
+// the calibration constants of its two atoms: 0 when the row gives none (an atom missing,
+// both the same, a volume of the other sign, a missing constant). nocal is the atom without a
+// constant where that was the reason (a1 checked first), otherwise 0.
+double altdist(int j, const volsigns& s, int& nocal) {
+  nocal = 0;
   const int a1 = ipa(1, j), a2 = ipa(2, j), l = ipkl(j);
-  const double v = svol(j, sgn);
+  const double v = svol(j, s);
   if (!atomok(a1) || !atomok(a2) || a1 == a2 || !(v >= 0.0)) return 0.0;
   const double c1 = calof(a1, l), c2 = calof(a2, l);
   for (const auto& [a, c] : {std::pair{a1, c1}, std::pair{a2, c2}}) {
     if (c > 0.0) continue;
-    errmsg("No calibration constant for " + strp(adescr(a)) + ".");
-    err = true;
+    nocal = a;
     return 0.0;
   }
   return v == 0.0 ? 100.0 : std::pow(volcon(j) * v / std::sqrt(c1 * c2), sixth);
 }
 
-// The upper limit of the peak whose first row is i: 0 when it gives none, -1 after an
-// error. sgn is the sign of the volumes of each list (volsign).
-double pkupl(int i, bool simple, const Array<int>& sgn) {
+// The upper limit of the peak whose first row is i, 0 when it gives none; nocal as for
+// altdist, for the first alternative that gives no distance.
+double pkupl(int i, bool simple, const volsigns& s, int& nocal) {
+  nocal = 0;
   const int k = std::max(inpk(i), 1), last = std::min(i + k - 1, npeaks);
   if (simple) {
     if (!atomok(ipa(1, i)) || !atomok(ipa(2, i)) || ipa(1, i) == ipa(2, i)) return 0.0;
@@ -139,9 +106,7 @@ double pkupl(int i, bool simple, const Array<int>& sgn) {
   }
   double s6 = 0.0;
   for (int j = i; j <= last; ++j) {
-    bool err = false;
-    const double d = altdist(j, sgn, err);
-    if (err) return -1.0;
+    const double d = altdist(j, s, nocal);
     if (!(d > 0.0)) return 0.0;
     s6 += std::pow(d, -6.0);
   }
@@ -153,7 +118,83 @@ double pkupl(int i, bool simple, const Array<int>& sgn) {
   return std::max(uplval(1), std::min(u, uplval(nuv)));
 }
 
+// The warning for each list in which peaks(i) > 0 of the first rows i of selected peaks gave
+// no upper limit for want of a calibration constant of atom nocal(i): the first such atom,
+// how many more, and the count of the peaks.
+void nocwrn(const Array<int>& nocal, const Array<bool>& mask) {
+  Array<int> npk0{"peaks_without_constant"}, seen{"atom_seen"};
+  ialo(npk0, std::max(npkl, 1), 0);
+  ialo(seen, std::max(na, 1), 0);
+  npk0.fill(0);
+  seen.fill(0);
+  for (int i = 1; i <= npeaks; ++i) {
+    const int l = ipkl(i);
+    if (inpk(i) >= 1 && mask(i) && nocal(i) > 0 && l >= 1 && l <= npkl) ++npk0(l);
+  }
+  for (int l = 1; l <= npkl; ++l) {
+    if (npk0(l) == 0) continue;
+    int first = 0, nat = 0;
+    for (int i = 1; i <= npeaks; ++i) {
+      const int a = nocal(i);
+      if (inpk(i) < 1 || !mask(i) || a < 1 || ipkl(i) != l || seen(a) == l) continue;
+      seen(a) = l;
+      if (++nat == 1) first = a;
+    }
+    wrnmsg("No calibration constant for " + strp(adescr(first)) +
+           (nat > 1 ? " and " + plural(nat - 1, "more atom") : std::string()) +
+           " in peak list " + intp(l) + ": " + plural(npk0(l), "peak") +
+           " gave no upper limit.");
+  }
+}
+
 }  // namespace
+
+volsigns volsign(const Array<bool>& mask) {
+  volsigns s;
+  const int nl = std::max(npkl, 1);
+  ialo(s.sgn, nl, 0);
+  ialo(s.ncal, nl, 0);
+  ialo(s.nout, nl, 0);
+  Array<int> npos{"positive_volumes"}, nneg{"negative_volumes"};
+  ialo(npos, nl, 0);
+  ialo(nneg, nl, 0);
+  npos.fill(0);
+  nneg.fill(0);
+  for (int i = 1; i <= npeaks; ++i) {
+    const int l = ipkl(i);
+    if (inpk(i) < 1 || !mask(i) || l < 1 || l > npkl) continue;
+    if (vol(i) > 0.0) ++npos(l);
+    if (vol(i) < 0.0) ++nneg(l);
+  }
+  for (int l = 1; l <= nl; ++l) {
+    const bool neg = l <= npkl && nneg(l) > 0 && 10 * nneg(l) >= 9 * (nneg(l) + npos(l));
+    s.sgn(l) = neg ? -1 : 1;
+    s.ncal(l) = l > npkl ? 0 : neg ? nneg(l) : npos(l);
+    s.nout(l) = l > npkl ? 0 : neg ? npos(l) : nneg(l);
+  }
+  return s;
+}
+
+void sgnwrn(const volsigns& s, std::string_view fate) {
+  for (int l = 1; l <= npkl; ++l) {
+    const std::string other =
+        s.nout(l) == 0 ? std::string()
+                       : ", " + plural(s.nout(l), "peak") +
+                             (s.sgn(l) < 0 ? " with positive volume " : " with negative volume ") +
+                             std::string(fate);
+    if (s.sgn(l) < 0)
+      wrnmsg("Peak list " + intp(l) + " has negative volumes: " + plural(s.ncal(l), "peak") +
+             " calibrated on the magnitude of the volume" + other + ".");
+    else if (s.nout(l) > 0)
+      wrnmsg("Peak list " + intp(l) + " has volumes of both signs: " +
+             plural(s.ncal(l), "peak") + " with positive volume calibrated" + other + ".");
+  }
+}
+
+double svol(int j, const volsigns& s) {
+  const int l = ipkl(j);
+  return s.sgn.allocated() && l >= 1 && l <= s.sgn.ubound() ? s.sgn(l) * vol(j) : vol(j);
+}
 
 bool uplok() {
   if (nuv >= 1 && uplval.allocated() && uplval.ubound() >= nuv) return true;
@@ -163,16 +204,22 @@ bool uplok() {
 
 void pikcal(double weight, bool append, bool simple, const Array<bool>& mask) {
   if (!uplok()) return;
-  const Array<int> sgn = simple ? Array<int>{"volume_sign"} : volsign(mask);
+  volsigns sg;
+  if (!simple) {
+    sg = volsign(mask);
+    sgnwrn(sg, "gave no upper limit");
+  }
   newdco nw(npeaks);
-  int nlim = 0, nlo = 0, nhi = 0, nneg = 0;
+  Array<int> nocal{"no_constant_atom"};
+  ialo(nocal, std::max(npeaks, 1), 0);
+  nocal.fill(0);
+  int nlim = 0, nlo = 0, nhi = 0, nnoc = 0;
   double sum = 0.0;
   for (int i = 1; i <= npeaks; ++i) {
     if (inpk(i) < 1 || !mask(i)) continue;
-    const double u = pkupl(i, simple, sgn);
-    if (haverr()) return;
+    const double u = pkupl(i, simple, sg, nocal(i));
     if (!(u > 0.0)) {
-      if (!simple && svol(i, sgn) < 0.0) ++nneg;
+      if (nocal(i) > 0) ++nnoc;
       continue;
     }
     ++nlim;
@@ -198,24 +245,25 @@ void pikcal(double weight, bool append, bool simple, const Array<bool>& mask) {
   putlin(2, plural(nlim, "upper limit") + " added, " + intp(nlo) + "/" + intp(nhi) +
                 " at lower/upper bound, average " + realf(sum / std::max(nlim, 1), 0, 2) +
                 " A.");
-  if (nneg > 0) wrnmsg(plural(nneg, "peak") + " with negative volume gave no upper limit.");
+  if (nnoc > 0) nocwrn(nocal, mask);
 }
 
 void simcal(double dref, double constant, double exponent, const Array<bool>& mask) {
   if (!uplok()) return;
-  const Array<int> sgn = volsign(mask);
+  const volsigns sg = volsign(mask);
   calcon = 0.0;
-  bool first = true;
   Array<double> v{"v"};
   ralo(v, std::max(npeaks, 1), 0);
   Array<int> idx{"idx"};
   ialo(idx, std::max(npeaks, 1), 0);
   Array<double> c{"c"};
   ralo(c, std::max(npkl, 1), 0);
-  Array<bool> have{"have"};
-  lalo(have, std::max(npkl, 1), 0);
+  // Per list: 0 no selected peak, 1 all on the diagonal, 2 a middle volume of 0 (either no
+  // constant), 3 a constant c(l).
+  Array<int> got{"got"};
+  ialo(got, std::max(npkl, 1), 0);
   for (int l = 1; l <= npkl; ++l) {
-    have(l) = false;
+    got(l) = 0;
     double t = std::max(tolppm(1), tolppm(2));
     for (int d = 1; d <= 2; ++d)
       if (tolpkl(d, l) < 100.0) t = std::max(t, tolpkl(d, l));
@@ -224,21 +272,40 @@ void simcal(double dref, double constant, double exponent, const Array<bool>& ma
       if (inpk(i) < 1 || !mask(i) || ipkl(i) != l) continue;
       ++nany;
       if (constant <= 0.0 && !(std::abs(ppm(1, i) - ppm(2, i)) > t)) continue;
-      v(++n) = svol(i, sgn);
+      const double w = svol(i, sg);
+      if (w < 0.0) continue;  // the other sign takes no part in the constant
+      v(++n) = w;
     }
     if (n == 0) {
-      if (nany > 0)
-        wrnmsg("No calibration constant for peak list " + intp(l) +
-               ": its selected peaks lie on the diagonal; their upper limits are unchanged.");
-      continue;
-    }
-    if (constant <= 0.0) {
+      got(l) = nany > 0 ? 1 : 0;
+    } else if (constant <= 0.0) {
       rsort(&v(1), &idx(1), n, false);
       c(l) = std::pow(dref, exponent) * v(n / 2 + n % 2);
+      // A middle volume of 0 is no constant: every limit would be the lower bound.
+      got(l) = c(l) > 0.0 ? 3 : 2;
     } else {
       c(l) = constant;
+      got(l) = 3;
     }
-    have(l) = true;
+  }
+  // The sign is told for the lists that get a constant; the others keep their limits.
+  volsigns told = sg;
+  for (int l = 1; l <= npkl; ++l) {
+    if (got(l) == 3) continue;
+    told.sgn(l) = 1;
+    told.nout(l) = 0;
+  }
+  sgnwrn(told, "given the upper bound");
+  bool first = true;
+  for (int l = 1; l <= npkl; ++l) {
+    if (got(l) == 1)
+      wrnmsg("No calibration constant for peak list " + intp(l) +
+             ": its selected peaks lie on the diagonal; their upper limits are unchanged.");
+    if (got(l) == 2)
+      wrnmsg("No calibration constant for peak list " + intp(l) +
+             ": the middle volume of its selected peaks is 0; their upper limits are "
+             "unchanged.");
+    if (got(l) != 3) continue;
     for (int a = 1; a <= na && a <= acal.ubound(1); ++a) acal(a, l) = c(l);
     if (first) calcon = c(l);
     first = false;
@@ -249,8 +316,8 @@ void simcal(double dref, double constant, double exponent, const Array<bool>& ma
   for (int i = 1; i <= npeaks; ++i) {
     if (inpk(i) < 1 || !mask(i)) continue;
     const int l = ipkl(i);
-    if (l < 1 || l > npkl || !have(l)) continue;
-    const double w = svol(i, sgn);
+    if (l < 1 || l > npkl || got(l) != 3) continue;
+    const double w = svol(i, sg);
     const double u = w <= 0.0 ? hi : std::max(lo, std::min(std::pow(c(l) / w, 1.0 / exponent), hi));
     const int last = std::min(i + inpk(i) - 1, npeaks);
     for (int j = i; j <= last; ++j) pupl(j) = u;
@@ -259,15 +326,20 @@ void simcal(double dref, double constant, double exponent, const Array<bool>& ma
   putlin(2, "Upper limit set for " + plural(count, "peak") + ".");
 }
 
+// On their own, a peak's limit and a row's distance take the volumes as they stand, and a
+// missing constant is an error: there is no list to count it in.
 double pdists(int peak) {
   if (!uplok()) return -1.0;
-  const double u = pkupl(peak, false, Array<int>{"volume_sign"});
+  int nocal = 0;
+  const double u = pkupl(peak, false, volsigns{}, nocal);
+  if (nocal > 0) errmsg("No calibration constant for " + strp(adescr(nocal)) + ".");
   return u > 0.0 ? u : -1.0;
 }
 
 double pdist(int row) {
-  bool err = false;
-  const double d = altdist(row, Array<int>{"volume_sign"}, err);
+  int nocal = 0;
+  const double d = altdist(row, volsigns{}, nocal);
+  if (nocal > 0) errmsg("No calibration constant for " + strp(adescr(nocal)) + ".");
   return d > 0.0 ? d : -1.0;
 }
 

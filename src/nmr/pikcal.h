@@ -2,6 +2,8 @@
 // calibration into distance restraints, and one constant per peak list from its peaks.
 #pragma once
 
+#include <string_view>
+
 #include "base/array.h"
 
 namespace korva {
@@ -10,14 +12,34 @@ namespace korva {
 // otherwise the error is reported.
 bool uplok();
 
+// The sign in which the volumes of each peak list are calibrated, from the first rows of its
+// selected peaks (a zero volume counts for neither sign). A list whose peaks are at least 9 in
+// 10 negative is calibrated on the magnitudes (a spectrum that records its peaks with the
+// opposite sign, as a simultaneous 13C/15N NOESY does for one kind); every other list on the
+// volumes as they stand, the positive peaks being the normal case also of a list of truly
+// mixed signs. The peaks of the other sign are left out of the calibration.
+struct volsigns {
+  Array<int> sgn{"volume_sign"};        // +1 or -1 per list; none allocated: +1 for all
+  Array<int> ncal{"calibrated_peaks"};  // peaks of the calibrated sign per list
+  Array<int> nout{"other_sign_peaks"};  // peaks of the other sign per list
+};
+volsigns volsign(const Array<bool>& mask);
+// One warning for each list calibrated on the magnitudes or with peaks of the other sign,
+// naming the list and its counts; fate says what became of the peaks of the other sign
+// ("gave no upper limit").
+void sgnwrn(const volsigns& s, std::string_view fate);
+// The volume of row j in the sign of its list: negative for a peak of the other sign.
+double svol(int j, const volsigns& s);
+
 // One upper-limit restraint per selected peak (an ambiguous one over its rows) from the
 // calibration constants of its atoms, or with simple from the peak's stored upper limit;
-// the new restraints replace the distance restraints, or follow them with append. After an
-// error the restraints are those before the call.
+// the new restraints replace the distance restraints, or follow them with append. A peak of
+// the other sign (volsign) or with an atom without a constant gives no restraint, and a
+// warning names its list with the count.
 void pikcal(double weight, bool append, bool simple, const Array<bool>& mask);
-// The calibration constant of each peak list (dref^exponent times the median volume of its
-// selected peaks off the diagonal, or constant when positive) for all its atoms, and the
-// upper limits of its selected peaks from their volumes.
+// The calibration constant of each peak list (dref^exponent times the median volume in the
+// list's sign of its selected peaks off the diagonal, or constant when positive) for all its
+// atoms, and the upper limits of its selected peaks from their volumes.
 void simcal(double dref, double constant, double exponent, const Array<bool>& mask);
 
 }  // namespace korva

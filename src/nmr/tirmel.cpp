@@ -42,9 +42,11 @@ double nprot(int i) {
   return static_cast<double>(std::max(numpro(ipa(1, i)), 1)) * std::max(numpro(ipa(2, i)), 1);
 }
 
-// The volume per proton pair of row i, with its share of the peak's volume where the peak
-// has several rows.
-double nvol(int i) { return vol(i) * (inpk(i) != 1 ? volcon(i) : 1.0) / nprot(i); }
+// The volume per proton pair of row i in the sign of its list (volsign; none: as it stands),
+// with its share of the peak's volume where the peak has several rows.
+double nvol(int i, const volsigns& s) {
+  return svol(i, s) * (inpk(i) != 1 ? volcon(i) : 1.0) / nprot(i);
+}
 
 // The curve f(1..n) at the distances r(1..n); false after a reported error.
 bool curve(const std::string& fn, const Array<double>& r, Array<double>& f, int n,
@@ -89,9 +91,10 @@ std::string fld12(double v) {
 }
 
 // The plot script of the curve r(1..n), f(1..n) with the peaks of the stored selection at
-// their distances in the selected structures; vmax is the largest volume per proton pair.
+// their distances in the selected structures, their volumes in the sign of their lists (s);
+// vmax is the largest volume per proton pair.
 void plotcv(const std::string& file, const Array<double>& r, const Array<double>& f, int n,
-            double vmax, bool logv, bool dmin) {
+            double vmax, bool logv, bool dmin, const volsigns& s) {
   chknam(file, fileuse::write);
   // Process 0 alone writes the plot script; the group follows its outcome.
   const bool opened = openout(iuplot, file, units::mode::write, "Plot file ", " cannot be opened.");
@@ -119,17 +122,18 @@ void plotcv(const std::string& file, const Array<double>& r, const Array<double>
   put("line x y1");
   if (nsstr > 0) {
     for (int i = 1; i <= npeaks; ++i) {
-      if (!psel(i) || !(vol(i) > 0.0) || !pair(i)) continue;
+      const double v = svol(i, s);
+      if (!psel(i) || !(v > 0.0) || !pair(i)) continue;
       const int a1 = ipa(1, i), a2 = ipa(2, i);
       double mean = 0.0, sd = 0.0, lo = 0.0, hi = 0.0;
       int m = 0;
       mdist(a1, a2, mean, sd, lo, hi, &m);
       if (m == 0) continue;  // no positions, no place on the distance axis
       const double x = (dmin ? lo : mean) - pacorr(a1) - pacorr(a2);
-      const double w = vol(i) / nprot(i);
+      const double w = v / nprot(i);
       const double y = logv ? (w >= 1.0 ? std::log10(std::max(10.01, w)) : 0.0) : scale * w;
       put(fmtf(x, 10, 3) + fld12(y));
-      const int k = index(vol(i), f, n);
+      const int k = index(v, f, n);
       if (x > r(k))
         putlin(4, strp(fmti(npk(i), 4) + fmtf(x, 8, 2) + fmtf(x - r(k), 8, 2) + "  " +
                        name5(a1) + "  " + name5(a2)));
@@ -159,6 +163,8 @@ void tirmel(std::string_view, const Array<std::string>& in, int nin) {
   for (int k = 1; k <= nt; ++k)
     r(k) = nuv >= 3 ? uplval(k) : uplval(1) + (k - 1) * (uplval(nuv) - uplval(1)) / 100.0;
   if (!curve(fn, r, f, nt, "Illegal function ")) return;
+  const volsigns sg = volsign(psel);
+  sgnwrn(sg, "gave no upper limit");
   int add = 0;
   for (int i = 1; i <= npeaks; ++i) add += psel(i) && pair(i) ? 1 : 0;
   alodco(ndco + add, 0);
@@ -167,8 +173,8 @@ void tirmel(std::string_view, const Array<std::string>& in, int nin) {
   double vmax = 0.0, sum = 0.0;
   const int base = ndco;
   for (int i = 1; i <= npeaks; ++i) {
-    if (!psel(i) || !pair(i)) continue;
-    const double v = nvol(i);
+    if (!psel(i) || !pair(i) || svol(i, sg) < 0.0) continue;
+    const double v = nvol(i, sg);
     vmax = std::max(vmax, v);
     const int k = index(v, f, nt);
     int a = ipa(1, i), b = ipa(2, i);
@@ -195,7 +201,7 @@ void tirmel(std::string_view, const Array<std::string>& in, int nin) {
                   " at upper limit, average " + realf(sum / m, 0, 2) + " A.");
   else
     putlin(2, plural(0, "upper limit") + " added.");
-  if (!plot.empty()) plotcv(plot, r, f, nt, vmax, option("log"), option("dmin"));
+  if (!plot.empty()) plotcv(plot, r, f, nt, vmax, option("log"), option("dmin"), sg);
 }
 
 double calsca(std::string_view function, double dave, double vmin, bool& failed) {
@@ -220,7 +226,7 @@ double calsca(std::string_view function, double dave, double vmin, bool& failed)
   double wmax = -1.0;
   for (int i = 1; i <= npeaks; ++i) {
     if (!psel(i) || !(vol(i) > vmin) || !pair(i) || !(volcon(i) >= vcmin)) continue;
-    w(++nw) = nvol(i);
+    w(++nw) = nvol(i, volsigns{});
     wmax = std::max(wmax, w(nw));
   }
   if (nw == 0) {

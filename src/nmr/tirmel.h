@@ -12,7 +12,9 @@ namespace korva {
 // The parameters of the calibrate command.
 constexpr const char* calspec = "function=* weight=@r=1.0 plot=@f.grf= log dmin qfactor";
 
-// calibrate: the statement's parameter words(1..n). Errors through errmsg.
+// calibrate: the statement's parameter words(1..n). The volumes of a list are taken in its
+// sign (volsign over the stored selection): the rows of peaks of the other sign give no
+// restraint, and a warning names the list. Errors through errmsg.
 void tirmel(std::string_view command, const Array<std::string>& words, int n);
 
 // The factor c for which c times the curve function(d), taken as the volume at distance d,

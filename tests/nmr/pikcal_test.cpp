@@ -1,6 +1,7 @@
 // Upper limits from peak volumes on the hand-made three-residue molecule: peaks calibrate
-// with the classes of the upper-limit values and its bounds, the restraints left as they
-// were when a constant is missing, and the peak rows that calscale counts.
+// with the classes of the upper-limit values and its bounds, the peaks that a missing
+// constant leaves without a limit, the sign of a list in simplecal and calibrate, and the
+// peak rows that calscale counts.
 #include "nmr/pikcal.h"
 #include "nmr/pdist.h"
 
@@ -138,36 +139,131 @@ TEST_F(PikcalTest, AmbiguousPeakGivesOneRestraintOverItsRows) {
   EXPECT_EQ(idcoa(2, 1), ha);
 }
 
-TEST_F(PikcalTest, MissingConstantLeavesTheRestraintsAsTheyWere) {
+// A peak with an atom without a constant gives no limit and is counted in a warning that
+// names its list; the other peaks, of its list and of the other, give theirs.
+TEST_F(PikcalTest, MissingConstantCostsThatPeakItsLimit) {
   const int h1 = at("H", 1), ha = at("HA", 3), h2 = at("H", 2), hv = at("H", 3);
-  alodco(3, 0);
-  for (int e = 1; e <= 3; ++e) {
-    inidco(e);
-    idcoa(1, e) = h1;
-    idcoa(2, e) = hv;
-    dco(e) = 3.0 + e;
-    weidco(e) = 2.0;
-  }
-  ndco = 3;
+  npkl = 2;
+  alopkl();
+  ndim(2) = 2;
+  for (int a = 1; a <= na; ++a) acal(a, 2) = 1.0e6;
   peak(1, volat(3.0), {{h1, ha}}, {1.0});
   peak(2, volat(3.5), {{h2, hv}}, {1.0});
-  peak(3, volat(4.0), {{h1, hv}}, {1.0});
+  peak(3, volat(4.0), {{hv, h1}}, {1.0});
+  peak(4, volat(4.0), {{h2, ha}, {ha, hv}}, {0.5, 0.5});
+  ipkl(peak(5, volat(4.0), {{h2, hv}}, {1.0})) = 2;
   acal(hv, 1) = 0.0;
+  acal(ha, 1) = 0.0;
   for (bool append : {false, true}) {
+    alodco(3, 0);
+    for (int e = 1; e <= 3; ++e) {
+      inidco(e);
+      idcoa(1, e) = h1;
+      idcoa(2, e) = hv;
+      dco(e) = 3.0 + e;
+    }
+    ndco = 3;
     testsupport::capture cap;
     pikcal(1.0, append, false, all());
     const std::string out = cap.stop();
-    EXPECT_TRUE(haverr());
-    EXPECT_NE(out.find("No calibration constant for H     VAL    3."), std::string::npos) << out;
-    clrerr();
-    ASSERT_EQ(ndco, 3);
-    for (int e = 1; e <= 3; ++e) {
-      EXPECT_EQ(idcoa(1, e), h1);
-      EXPECT_EQ(idcoa(2, e), hv);
-      EXPECT_DOUBLE_EQ(dco(e), 3.0 + e);
-      EXPECT_DOUBLE_EQ(weidco(e), 2.0);
-    }
+    EXPECT_FALSE(haverr());
+    // Peak 1 lacks the constant of HA VAL 3 (a2), peaks 2 and 3 that of H VAL 3, peak 4 that
+    // of its first row's HA VAL 3; peak 5 in list 2 has both.
+    EXPECT_EQ(out,
+              "    1 upper limit added, 0/0 at lower/upper bound, average 4.00 A.\n"
+              "*** WARNING: No calibration constant for HA    VAL    3 and 1 more atom in peak "
+              "list 1: 4 peaks gave no upper limit.\n");
+    ASSERT_EQ(ndco, append ? 4 : 1);
+    EXPECT_EQ(idcpk(ndco), 5);
+    EXPECT_DOUBLE_EQ(dco(ndco), 4.0);
+    if (append) EXPECT_DOUBLE_EQ(dco(3), 6.0);
   }
+}
+
+// The sign rule of simplecal and calibrate on one list of peaks off the diagonal: a list
+// at least 9 in 10 negative is calibrated on the magnitudes, every other one on its positive
+// peaks. The constant is dref^6 times the middle volume of the calibrated peaks alone; the
+// peaks of the other sign get the upper bound from simplecal, no limit from calibrate, and
+// one warning names the list with the counts.
+TEST_F(PikcalTest, SignRuleOfTheList) {
+  const int h = at("H", 1), ha = at("HA", 3);
+  struct cse {
+    int npos, nneg;
+    int sign;          // the sign calibrated
+    double mid;        // the middle volume of the calibrated peaks, in units of 1E4
+    std::string warn;  // the warning up to what became of the other sign; empty: none
+  };
+  const std::string both = "*** WARNING: Peak list 1 has volumes of both signs: ";
+  const std::string neg = "*** WARNING: Peak list 1 has negative volumes: ";
+  const std::string mag = " calibrated on the magnitude of the volume";
+  for (const cse& c : std::vector<cse>{
+           {10, 0, 1, 5.0, ""},
+           {0, 10, -1, 5.0, neg + "10 peaks" + mag},
+           {1, 9, -1, 5.0, neg + "9 peaks" + mag + ", 1 peak with positive volume "},
+           {2, 8, 1, 1.0, both + "2 peaks with positive volume calibrated, 8 peaks with "
+                                 "negative volume "},
+           {6, 4, 1, 3.0, both + "6 peaks with positive volume calibrated, 4 peaks with "
+                                 "negative volume "},
+           {9, 1, 1, 5.0, both + "9 peaks with positive volume calibrated, 1 peak with "
+                                 "negative volume "}}) {
+    const std::string id = std::to_string(c.npos) + "+/" + std::to_string(c.nneg) + "-";
+    // The calibrated peaks have the volumes 1E4, 2E4, ... in their sign; the others come
+    // first and are larger, so that any part they took would move the middle.
+    const int ncal = c.sign > 0 ? c.npos : c.nneg, nout = c.npos + c.nneg - ncal;
+    npeaks = 0;
+    for (int k = 1; k <= nout; ++k) peak(k, -c.sign * 1.0e6 * k, {{h, ha}}, {1.0});
+    for (int k = 1; k <= ncal; ++k) peak(nout + k, c.sign * 1.0e4 * k, {{h, ha}}, {1.0});
+    for (int i = 1; i <= npeaks; ++i) {
+      ppm(1, i) = 8.0;
+      ppm(2, i) = 4.0;
+    }
+    // The warning ends the other sign's part, or the first part where there is none.
+    auto warning = [&](const std::string& fate) {
+      if (c.warn.empty()) return std::string();
+      return c.warn + (nout > 0 ? fate : "") + ".\n";
+    };
+    testsupport::capture cap;
+    simcal(3.8, -1.0, 6.0, all());
+    const std::string sim = cap.stop();
+    const double want = std::pow(3.8, 6.0) * c.mid * 1.0e4;
+    EXPECT_NEAR(calcon, want, 1e-9 * want) << id;
+    const std::string ws = warning("given the upper bound");
+    EXPECT_EQ(sim.substr(0, ws.size()), ws) << id << "\n" << sim;
+    EXPECT_EQ(sim.find("WARNING", ws.size()), std::string::npos) << id << "\n" << sim;
+    for (int k = 1; k <= nout; ++k) EXPECT_DOUBLE_EQ(pupl(k), 5.5) << id;
+    // The middle calibrated peak gets dref.
+    EXPECT_NEAR(pupl(nout + ncal / 2 + ncal % 2), 3.8, 1e-9) << id;
+    testsupport::capture cap2;
+    pikcal(1.0, false, false, all());
+    const std::string cal = cap2.stop();
+    EXPECT_FALSE(haverr()) << id;
+    EXPECT_EQ(ndco, ncal) << id;
+    for (int e = 1; e <= ndco; ++e) EXPECT_GT(idcpk(e), nout) << id;
+    const std::string wc = warning("gave no upper limit");
+    EXPECT_EQ(cal.substr(0, wc.size()), wc) << id << "\n" << cal;
+    EXPECT_EQ(cal.find("WARNING", wc.size()), std::string::npos) << id << "\n" << cal;
+  }
+}
+
+// A middle volume of 0 gives simplecal no constant for the list, with a warning, and leaves
+// its upper limits as they were; the sign of a list without a constant goes untold.
+TEST_F(PikcalTest, MiddleVolumeZeroGivesNoConstant) {
+  const int h = at("H", 1), ha = at("HA", 3);
+  for (int k = 1; k <= 4; ++k) peak(k, k == 4 ? -1.0e4 : 0.0, {{h, ha}}, {1.0});
+  for (int i = 1; i <= npeaks; ++i) {
+    ppm(1, i) = 8.0;
+    ppm(2, i) = 4.0;
+    pupl(i) = 4.5;
+  }
+  testsupport::capture cap;
+  simcal(3.8, -1.0, 6.0, all());
+  EXPECT_EQ(cap.stop(),
+            "*** WARNING: No calibration constant for peak list 1: the middle volume of its "
+            "selected peaks is 0; their upper limits are unchanged.\n"
+            "    Upper limit set for 0 peaks.\n");
+  EXPECT_EQ(calcon, 0.0);
+  EXPECT_EQ(acal(h, 1), 1.0e6);
+  for (int i = 1; i <= npeaks; ++i) EXPECT_EQ(pupl(i), 4.5);
 }
 
 // pdists gives the limit that calibrate writes for the peak, pdist the distance of one row;
