@@ -167,7 +167,7 @@ volsigns volsign(const Array<bool>& mask) {
     if (vol(i) < 0.0) ++nneg(l);
   }
   for (int l = 1; l <= nl; ++l) {
-    const bool neg = l <= npkl && nneg(l) > 0 && 10 * nneg(l) >= 9 * (nneg(l) + npos(l));
+    const bool neg = l <= npkl && nneg(l) > npos(l);
     s.sgn(l) = neg ? -1 : 1;
     s.ncal(l) = l > npkl ? 0 : neg ? nneg(l) : npos(l);
     s.nout(l) = l > npkl ? 0 : neg ? npos(l) : nneg(l);
@@ -182,9 +182,13 @@ void sgnwrn(const volsigns& s, std::string_view fate) {
                        : ", " + plural(s.nout(l), "peak") +
                              (s.sgn(l) < 0 ? " with positive volume " : " with negative volume ") +
                              std::string(fate);
-    if (s.sgn(l) < 0)
+    if (s.sgn(l) < 0 && 10 * s.ncal(l) >= 9 * (s.ncal(l) + s.nout(l)))
       wrnmsg("Peak list " + intp(l) + " has negative volumes: " + plural(s.ncal(l), "peak") +
              " calibrated on the magnitude of the volume" + other + ".");
+    else if (s.sgn(l) < 0)
+      wrnmsg("Peak list " + intp(l) + " has volumes of both signs: " +
+             plural(s.ncal(l), "peak") + " with negative volume calibrated on the magnitude" +
+             " of the volume" + other + ".");
     else if (s.nout(l) > 0)
       wrnmsg("Peak list " + intp(l) + " has volumes of both signs: " +
              plural(s.ncal(l), "peak") + " with positive volume calibrated" + other + ".");

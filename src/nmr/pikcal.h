@@ -13,11 +13,12 @@ namespace korva {
 bool uplok();
 
 // The sign in which the volumes of each peak list are calibrated, from the first rows of its
-// selected peaks (a zero volume counts for neither sign). A list whose peaks are at least 9 in
-// 10 negative is calibrated on the magnitudes (a spectrum that records its peaks with the
-// opposite sign, as a simultaneous 13C/15N NOESY does for one kind); every other list on the
-// volumes as they stand, the positive peaks being the normal case also of a list of truly
-// mixed signs. The peaks of the other sign are left out of the calibration.
+// selected peaks (a zero volume counts for neither sign): the sign of most of them, positive
+// where there are as many of either. A list of mostly negative peaks (a spectrum that records
+// its peaks with the opposite sign, as a simultaneous 13C/15N NOESY does for one kind, often
+// with a few noise peaks of the other sign) is calibrated on the magnitudes. The peaks of the
+// other sign are left out of the calibration; the warning (sgnwrn) tells a list that is at
+// least 9 in 10 of one sign from one of truly mixed signs.
 struct volsigns {
   Array<int> sgn{"volume_sign"};        // +1 or -1 per list; none allocated: +1 for all
   Array<int> ncal{"calibrated_peaks"};  // peaks of the calibrated sign per list

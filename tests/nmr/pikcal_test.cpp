@@ -180,9 +180,9 @@ TEST_F(PikcalTest, MissingConstantCostsThatPeakItsLimit) {
   }
 }
 
-// The sign rule of simplecal and calibrate on one list of peaks off the diagonal: a list
-// at least 9 in 10 negative is calibrated on the magnitudes, every other one on its positive
-// peaks. The constant is dref^6 times the middle volume of the calibrated peaks alone; the
+// The sign rule of simplecal and calibrate on one list of peaks off the diagonal: a list is
+// calibrated in the sign of most of its peaks (positive on a tie), a negative one on the
+// magnitudes; the warning tells a list at least 9 in 10 of one sign from a mixed one. The constant is dref^6 times the middle volume of the calibrated peaks alone; the
 // peaks of the other sign get the upper bound from simplecal, no limit from calibrate, and
 // one warning names the list with the counts.
 TEST_F(PikcalTest, SignRuleOfTheList) {
@@ -200,7 +200,11 @@ TEST_F(PikcalTest, SignRuleOfTheList) {
            {10, 0, 1, 5.0, ""},
            {0, 10, -1, 5.0, neg + "10 peaks" + mag},
            {1, 9, -1, 5.0, neg + "9 peaks" + mag + ", 1 peak with positive volume "},
-           {2, 8, 1, 1.0, both + "2 peaks with positive volume calibrated, 8 peaks with "
+           {2, 8, -1, 4.0, both + "8 peaks with negative volume" + mag + ", 2 peaks with "
+                                  "positive volume "},
+           {4, 6, -1, 3.0, both + "6 peaks with negative volume" + mag + ", 4 peaks with "
+                                  "positive volume "},
+           {5, 5, 1, 3.0, both + "5 peaks with positive volume calibrated, 5 peaks with "
                                  "negative volume "},
            {6, 4, 1, 3.0, both + "6 peaks with positive volume calibrated, 4 peaks with "
                                  "negative volume "},
