@@ -30,4 +30,22 @@ struct gridset {
 };
 inline constinit gridset grset;
 
+// The grid search's settings as numbers, by the slots of their system variables: 0 nstep,
+// 1 to 5 soft_upl .. soft_cco, 6 gridtime, 7 gridpoints. There are grnset() of them: 8 once
+// the grid search has registered, 0 before.
+inline int grnset() { return grset.ngstep != nullptr ? 8 : 0; }
+inline double grsget(int slot) {
+  if (slot == 0) return *grset.ngstep;
+  if (slot <= 5) return (*grset.soft)(slot);
+  return slot == 6 ? *grset.gritim : *grset.gripts;
+}
+inline void grsset(int slot, double v) {
+  if (slot == 0)
+    *grset.ngstep = static_cast<int>(v);
+  else if (slot <= 5)
+    (*grset.soft)(slot) = v;
+  else
+    *(slot == 6 ? grset.gritim : grset.gripts) = v;
+}
+
 }  // namespace korva

@@ -72,13 +72,16 @@ void aloset();
 void defset();
 
 // The settings as numbers, for handing them to other processes: putset writes them in the
-// order of their list, each as the count of its numbers followed by the numbers; getset takes
+// order of their list, each as the count of its numbers followed by the numbers, and after
+// them the grid search's settings (core/gridset.h), once it has registered; getset takes
 // such numbers back and sets the system variables of the settings it changes; difset marks
 // with 1 in d (sized as b) the numbers of b that differ from the settings held (every number
 // of a setting whose count differs); setnames gives the system variables of the marked
 // numbers, each once.
 void putset(std::vector<double>& b);
 void getset(const std::vector<double>& b);
+// The settings taken from numbers that putset wrote, the variables left alone.
+void takset(const std::vector<double>& b);
 void difset(const std::vector<double>& b, std::vector<int>& d);
 std::vector<std::string> setnames(const std::vector<double>& b, const std::vector<int>& d);
 

@@ -262,6 +262,11 @@ std::vector<const sysvar*> marked(const std::vector<double>& b, const std::vecto
       }
     p += n + 1;
   });
+  // The grid search's settings, one number each, behind the list's.
+  for (int s = 0; s < grnset() && p + 1 < b.size(); ++s, p += 2)
+    if (d[p + 1])
+      for (const sysvar& v : table)
+        if ((v.k == kind::gridi || v.k == kind::gridr) && v.slot == s) on[&v - table] = true;
   std::vector<const sysvar*> vs;
   for (std::size_t i = 0; i < std::size(table); ++i)
     if (on[i]) vs.push_back(&table[i]);
@@ -284,9 +289,9 @@ void inivar() {
 void getset(const std::vector<double>& b) {
   std::vector<int> d;
   difset(b, d);
-  fields::get(korvadata::setfields, b);
+  takset(b);
   for (const sysvar* v : marked(b, d)) mkvar(*v);
-  fields::get(korvadata::setfields, b);
+  takset(b);
 }
 
 std::vector<std::string> setnames(const std::vector<double>& b, const std::vector<int>& d) {

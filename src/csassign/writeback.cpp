@@ -5,6 +5,7 @@
 #include "base/limits.h"
 #include "base/printarg.h"
 #include "core/korvadata.h"
+#include "core/pikgroup.h"
 #include "csassign/assigndata.h"
 
 namespace korva::assigndata_class {
@@ -101,6 +102,8 @@ void set_ipa(assigndata& data) {
   }
   alopik(r, 0);
   korvadata::npeaks = r;
+  // The rows of a peak are copies of one old row: their volume contributions sum to 1 again.
+  pikvol();
   sp.rowspec = newspec;
   sp.rowpeak = newpeak;
   // Keepers of the old row numbers see the change; the map itself follows it.

@@ -141,10 +141,12 @@ bool setbnd(const std::string& text, const Array<bool>& mask, int nsel) {
       return false;
     }
   }
+  // The kind comes from the restraint's first entry (a further entry holds the bound 0), so
+  // that every entry of a lower limit stays a lower limit.
   for (int m = 1; m <= nsel; ++m) {
     const int i = ent(m);
     const double r = res(m) >= 0.0 ? res(m) : 0.0;
-    dco(i) = dco(i) < 0.0 ? -r : r;
+    dco(i) = dco(first(i)) < 0.0 ? -r : r;
   }
   // A further entry that received a bound of its own is a restraint of its own from now on.
   dcopoi();

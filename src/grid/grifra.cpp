@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/counts.h"
 #include "base/msg.h"
 #include "base/printarg.h"
 #include "calc/vdwatm.h"
@@ -135,6 +136,13 @@ void grifra(const Array<bool>& mask) {
     griddata::grd.lfda(k) = l;
     for (int j = 1; j <= 4; ++j) griddata::grd.ifda(j, k) = fnum(ida(j, d));
   }
+
+  // The interaction list holds up to one entry per restraint and per pair of fragment atoms,
+  // each with its row of the torsions that change it (idcod): refused before the list is
+  // replaced when that would not fit.
+  const double npair = 0.5 * nfa * (nfa - 1.0);
+  if (!sizeok("atom pairs in the fragment", std::max(ndco, 0) + npair, 4.0 * n + 40.0, n))
+    return;
 
   // The interaction list: upper limits, lower limits, steric pairs.
   ++ilstamp;

@@ -197,6 +197,36 @@ TEST_F(WritebackT, RowsPerAssignedExpectedPeak) {
   EXPECT_EQ(korvadata::npeaks, 4);
 }
 
+// The volume contributions of the rows of one peak, each a copy of the peak's old row, sum
+// to 1; a third alternative of a peak written before shares the peak in thirds.
+TEST_F(WritebackT, VolumeContributionsOfAPeakSumTo1) {
+  preamble();
+  init();
+  std::vector<handpeak> peaks;
+  for (int k = 1; k <= 10; ++k) {
+    const int r = (k - 1) % 3 + 1;
+    peaks.push_back({1, {atomof(r, "H"), atomof(r, "N")}});
+  }
+  testsupport::exppeaks(peaks);
+  int state = 0;
+  initdata(state);
+  ASSERT_EQ(state, 2);
+  auto shares = [] {
+    std::vector<double> v;
+    for (int i = 1; i <= korvadata::npeaks; ++i) v.push_back(korvadata::volcon(i));
+    return v;
+  };
+  place(1, 2, {7, 9});
+  set_ipa(data);
+  EXPECT_EQ(shares(), (std::vector<double>{1.0, 0.5, 0.5, 1.0}));
+  place(1, 2, {4});
+  set_ipa(data);
+  ASSERT_EQ(korvadata::npeaks, 5);
+  EXPECT_EQ(korvadata::inpk(2), 3);
+  const double third = 0.5 / 1.5;
+  EXPECT_EQ(shares(), (std::vector<double>{1.0, third, third, third, 1.0}));
+}
+
 TEST_F(WritebackT, SecondListAndGivenPeaks) {
   preamble();
   read("read peaks hca append");

@@ -135,5 +135,40 @@ TEST_F(DistancesTest, SetFromTheDistances) {
   EXPECT_EQ(dco(3), -6.5);
 }
 
+// A further entry holds the bound 0 whatever the kind of its restraint: the value it
+// receives takes the sign of the restraint's first entry, so that it becomes a restraint of
+// the same kind.
+TEST_F(DistancesTest, SetKeepsTheKindOfEveryEntry) {
+  struct c {
+    const char* sel;
+    const char* n;
+    double want[4];
+    int groups[4];
+  } cases[] = {
+      {"selection=*", "4 distance restraints", {-4.0, -4.0, 4.0, 4.0}, {1, 1, 1, 1}},
+      // The lower limit's further entry alone becomes a lower limit of its own.
+      {"selection=index=2..2", "1 distance restraint", {-3.0, -4.0, 2.0, 0.0}, {1, 1, 2, -1}},
+      {"selection=index=1..1", "1 distance restraint", {-4.0, 0.0, 2.0, 0.0}, {2, -1, 2, -1}},
+  };
+  for (const c& k : cases) {
+    ndco = 4;
+    alodco(ndco, 0);
+    for (int i = 1; i <= ndco; ++i) inidco(i);
+    const double start[] = {-3.0, 0.0, 2.0, 0.0};  // a lower and an upper limit, ambiguous
+    for (int i = 1; i <= 4; ++i) {
+      idcoa(1, i) = at("HA", 1);
+      idcoa(2, i) = at(i % 2 == 1 ? "H" : "HA2", 2);
+      dco(i) = start[i - 1];
+    }
+    dcopoi();
+    EXPECT_EQ(run({"set", "bound=4", k.sel}), "    Bound of " + std::string(k.n) + " set.\n")
+        << k.sel;
+    for (int i = 1; i <= 4; ++i) {
+      EXPECT_EQ(dco(i), k.want[i - 1]) << k.sel << " entry " << i;
+      EXPECT_EQ(indco(i), k.groups[i - 1]) << k.sel << " entry " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korva

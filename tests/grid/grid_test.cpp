@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include "calc/minim.h"
 #include "calc/ranstr.h"
 #include "core/korvadata.h"
+#include "core/korvadata_settings.h"
 #include "eval/eval.h"
 #include "grid/angint.h"
 #include "grid/griddata.h"
@@ -401,6 +403,46 @@ TEST(GridVariables, DefaultsSettingsAndNoRange) {
   griddata::srch.ngstep = 36;
   griddata::srch.soft(5) = 0.5;
   griddata::srch.gritim = 60.0;
+}
+
+// The grid search's settings go with the data store's from one process to the others at the
+// end of a parallel loop: written, marked where they differ, named and taken back exactly,
+// with their variables.
+TEST(GridVariables, HandedOverWithTheSettings) {
+  testsupport::store();
+  reggrid();
+  testsupport::quiet();
+  inivar();
+  std::vector<double> start, b;
+  putset(start);
+  griddata::srch.ngstep = 12;
+  griddata::srch.soft(2) = 0.25;
+  griddata::srch.gritim = 7.0;
+  griddata::srch.gripts = 33.0;
+  putset(b);
+  ASSERT_EQ(b.size(), start.size());
+  std::vector<int> d;
+  difset(start, d);
+  EXPECT_EQ(setnames(start, d),
+            (std::vector<std::string>{"nstep", "soft_lol", "gridtime", "gridpoints"}));
+  getset(start);
+  EXPECT_EQ(griddata::srch.ngstep, 36);
+  EXPECT_EQ(griddata::srch.soft(2), 0.10000000149011612);
+  EXPECT_EQ(griddata::srch.gritim, 60.0);
+  EXPECT_EQ(griddata::srch.gripts, 1.0000000200408773e20);
+  EXPECT_EQ(getval("gridpoints"), "1.0E+20");
+  difset(start, d);
+  EXPECT_EQ(std::count(d.begin(), d.end(), 1), 0);
+  getset(b);
+  EXPECT_EQ(griddata::srch.ngstep, 12);
+  EXPECT_EQ(griddata::srch.soft(2), 0.25);
+  EXPECT_EQ(griddata::srch.gritim, 7.0);
+  EXPECT_EQ(griddata::srch.gripts, 33.0);
+  const char* want[][2] = {{"nstep", "12"}, {"soft_lol", "0.25"}, {"gridtime", "7.0"},
+                           {"gridpoints", "33.0"}, {"soft_upl", "0.1"}};
+  for (auto& w : want) EXPECT_EQ(getval(w[0]), w[1]) << w[0];
+  getset(start);
+  ASSERT_FALSE(haverr());
 }
 
 }  // namespace

@@ -137,6 +137,44 @@ TEST_F(Csa, PredictedValuesFromTheRules) {
   EXPECT_NEAR(-2.0 * (cof1 + cof2), 173.0, 1e-9);
 }
 
+// The scaled CSA axes of three atoms: e1 at 40 degrees from the first bond towards the
+// second, e2 at 130 degrees, e3 = e1 x e2, each of length 1/sqrt(3), whatever the angle
+// between the bonds; the atoms themselves are taken, not their stereo partners.
+TEST_F(Csa, CalculatedeltaGivesTheScaledAxesOfThreeAtoms) {
+  const double c = std::cos(omega), s = std::sin(omega);
+  struct tcase {
+    const char* what;
+    xyz h, ca;     // the neighbours, from the nucleus
+    xyz want[3];   // the axes, unscaled
+  } const cases[] = {
+      {"90 degrees", {2, 0, 0}, {0, 3, 0}, {{c, s, 0}, {-s, c, 0}, {0, 0, 1}}},
+      {"60 degrees", {2, 0, 0}, {0.5, 0.5 * std::sqrt(3.0), 0}, {{c, s, 0}, {-s, c, 0}, {0, 0, 1}}},
+      {"150 degrees", {1, 0, 0}, {-std::sqrt(3.0), 1, 0}, {{c, s, 0}, {-s, c, 0}, {0, 0, 1}}},
+      // Turned by 90 degrees about z: x goes to y, y to -x.
+      {"turned", {0, 2, 0}, {-3, 0, 0}, {{-s, c, 0}, {-c, -s, 0}, {0, 0, 1}}},
+      // The second bond towards -y: the axes in the same plane, turning the other way.
+      {"mirrored", {2, 0, 0}, {0, -3, 0}, {{c, -s, 0}, {-s, -c, 0}, {0, 0, -1}}},
+  };
+  const int n = at(2, atn), h = at(2, ath), ca = at(2, atca);
+  ias(h) = ca;
+  ias(ca) = h;
+  const xyz p = where(n);
+  Array2<double> frame{"frame"};
+  for (const tcase& k : cases) {
+    SCOPED_TRACE(k.what);
+    place(h, {p[0] + k.h[0], p[1] + k.h[1], p[2] + k.h[2]});
+    place(ca, {p[0] + k.ca[0], p[1] + k.ca[1], p[2] + k.ca[2]});
+    csa_module::calculatedelta(n, h, ca, frame);
+    ASSERT_EQ(frame.extent(1), 3);
+    ASSERT_EQ(frame.extent(2), 3);
+    for (int j = 1; j <= 3; ++j)
+      for (int i = 1; i <= 3; ++i)
+        EXPECT_NEAR(frame(i, j), k.want[j - 1][static_cast<std::size_t>(i - 1)] / std::sqrt(3.0),
+                    1e-12)
+            << "axis " << j << " component " << i;
+  }
+}
+
 // Violations come in descending restraint order with the signed excess; a deviation equal to
 // the tolerance is not listed.
 TEST_F(Csa, ViolationListOrderAndSigns) {
