@@ -41,8 +41,9 @@ a row (the other assignments alone would be stricter than the restraint), a lowe
 or none (no restraint; a lower-limit file cannot begin with it), an upper limit missing, a
 torsion angle that the library does not have as a free angle of the residue; and rows that
 Korva's readers would refuse: a residue number given twice in the sequence (the first stands),
-a negative upper limit, a peak whose position does not fit the field of an XEASY line or whose
-volume is no finite number. Every such row is counted and listed with its reason.
+a negative upper limit, a peak whose number is not a whole number from 0 to 2147483647 (a
+negative one, say), or whose position does not fit the field of an XEASY line or whose volume
+is no finite number. Every such row is counted and listed with its reason.
 
 Files. Every text is made before anything is written, and every file is written to a temporary
 file beside it and renamed onto its name only when all are complete: a run that fails leaves
@@ -187,6 +188,12 @@ def fits(below, *vals):
     """Whether every given number is finite and below the given magnitude, the largest that
     its field in Korva's restraint files holds (None, a missing value, fits)."""
     return all(v is None or (math.isfinite(v) and abs(v) < below) for v in vals)
+
+
+def peaknum(v):
+    """Whether a NEF peak id is a peak number that Korva's peak lists hold: a whole number
+    from 0 to 2147483647 (its peak-list reader refuses a negative number)."""
+    return re.fullmatch(r'\+?[0-9]+', v) is not None and int(v) <= 2147483647
 
 
 # ---------------------------------------------------------------------------------------------
@@ -621,8 +628,15 @@ class Converter:
                 for k in order:
                     a = self.peakatom(r, k)
                     names.append(a)
-                # Korva's peak-list reader takes a position in its field of 8 columns with a
-                # blank before it, and a finite volume.
+                # Korva's peak-list reader takes a peak number from 0 to the largest integer
+                # it holds, a position in its field of 8 columns with a blank before it, and a
+                # finite volume.
+                if not peaknum(pid):
+                    self.refused.append(('peak', pid, '%s %s' % (
+                        name, ' '.join(r['position_%d' % k] for k in order)),
+                        'a peak number that no peak list can hold'))
+                    self.count('peaks refused (a peak number out of range)')
+                    continue
                 if not all(x is None or (math.isfinite(x) and ('%8.3f' % x)[0] == ' ')
                            for x in pos) or not fits(math.inf, v):
                     self.refused.append(('peak', pid, '%s %s' % (

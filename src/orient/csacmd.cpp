@@ -72,7 +72,7 @@ void rdcparam() {
 void idle() {}
 
 constexpr action<void (*)()> actions[] = {
-    {"make", "residue=* atom=C|N=C value=@r=1.0 tolerance=0.0<@r=0.0", idle},
+    {"make", "residue=* atom=C|N=C value=@r=1.0 tolerance=0.0<@r=0.5", idle},
     {"rdcparam", "", rdcparam},
     {"test", "", idle},
 };

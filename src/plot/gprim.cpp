@@ -62,11 +62,12 @@ void garc(double x, double y, double a, double b, double t1, double t2) {
   if (!gisopn()) return;
   const double px = xgrf(x), py = ygrf(y), pa = xgrf(x + a) - px;
   const double pb = b > 0.0 ? ygrf(y + b) - py : pa;
-  // The prolog's arcpath scales by the ratio of the half-axes: an arc without extent on the
-  // page (a = 0, or a below the precision of a far position) or beyond the page's numbers
-  // would make the whole file fail to render.
-  if (!(std::fabs(pa) > 0.0 && std::fabs(pb) > 0.0 && pagok(px) && pagok(py) && pagok(pa) &&
-        pagok(pb))) {
+  // The prolog's arcpath divides by both half-axes as the file holds them: an arc whose
+  // half-axis is written as 0 (below the tenth of a point of the number texts, or below the
+  // precision of a far position) or that lies beyond the page's numbers would make the whole
+  // file fail to render.
+  if (!(pagok(px) && pagok(py) && pagok(pa) && pagok(pb) && pagval(pa) != 0.0 &&
+        pagval(pb) != 0.0)) {
     wrnmsg("Arc not drawn: it has no extent on the page or lies beyond it.");
     return;
   }

@@ -1,6 +1,7 @@
 #include "plot/psfile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -258,6 +259,14 @@ int numtxt(double v, char* buf) {
   std::memset(buf, ' ', static_cast<std::size_t>(w - nt));
   std::memcpy(buf + (w - nt), t, static_cast<std::size_t>(nt));
   return shrink(buf, w);
+}
+
+double pagval(double v) {
+  char buf[16];
+  const int n = numtxt(std::isnan(v) ? v : std::clamp(v, pagmin, pagmax), buf);
+  double w = 0.0;
+  if (std::from_chars(buf, buf + n, w).ec != std::errc()) return v;
+  return w;
 }
 
 psline& psline::add(std::string_view text) {

@@ -41,6 +41,9 @@ int shrink(char* text, int len);
 // The number text of v: one decimal in a field of 8 (eight asterisks when it does not fit),
 // shortened. buf holds at least 9 characters; returns the length, with no terminator.
 int numtxt(double v, char* buf);
+// The value that a line of the page holds for v: clamped as psline clamps it, then read back
+// from its number text (so 0 < |v| < 0.05 gives 0).
+double pagval(double v);
 
 // A line of the page built without allocation: texts and numbers appended, then written.
 // Numbers are clamped to -99999.9 .. 999999.9 first, so that no number of the page is

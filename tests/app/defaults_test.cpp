@@ -450,7 +450,7 @@ TEST(ParameterDefaults, EveryParameterHasItsDocumentedDefault) {
       {"csa", "make", "residue", nullptr},
       {"csa", "make", "atom", "C"},
       {"csa", "make", "value", "1.0"},
-      {"csa", "make", "tolerance", "0.0"},
+      {"csa", "make", "tolerance", "0.5"},
   };
   std::map<key, const char*> code = codedefaults();
   std::set<key> listed;

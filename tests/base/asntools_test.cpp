@@ -144,7 +144,7 @@ TEST(LineBuffer, Numbers) {
 TEST(LineBuffer, CutAtTheEnd) {
   outstr.assign(297, 'x');
   add_str2out1("abcdef");
-  EXPECT_EQ(outstr, std::string(297, 'x') + " ab");
+  EXPECT_EQ(outstr, std::string(297, 'x').append(" ab"));
   add_int2out1(5);  // no room left
   add_str2out1space("z", 0);
   EXPECT_EQ(outstr.size(), 300u);

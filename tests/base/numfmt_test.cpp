@@ -133,8 +133,9 @@ TEST(NumFmt, LongDigitFields) {
   EXPECT_EQ(f[0], '1');
   EXPECT_EQ(f[301], '.');
 
-  EXPECT_EQ(fmte(1.5, 0, 2, 25), "0.15E+" + std::string(24, '0') + "1");
-  EXPECT_EQ(fmtg(1.0e30, 0, 3, 30), "0.100E+" + std::string(28, '0') + "31");
+  // Exponent fields of 25 and 30 characters: the sign, then the exponent's digits after zeros.
+  EXPECT_EQ(fmte(1.5, 0, 2, 25), std::string("0.15E+").append(24, '0').append("1"));
+  EXPECT_EQ(fmtg(1.0e30, 0, 3, 30), std::string("0.100E+").append(28, '0').append("31"));
 }
 
 TEST(NumFmt, NonFiniteValues) {

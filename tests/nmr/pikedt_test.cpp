@@ -697,23 +697,23 @@ TEST_F(PikedtTest, AlignSetsPositionsToTheShifts) {
             ha3 = at("HA", 3);
   struct cse {
     const char* what;
-    prow row;
+    std::vector<prow> rows;  // the peak list: one row
     std::vector<double> want;
     bool moved;
   };
   for (const cse& c : std::vector<cse>{
            {"both dimensions and the heavy atom of dimension 3",
-            {1, 2, {8.0, 4.0, 50.0}, h1, ha1},
+            {{1, 2, {8.0, 4.0, 50.0}, h1, ha1}},
             {8.2, 4.3, 52.0},
             true},
-           {"no entry, no shift", {1, 2, {8.0, 4.0, 50.0}, ha3, h3}, {8.0, 4.0, 50.0}, false},
-           {"already there", {1, 2, {8.5, 8.2, 50.0}, h2, h1}, {8.5, 8.2, 50.0}, false},
-           {"a 2D row has no dimension 3", {1, 1, {8.0, 4.0, 50.0}, h1, ha1}, {8.2, 4.3, 50.0},
-            true}}) {
+           {"no entry, no shift", {{1, 2, {8.0, 4.0, 50.0}, ha3, h3}}, {8.0, 4.0, 50.0}, false},
+           {"already there", {{1, 2, {8.5, 8.2, 50.0}, h2, h1}}, {8.5, 8.2, 50.0}, false},
+           {"a 2D row has no dimension 3", {{1, 1, {8.0, 4.0, 50.0}, h1, ha1}},
+            {8.2, 4.3, 50.0}, true}}) {
     delpik();
     lists({2, 3});
     shift(h3, 2) = noshft;
-    rows({c.row});
+    rows(c.rows);
     const std::string out = run("align");
     ASSERT_FALSE(haverr()) << c.what;
     EXPECT_TRUE(has(out, std::string("Position of ") + (c.moved ? "1 peak" : "0 peaks") +

@@ -108,8 +108,8 @@ TEST_F(Rama, NoStructuresAndManyStructures) {
   bundle(41);
   dval(angle(3, "PHI") + nd * 41) = 0.0;
   dval(angle(3, "PSI") + nd * 41) = 0.0;
-  std::string head = std::string(14, ' ') + "#  1   5";
-  for (int k = 10; k <= 40; k += 5) head += "   " + std::to_string(k);
+  std::string head = std::string(14, ' ').append("#  1   5");
+  for (int k = 10; k <= 40; k += 5) head.append("   ").append(std::to_string(k));
   EXPECT_EQ(cmd("angles ramachandran"),
             "    Ramachandran plot outliers:\n"
             "    " + head + "\n"

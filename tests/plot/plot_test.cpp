@@ -267,11 +267,17 @@ TEST_F(Plot, DefaultsFromVariables) {
 }
 
 TEST_F(Plot, Primitives) {
+  const char* noarc =
+      "*** WARNING: Arc not drawn: it has no extent on the page or lies beyond it.\n";
   const std::vector<stmtcase> cases = {
       {"rectangle 30 40 10 20", {"10 20 30 40 rect borderarea"}, ""},
       {"arc 0 0 10", {"0 0 10 10 0 360 arcpath borderarea"}, ""},
       {"arc 10 20 30 5 t1=45 t2=90.25", {"10 20 30 5 45 90.2 arcpath borderarea"}, ""},
       {"dot 0 0", {"0 0 3 3 0 360 arcpath borderarea"}, ""},
+      // A half-axis that the tenth of a point of the file writes as 0 is no extent.
+      {"arc 0 0 10 0.1", {"0 0 10 0.1 0 360 arcpath borderarea"}, ""},
+      {"arc 0 0 10 0.01", {}, noarc},
+      {"arc 0 0 -0.04 10", {}, noarc},
       {"square 1 2", {"-2 -1 4 5 rect borderarea"}, ""},
       {"cross 0 0",
        {"-3 -3 newpath moveto", "3 3 lineto", "stroke", "-3 3 newpath moveto", "3 -3 lineto",

@@ -102,7 +102,7 @@ TEST_F(Script, LineFit) {
 TEST_F(Script, Refusals) {
   const std::string words50 = [] {
     std::string s = "comment";
-    for (int k = 1; k <= 50; ++k) s += " " + std::to_string(k);
+    for (int k = 1; k <= 50; ++k) s.append(" ").append(std::to_string(k));
     return s;
   }();
   struct {
@@ -197,7 +197,7 @@ TEST_F(Script, Lexing) {
   };
   int k = 0;
   for (const auto& c : cases) {
-    const std::string name = "l" + std::to_string(++k);
+    const std::string name = std::string("l").append(std::to_string(++k));
     const std::string out = run(name, c.text);
     if (name == "l7" || name == "l8")
       EXPECT_EQ(out, "*** ERROR: Illegal number of parameters.\n") << c.text;

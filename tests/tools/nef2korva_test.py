@@ -430,32 +430,42 @@ class Committed(unittest.TestCase):
 
 
     def test_peaks_korva_would_refuse_are_listed(self):
-        # A position beyond the field of Korva's XEASY lines (-999999) and one that is no
-        # number: the peak is listed as refused and the list holds the others.
+        # A position beyond the field of Korva's XEASY lines (-999999), one that is no number,
+        # and peak numbers that Korva's peak lists cannot hold (negative, beyond its integers,
+        # no whole number): the peak is listed as refused and the list holds the others.
         with open(os.path.join(TOP, 'tests', 'data', '2loj', '2loj_docr.nef')) as f:
             text = f.read().split('\n')
-        tag = next(k for k, l in enumerate(text) if l.strip() == '_nef_peak.position_1')
-        first = tag
-        while text[first - 1].strip().startswith('_'):
-            first -= 1
-        row = tag
+        first = next(k for k, l in enumerate(text) if l.strip() == '_nef_peak.index')
+        row = first
         while text[row].strip().startswith('_') or not text[row].strip():
             row += 1
-        for bad in ('-999999', 'nan'):
-            with self.subTest(position=bad):
+        position = 'a position or volume that no peak list can hold'
+        number = 'a peak number that no peak list can hold'
+        for tag, bad, why in (('position_1', '-999999', position), ('position_1', 'nan', position),
+                              ('peak_id', '-1', number), ('peak_id', '2147483648', number),
+                              ('peak_id', '1.5', number)):
+            with self.subTest(tag=tag, value=bad):
                 w = text[row].split()
-                w[tag - first] = bad
+                w[text.index('         _nef_peak.' + tag) - first] = bad
                 c = nef2korva.Converter(nef2korva.readnef('\n'.join(
                     text[:row] + [' '.join(w)] + text[row + 1:])), LIB)
                 refused = [x for x in c.refused if x[0] == 'peak']
                 self.assertEqual(len(refused), 1)
-                self.assertEqual(refused[0][3], 'a position or volume that no peak list can hold')
-                self.assertIn(bad, refused[0][2])
+                self.assertEqual(refused[0][3], why)
+                self.assertIn(bad, refused[0][1] + ' ' + refused[0][2])
                 name, spec, labels, peaks = c.spectra[0]
                 self.assertEqual(len(peaks), 1595)
                 lines = c.peakstext(spec, labels, peaks)
                 self.assertNotRegex(lines, '(?i)nan|999999')
-
+                # Every peak line begins with a number that Korva's reader takes.
+                for l in lines.splitlines():
+                    if not l.startswith('#'):
+                        self.assertRegex(l.split()[0], '^[0-9]{1,10}$')
+                        self.assertLessEqual(int(l.split()[0]), 2147483647)
+                report = c.report('t.nef')
+                self.assertIn('     1 rows not written:\n  peak %s: StT322_Cnoesy ' % refused[0][1],
+                              report)
+                self.assertIn(': %s\n' % why, report)
 
 if __name__ == '__main__':
     unittest.main()
