@@ -60,13 +60,12 @@ double toldl(int d, int l) { return std::max(tolppm(d), tolpkl(d, l)); }
 // what names the action for the change stamp of the rows.
 template <class K>
 int compact(std::string_view what, K keep) {
+  pikchg(what);
   int kept = 0;
   for (int i = 1; i <= npeaks; ++i)
     if (keep(i)) coppik(i, ++kept);
   const int drop = npeaks - kept;
-  if (drop > 0) pikmov(what);
-  alopik(kept, 0);
-  npeaks = kept;
+  pikcut(kept);
   return drop;
 }
 
