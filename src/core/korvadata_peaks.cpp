@@ -1,5 +1,6 @@
-// Peak rows and peak lists: resizing, the empty row, copying a row, the per-list arrays and
-// their release.
+// Peak rows and peak lists: resizing, the empty row, copying a row, cutting the rows, the
+// per-list arrays and their release. The routines that add, cut or move rows raise the
+// change stamp of the rows, so that no action has to remember it.
 #include "core/korvadata_peaks.h"
 
 #include "core/korvadata_fields.h"
@@ -8,13 +9,26 @@
 namespace korva {
 
 void alopik(int n, int spare) {
+  if (n < korvadata::npeaks) pikup();
   fields::resize(korvadata::pikfields, n, spare);
   korvadata::im = 0;
 }
 
-void inipik(int i) { fields::init(korvadata::pikfields, i); }
+void inipik(int i) {
+  pikup();
+  fields::init(korvadata::pikfields, i);
+}
 
-void coppik(int i, int j) { fields::copy(korvadata::pikfields, i, j); }
+void coppik(int i, int j) {
+  if (i != j) pikup();
+  fields::copy(korvadata::pikfields, i, j);
+}
+
+void pikcut(int n) {
+  if (n < korvadata::npeaks) pikup();
+  korvadata::npeaks = n;
+  alopik(n, 0);
+}
 
 void alopkl() {
   using namespace korvadata;

@@ -80,23 +80,31 @@ inline constinit double calcon = 0.0;  // calibration constant of the last calib
 // The change stamp of the peak rows: raised by every change that adds, removes, moves or
 // reorders rows (not by a change of the fields within a row) and never lowered, not even by
 // a reset, so that whoever keeps row numbers from one command to another can tell that they
-// may no longer name the same peaks. pkwhat names the change that raised it last.
+// may no longer name the same peaks. The row routines below raise it themselves, whenever
+// they add, cut or move a row. pkwhat names the change that raised it last: pkact, the name
+// that the running action gave its change (pikchg).
 inline constinit int pkstamp = 0;
 inline constinit std::string pkwhat;
+inline constinit std::string pkact;
 
 }  // namespace korva::korvadata
 
 namespace korva {
 
 // Resizes every peak-row array, the records included, for n rows by the rule of the
-// growable arrays; the first extent 8 never changes.
+// growable arrays; the first extent 8 never changes. n below npeaks cuts rows and raises the
+// change stamp.
 void alopik(int n, int spare);
 // Makes row i the empty row: positions nopos, number nopeak, list 0, no assignments, volume
 // 0, colour 1, mapped 0, quality 1, support 0, upper limit noupl, volume part 1, mode "e",
-// counter 1, selected, status 0, and an empty record.
+// counter 1, selected, status 0, and an empty record. Raises the change stamp: the row is
+// a new one.
 void inipik(int i);
-// Copies every field of row i to row j.
+// Copies every field of row i to row j; for j other than i the change stamp is raised.
 void coppik(int i, int j);
+// Keeps rows 1..n, n at most npeaks: npeaks becomes n and the arrays are trimmed to it; the
+// change stamp is raised when rows go.
+void pikcut(int n);
 // Sizes the per-list arrays to npkl lists and the per-atom ones to (na, npkl). When the
 // number of lists the arrays held grew, the new last list starts empty (shifts noshft) if
 // there was none before, else as a copy of the previous last list's shifts, reference
@@ -104,10 +112,20 @@ void coppik(int i, int j);
 void alopkl();
 // Empties the peak rows, releases the per-list arrays and zeroes their counts.
 void delpik();
-// Raises the change stamp of the peak rows for the change what ("peaks delete", ...).
-inline void pikmov(std::string_view what) {
+// Names the change of the peak rows that the running action makes ("peaks delete", ...):
+// the row routines raise the change stamp under this name. Raises nothing itself, so that
+// an action that leaves the rows as they were leaves the stamp too.
+inline void pikchg(std::string_view what) { korvadata::pkact = what; }
+// Raises the change stamp of the peak rows under the name of the running action.
+inline void pikup() {
   ++korvadata::pkstamp;
-  korvadata::pkwhat = what;
+  korvadata::pkwhat = korvadata::pkact;
+}
+// Raises the change stamp of the peak rows for the change what, for rows changed by hand
+// rather than through the row routines.
+inline void pikmov(std::string_view what) {
+  pikchg(what);
+  pikup();
 }
 
 }  // namespace korva

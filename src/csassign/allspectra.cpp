@@ -77,9 +77,10 @@ void build_spectra(allspectra& all, const Array<double>& acc, bool& ok) {
       ok = false;
       return;
     }
+    // The lists between the previous group's and this one hold no peak.
+    const int prev = groups.empty() ? 0 : groups.back().list;
+    for (int m = prev + 1; m < l; ++m) print_err("Missing peaks for list " + trimmed(pklnam(m)));
     groups.push_back({slot, i, 0, l});
-    const int g = static_cast<int>(groups.size());
-    if (g != l) print_err("Missing peaks for list " + trimmed(pklnam(std::min(g, npkl))));
   }
   if (!groups.empty()) groups.back().count = end - groups.back().first;
   // Two peak lists for one expected-peak list would fill the same slot twice.

@@ -25,6 +25,7 @@ void set_ipa(assigndata& data) {
                             " repeat init and initdata.");
     return;
   }
+  pikchg("assigncs assignlist");
   const int n = korvadata::npeaks;
   // Whether old row p is the row measured peak q of spectrum s was built from (or last
   // written to); rows of a spectrum's peak beyond that one are alternatives of an earlier
@@ -106,8 +107,8 @@ void set_ipa(assigndata& data) {
   pikvol();
   sp.rowspec = newspec;
   sp.rowpeak = newpeak;
-  // Keepers of the old row numbers see the change; the map itself follows it.
-  pikmov("assigncs assignlist");
+  // The rows moved above raised the stamp for the keepers of the old row numbers; the map
+  // itself follows the change.
   sp.pkstamp = pkstamp;
 }
 

@@ -21,6 +21,7 @@ namespace {
 using namespace korvadata;
 
 constexpr std::size_t lenasg = 200;  // assignment text of a line, NMRView label text
+constexpr int maxnum = 9999999;      // the largest peak number of seven digits
 
 // The first row of the last peak written; 0 after the header.
 int lastpk = 0;
@@ -207,6 +208,19 @@ void putpik(int iu, int form, const std::string& spec, bool reference, bool name
   if (form == 0 && nmark > 1) {
     errmsg("Peaks from more than one peak list selected.");
     return;
+  }
+  // The readers of the XEASY and NMRView lists take a peak number from 0 up, and the field
+  // of seven characters holds no more than 9999999: a file with any other number could not
+  // be read back, so none is written.
+  if (form != 2) {
+    for (int p = 1; p <= korvadata::npeaks; ++p) {
+      if (!psel(p) || (npk(p) >= 0 && npk(p) <= maxnum)) continue;
+      const int l = ipkl(p);
+      errmsg("Cannot write peak " + intp(npk(p)) +
+             (l >= 1 && l <= npkl ? " of peak list " + strq(pklnam(l)) : std::string()) +
+             ": peak numbers in a peak list file go from 0 to " + intp(maxnum) + ".");
+      return;
+    }
   }
   int nd = nmark > 0 ? 8 : ndim(1), l = 0;
   for (int k = 1; k <= npkl; ++k)

@@ -294,8 +294,11 @@ void pkcount(int lo, int hi, int& npk, int& nass) {
 }
 
 void rdpik(rdstmt& s) {
-  pikmov("read peaks");
-  if (!option("append")) npeaks = npkl = 0;
+  pikchg("read peaks");
+  if (!option("append")) {
+    pikcut(0);
+    npkl = 0;
+  }
   const int n0 = npeaks;
   ++npkl;
   alopkl();

@@ -105,7 +105,7 @@ void copy_topeaklist(std::string_view name, std::string_view list, bool prot) {
   for (int a = 1; a <= na; ++a) aobs(a, l) = true;
   const int first = el == 1 ? 1 : explists(el - 1).last + 1;
   int r = npeaks, rows = 0;
-  if (first <= explists(el).last) pikmov("spectrum copy");
+  pikchg("spectrum copy");
   for (int i = first; i <= explists(el).last; ++i) {
     const expikrec& e = expik(i);
     alopik(++r, 5000);

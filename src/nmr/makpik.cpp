@@ -106,8 +106,11 @@ bool calok(const newpks& p) {
 // additional. Returns the first new row.
 int write(const newpks& p, int k, int nd, const dimset& iel, const dimset& order,
           bool additional) {
-  pikmov("peaks create");
-  if (!additional) npeaks = npkl = 0;
+  pikchg("peaks create");
+  if (!additional) {
+    pikcut(0);
+    npkl = 0;
+  }
   int big = 0;
   for (int i = 1; i <= npeaks; ++i) big = std::max(big, npk(i));
   ++npkl;
@@ -282,8 +285,7 @@ void uplpik(int k, const dimset& iel, const dimset& order, bool additional, int&
     i += n;
   }
   count = kept - (first - 1);
-  npeaks = kept;
-  alopik(npeaks, 0);
+  pikcut(kept);
   pikpoi();
 }
 

@@ -216,19 +216,19 @@ void pset(const Array<bool>& mask) {
 }
 
 void pdelete(const Array<bool>& mask) {
+  pikchg("peaks delete");
   int kept = 0;
   for (int i = 1; i <= npeaks; ++i)
     if (!mask(i)) coppik(i, ++kept);
   const int drop = npeaks - kept;
-  if (drop > 0) pikmov("peaks delete");
-  alopik(kept, 0);
+  pikcut(kept);
   putlin(2, plural(drop, "peak") + " deleted.");
-  npeaks = kept;
   pikpoi();
   pikvol();
 }
 
 void punassign(const Array<bool>& mask) {
+  pikchg("peaks unassign");
   const int dim = iparam("dimension");
   int count = 0;
   for (int i = 1; i <= npeaks; ++i) {
@@ -247,10 +247,8 @@ void punassign(const Array<bool>& mask) {
     for (int d = 1; d <= 8 && !keep; ++d) keep = ipa(d, i) != 0;
     if (keep) coppik(i, ++kept);
   }
-  if (kept != npeaks) pikmov("peaks unassign");
-  npeaks = kept;
+  pikcut(kept);
   pikpoi();
-  alopik(kept, 0);
   putlin(2, "Assignment of " + plural(count, "peak") + " deleted.");
 }
 

@@ -60,13 +60,12 @@ double toldl(int d, int l) { return std::max(tolppm(d), tolpkl(d, l)); }
 // what names the action for the change stamp of the rows.
 template <class K>
 int compact(std::string_view what, K keep) {
+  pikchg(what);
   int kept = 0;
   for (int i = 1; i <= npeaks; ++i)
     if (keep(i)) coppik(i, ++kept);
   const int drop = npeaks - kept;
-  if (drop > 0) pikmov(what);
-  alopik(kept, 0);
-  npeaks = kept;
+  pikcut(kept);
   return drop;
 }
 
@@ -211,25 +210,28 @@ void ppurge(const Array<bool>& mask) {
   // each dimension d these numbers ordered by position in d, ord(beg(l) + (d - 1) cnt(l) + m),
   // the positions beside them in val, and the place of each k in that order,
   // rnk(beg(l) + (k - 1) nd + d). A scan along the order of d reads the places of its rows
-  // in all dimensions side by side: rko(beg(l) nd + ((d - 1) cnt(l) + m) nd + q + 1) for m
-  // from 0 and q = 0..nd-1.
-  Array<int> cnt{"cnt"}, beg{"beg"}, ord{"ord"}, rnk{"rnk"}, loc{"loc"}, rko{"rko"};
+  // in all dimensions side by side: rko(begk(l) + ((d - 1) cnt(l) + m) nd + q + 1) for m
+  // from 0 and q = 0..nd-1; the block of list l in rko, cnt(l) nd^2 places, starts at
+  // begk(l).
+  Array<int> cnt{"cnt"}, beg{"beg"}, begk{"begk"}, ord{"ord"}, rnk{"rnk"}, loc{"loc"},
+      rko{"rko"};
   Array<double> val{"val"};
   ialo(cnt, std::max(npkl, 1), 0);
   ialo(beg, std::max(npkl, 1), 0);
+  ialo(begk, std::max(npkl, 1), 0);
   ialo(loc, std::max(npeaks, 1), 0);
   cnt.fill(0);
   for (int j = 1; j <= npeaks; ++j)
     if (ipkl(j) >= 1 && ipkl(j) <= npkl) loc(j) = ++cnt(ipkl(j));
-  int tot = 0;
+  int tot = 0, totk = 0;
   for (int l = 1; l <= npkl; ++l) {
     beg(l) = tot;
+    begk(l) = totk;
     tot += cnt(l) * ndl(l);
+    totk += cnt(l) * ndl(l) * ndl(l);
   }
   ialo(ord, std::max(tot, 1), 0);
   ialo(rnk, std::max(tot, 1), 0);
-  int totk = 0;
-  for (int l = 1; l <= npkl; ++l) totk += cnt(l) * ndl(l) * ndl(l);
   ialo(rko, std::max(totk, 1), 0);
   alo(val, std::max(tot, 1), 0);
   for (int j = 1; j <= npeaks; ++j) {
@@ -259,7 +261,7 @@ void ppurge(const Array<bool>& mask) {
     }
     for (int d = 0; d < nd; ++d) {
       const int* o = ord.ptr(beg(l) + d * n + 1);
-      int* r = rko.ptr(beg(l) * nd + d * n * nd + 1);
+      int* r = rko.ptr(begk(l) + d * n * nd + 1);
       for (int m = 0; m < n; ++m)
         std::copy(rnk.ptr(beg(l) + (o[m] - 1) * nd + 1), rnk.ptr(beg(l) + o[m] * nd + 1),
                   r + m * nd);
@@ -290,7 +292,7 @@ void ppurge(const Array<bool>& mask) {
     }
     if (nl == 0) return n;
     if (nl == 1 || hi[best] == lo[best]) return hi[best] - lo[best];
-    const int* rk = rko.ptr(beg(l) * nd + best * n * nd + 1);
+    const int* rk = rko.ptr(begk(l) + best * n * nd + 1);
     int c = 0;
     for (int m = lo[best]; m < hi[best]; ++m) {
       const int* r = rk + m * nd;

@@ -86,6 +86,7 @@ void psplit(const Array<bool>& mask, double keep, double exponent, double extens
   // scaled by its share above): the first kept row of each old peak keeps its number, the
   // further ones are numbered after the largest number of all rows, in row order. Rows
   // move only upwards, so each is read before anything overwrites it.
+  pikchg("peaks split");
   int big = 0;
   for (int i = 1; i <= npeaks; ++i) big = std::max(big, npk(i));
   int kept = 0;
@@ -99,9 +100,7 @@ void psplit(const Array<bool>& mask, double keep, double exponent, double extens
     inpk(kept) = 1;
     volcon(kept) = 1.0;
   }
-  if (kept != npeaks) pikmov("peaks split");
-  npeaks = kept;
-  alopik(kept, 0);
+  pikcut(kept);
   // A peak removed whole can leave two peaks of one number side by side.
   pikpoi();
   pikvol();

@@ -1199,7 +1199,7 @@ TEST(DataStore, FieldListsNameEveryFieldOfTheirGroup) {
   // The change stamps of the peak rows and of the interaction list stand outside the lists
   // on purpose: no reset may lower them.
   std::vector<std::string> peaks = listed(peaklists);
-  peaks.insert(peaks.end(), {"pkstamp", "pkwhat"});
+  peaks.insert(peaks.end(), {"pkstamp", "pkwhat", "pkact"});
   std::vector<std::string> terms = listed(std::tie(trmfields));
   terms.push_back("ilstamp");
   const std::pair<const char*, std::vector<std::string>> groups[] = {

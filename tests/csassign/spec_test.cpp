@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -648,6 +649,39 @@ TEST_F(specset, NumberingGapKeepsEachListsDimensions) {
   // hsqc has no peaks now: its expected list is left without a peak list.
   EXPECT_NE(out.find("Peak list not found for expected peaks hsqc"), std::string::npos) << out;
   EXPECT_FALSE(ok);
+}
+
+// Lists 2 and 4 of five hold no peak: each of them is named once, and the lists after them,
+// copied whole, are not.
+TEST_F(specset, MissingPeaksNamesOnlyTheListsWithoutPeaks) {
+  preamble();
+  const std::filesystem::path hsqe = std::filesystem::path(dir.path()) / "hsqe.peaks",
+                              hcb = std::filesystem::path(dir.path()) / "hcb.peaks";
+  std::ofstream(hsqe) << "# Number of dimensions 2\n#SPECTRUM HSQC H N\n";
+  std::ofstream(hcb) << "# Number of dimensions 2\n#SPECTRUM HCA H C\n";
+  for (const std::string& f :
+       {hsqe.string(), std::string("hca"), hcb.string(), std::string("hcl")}) {
+    const std::string out = run("read peaks " + f + " append");
+    ASSERT_EQ(out.find("ERROR"), std::string::npos) << f << "\n" << out;
+  }
+  ASSERT_EQ(korvadata::npkl, 5);
+  for (const std::string n : {"hsqe", "hca", "hcb", "hcl"}) {
+    const std::string out =
+        testsupport::spectrum({n, n == "hsqe" ? "type=HSQC" : "type=HCA", "append"});
+    ASSERT_FALSE(haverr()) << n << "\n" << out;
+  }
+  bool ok = true;
+  std::istringstream out(build(all, ok));
+  std::vector<std::string> missing;
+  for (std::string l; std::getline(out, l);)
+    if (l.find("Missing peaks") != std::string::npos) missing.push_back(l);
+  const std::string msg = "*** ERROR: Missing peaks for list ";
+  EXPECT_EQ(missing, (std::vector<std::string>{msg + hsqe.string(), msg + hcb.string()}));
+  ASSERT_EQ(all.nspec, 5);
+  EXPECT_EQ(all.spectra(3).name, "hca");
+  EXPECT_EQ(all.spectra(3).npeaks, 2);
+  EXPECT_EQ(all.spectra(5).name, "hcl");
+  EXPECT_EQ(all.spectra(5).npeaks, 2);
 }
 
 // The spectra of the simulated measured lists of 2K2E (tests/data/csa/2k2e, made by

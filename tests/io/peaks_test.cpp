@@ -19,6 +19,7 @@
 #include "../support/capture.h"
 #include "../support/iocmd.h"
 #include "../support/store.h"
+#include "base/msg.h"
 #include "base/msgdata.h"
 #include "core/korvadata.h"
 #include "core/names.h"
@@ -335,6 +336,51 @@ TEST_F(Peaks, WriterTagsAndRowsWhoseFirstRowIsNotSelected) {
   EXPECT_EQ(ipmap(1), 12);
   EXPECT_DOUBLE_EQ(volcon(2), 1.0);
   EXPECT_EQ(ipa(2, 2), atom(3, "HA"));
+}
+
+// The XEASY and NMRView readers take peak numbers from 0 to 9999999 (seven digits): a write
+// that would give them another number is refused and leaves the file as it was. Sparky
+// lists are not read and keep any number; an unselected peak is not written and stops
+// nothing.
+TEST_F(Peaks, PeakNumbersTheReadersRefuseAreNotWritten) {
+  struct cse {
+    int number;
+    bool selected;
+    const char* stmt;
+    const char* file;
+    bool refused;
+  };
+  for (const cse& c : std::vector<cse>{{-1, true, "write peaks o", "o.peaks", true},
+                                       {-1, true, "write peaks o names", "o.peaks", true},
+                                       {-1, true, "write peaks o append", "o.peaks", true},
+                                       {-1, true, "write xpk o", "o.xpk", true},
+                                       {10000000, true, "write peaks o", "o.peaks", true},
+                                       {10000000, true, "write xpk o", "o.xpk", true},
+                                       {-1, true, "write sparky o", "o.sparky", false},
+                                       {-1, false, "write peaks o", "o.peaks", false}}) {
+    read(hd2 + pkline(1) + "     1     3\n" + pkline(2) + "     4     6\n");
+    ASSERT_EQ(npeaks, 2);
+    npk(2) = c.number;
+    psel(2) = c.selected;
+    put(c.file, "old\n");
+    const std::string out = run(c.stmt);
+    const std::string err = "*** ERROR: Cannot write peak " + std::to_string(c.number) +
+                            " of peak list \"t.peaks\": peak numbers in a peak list file go "
+                            "from 0 to 9999999.";
+    EXPECT_EQ(haverr(), c.refused) << c.stmt << " " << c.number << "\n" << out;
+    EXPECT_EQ(out.find(err) != std::string::npos, c.refused) << c.stmt << "\n" << out;
+    EXPECT_EQ(written(c.file) == "old\n", c.refused) << c.stmt << " " << c.number;
+  }
+  // The bounds themselves are written and read back.
+  read(hd2 + pkline(1) + "     1     3\n" + pkline(2) + "     4     6\n");
+  npk(1) = 0;
+  npk(2) = 9999999;
+  std::string out = run("write peaks o");
+  out += run("read o.peaks");
+  ASSERT_FALSE(haverr()) << out;
+  ASSERT_EQ(npeaks, 2);
+  EXPECT_EQ(npk(1), 0);
+  EXPECT_EQ(npk(2), 9999999);
 }
 
 TEST_F(Peaks, AssignmentFileGivesTheHeavyAtomsOfTheProtons) {

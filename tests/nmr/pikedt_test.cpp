@@ -480,25 +480,32 @@ void purge_allpairs(int mode, const double* win, int maxpk) {
 
 TEST_F(PikedtTest, PurgeGivesWhatCountingAllRowsGives) {
   // Positions on a grid of 0.01 (0.1 in dimension 3), so that many differences equal a
-  // window exactly.
-  for (const char* win : {"star", "star2D", "0.02,0.03,0.1", "*,0.05", "0.05,,*"}) {
-    for (int seed : {-5, -23}) {
+  // window exactly. Two lists of equal dimensions, and of different ones in either order:
+  // the rows of one list are counted only against that list.
+  struct cse {
+    std::vector<int> dims;
+    int seed;
+  };
+  for (const auto& [dims, seed] :
+       std::vector<cse>{{{3, 3}, -5}, {{3, 3}, -23}, {{2, 3}, -5}, {{3, 2}, -23}, {{2, 4}, -5}}) {
+    for (const char* win : {"star", "star2D", "0.02,0.03,0.1", "*,0.05", "0.05,,*"}) {
       for (int maxpk : {1, 4, 12}) {
         double w[8];
         const int mode = purwin(win, w);
         delpik();
-        lists({3, 3});
+        lists(dims);
         tolpkl(3, 2) = 0.5;
-        randomrows(400, seed, 3);
+        randomrows(400, seed, 4);
         purge_allpairs(mode, w, maxpk);
         const snapshot want = snap();
         delpik();
-        lists({3, 3});
+        lists(dims);
         tolpkl(3, 2) = 0.5;
-        randomrows(400, seed, 3);
+        randomrows(400, seed, 4);
         run(std::string("purge window=") + win + " maxpeaks=" + intstr(maxpk));
         ASSERT_FALSE(haverr());
-        EXPECT_EQ(snap(), want) << win << " " << seed << " " << maxpk;
+        EXPECT_EQ(snap(), want) << dims[0] << "D, " << dims[1] << "D " << win << " " << seed
+                                << " " << maxpk;
       }
     }
   }
