@@ -11,6 +11,7 @@
 
 #include "../support/capture.h"
 #include "../support/coormol.h"
+#include "../support/library.h"
 #include "../support/store.h"
 #include "analysis/ovrlay.h"
 #include "analysis/register.h"
@@ -76,9 +77,11 @@ class Domains : public ::testing::Test {
     msgdata::infos = msgdata::infof = 3;
     msgdata::erflag = false;
   }
+  // The hand-filled molecule goes with the case: it lacks what a built one has.
   void TearDown() override {
     msgdata::infos = msgdata::infof = 3;
     msgdata::erflag = false;
+    testsupport::nomol();
   }
   // n residues and nstr stored structures, all selected, every atom at its helix position in
   // every structure and every angle 0.

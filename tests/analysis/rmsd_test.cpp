@@ -11,6 +11,7 @@
 #include "../support/capture.h"
 #include "../support/coormol.h"
 #include "../support/kabsch.h"
+#include "../support/library.h"
 #include "../support/store.h"
 #include "analysis/register.h"
 #include "base/limits.h"
@@ -61,6 +62,11 @@ class Armsd : public ::testing::Test {
     for (int a = 1; a <= natom; ++a) atoms.push_back({"C" + std::to_string(a), 6});
     testsupport::coormol({{"ALA", "1", atoms, {}}});
     ralo(adisp, na, 0);
+  }
+  // The hand-filled molecule goes with the case: it lacks what a built one has.
+  void TearDown() override {
+    msgdata::erflag = false;
+    testsupport::nomol();
   }
   // n stored structures, all selected; the current structure is placed too.
   void bundle(int n) {

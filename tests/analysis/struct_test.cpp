@@ -10,6 +10,7 @@
 
 #include "../support/capture.h"
 #include "../support/coormol.h"
+#include "../support/library.h"
 #include "../support/store.h"
 #include "analysis/register.h"
 #include "base/limits.h"
@@ -57,9 +58,11 @@ class Structures : public ::testing::Test {
     testsupport::coormol({{"ALA", "1", atoms, {}}});
     ralo(adisp, na, 0);
   }
+  // The hand-filled molecule goes with the case: it lacks what a built one has.
   void TearDown() override {
     msgdata::infos = msgdata::infof = 3;
     msgdata::erflag = false;
+    testsupport::nomol();
   }
   // Stored structures with these target values (negative: a free slot), each atom of
   // structure s at (s, a, target), the current structure at (0, a, 0); none selected.

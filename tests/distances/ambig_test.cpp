@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/capture.h"
+#include "../support/library.h"
 #include "../support/selmol.h"
 #include "../support/store.h"
 #include "base/msg.h"
@@ -34,7 +35,10 @@ int partner(int j) { return at(names[j], 2); }
 
 class AmbigTest : public ::testing::Test {
  protected:
+  // The hand-filled molecule lacks what a built one has: none is taken over from an
+  // earlier case, and none is left behind.
   void SetUp() override {
+    testsupport::nomol();
     testsupport::store();
     inivar();
     clrerr();
@@ -46,6 +50,7 @@ class AmbigTest : public ::testing::Test {
   void TearDown() override {
     clrerr();
     ndco = nsstr = 0;
+    testsupport::nomol();
   }
 
   // Structures 1..n, all selected: every atom far apart from the others, HA 1 at the

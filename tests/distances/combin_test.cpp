@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/capture.h"
+#include "../support/library.h"
 #include "../support/selmol.h"
 #include "../support/store.h"
 #include "base/msg.h"
@@ -27,7 +28,10 @@ using namespace korvadata;
 
 class CombinTest : public ::testing::Test {
  protected:
+  // The hand-filled molecule lacks what a built one has: none is taken over from an
+  // earlier case, and none is left behind.
   void SetUp() override {
+    testsupport::nomol();
     testsupport::store();
     inivar();
     clrerr();
@@ -41,6 +45,7 @@ class CombinTest : public ::testing::Test {
   void TearDown() override {
     clrerr();
     ndco = 0;
+    testsupport::nomol();
   }
 
   // Appends a single restraint a-b of bound b and support s.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../support/capture.h"
+#include "../support/library.h"
 #include "../support/selmol.h"
 #include "../support/store.h"
 #include "base/msg.h"
@@ -33,7 +34,10 @@ using testsupport::at;
 
 class GenerateTest : public ::testing::Test {
  protected:
+  // The hand-filled molecule lacks what a built one has: none is taken over from an
+  // earlier case, and none is left behind.
   void SetUp() override {
+    testsupport::nomol();
     testsupport::store();
     inivar();
     clrerr();
@@ -59,6 +63,7 @@ class GenerateTest : public ::testing::Test {
   void TearDown() override {
     clrerr();
     ndco = nsstr = 0;
+    testsupport::nomol();
   }
 
   static std::string run(std::initializer_list<std::string> ws) {

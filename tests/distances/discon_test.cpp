@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../support/capture.h"
+#include "../support/library.h"
 #include "../support/selmol.h"
 #include "../support/store.h"
 #include "base/msg.h"
@@ -28,7 +29,10 @@ using testsupport::at;
 
 class DistancesTest : public ::testing::Test {
  protected:
+  // The hand-filled molecule lacks what a built one has: none is taken over from an
+  // earlier case, and none is left behind.
   void SetUp() override {
+    testsupport::nomol();
     testsupport::store();
     inivar();
     clrerr();
@@ -40,6 +44,7 @@ class DistancesTest : public ::testing::Test {
   void TearDown() override {
     clrerr();
     ndco = nsstr = 0;
+    testsupport::nomol();
   }
 
   // Structures 1..n, all selected: every atom at the origin but H of GLY 2 at (d(s), 0, 0)

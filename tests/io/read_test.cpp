@@ -52,6 +52,7 @@ class Read : public testing::Test {
   void TearDown() override {
     rdhook = {};
     msgdata::erflag = false;
+    msgdata::infos = msgdata::infof = 3;
   }
 
   // Writes a file of the test directory; its full name.

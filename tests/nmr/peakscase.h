@@ -11,6 +11,7 @@
 
 #include "../support/capture.h"
 #include "../support/iocmd.h"
+#include "../support/library.h"
 #include "../support/peakscmd.h"
 #include "../support/store.h"
 #include "base/msg.h"
@@ -38,7 +39,11 @@ class peakscase : public ::testing::Test {
       ASSERT_FALSE(haverr()) << s;
     }
   }
-  static void TearDownTestSuite() { std::filesystem::current_path(cwd); }
+  // The suite's molecule, bundle and peaks go with it.
+  static void TearDownTestSuite() {
+    testsupport::nomol();
+    std::filesystem::current_path(cwd);
+  }
 
   static std::string peakscmd(const std::string& stmt) { return testsupport::peakscmd(stmt); }
 

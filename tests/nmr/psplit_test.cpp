@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../support/capture.h"
+#include "../support/library.h"
 #include "../support/selmol.h"
 #include "../support/store.h"
 #include "base/msg.h"
@@ -31,7 +32,10 @@ int partner(int j) { return at(names[j], 2); }
 
 class PsplitTest : public ::testing::Test {
  protected:
+  // The bundle is filled by hand, past the bundle's own sizing: no molecule or bundle of an
+  // earlier case may be left in the store.
   void SetUp() override {
+    testsupport::nomol();
     testsupport::store();
     inivar();
     clrerr();
@@ -45,8 +49,7 @@ class PsplitTest : public ::testing::Test {
   }
   void TearDown() override {
     clrerr();
-    nsstr = 0;
-    delpik();
+    testsupport::nomol();
   }
 
   // Structures 1..n, all selected: every atom far from the others, HA 1 at the origin and

@@ -33,7 +33,7 @@ class libdir : public testing::Test {
  protected:
   static void SetUpTestSuite() { regio(); }
   void SetUp() override {
-    msgdata::infos = 3;
+    msgdata::infos = msgdata::infof = 3;
     msgdata::erflag = false;
     cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
@@ -44,7 +44,7 @@ class libdir : public testing::Test {
   void TearDown() override {
     std::filesystem::current_path(cwd);
     msgdata::erflag = false;
-    msgdata::infos = 3;
+    msgdata::infos = msgdata::infof = 3;
   }
   static void file(const std::string& name, const std::string& text) {
     std::ofstream(name) << text;
