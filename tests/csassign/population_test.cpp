@@ -165,21 +165,28 @@ std::vector<row> table() {
   return t;
 }
 
-class WritebackT : public PopulationT {};
+class WritebackT : public PopulationT {
+ protected:
+  // The problem with ten expected peaks of hsqc: peak k holds H and N of residue
+  // (k - 1) mod 3 + 1.
+  void tenpeaks() {
+    preamble();
+    init();
+    std::vector<handpeak> peaks;
+    for (int k = 1; k <= 10; ++k) {
+      const int r = (k - 1) % 3 + 1;
+      peaks.push_back({1, {atomof(r, "H"), atomof(r, "N")}});
+    }
+    testsupport::exppeaks(peaks);
+    int state = 0;
+    initdata(state);
+    ASSERT_EQ(state, 2);
+  }
+};
 
 TEST_F(WritebackT, RowsPerAssignedExpectedPeak) {
-  preamble();
-  init();
-  // Ten expected peaks of hsqc: peak k holds H and N of residue (k - 1) mod 3 + 1.
-  std::vector<handpeak> peaks;
-  for (int k = 1; k <= 10; ++k) {
-    const int r = (k - 1) % 3 + 1;
-    peaks.push_back({1, {atomof(r, "H"), atomof(r, "N")}});
-  }
-  testsupport::exppeaks(peaks);
-  int state = 0;
-  initdata(state);
-  ASSERT_EQ(state, 2);
+  tenpeaks();
+  ASSERT_FALSE(HasFatalFailure());
   place(1, 2, {7, 9});
   set_ipa(data);
   const int h1 = atomof(1, "H"), n1 = atomof(1, "N"), h3 = atomof(3, "H"), n3 = atomof(3, "N");
@@ -200,17 +207,8 @@ TEST_F(WritebackT, RowsPerAssignedExpectedPeak) {
 // The volume contributions of the rows of one peak, each a copy of the peak's old row, sum
 // to 1; a third alternative of a peak written before shares the peak in thirds.
 TEST_F(WritebackT, VolumeContributionsOfAPeakSumTo1) {
-  preamble();
-  init();
-  std::vector<handpeak> peaks;
-  for (int k = 1; k <= 10; ++k) {
-    const int r = (k - 1) % 3 + 1;
-    peaks.push_back({1, {atomof(r, "H"), atomof(r, "N")}});
-  }
-  testsupport::exppeaks(peaks);
-  int state = 0;
-  initdata(state);
-  ASSERT_EQ(state, 2);
+  tenpeaks();
+  ASSERT_FALSE(HasFatalFailure());
   auto shares = [] {
     std::vector<double> v;
     for (int i = 1; i <= korvadata::npeaks; ++i) v.push_back(korvadata::volcon(i));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../support/capture.h"
+#include "../support/peakscmd.h"
 #include "../support/store.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
@@ -56,20 +57,8 @@ class PeakRows : public ::testing::Test {
       }
     }
     Array<std::string> w{"w"};
-    salo(w, 50, 0);
     int n = 0;
-    bool quoted = false, open = false;
-    for (char ch : s) {
-      if (ch == '"') {
-        quoted = !quoted;
-      } else if (ch == ' ' && !quoted) {
-        open = false;
-      } else {
-        if (!open) w(++n).clear();
-        open = true;
-        w(n) += ch;
-      }
-    }
+    testsupport::qwords(s, w, n);
     const std::string cmd = w(1);
     for (int k = 1; k < n; ++k) w(k) = w(k + 1);
     clrerr();

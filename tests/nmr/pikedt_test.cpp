@@ -123,22 +123,9 @@ class PikedtTest : public ::testing::Test {
   static std::string run(std::string stmt) {
     const bool full = stmt.ends_with(" info=full");
     if (full) stmt.resize(stmt.size() - 10);
-    // Words apart at blanks outside double quotes, the quotes dropped.
     Array<std::string> w{"w"};
-    salo(w, 50, 0);
     int n = 0;
-    bool quoted = false, open = false;
-    for (char ch : stmt) {
-      if (ch == '"') {
-        quoted = !quoted;
-      } else if (ch == ' ' && !quoted) {
-        open = false;
-      } else {
-        if (!open) w(++n).clear();
-        open = true;
-        w(n) += ch;
-      }
-    }
+    testsupport::qwords(stmt, w, n);
     clrerr();
     msgdata::infos = msgdata::infof = full ? 4 : 3;
     testsupport::capture cap;
