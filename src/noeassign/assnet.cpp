@@ -294,7 +294,6 @@ bool search(asswork& w, const nearlist& nb) {
   netpaths& g = w.net;
   agrtab tab;
   pagree(tab, 0, 0, 0, 0, 0, 0.0);
-  g.npath = 0;
   for (Array<std::int64_t>* v : {&g.xbeg, &g.bbeg, &g.wbeg}) {
     alo(*v, std::max(npeaks, 1), 0);
     v->fill(0);
@@ -313,7 +312,6 @@ bool search(asswork& w, const nearlist& nb) {
     return pagree(tab, p, q, dp, dq, atom, w.alignf);
   };
   auto cls = [&](int l) { return w.idup(w.rowpk(frow(l))); };
-  std::int64_t npath = 0;
   for (int q = 1; q <= w.npke && out.ok; ++q) {
     if (w.pkdiag(q)) continue;
     const int r0 = w.pkfrow(q);
@@ -416,7 +414,6 @@ bool search(asswork& w, const nearlist& nb) {
             }
           }
         });
-        npath += g.pwt.size() - g.wbeg(t);
       }
       // Near-neighbour paths, by ascending group -f.
       int nn = 0;
@@ -452,13 +449,12 @@ bool search(asswork& w, const nearlist& nb) {
       for (int m = 1; m <= nd; ++m) out.list(dl(m).l, dl(m).wt);
       g.nnear(t) = nn;
       g.ndir(t) = nd;
-      npath += nn + nd;
     }
   }
   out.flush();
   if (!out.ok) return false;
   // The count was checked against the numbers an int holds with every block.
-  g.npath = static_cast<int>(npath);
+  g.npath = static_cast<int>(g.pwt.size() + g.xlab.size());
   w.paths = true;
   putlin(4, "Paths: " + intp(g.npath));
   return true;
@@ -560,17 +556,15 @@ double netsup(const asswork& w, int r, double b, bool report) {
   common(g, ipa(1, r), ipa(2, r), [&](int, int i0, int i1, int j0, int j1) {
     double best = -1.0;
     int b1 = 0, b2 = 0;
-    bool any = false;
     for (int k1 = i0; k1 < i1; ++k1) {
       const double p1 = g.edpn(k1);
       for (int k2 = j0; k2 < j1; ++k2) {
         if (!bits.next()) continue;
         const double s = wts.next() * p1 * g.edpn(k2);
-        any = true;
         if (s > best) best = s, b1 = k1, b2 = k2;
       }
     }
-    if (!any) return;
+    if (best < 0.0) return;  // no kept pair: supports are never negative
     b *= 1.0 - best;
     if (report) supinf(edgeid(w, g.edlab(b1)), edgeid(w, g.edlab(b2)), best);
   });
