@@ -147,6 +147,11 @@ void nocwrn(const Array<int>& nocal, const Array<bool>& mask) {
   }
 }
 
+// The error for the atom nocal without a calibration constant (altdist); none for 0.
+void nocerr(int nocal) {
+  if (nocal > 0) errmsg("No calibration constant for " + strp(adescr(nocal)) + ".");
+}
+
 }  // namespace
 
 volsigns volsign(const Array<bool>& mask) {
@@ -336,14 +341,14 @@ double pdists(int peak) {
   if (!uplok()) return -1.0;
   int nocal = 0;
   const double u = pkupl(peak, false, volsigns{}, nocal);
-  if (nocal > 0) errmsg("No calibration constant for " + strp(adescr(nocal)) + ".");
+  nocerr(nocal);
   return u > 0.0 ? u : -1.0;
 }
 
 double pdist(int row) {
   int nocal = 0;
   const double d = altdist(row, volsigns{}, nocal);
-  if (nocal > 0) errmsg("No calibration constant for " + strp(adescr(nocal)) + ".");
+  nocerr(nocal);
   return d > 0.0 ? d : -1.0;
 }
 

@@ -454,11 +454,14 @@ bool search(asswork& w, const nearlist& nb) {
   out.flush();
   if (!out.ok) return false;
   // The count was checked against the numbers an int holds with every block.
-  g.npath = static_cast<int>(g.pwt.size() + g.xlab.size());
+  const int npath = static_cast<int>(g.pwt.size() + g.xlab.size());
   w.paths = true;
-  putlin(4, "Paths: " + intp(g.npath));
+  putlin(4, "Paths: " + intp(npath));
   return true;
 }
+
+// The normalised weight of the row of edge label l, 1 for a short distance.
+double edgew(const asswork& w, int l) { return l > 0 ? w.pnorm(l) : 1.0; }
 
 // What the support record shows of an edge: the peak number of a row, minus the nearest
 // integer to 100 times a short distance, 0 for none.
@@ -517,15 +520,11 @@ bool assnet(asswork& w) {
 
 void netpn(asswork& w) {
   netpaths& g = w.net;
-  for (int k = 1; k <= g.edlab.size(); ++k) {
-    const int l = g.edlab(k);
-    g.edpn(k) = l > 0 ? w.pnorm(l) : 1.0;
-  }
+  for (int k = 1; k <= g.edlab.size(); ++k) g.edpn(k) = edgew(w, g.edlab(k));
 }
 
 double netsup(const asswork& w, int r, double b, bool report) {
   const netpaths& g = w.net;
-  auto pn = [&](int l) { return l > 0 ? w.pnorm(l) : 1.0; };
   // The listed paths: near-neighbour groups (one per peak of the supporting row), then the
   // direct group.
   std::int64_t k = g.xbeg(r);
@@ -537,7 +536,7 @@ double netsup(const asswork& w, int r, double b, bool report) {
     int bl = 0;
     for (; k < ke && (grp == 0 || frow(g.xlab[k]) == grp); ++k) {
       const int l = g.xlab[k];
-      const double s = g.xwt[k] * pn(l);
+      const double s = g.xwt[k] * edgew(w, l);
       if (s > best) best = s, bl = l;
     }
     b *= 1.0 - best;

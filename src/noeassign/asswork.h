@@ -69,7 +69,6 @@ struct netpaths {
   Chunks<double> xwt{"xwt"}, pwt{"pwt"};
   Chunks<std::uint64_t> pbit{"pbit"};
   std::int64_t nbit = 0;  // bits written to pbit
-  int npath = 0;          // paths in all
 };
 
 struct asswork {

@@ -7,6 +7,7 @@
 
 #include "../support/capture.h"
 #include "../support/iocmd.h"
+#include "../support/qwords.h"
 #include "../support/stdlib.h"
 #include "base/msg.h"
 #include "calc/register.h"
@@ -26,22 +27,8 @@ using cmdfn = void (*)(std::string_view, const Array<std::string>&, int);
 // double quotes one word, without its quotes); returns what it printed.
 inline std::string cmd(cmdfn h, const std::string& args) {
   Array<std::string> w("words");
-  salo(w, 50, 0);
   int n = 0;
-  bool quoted = false, word = false;
-  for (char c : args) {
-    if (c == '"') {
-      quoted = !quoted;
-      if (!word) w(++n).clear();
-      word = true;
-    } else if (c == ' ' && !quoted) {
-      word = false;
-    } else {
-      if (!word) w(++n).clear();
-      word = true;
-      w(n) += c;
-    }
-  }
+  qwords(args, w, n);
   msgdata::erflag = false;
   paramdata::prefix.clear();
   capture out;

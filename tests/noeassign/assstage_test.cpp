@@ -76,7 +76,6 @@ TEST_F(AssignStages, PathThroughAnEntryOfProbabilityZeroLendsNothing) {
   // Row 2's one path: the direct edge of row 1, listed with weight 1; no edge ends to walk.
   w.paths = true;
   netpaths& g = w.net;
-  g.npath = 1;
   for (Array<std::int64_t>* v : {&g.xbeg, &g.bbeg, &g.wbeg}) alo(*v, 2, 0);
   for (Array<int>* v : {&g.nnear, &g.ndir}) ialo(*v, 2, 0);
   lalo(g.walk, 2, 0);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "../support/capture.h"
 #include "../support/iocmd.h"
+#include "../support/qwords.h"
 #include "../support/stdlib.h"
 #include "base/msgdata.h"
 #include "base/text.h"
@@ -30,26 +32,12 @@ constexpr double degrad = 57.29577951308232;
 // Runs "angles ..." or "angstat ..." (the command word first); returns what it printed.
 // Words are separated by blanks; a word in double quotes may hold blanks.
 inline std::string cmd(const std::string& stmt) {
-  std::vector<std::string> v;
-  for (std::size_t i = 0; i < stmt.size();) {
-    if (stmt[i] == ' ') {
-      ++i;
-      continue;
-    }
-    std::string t;
-    bool q = false;
-    for (; i < stmt.size() && (q || stmt[i] != ' '); ++i)
-      if (stmt[i] == '"')
-        q = !q;
-      else
-        t += stmt[i];
-    v.push_back(t);
-  }
   Array<std::string> w("words");
-  salo(w, 50, 0);
-  int n = static_cast<int>(v.size()) - 1;
-  for (int k = 1; k <= n; ++k) w(k) = v[static_cast<std::size_t>(k)];
-  const std::string word = v[0];
+  int n = 0;
+  qwords(stmt, w, n);
+  const std::string word = n > 0 ? w(1) : std::string();
+  for (int k = 1; k < n; ++k) w(k) = w(k + 1);
+  n = std::max(n - 1, 0);
   msgdata::erflag = false;
   paramdata::prefix.clear();
   capture out;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../support/capture.h"
+#include "../support/qwords.h"
 #include "base/array.h"
 #include "base/msg.h"
 #include "base/text.h"
@@ -11,24 +12,6 @@
 #include "nmr/peaks.h"
 
 namespace korva::testsupport {
-
-// The words of stmt apart at blanks outside double quotes, the quotes dropped, into w(1..n).
-inline void qwords(const std::string& stmt, Array<std::string>& w, int& n) {
-  salo(w, 50, 0);
-  n = 0;
-  bool quoted = false, open = false;
-  for (char ch : stmt) {
-    if (ch == '"') {
-      quoted = !quoted;
-    } else if (ch == ' ' && !quoted) {
-      open = false;
-    } else {
-      if (!open) w(++n).clear();
-      open = true;
-      w(n) += ch;
-    }
-  }
-}
 
 // Runs the peaks command on the words of stmt (its action first); returns what it printed.
 inline std::string peakscmd(const std::string& stmt) {
