@@ -138,8 +138,7 @@ void inifcn(int mode) {
   } else if (mode == 2) {
     alllvw();
   }
-  if (iswap == 0 && na >= 1)
-    for (int i = 1; i <= na; ++i) ias(i) = i;
+  if (iswap == 0) idmap();
 
   auto n0 = [](int n) { return n > 0 ? n : 0; };
   const int nac = n0(naco), ncc = n0(ncco), nrd = n0(nrdc), nrt = n0(nrten), ncs = n0(ncsa),

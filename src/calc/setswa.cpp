@@ -116,8 +116,7 @@ void setswa(int n) {
   Array<int> keep{"setswa"};
   ialo(keep, na, 0);
   for (int a = 1; a <= na; ++a) keep(a) = ias(a);
-  if (passes > 1)
-    for (int a = 1; a <= na; ++a) ias(a) = a;
+  if (passes > 1) idmap();
   // Trials see only the distance restraints of the pair and the other restraint classes.
   const int nv = nvdw, nac = naco;
   nvdw = nlol;

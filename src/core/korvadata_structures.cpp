@@ -50,6 +50,12 @@ void copstr(int i, int j) {
   tf = target(0);
 }
 
+void idmap() {
+  using namespace korvadata;
+  if (ias.size() < na) return;
+  for (int a = 1; a <= na; ++a) ias(a) = a;
+}
+
 void stswap() {
   using namespace korvadata;
   if (swcoo.allocated() && swcoo.ubound(2) == na && swdval.allocated() && swdval.ubound() == nd) {

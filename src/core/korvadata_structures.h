@@ -45,6 +45,9 @@ void copstr(int i, int j);
 void stswap();
 // Rebuilds the bundle empty (alostr (0, 0)) and clears the selection of structures.
 void delstr();
+// Makes the swap map of the current structure (block 0 of ias) the identity: every atom
+// stands at its own position.
+void idmap();
 
 // The whole current structure (coordinates 0..na, angles -6..nd, swap map, target value, tf
 // and type) taken aside when the guard is made and put back when it ends, for loops that

@@ -31,8 +31,8 @@ constexpr const char* authors = "THE KORVA DEVELOPERS";
 constinit Array<int> pdbser{"pdbser"};
 // Serial numbers of the written atoms of one putcor call, for the DG bond partners.
 constinit Array<int> sermap{"sermap"};
-// The atom whose position each atom is written with: the structure's swap map, so that every
-// name stands where the structure's own stereospecific assignment puts it.
+// The atom whose position each atom is written with in the swapped form: the structure's swap
+// map, so that every name stands where the structure's own stereospecific assignment puts it.
 constinit Array<int> posmap{"posmap"};
 
 void put(int iu, std::string_view line) { units::putline(iu, line, false); }
@@ -141,9 +141,9 @@ namespace {
 // The swap map of the current structure (the identity without one), extended to the carbons
 // of a swapped pair of methyl groups: a carbon whose protons take the positions of protons of
 // another carbon takes that carbon's position, so that the written groups stay whole.
-void swapmap() {
+void swapmap(bool swapped) {
   ialo(posmap, na, 0);
-  const bool have = ias.size() >= na;
+  const bool have = swapped && ias.size() >= na;
   for (int a = 1; a <= na; ++a) posmap(a) = have && ias(a) >= 1 && ias(a) <= na ? ias(a) : a;
   for (int a = 1; a <= na; ++a) {
     const int b = posmap(a);
@@ -155,10 +155,11 @@ void swapmap() {
 
 }  // namespace
 
-void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bool ter) {
+void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bool ter,
+            bool swapped) {
   // After a structure that could not be written, the others are not written either.
   if (haverr()) return;
-  swapmap();
+  swapmap(swapped);
   ialo(sermap, na, 0);
   int n = 0;
   for (int a = 1; a <= na; ++a) sermap(a) = mask(a) ? ++n : 0;
@@ -211,7 +212,7 @@ void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bo
 }
 
 void pdbhed(int iu, int nstruct, const Array<bool>& mask, std::string_view version, int form,
-            bool details) {
+            bool details, bool swapped) {
   const std::string date = uxdate();  // dd-mm-yyyy
   long long mon = 0;
   readint(date.substr(3, 2), mon);
@@ -238,10 +239,13 @@ void pdbhed(int iu, int nstruct, const Array<bool>& mask, std::string_view versi
     putall(iu, {"REMARK   3", "REMARK   3  OTHER REFINEMENT REMARKS: NULL", "REMARK   4",
                 "REMARK   4 1PDB COMPLIES WITH FORMAT V. 3.20, 01-DEC-08"});
   }
-  if (form == 4) {
-    if (details) put(iu, "REMARK  99 ");
-    put(iu, "REMARK  99 B-FACTOR COLUMN STORES ADDITIONAL COORDINATE DIGITS.");
-  }
+  if (details && (form == 4 || swapped)) put(iu, "REMARK  99 ");
+  if (form == 4) put(iu, "REMARK  99 B-FACTOR COLUMN STORES ADDITIONAL COORDINATE DIGITS.");
+  // Such a file is for programs that read atoms by name; read back, the exchanged pairs do
+  // not have the library's geometry and the structures are rigid.
+  if (swapped)
+    putall(iu, {"REMARK  99 DIASTEREOTOPIC ATOMS ARE NAMED BY THE STEREOSPECIFIC ASSIGNMENT",
+                "REMARK  99 OF EACH MODEL, NOT BY THE COVALENT GEOMETRY OF THE LIBRARY."});
   if (!details) return;
   putall(iu, {"REMARK 210", "REMARK 210 EXPERIMENTAL DETAILS",
               "REMARK 210  EXPERIMENT TYPE                : NMR",

@@ -13,13 +13,17 @@ namespace korva {
 // Writes the atoms a of structure 0 with mask(a) true, in atom order, to unit iu. form: 1 DG
 // lines, 2 DG lines with the bond partners, 3 PDB records with the B-factor bfac and the
 // element, 4 PDB records with extra digits. old: hydrogen names with their number first;
-// ter: a TER record after each chain, not only after the last atom. The PDB serial numbers
-// are kept for the CONECT records of pdbend.
-void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bool ter);
+// ter: a TER record after each chain, not only after the last atom. Every atom is written at
+// its own position under its library name; swapped writes each atom at the position its
+// structure's swap map gives it instead (the names of the structure's stereospecific
+// assignment). The PDB serial numbers are kept for the CONECT records of pdbend.
+void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bool ter,
+            bool swapped);
 // The header records of a PDB file of nstruct structures whose written atoms are mask.
-// Only form 4 (extra digits) changes the header; details adds the full header.
+// Form 4 (extra digits) and swapped (atoms named by the stereospecific assignment) add their
+// REMARK 99 lines; details adds the full header.
 void pdbhed(int iu, int nstruct, const Array<bool>& mask, std::string_view version, int form,
-            bool details);
+            bool details, bool swapped);
 // With details the CONECT records of the disulfide bonds, then END.
 void pdbend(int iu, bool details);
 

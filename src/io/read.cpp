@@ -131,6 +131,9 @@ void rdstr(rdstmt& s) {
       getang(iuread, tf, line, s.mode);
     else
       getcor(iuread, form, chains, tf, line, s.mode, nmiss, nfree);
+    // A structure read from a file has its atoms where their names say: it takes no swap map
+    // left by an earlier calculation into its slot.
+    idmap();
     return !haverr();
   };
   if (havpar("structure")) {

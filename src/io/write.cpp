@@ -56,9 +56,9 @@ constexpr action<act> actions[] = {
     {"seq", "pure", act::seq},
     {"aco", "redac xplor **", act::aco, 0, redspec},
     {"ang", "fixed all", act::ang},
-    {"cor", "all connect selected", act::cor},
+    {"cor", "all connect selected swapped", act::cor},
     {"pcs", "calculated", act::pcs},
-    {"pdb", "bfactor=@r=0.0 details selected all old ter ssf", act::pdb},
+    {"pdb", "bfactor=@r=0.0 details selected all old ter ssf swapped", act::pdb},
     {"rdc", "calculated", act::rdc},
     {"upl", dcospec, act::upl},
     {"lol", dcospec, act::lol},
@@ -144,6 +144,7 @@ bool options(wrstmt& s, Array<std::string>& w, int& n) {
       s.all = option("all");
       s.connect = option("connect");
       s.selected = option("selected");
+      s.swapped = option("swapped");
       s.form = s.connect ? 2 : 1;
       return true;
     case act::pdb:
@@ -157,6 +158,7 @@ bool options(wrstmt& s, Array<std::string>& w, int& n) {
       s.old = option("old");
       s.ter = option("ter");
       s.ssf = option("ssf");
+      s.swapped = option("swapped");
       return true;
     case act::ang:
       if (!parse(s.opts)) return false;
@@ -286,15 +288,17 @@ void counts(const Array<bool>& m, int& naw, int& nrw) {
 
 void put(std::string_view line) { units::putline(iuwrite, line, false); }
 
-// The second header line of a DG file: the version text and the date.
+// The second header line of a DG file: the version text and the date, and whether the atoms
+// are named by the stereospecific assignment.
 std::string datlin(const wrstmt& s) {
-  return "KORVA " + std::string(s.version) + ", " + std::string(rtrim(uxdate()));
+  return "KORVA " + std::string(s.version) + ", " + std::string(rtrim(uxdate())) +
+         (s.swapped ? ", atoms named by the stereospecific assignment" : "");
 }
 
 summary wrone(const wrstmt& s) {
   wrmask(s, 0, mask);
   if (s.kind == act::pdb) {
-    pdbhed(iuwrite, 1, mask, s.version, s.form, s.details);
+    pdbhed(iuwrite, 1, mask, s.version, s.form, s.details, s.swapped);
   } else {
     int naw, nrw;
     counts(mask, naw, nrw);
@@ -304,7 +308,7 @@ summary wrone(const wrstmt& s) {
     put("Number of residues:" + fmti(nrw, 6) + " Number of atoms:" + fmti(naw, 8));
   }
   gener();
-  putcor(iuwrite, s.form, mask, s.bfac, s.old, s.ter);
+  putcor(iuwrite, s.form, mask, s.bfac, s.old, s.ter, s.swapped);
   if (s.kind == act::pdb) pdbend(iuwrite, s.details);
   return [&s] { putlin(2, strp(s.label) + " coordinate file " + fileq(s) + " written."); };
 }
@@ -348,7 +352,7 @@ summary wrall(const wrstmt& s) {
     if (supset(a)) ++ns;
   }
   if (s.kind == act::pdb) {
-    pdbhed(iuwrite, nw, mask, s.version, s.form, s.details);
+    pdbhed(iuwrite, nw, mask, s.version, s.form, s.details, s.swapped);
   } else {
     counts(mask, naw, nrw);
     put("Structures from KORVA");
@@ -400,7 +404,8 @@ summary wrall(const wrstmt& s) {
       }
     }
     if (s.kind == act::pdb) put("MODEL" + fmti(k, 9));
-    putcor(iuwrite, s.form, s.kind == act::pdb ? maskk : mask, s.bfac, s.old, s.ter);
+    putcor(iuwrite, s.form, s.kind == act::pdb ? maskk : mask, s.bfac, s.old, s.ter,
+           s.swapped);
     if (s.kind == act::pdb) put("ENDMDL");
   }
   stswap();
