@@ -39,11 +39,16 @@ statement, so that swapping keeps its assignment.
 Rows that are not written: a distance row whose atoms the library lacks, a restraint with such
 a row (the other assignments alone would be stricter than the restraint), a lower limit of 0
 or none (no restraint; a lower-limit file cannot begin with it), an upper limit missing, a
-torsion angle that the library does not have as a free angle of the residue; and rows that
-Korva's readers would refuse: a residue number given twice in the sequence (the first stands),
-a negative upper limit, a peak whose number is not a whole number from 0 to 2147483647 (a
-negative one, say), or whose position does not fit the field of an XEASY line or whose volume
-is no finite number. Every such row is counted and listed with its reason.
+torsion angle that the library does not have as a free angle of the residue, a torsion-angle
+range over the whole circle (upper limit whole turns above the lower, -180 and 180: it
+restrains nothing, and an OR restraint with such an alternative is left out whole); and rows
+that Korva's readers would refuse: a residue number given twice in the sequence (the first
+stands), a negative upper limit, a torsion-angle range of no width (equal limits, a target
+with the uncertainty 0, or limits a whole number of turns apart downwards, to the tenth of a
+degree that the file holds; Korva would refuse the whole angle file), a peak whose number is
+not a whole number from 0 to 2147483647 (a negative one, say), or whose position does not fit
+the field of an XEASY line or whose volume is no finite number. Every such row is counted and
+listed with its reason.
 
 Files. Every text is made before anything is written, and every file is written to a temporary
 file beside it and renamed onto its name only when all are complete: a run that fails leaves
@@ -188,6 +193,16 @@ def fits(below, *vals):
     """Whether every given number is finite and below the given magnitude, the largest that
     its field in Korva's restraint files holds (None, a missing value, fits)."""
     return all(v is None or (math.isfinite(v) and abs(v) < below) for v in vals)
+
+
+def tenths(x):
+    """An angle in tenths of a degree as the restraint file writes it (one decimal)."""
+    return round(float('%.1f' % x) * 10)
+
+
+# Why a dihedral restraint is not written: its range covers the whole circle, or has no width.
+WHOLE = 'the whole circle: restrains nothing'
+NOWIDTH = 'a range of no width (both limits on one angle)'
 
 
 def peaknum(v):
@@ -575,6 +590,11 @@ class Converter:
                 if not fits(1.0e4, lo, hi, w):
                     bad.append((r, 'a limit or weight that no restraint file can hold'))
                     continue
+                # An upper limit whole turns above the lower one (-180 and 180) allows every
+                # angle: the restraint restrains nothing.
+                if tenths(hi) > tenths(lo) and (tenths(hi) - tenths(lo)) % 3600 == 0:
+                    bad.append((r, WHOLE))
+                    continue
                 # The upper limit within one turn above the lower: one turn added or taken
                 # away as written, any number of turns at once.
                 if hi < lo:
@@ -583,11 +603,27 @@ class Converter:
                     hi -= 360.0
                 if hi < lo or hi >= lo + 360.0:
                     hi = lo + (hi - lo) % 360.0
+                # Korva's reader refuses limits that fall on one angle of the circle, and
+                # with them the whole file: decided on the limits as written, to a tenth of a
+                # degree, where a range just short of the whole circle becomes it.
+                if tenths(hi) == tenths(lo):
+                    bad.append((r, NOWIDTH))
+                    continue
+                if tenths(hi) - tenths(lo) >= 3600:
+                    bad.append((r, WHOLE))
+                    continue
                 alts.append((seqc, t, name, lo, hi, w))
             if bad:
                 for r, why in bad:
                     self.refused.append(('dihedral', rid, self.rowtext(r, 4), why))
-                self.count('dihedral restraints refused')
+                # One alternative over the whole circle satisfies the restraint always.
+                kinds = {why for _, why in bad}
+                if kinds == {WHOLE}:
+                    self.count('dihedral restraints left out (the whole circle: no restraint)')
+                elif kinds == {NOWIDTH}:
+                    self.count('dihedral restraints refused (a range of no width)')
+                else:
+                    self.count('dihedral restraints refused')
                 continue
             out.append(alts)
             self.count('dihedral restraints written')

@@ -348,8 +348,9 @@ void putpro(int iu, int list, int form, std::string_view version, bool multiple,
     const std::string& nm = anamo(o.a);
     const std::string& rn = rnum(iar(o.a));
     // A shift or deviation that fills its F8.3 field keeps a blank before it, so that the
-    // line still reads back word by word.
-    line = fmti(o.id, 6) + fmtfapart(o.x, 8, 3) + fmtfapart(o.d, 8, 3) + " " + nm;
+    // line still reads back word by word; one longer than a word of the reader takes the
+    // exponent form, which reads back as written.
+    line = fmti(o.id, 6) + fixed(o.x, 8, 3) + fixed(o.d, 8, 3) + " " + nm;
     line.append(lnam > nm.size() ? lnam - nm.size() : 0, ' ');
     line.append(wres - rn.size(), ' ');
     line += rn;

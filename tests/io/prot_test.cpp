@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -304,6 +305,41 @@ TEST_F(Shifts, FullFieldsStayApartAndReadBack) {
   const std::string before = list();
   ASSERT_EQ(read(testsupport::slurp(dir.file("w.prot"))), "");
   EXPECT_EQ(list(), before);
+}
+
+// A value too long for a word of the reader (20 characters) is written in the exponent form
+// with three significant digits, the one a word still holds whole in fixed form as it is:
+// written, read back and written again, the file is the same and the value kept. A shift
+// beyond 900 ppm marks an atom without a shift and is written back as stored.
+TEST_F(Shifts, TooWideValuesRoundTrip) {
+  seqnc("ALA 1\n");
+  struct {
+    const char *shf, *dev;  // as read first
+    const char* line;       // as written
+    double x, d;            // as read back
+  } cases[] = {
+      {"1e20", "0", "     1  1.00E+20   0.000 HA      1", 1.0e20, 0.0},
+      {"1e300", "0", "     1  1.00+300   0.000 HA      1", 1.0e300, 0.0},
+      {"-1e20", "0", "     1 -1.00E+20   0.000 HA      1", -1.0e20, 0.0},
+      {"123456789012345678", "0", "     1  1.23E+17   0.000 HA      1", 1.23e17, 0.0},
+      {"4.237", "1e20", "     1   4.237  1.00E+20 HA      1", 4.237, 1.0e20},
+      {"4.237", "0.02", "     1   4.237   0.020 HA      1", 4.237, 0.02},
+      // The edges: the field filled, and a word of 20 characters in fixed form.
+      {"9999.999", "0", "     1 9999.999   0.000 HA      1", 9999.999, 0.0},
+      {"1234567890123456", "-999999999999999", "     1 1234567890123456.000 "
+       "-999999999999999.000 HA      1", 1234567890123456.0, -999999999999999.0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(read(std::string("1 ") + c.shf + " " + c.dev + " HA 1\n"), "") << c.shf;
+    const std::string w1 = write();
+    EXPECT_EQ(w1, c.line + std::string("\n")) << c.shf;
+    ASSERT_EQ(read(w1), "") << c.shf;
+    const int ha = atm("HA", "1");
+    EXPECT_EQ(shift(ha, 1), c.x) << c.shf;
+    EXPECT_EQ(dshift(ha, 1), c.d) << c.shf;
+    EXPECT_EQ(iprot(ha, 1), std::abs(c.x) > shfmax ? -1 : 1) << c.shf;
+    EXPECT_EQ(write(), w1) << c.shf;
+  }
 }
 
 // The twenty amino acids with the archive's average shifts and their standard deviations

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Tests of tools/nef2korva.py on a small NEF file written here and on the standard library:
 the atom names a restraint can give, restraints of several assignments, lower limits of 0,
-cis prolines from their shifts, torsion angles, and the rows that cannot be written."""
+cis prolines from their shifts, torsion angles, and the rows that cannot be written.
+
+Usage: nef2korva_test.py [KORVA]: with the program given, the angle files written from
+damaged ranges are read by it as well."""
 
 import os
 import subprocess
@@ -11,7 +14,13 @@ import unittest
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(TOP, 'tools'))
+sys.path.insert(0, os.path.join(TOP, 'tests', 'support'))
 import nef2korva  # noqa: E402
+from pdbreader import run_korva  # noqa: E402
+
+# The program, when given as the first argument: the files written are then read by it.
+KORVA = (os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 and not sys.argv[1].startswith('-')
+         else None)
 
 LIB = nef2korva.readlib(os.path.join(TOP, 'data', 'lib', 'standard.lib'))
 
@@ -219,8 +228,10 @@ class Conversion(unittest.TestCase):
 
 
 class Damaged(unittest.TestCase):
-    def run_on(self, text):
-        """The run of the program on text, and the files then in its folder with their texts."""
+    def run_on(self, text, statements=None):
+        """The run of the program on text, and the files then in its folder with their texts;
+        with statements (and the program Korva given), what Korva prints for them, run in
+        that folder, under the name "korva"."""
         with tempfile.TemporaryDirectory() as d:
             nef = os.path.join(d, 't.nef')
             with open(nef, 'w', encoding='latin-1') as f:
@@ -231,6 +242,10 @@ class Damaged(unittest.TestCase):
             for name in sorted(os.listdir(d)):
                 with open(os.path.join(d, name), encoding='latin-1') as f:
                     files[name] = f.read()
+            if statements and KORVA and r.returncode == 0:
+                k = run_korva(KORVA, TOP, statements, d)
+                self.assertIsNotNone(k, 'korva failed or reported an error')
+                files['korva'] = k.stdout
             return r, files
 
     def test_numbers_out_of_range(self):
@@ -277,6 +292,50 @@ class Damaged(unittest.TestCase):
         self.assertEqual([l.split()[1] for l in files['t.seq'].splitlines()],
                          ['1', '2', '3', '4', '5', '6', '7'])
         self.assertNotIn('-4.00', files['t.upl'])
+
+    def test_angle_ranges_korva_cannot_hold(self):
+        # The first dihedral restraint (LEU 2 PHI, -90 .. -30, target -60) given a range over
+        # the whole circle (left out: it restrains nothing) or one of no width (refused:
+        # Korva's reader refuses it, and the whole file with it), decided on the limits as
+        # written to a tenth of a degree. The restraint of VAL 5 alone is written, and Korva
+        # reads it. Limits 0.1 degrees apart, or just short of the whole circle, are written.
+        row = '-60.0 0.0 -90.0 -30.0 PHI'
+        whole = nef2korva.WHOLE
+        none = nef2korva.NOWIDTH
+        # (target, uncertainty, lower, upper; the reason, or the limits as written)
+        cases = [('-60.0', '0.0', '-180', '180', whole),      # the whole circle
+                 ('-60.0', '0.0', '0', '720', whole),         # two turns
+                 ('-60.0', '0.0', '-180', '179.96', whole),   # written -180.0 180.0
+                 ('-60.0', '0.0', '50', '50', none),          # equal limits
+                 ('-137', '0', '.', '.', none),               # a target with uncertainty 0
+                 ('-137', '0', '-90.0', '.', none),           # one limit only: the target
+                 ('-60.0', '0.0', '180', '-180', none),       # a turn downwards
+                 ('-60.0', '0.0', '50', '50.04', none),       # written 50.0 50.0
+                 ('-60.0', '0.0', '50', '50.1', ('50.0', '50.1')),
+                 ('-60.0', '0.0', '-180', '179.9', ('-180.0', '179.9')),
+                 ('-137', '180', '.', '.', whole)]            # target and uncertainty 180
+        for v, u, lo, hi, want in cases:
+            with self.subTest(target=v, uncertainty=u, lower=lo, upper=hi):
+                text = NEF.replace(row, '%s %s %s %s PHI' % (v, u, lo, hi), 1)
+                r, files = self.run_on(text, ['read seq t', 'read aco t',
+                                              'print "torsion-angle restraints: ${naco}"'])
+                self.assertEqual(r.returncode, 0, r.stderr)
+                lines = [l.split() for l in files['t.aco'].splitlines()]
+                if isinstance(want, tuple):
+                    self.assertEqual(lines[0], ['2', 'LEU', 'PHI', want[0], want[1]])
+                    self.assertIn('     3 rows not written:\n', r.stdout)
+                    naco = 2
+                else:
+                    self.assertEqual(lines, [['5', 'VAL', 'PSI', '115.0', '195.0']])
+                    self.assertIn('     4 rows not written:\n', r.stdout)
+                    self.assertIn('  dihedral 1: 1 MET C 2 LEU N 2 LEU CA 2 LEU C: %s\n' % want,
+                                  r.stdout)
+                    key = ('dihedral restraints left out (the whole circle: no restraint)'
+                           if want == whole else 'dihedral restraints refused (a range of no width)')
+                    self.assertIn('     1 %s\n' % key, r.stdout)
+                    naco = 1
+                if KORVA:
+                    self.assertIn('torsion-angle restraints: %d\n' % naco, files['korva'])
 
     def test_inputs_that_are_no_regular_files(self):
         # A device, a FIFO without a writer, a directory, and a library cut after its first
