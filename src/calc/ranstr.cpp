@@ -27,8 +27,7 @@ void ranstr(std::string_view, const Array<std::string>& in, int nin) {
   const long long s0 = std::llabs(static_cast<long long>(havpar("seed") ? iparam("seed") : iseed));
   const int s = static_cast<int>(std::min<long long>(s0, INT_MAX));
   iseed = -s;
-  for (int d = -6; d <= -1; ++d) dval(d) = 0.0;
-  dval(0) = 1.0;
+  unitrb();
   for (int d = 1; d <= ndfree; ++d) dval(d) = 6.283185307179586 * ran1(iseed) - 3.141592653589793;
   gener();
   tf = 0.0;

@@ -42,10 +42,7 @@ void copstr(int i, int j) {
   istyp(0) = i0styp;
   fields::copy(strfields, i, j);
   // A structure made current gets unit rigid-body parameters.
-  if (j == 0) {
-    for (int d = -6; d <= -1; ++d) dval(d) = 0.0;
-    dval(0) = 1.0;
-  }
+  if (j == 0) unitrb();
   i0styp = istyp(0);
   tf = target(0);
 }
@@ -54,6 +51,12 @@ void idmap() {
   using namespace korvadata;
   if (ias.size() < na) return;
   for (int a = 1; a <= na; ++a) ias(a) = a;
+}
+
+void unitrb() {
+  using namespace korvadata;
+  for (int d = -6; d <= -1; ++d) dval(d) = 0.0;
+  dval(0) = 1.0;
 }
 
 void stswap() {

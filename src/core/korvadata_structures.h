@@ -48,6 +48,9 @@ void delstr();
 // Makes the swap map of the current structure (block 0 of ias) the identity: every atom
 // stands at its own position.
 void idmap();
+// Gives the current structure unit rigid-body parameters: no rotation (dval(0) = 1, the
+// quaternion's scalar part) and no translation of the whole.
+void unitrb();
 
 // The whole current structure (coordinates 0..na, angles -6..nd, swap map, target value, tf
 // and type) taken aside when the guard is made and put back when it ends, for loops that

@@ -127,13 +127,15 @@ void rdstr(rdstmt& s) {
 
   int line = 0, nmiss = -1, nfree = -1;
   auto readone = [&] {
+    // A structure read from a file takes nothing of an earlier calculation into its slot:
+    // its atoms stand where their names say (the identity swap map), and the whole is
+    // neither rotated nor moved, so that what is read does not depend on what ran before.
+    idmap();
+    unitrb();
     if (ang)
       getang(iuread, tf, line, s.mode);
     else
       getcor(iuread, form, chains, tf, line, s.mode, nmiss, nfree);
-    // A structure read from a file has its atoms where their names say: it takes no swap map
-    // left by an earlier calculation into its slot.
-    idmap();
     return !haverr();
   };
   if (havpar("structure")) {

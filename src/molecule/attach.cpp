@@ -39,8 +39,7 @@ void stdgeo(Array2<double>& std0) {
   const double tf0 = tf;
   const int typ0 = i0styp;
   // The frame of the whole does not matter for the fits: no orientation, no translation.
-  for (int k = -6; k <= -1; ++k) dval(k) = 0.0;
-  dval(0) = 1.0;
+  unitrb();
   i0styp = 1;
   gener();
   alo2l(std0, 3, 0, na, 0, 0);
