@@ -193,7 +193,7 @@ volsigns volsign(const Array<bool>& mask) {
 void sgncal(volsigns& s, int i) {
   const int l = ipkl(i);
   if (!s.ncal.allocated() || l < 1 || l > s.ncal.ubound()) return;
-  if (svol(i, s) > 0.0 && !ondiag(i)) ++s.ncal(l);
+  if (svol(i, s) > 0.0) ++s.ncal(l);
 }
 
 void sgnwrn(const volsigns& s, std::string_view fate) {

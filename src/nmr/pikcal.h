@@ -32,8 +32,9 @@ volsigns volsign(const Array<bool>& mask);
 // 2 no further apart than the larger of tolppm(1) and tolppm(2), raised to the tolerances of
 // its list below 100.
 bool ondiag(int i);
-// Counts the selected peak whose first row is i, calibrated into a limit, in s.ncal when it is
-// one of the peaks of its list's sign (s.nsgn).
+// Counts the selected peak whose first row is i, calibrated into a limit, in s.ncal when its
+// volume has its list's sign: a peak on the diagonal that still gave a limit (two atoms of
+// one position) counts too, so that the warning counts the limits made.
 void sgncal(volsigns& s, int i);
 // One warning for each list calibrated on the magnitudes or with peaks of the other sign,
 // naming the list, its peaks calibrated into a limit (ncal) and its peaks of the other sign;
