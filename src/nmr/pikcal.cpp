@@ -154,12 +154,21 @@ void nocerr(int nocal) {
 
 }  // namespace
 
+bool ondiag(int i) {
+  const int l = ipkl(i);
+  double t = std::max(tolppm(1), tolppm(2));
+  for (int d = 1; d <= 2 && l >= 1 && l <= npkl; ++d)
+    if (tolpkl(d, l) < 100.0) t = std::max(t, tolpkl(d, l));
+  return !(std::abs(ppm(1, i) - ppm(2, i)) > t);
+}
+
 volsigns volsign(const Array<bool>& mask) {
   volsigns s;
   const int nl = std::max(npkl, 1);
   ialo(s.sgn, nl, 0);
-  ialo(s.ncal, nl, 0);
+  ialo(s.nsgn, nl, 0);
   ialo(s.nout, nl, 0);
+  ialo(s.ncal, nl, 0);
   Array<int> npos{"positive_volumes"}, nneg{"negative_volumes"};
   ialo(npos, nl, 0);
   ialo(nneg, nl, 0);
@@ -167,17 +176,24 @@ volsigns volsign(const Array<bool>& mask) {
   nneg.fill(0);
   for (int i = 1; i <= npeaks; ++i) {
     const int l = ipkl(i);
-    if (inpk(i) < 1 || !mask(i) || l < 1 || l > npkl) continue;
+    if (inpk(i) < 1 || !mask(i) || l < 1 || l > npkl || ondiag(i)) continue;
     if (vol(i) > 0.0) ++npos(l);
     if (vol(i) < 0.0) ++nneg(l);
   }
   for (int l = 1; l <= nl; ++l) {
     const bool neg = l <= npkl && nneg(l) > npos(l);
     s.sgn(l) = neg ? -1 : 1;
-    s.ncal(l) = l > npkl ? 0 : neg ? nneg(l) : npos(l);
+    s.nsgn(l) = l > npkl ? 0 : neg ? nneg(l) : npos(l);
     s.nout(l) = l > npkl ? 0 : neg ? npos(l) : nneg(l);
+    s.ncal(l) = 0;
   }
   return s;
+}
+
+void sgncal(volsigns& s, int i) {
+  const int l = ipkl(i);
+  if (!s.ncal.allocated() || l < 1 || l > s.ncal.ubound()) return;
+  if (svol(i, s) > 0.0) ++s.ncal(l);
 }
 
 void sgnwrn(const volsigns& s, std::string_view fate) {
@@ -187,7 +203,9 @@ void sgnwrn(const volsigns& s, std::string_view fate) {
                        : ", " + plural(s.nout(l), "peak") +
                              (s.sgn(l) < 0 ? " with positive volume " : " with negative volume ") +
                              std::string(fate);
-    if (s.sgn(l) < 0 && 10 * s.ncal(l) >= 9 * (s.ncal(l) + s.nout(l)))
+    // The list's sign and its kind come from its peaks off the diagonal; the count of the
+    // calibrated ones is what became of them.
+    if (s.sgn(l) < 0 && 10 * s.nsgn(l) >= 9 * (s.nsgn(l) + s.nout(l)))
       wrnmsg("Peak list " + intp(l) + " has negative volumes: " + plural(s.ncal(l), "peak") +
              " calibrated on the magnitude of the volume" + other + ".");
     else if (s.sgn(l) < 0)
@@ -214,10 +232,7 @@ bool uplok() {
 void pikcal(double weight, bool append, bool simple, const Array<bool>& mask) {
   if (!uplok()) return;
   volsigns sg;
-  if (!simple) {
-    sg = volsign(mask);
-    sgnwrn(sg, "gave no upper limit");
-  }
+  if (!simple) sg = volsign(mask);
   newdco nw(npeaks);
   Array<int> nocal{"no_constant_atom"};
   ialo(nocal, std::max(npeaks, 1), 0);
@@ -232,6 +247,7 @@ void pikcal(double weight, bool append, bool simple, const Array<bool>& mask) {
       continue;
     }
     ++nlim;
+    sgncal(sg, i);
     sum += u;
     if (u == uplval(1)) ++nlo;
     if (u == uplval(nuv)) ++nhi;
@@ -251,6 +267,7 @@ void pikcal(double weight, bool append, bool simple, const Array<bool>& mask) {
     }
   }
   nw.store(append ? ndco : 0);
+  if (!simple) sgnwrn(sg, "gave no upper limit");
   putlin(2, plural(nlim, "upper limit") + " added, " + intp(nlo) + "/" + intp(nhi) +
                 " at lower/upper bound, average " + realf(sum / std::max(nlim, 1), 0, 2) +
                 " A.");
@@ -259,7 +276,7 @@ void pikcal(double weight, bool append, bool simple, const Array<bool>& mask) {
 
 void simcal(double dref, double constant, double exponent, const Array<bool>& mask) {
   if (!uplok()) return;
-  const volsigns sg = volsign(mask);
+  volsigns sg = volsign(mask);
   calcon = 0.0;
   Array<double> v{"v"};
   ralo(v, std::max(npeaks, 1), 0);
@@ -273,38 +290,47 @@ void simcal(double dref, double constant, double exponent, const Array<bool>& ma
   ialo(got, std::max(npkl, 1), 0);
   for (int l = 1; l <= npkl; ++l) {
     got(l) = 0;
-    double t = std::max(tolppm(1), tolppm(2));
-    for (int d = 1; d <= 2; ++d)
-      if (tolpkl(d, l) < 100.0) t = std::max(t, tolpkl(d, l));
     int n = 0, nany = 0;
     for (int i = 1; i <= npeaks; ++i) {
       if (inpk(i) < 1 || !mask(i) || ipkl(i) != l) continue;
       ++nany;
-      if (constant <= 0.0 && !(std::abs(ppm(1, i) - ppm(2, i)) > t)) continue;
+      if (ondiag(i)) continue;
       const double w = svol(i, sg);
       if (w < 0.0) continue;  // the other sign takes no part in the constant
       v(++n) = w;
     }
-    if (n == 0) {
+    if (constant > 0.0) {
+      c(l) = constant;
+      got(l) = nany > 0 ? 3 : 0;
+    } else if (n == 0) {
       got(l) = nany > 0 ? 1 : 0;
-    } else if (constant <= 0.0) {
+    } else {
       rsort(&v(1), &idx(1), n, false);
       c(l) = std::pow(dref, exponent) * v(n / 2 + n % 2);
       // A middle volume of 0 is no constant: every limit would be the lower bound.
       got(l) = c(l) > 0.0 ? 3 : 2;
-    } else {
-      c(l) = constant;
-      got(l) = 3;
     }
   }
+  const double lo = uplval(1), hi = uplval(nuv);
+  int count = 0;
+  for (int i = 1; i <= npeaks; ++i) {
+    if (inpk(i) < 1 || !mask(i)) continue;
+    const int l = ipkl(i);
+    if (l < 1 || l > npkl || got(l) != 3) continue;
+    const double w = svol(i, sg);
+    const double u = w <= 0.0 ? hi : std::max(lo, std::min(std::pow(c(l) / w, 1.0 / exponent), hi));
+    const int last = std::min(i + inpk(i) - 1, npeaks);
+    for (int j = i; j <= last; ++j) pupl(j) = u;
+    sgncal(sg, i);  // a peak of the list's sign has its limit from the constant
+    ++count;
+  }
   // The sign is told for the lists that get a constant; the others keep their limits.
-  volsigns told = sg;
   for (int l = 1; l <= npkl; ++l) {
     if (got(l) == 3) continue;
-    told.sgn(l) = 1;
-    told.nout(l) = 0;
+    sg.sgn(l) = 1;
+    sg.nout(l) = 0;
   }
-  sgnwrn(told, "given the upper bound");
+  sgnwrn(sg, "given the upper bound");
   bool first = true;
   for (int l = 1; l <= npkl; ++l) {
     if (got(l) == 1)
@@ -319,18 +345,6 @@ void simcal(double dref, double constant, double exponent, const Array<bool>& ma
     if (first) calcon = c(l);
     first = false;
     putlin(2, "Calibration constant for peak list " + intp(l) + ": " + reale(c(l), 0, 2));
-  }
-  const double lo = uplval(1), hi = uplval(nuv);
-  int count = 0;
-  for (int i = 1; i <= npeaks; ++i) {
-    if (inpk(i) < 1 || !mask(i)) continue;
-    const int l = ipkl(i);
-    if (l < 1 || l > npkl || got(l) != 3) continue;
-    const double w = svol(i, sg);
-    const double u = w <= 0.0 ? hi : std::max(lo, std::min(std::pow(c(l) / w, 1.0 / exponent), hi));
-    const int last = std::min(i + inpk(i) - 1, npeaks);
-    for (int j = i; j <= last; ++j) pupl(j) = u;
-    ++count;
   }
   putlin(2, "Upper limit set for " + plural(count, "peak") + ".");
 }

@@ -13,21 +13,32 @@ namespace korva {
 bool uplok();
 
 // The sign in which the volumes of each peak list are calibrated, from the first rows of its
-// selected peaks (a zero volume counts for neither sign): the sign of most of them, positive
-// where there are as many of either. A list of mostly negative peaks (a spectrum that records
+// selected peaks off the diagonal (ondiag; a zero volume counts for neither sign): the sign of
+// most of them, positive where there are as many of either. A peak on the diagonal takes no
+// part in simplecal's constant, and the diagonal often has the other sign from the cross peaks
+// (small molecules, ROESY spectra). A list of mostly negative peaks (a spectrum that records
 // its peaks with the opposite sign, as a simultaneous 13C/15N NOESY does for one kind, often
 // with a few noise peaks of the other sign) is calibrated on the magnitudes. The peaks of the
 // other sign are left out of the calibration; the warning (sgnwrn) tells a list that is at
 // least 9 in 10 of one sign from one of truly mixed signs.
 struct volsigns {
   Array<int> sgn{"volume_sign"};        // +1 or -1 per list; none allocated: +1 for all
-  Array<int> ncal{"calibrated_peaks"};  // peaks of the calibrated sign per list
-  Array<int> nout{"other_sign_peaks"};  // peaks of the other sign per list
+  Array<int> nsgn{"signed_peaks"};      // peaks off the diagonal of the list's sign per list
+  Array<int> nout{"other_sign_peaks"};  // peaks off the diagonal of the other sign per list
+  Array<int> ncal{"calibrated_peaks"};  // of the nsgn peaks, those calibrated into a limit
 };
 volsigns volsign(const Array<bool>& mask);
+// Whether the peak whose first row is i lies on the diagonal: its shifts in dimensions 1 and
+// 2 no further apart than the larger of tolppm(1) and tolppm(2), raised to the tolerances of
+// its list below 100.
+bool ondiag(int i);
+// Counts the selected peak whose first row is i, calibrated into a limit, in s.ncal when its
+// volume has its list's sign: a peak on the diagonal that still gave a limit (two atoms of
+// one position) counts too, so that the warning counts the limits made.
+void sgncal(volsigns& s, int i);
 // One warning for each list calibrated on the magnitudes or with peaks of the other sign,
-// naming the list and its counts; fate says what became of the peaks of the other sign
-// ("gave no upper limit").
+// naming the list, its peaks calibrated into a limit (ncal) and its peaks of the other sign;
+// fate says what became of the latter ("gave no upper limit").
 void sgnwrn(const volsigns& s, std::string_view fate);
 // The volume of row j in the sign of its list: negative for a peak of the other sign.
 double svol(int j, const volsigns& s);
@@ -40,7 +51,8 @@ double svol(int j, const volsigns& s);
 void pikcal(double weight, bool append, bool simple, const Array<bool>& mask);
 // The calibration constant of each peak list (dref^exponent times the median volume in the
 // list's sign of its selected peaks off the diagonal, or constant when positive) for all its
-// atoms, and the upper limits of its selected peaks from their volumes.
+// atoms, and the upper limits of its selected peaks from their volumes. A list whose selected
+// peaks all lie on the diagonal gets no constant without constant.
 void simcal(double dref, double constant, double exponent, const Array<bool>& mask);
 
 }  // namespace korva

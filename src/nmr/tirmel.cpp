@@ -163,7 +163,18 @@ void tirmel(std::string_view, const Array<std::string>& in, int nin) {
   for (int k = 1; k <= nt; ++k)
     r(k) = nuv >= 3 ? uplval(k) : uplval(1) + (k - 1) * (uplval(nuv) - uplval(1)) / 100.0;
   if (!curve(fn, r, f, nt, "Illegal function ")) return;
-  const volsigns sg = volsign(psel);
+  volsigns sg = volsign(psel);
+  // Whether row i gives a restraint; a peak is calibrated when one of its rows does.
+  auto gives = [&](int i) { return psel(i) && pair(i) && svol(i, sg) >= 0.0; };
+  for (int i = 1; i <= npeaks; ++i) {
+    if (inpk(i) < 1 || !psel(i)) continue;
+    const int last = std::min(i + inpk(i) - 1, npeaks);
+    for (int j = i; j <= last; ++j) {
+      if (!gives(j)) continue;
+      sgncal(sg, i);
+      break;
+    }
+  }
   sgnwrn(sg, "gave no upper limit");
   int add = 0;
   for (int i = 1; i <= npeaks; ++i) add += psel(i) && pair(i) ? 1 : 0;
@@ -173,7 +184,7 @@ void tirmel(std::string_view, const Array<std::string>& in, int nin) {
   double vmax = 0.0, sum = 0.0;
   const int base = ndco;
   for (int i = 1; i <= npeaks; ++i) {
-    if (!psel(i) || !pair(i) || svol(i, sg) < 0.0) continue;
+    if (!gives(i)) continue;
     const double v = nvol(i, sg);
     vmax = std::max(vmax, v);
     const int k = index(v, f, nt);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -246,6 +247,96 @@ TEST_F(PikcalTest, SignRuleOfTheList) {
     const std::string wc = warning("gave no upper limit");
     EXPECT_EQ(cal.substr(0, wc.size()), wc) << id << "\n" << cal;
     EXPECT_EQ(cal.find("WARNING", wc.size()), std::string::npos) << id << "\n" << cal;
+  }
+}
+
+// Only the peaks off the diagonal decide a list's sign, and the warning counts those of them
+// calibrated into a limit: a diagonal peak (shifts 8.3/8.3, an atom with itself) of either
+// sign beside the cross peaks (8.0/4.0) changes neither the constant, nor the limits, nor the
+// warning; simplecal sets the limit of every peak of the list's sign from the constant, while
+// calibrate gives none to a peak with an alternative that pairs an atom with itself.
+TEST_F(PikcalTest, PeaksOffTheDiagonalDecideTheSign) {
+  const int h = at("H", 1), ha = at("HA", 3), hv = at("H", 3);
+  struct cse {
+    std::string id;
+    std::vector<double> cross;  // the volumes of the cross peaks, in units of 1E4
+    int self;                   // of these, the first self pair an alternative with H 1 alone
+    int ndiag;                  // diagonal peaks, of volume diag 1E6
+    double diag;
+    int sign;
+    double mid;               // the middle volume of the calibrated peaks, in units of 1E4
+    int nlim;                 // the limits that calibrate writes
+    std::string sim, cal;     // the sign warnings of simplecal and calibrate, "" for none
+  };
+  const std::string lst = "*** WARNING: Peak list 1 has ";
+  const std::string mag = " calibrated on the magnitude of the volume";
+  const std::string sw = "*** WARNING: No calibration constant for peak list 1: its selected "
+                         "peaks lie on the diagonal; their upper limits are unchanged.\n";
+  for (const cse& c : std::vector<cse>{
+           {"negative cross, positive diagonal", {-1, -2, -3, -4}, 0, 5, 50.0, -1, 2.0, 4,
+            lst + "negative volumes: 4 peaks" + mag + ".\n",
+            lst + "negative volumes: 4 peaks" + mag + ".\n"},
+           {"positive cross, negative diagonal", {1, 2, 3}, 0, 4, -50.0, 1, 2.0, 3, "", ""},
+           {"one positive cross peak beside the diagonal", {-1, -2, -3, 4}, 0, 9, 50.0, -1,
+            2.0, 3,
+            lst + "volumes of both signs: 3 peaks with negative volume" + mag +
+                ", 1 peak with positive volume given the upper bound.\n",
+            lst + "volumes of both signs: 3 peaks with negative volume" + mag +
+                ", 1 peak with positive volume gave no upper limit.\n"},
+           {"a self pair of the calibrated sign", {-1, -2, -3, 4}, 1, 0, 0.0, -1, 2.0, 2,
+            lst + "volumes of both signs: 3 peaks with negative volume" + mag +
+                ", 1 peak with positive volume given the upper bound.\n",
+            lst + "volumes of both signs: 2 peaks with negative volume" + mag +
+                ", 1 peak with positive volume gave no upper limit.\n"},
+           {"all on the diagonal", {}, 0, 3, -50.0, 1, 0.0, 0, sw, ""}}) {
+    npeaks = 0;
+    int k = 0;
+    for (double v : c.cross) {
+      ++k;
+      if (k <= c.self) {
+        peak(k, 1.0e4 * v, {{h, ha}, {h, h}}, {0.5, 0.5});
+      } else {
+        peak(k, 1.0e4 * v, {{hv, ha}}, {1.0});
+      }
+    }
+    const int ncross = npeaks;
+    for (int d = 1; d <= c.ndiag; ++d) peak(++k, 1.0e6 * c.diag, {{h, h}}, {1.0});
+    for (int i = 1; i <= npeaks; ++i) {
+      ppm(1, i) = i <= ncross ? 8.0 : 8.3;
+      ppm(2, i) = i <= ncross ? 4.0 : 8.3;
+      pupl(i) = 4.5;
+    }
+    testsupport::capture cap;
+    simcal(3.8, -1.0, 6.0, all());
+    const std::string sim = cap.stop();
+    const double want = std::pow(3.8, 6.0) * c.mid * 1.0e4;
+    EXPECT_NEAR(calcon, want, 1e-9 * want) << c.id;
+    EXPECT_EQ(sim.substr(0, c.sim.size()), c.sim) << c.id << "\n" << sim;
+    EXPECT_EQ(sim.find("WARNING", c.sim.size()), std::string::npos) << c.id << "\n" << sim;
+    // Every peak of the list's sign gets its limit from the constant, the others the upper
+    // bound; without a constant the limits stay.
+    for (int i = 1; i <= npeaks; ++i) {
+      if (inpk(i) < 1) continue;
+      const double w = c.sign * vol(i);
+      const double u = c.mid == 0.0 ? 4.5
+                       : w > 0.0    ? std::clamp(3.8 * std::pow(c.mid * 1.0e4 / w, 1.0 / 6.0),
+                                                 2.4, 5.5)
+                                    : 5.5;
+      EXPECT_NEAR(pupl(i), u, 1e-9) << c.id << " row " << i;
+    }
+    for (int a = 1; a <= na; ++a) acal(a, 1) = 1.0e6;
+    testsupport::capture cap2;
+    pikcal(1.0, false, false, all());
+    const std::string cal = cap2.stop();
+    EXPECT_FALSE(haverr()) << c.id;
+    // The limits and the count of the warning: the cross peaks of the list's sign without a
+    // self pair.
+    int nlim = 0;
+    for (int e = 1; e <= ndco; ++e) nlim += indco(e) >= 1 ? 1 : 0;
+    EXPECT_EQ(nlim, c.nlim) << c.id;
+    for (int e = 1; e <= ndco; ++e) EXPECT_LE(idcpk(e), ncross) << c.id;
+    EXPECT_EQ(cal.substr(0, c.cal.size()), c.cal) << c.id << "\n" << cal;
+    EXPECT_EQ(cal.find("WARNING", c.cal.size()), std::string::npos) << c.id << "\n" << cal;
   }
 }
 
