@@ -17,6 +17,7 @@
 #include "base/ossvc.h"
 #include "base/text.h"
 #include "core/korvadata.h"
+#include "csassign/assigndata.h"
 #include "nmr/peaks.h"
 #include "noeassign/assnoe.h"
 
@@ -141,12 +142,17 @@ TEST_F(Assign2lojTest, WithTheReferenceBundle) {
 // before their first block is taken (here the share of a process among a million on the
 // machine, some tens of kilobytes): the error names them, and the peak table is the one
 // before the command, with the upper limits and volumes that the elastic step (structures,
-// violation=, elasticity= and changevol) had changed. Without the network (pathlength=0)
-// there are no such tables and the command runs.
+// violation=, elasticity= and changevol) had changed. The rows being the ones the command
+// found, their change stamp and the name of their last change are those it found: a
+// write-back of the chemical-shift assignment whose row map was made before the command
+// still takes the rows for its own. Without the network (pathlength=0) there are no such
+// tables and the command runs.
 TEST_F(Assign2lojTest, PathsThatWouldNotFitAreRefusedAndLeaveTheTable) {
   load(true);
   ASSERT_FALSE(HasFatalFailure());
   const auto before = table();
+  const int stamp = pkstamp;
+  const std::string what = pkwhat;
   std::vector<double> upl, vl;
   std::vector<int> lists;
   for (int r = 1; r <= npeaks; ++r)
@@ -165,6 +171,22 @@ TEST_F(Assign2lojTest, PathsThatWouldNotFitAreRefusedAndLeaveTheTable) {
   for (int r = 1; r <= npeaks; ++r) {
     EXPECT_EQ(pupl(r), upl[r - 1]) << r;
     EXPECT_EQ(vol(r), vl[r - 1]) << r;
+  }
+  EXPECT_EQ(pkstamp, stamp);
+  EXPECT_EQ(pkwhat, what);
+  {
+    // A write-back of no spectrum: its map made at the stamp before the command, every row
+    // of none, which it keeps as it is.
+    assigndata_class::assigndata data;
+    data.spectra.pkstamp = stamp;
+    clrerr();
+    testsupport::capture cap;
+    assigndata_class::set_ipa(data);
+    const std::string wb = cap.stop();
+    EXPECT_FALSE(haverr()) << wb;
+    EXPECT_EQ(wb.find("have been changed"), std::string::npos) << wb;
+    EXPECT_TRUE(table() == before);
+    assigndata_class::del_assigndata(data);
   }
   const std::string plain = cmd("assign violation=0.5 elasticity=1.0..1.25 changevol pathlength=0");
   EXPECT_FALSE(haverr()) << plain.substr(0, 2000);
