@@ -80,7 +80,9 @@ inline constinit double calcon = 0.0;  // calibration constant of the last calib
 // The change stamp of the peak rows: raised by every change that adds, removes, moves or
 // reorders rows (not by a change of the fields within a row) and never lowered, not even by
 // a reset, so that whoever keeps row numbers from one command to another can tell that they
-// may no longer name the same peaks. The row routines below raise it themselves, whenever
+// may no longer name the same peaks. The one exception is an action that puts every row back
+// as it found it (pikput): it puts the stamp back too, since no one can have taken the stamp
+// of the rows it had in between. The row routines below raise it themselves, whenever
 // they add, cut or move a row. pkwhat names the change that raised it last: pkact, the name
 // that the running action gave its change (pikchg).
 inline constinit int pkstamp = 0;
@@ -126,6 +128,20 @@ inline void pikup() {
 inline void pikmov(std::string_view what) {
   pikchg(what);
   pikup();
+}
+// The change stamp of the peak rows and the names of the change that raised it last and of
+// the running action's change, as an action found them (pikget). An action that gives up
+// and puts every row back as it was puts these back too (pikput), so that the keepers of
+// row numbers take the rows as unchanged, which they are.
+struct pikmark {
+  int stamp = 0;
+  std::string what, act;
+};
+inline pikmark pikget() { return {korvadata::pkstamp, korvadata::pkwhat, korvadata::pkact}; }
+inline void pikput(const pikmark& m) {
+  korvadata::pkstamp = m.stamp;
+  korvadata::pkwhat = m.what;
+  korvadata::pkact = m.act;
 }
 
 }  // namespace korva

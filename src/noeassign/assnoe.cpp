@@ -600,6 +600,8 @@ void assnoe(std::string_view, const Array<std::string>& in, int nin) {
     ralo(c->dev, std::max(na, 1), 0);
     lalo(c->live, std::max(na, 1), 0);
   }
+  // The stamp of the rows as the command found them, for a command that gives up below.
+  const pikmark found = pikget();
   w.nold = npeaks;
   ralo(w.uplold, std::max(npeaks, 1), 0);
   ralo(w.volold, std::max(npeaks, 1), 0);
@@ -642,8 +644,7 @@ void assnoe(std::string_view, const Array<std::string>& in, int nin) {
   if (!assnet(w)) {
     // Paths that would not fit into memory, or an edge end that cannot be resolved: the
     // table as it was before the command, with the upper limits and volumes that the
-    // elastic step changed.
-    pikmov("assign");
+    // elastic step changed, and so the stamp as it was: the rows are the ones it named.
     for (int i = 1; i <= nold; ++i) {
       coppik(nnew + i, i);
       pupl(i) = w.uplold(i);
@@ -652,6 +653,7 @@ void assnoe(std::string_view, const Array<std::string>& in, int nin) {
     npeaks = nold;
     alopik(npeaks, 0);
     pikpoi();
+    pikput(found);
     return;
   }
   assitr(w);

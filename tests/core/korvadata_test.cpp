@@ -390,14 +390,20 @@ const groupcase peakcases[] = {
        EXPECT_EQ(r.intread, 0.0);
        EXPECT_EQ(r.flag0, 0);
      }},
-    {"coppik copies every field of a row, its record included",
+    {"coppik copies every field of a row, its record included, and raises the stamp",
      [] {
        alopik(3, 0);
        fillpik(1);
        fillpik(3);
+       const int stamp = pkstamp;
        coppik(1, 3);
        samepik(1, 3);
        EXPECT_EQ(vol(1), 1.0e6 + 1);
+       // Row 3 names another peak now; a row copied onto itself moves nothing.
+       EXPECT_GT(pkstamp, stamp);
+       const int moved = pkstamp;
+       coppik(2, 2);
+       EXPECT_EQ(pkstamp, moved);
      }},
     {"the first list starts empty, the second with the shifts of the first",
      [] {

@@ -2,7 +2,8 @@
 // that adds, removes or moves rows raises it under its own name, and the actions that leave
 // the rows where they were leave it alone, so that whoever keeps row numbers can trust it.
 // The statements run through the statement table on the lists of tests/scripts/nmr: the
-// five residues of nmr.seq, the two models of mk.pdb with the shifts of mk.prot.
+// five residues of nmr.seq, the two models of mk.pdb with the shifts of mk.prot; the
+// write-back of the chemical-shift assignment on the three-peak spectrum of tests/data/csa.
 #include "nmr/peaks.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ namespace {
 using namespace korvadata;
 
 const std::string dir = KORVA_SOURCE_DIR "/tests/scripts/nmr/";
+#define CSA KORVA_SOURCE_DIR "/tests/data/csa/"
 
 class PeakRows : public ::testing::Test {
  protected:
@@ -85,6 +87,15 @@ TEST_F(PeakRows, StampRisesWithTheActionsThatMoveRows) {
   const std::vector<std::string> uniq = {"read seq nmr", "read prot mk", "read peaks uniq"};
   const std::vector<std::string> both = {"read seq nmr", "read peaks hsqc",
                                          "read peaks noesy append"};
+  // An assignment of the spectrum csa (HSQC, 3 peaks of the three residues of tiny.seq)
+  // made and to be written into its rows; the library of the fixture replaces the standard
+  // one, so these cases come last.
+  std::filesystem::copy_file(CSA "hsqc.peaks", "csa.peaks");
+  const std::vector<std::string> csa = {
+      "read lib " CSA "tiny.lib",        "read seq " CSA "tiny",
+      "read peaks csa",                  "spectrum csa type=HSQC",
+      "assigncs init eval population=4", "read prot " CSA "ref reference",
+      "assigncs initdata",               "assigncs localopt localit=200"};
   struct cse {
     std::vector<std::string> lists;
     std::string action;
@@ -104,6 +115,7 @@ TEST_F(PeakRows, StampRisesWithTheActionsThatMoveRows) {
       {frame, "read peaks uniq", "read peaks"},
       {frame, "read peaks uniq append", "read peaks"},
       {frame, "read seq nmr", "new molecule"},
+      {frame, "assign", "assign"},
       // The rows stay where they were.
       {frame, "peaks set volume=volume*2 number=number+10", nullptr},
       {frame, "peaks select selection=\"index=1..2 **\"", nullptr},
@@ -116,6 +128,7 @@ TEST_F(PeakRows, StampRisesWithTheActionsThatMoveRows) {
       {frame, "peaks calibrate", nullptr},
       {frame, "write peaks out", nullptr},
       {frame, "read peaks empty append", nullptr},
+      {csa, "assigncs assignlist", "assigncs assignlist"},
   };
   for (const cse& c : cases) {
     for (const std::string& s : c.lists) ASSERT_TRUE(stmt(s)) << s << "\n" << out;

@@ -2,9 +2,12 @@
 // calibrated by peaks simplecal, without structures and with the reference bundle. The final
 // table keeps volume contributions that sum to 1 per peak and final probabilities in 0..1,
 // the comparison accounts for every selected peak, and a second identical run gives the same
-// table.
+// table. The run without structures pins its figures: the peaks assigned and the limits that
+// peaks calibrate makes of them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -17,6 +20,7 @@
 #include "base/ossvc.h"
 #include "base/text.h"
 #include "core/korvadata.h"
+#include "csassign/assigndata.h"
 #include "nmr/peaks.h"
 #include "noeassign/assnoe.h"
 
@@ -38,9 +42,10 @@ class Assign2lojTest : public testsupport::libdir {
   void SetUp() override {
     testsupport::libdir::SetUp();
     if (HasFatalFailure()) return;
-    // The default tolerances of the system variable "tolerance", whatever earlier tests left.
-    ralo(tolppm, 8, 0);
-    tolppm.fill(0.02);
+    // The default tolerances of the system variable "tolerance" (0.02 ppm for the protons,
+    // 0.4 ppm for the heavy atoms), whatever earlier tests left.
+    ralo(tolppm, ntol, 0);
+    for (int d = 1; d <= ntol; ++d) tolppm(d) = toldef[d - 1];
   }
   // Runs a peaks or assign statement at information level normal; what it printed.
   static std::string cmd(const std::string& stmt) {
@@ -86,8 +91,27 @@ class Assign2lojTest : public testsupport::libdir {
     return t;
   }
 
-  // One assign on freshly read lists; checks the table and the comparison's counts.
-  static std::vector<tabrow> once(bool bundle, const std::string& stmt) {
+  // The distance restraints as one figure: FNV-1a (64 bits) over a line per entry, in their
+  // order, of the residue and library name of each atom and the limit in hundredths of an
+  // Angstrom (0 for a further assignment of an ambiguous restraint). So it changes with the
+  // count, the order, an atom or a limit by 0.01 A, as the written file would (it gives the
+  // limits with two decimals), but not with the form of the file or the names it is written
+  // under.
+  static std::uint64_t limsum() {
+    std::uint64_t h = 14695981039346656037ull;
+    for (int i = 1; i <= ndco; ++i) {
+      std::string s;
+      for (int k = 1; k <= 2; ++k)
+        s += std::to_string(iar(idcoa(k, i))) + " " + anaml(idcoa(k, i)) + " ";
+      s += std::to_string(std::lround(100.0 * dco(i))) + "\n";
+      for (const unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    }
+    return h;
+  }
+
+  // One assign on freshly read lists; checks the table and the comparison's counts, and
+  // gives the peaks assigned in assigned.
+  static std::vector<tabrow> once(bool bundle, const std::string& stmt, int* assigned = nullptr) {
     load(bundle);
     const std::string out = cmd(stmt);
     EXPECT_FALSE(haverr()) << out.substr(0, 2000);
@@ -106,6 +130,7 @@ class Assign2lojTest : public testsupport::libdir {
     const int un = count(out, "  unassigned                             :");
     EXPECT_EQ(sel, 2727);
     EXPECT_EQ(as + un, sel);
+    if (assigned) *assigned = as;
     const int np = count(out, "    without assignment possibility       :");
     const int v1 = count(out, "    with violation below 0.5 A           :");
     const int v2 = count(out, "    with violation between 0.5 and 3.0 A :");
@@ -125,8 +150,22 @@ class Assign2lojTest : public testsupport::libdir {
   }
 };
 
+// The first run's figures are those of the present build, which they pin: a change of the
+// network stage (the support paths, their bits and weights, the iterations) that changes
+// what it assigns shows in one of them. Of the 2727 selected peaks 2675 are assigned; peaks
+// calibrate makes 2357 upper limits of them with 5935 assignments, the lines of the file
+// write upl writes, and the checksum limsum is the one of those lines read back by its rule.
 TEST_F(Assign2lojTest, WithoutStructures) {
-  const auto t1 = once(false, "assign");
+  int assigned = 0;
+  const auto t1 = once(false, "assign", &assigned);
+  EXPECT_EQ(assigned, 2675);
+  const std::string cal = cmd("peaks calibrate");
+  ASSERT_FALSE(haverr()) << cal;
+  int limits = 0;
+  for (int i = 1; i <= ndco; ++i) limits += dco(i) != 0.0 ? 1 : 0;
+  EXPECT_EQ(limits, 2357);
+  EXPECT_EQ(ndco, 5935);
+  EXPECT_EQ(limsum(), 12256699927444464630ull);
   const auto t2 = once(false, "assign");
   EXPECT_TRUE(t1 == t2);
 }
@@ -141,12 +180,17 @@ TEST_F(Assign2lojTest, WithTheReferenceBundle) {
 // before their first block is taken (here the share of a process among a million on the
 // machine, some tens of kilobytes): the error names them, and the peak table is the one
 // before the command, with the upper limits and volumes that the elastic step (structures,
-// violation=, elasticity= and changevol) had changed. Without the network (pathlength=0)
-// there are no such tables and the command runs.
+// violation=, elasticity= and changevol) had changed. The rows being the ones the command
+// found, their change stamp and the name of their last change are those it found: a
+// write-back of the chemical-shift assignment whose row map was made before the command
+// still takes the rows for its own. Without the network (pathlength=0) there are no such
+// tables and the command runs.
 TEST_F(Assign2lojTest, PathsThatWouldNotFitAreRefusedAndLeaveTheTable) {
   load(true);
   ASSERT_FALSE(HasFatalFailure());
   const auto before = table();
+  const int stamp = pkstamp;
+  const std::string what = pkwhat;
   std::vector<double> upl, vl;
   std::vector<int> lists;
   for (int r = 1; r <= npeaks; ++r)
@@ -165,6 +209,22 @@ TEST_F(Assign2lojTest, PathsThatWouldNotFitAreRefusedAndLeaveTheTable) {
   for (int r = 1; r <= npeaks; ++r) {
     EXPECT_EQ(pupl(r), upl[r - 1]) << r;
     EXPECT_EQ(vol(r), vl[r - 1]) << r;
+  }
+  EXPECT_EQ(pkstamp, stamp);
+  EXPECT_EQ(pkwhat, what);
+  {
+    // A write-back of no spectrum: its map made at the stamp before the command, every row
+    // of none, which it keeps as it is.
+    assigndata_class::assigndata data;
+    data.spectra.pkstamp = stamp;
+    clrerr();
+    testsupport::capture cap;
+    assigndata_class::set_ipa(data);
+    const std::string wb = cap.stop();
+    EXPECT_FALSE(haverr()) << wb;
+    EXPECT_EQ(wb.find("have been changed"), std::string::npos) << wb;
+    EXPECT_TRUE(table() == before);
+    assigndata_class::del_assigndata(data);
   }
   const std::string plain = cmd("assign violation=0.5 elasticity=1.0..1.25 changevol pathlength=0");
   EXPECT_FALSE(haverr()) << plain.substr(0, 2000);
