@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/msg.h"
+#include "base/msgdata.h"
 #include "base/ossvc.h"
 #include "base/printarg.h"
 
@@ -15,7 +16,10 @@ constexpr const char* nofit = "the tables would not fit into memory";
 
 const char* cntbound(double count, double bytes, double steps) {
   if (!(count <= static_cast<double>(INT_MAX))) return "more items than can be numbered";
-  if (count * bytes > memsize()) return nofit;
+  // Outside a parallel loop every process of the group decides alike, on the least memory
+  // of the group; in a parallel loop each process decides for itself on its own.
+  const double cap = msgdata::iploop == 0 ? memgrp() : memsize();
+  if (count * bytes > cap) return nofit;
   if (count * steps > maxwork) return "the statement would not end in reasonable time";
   return nullptr;
 }

@@ -204,39 +204,42 @@ void common(const netpaths& g, int a, int b, F visit) {
   }
 }
 
-// Room for one more block of a path table: the path tables, as large as they would then be,
-// must fit into the bytes avail that the process could still take when the search began.
-// The bound is the same on every process of a group that runs the command together, and so
-// is the count at which each table grows, so all refuse alike.
-bool room(const netpaths& g, double more, double avail) {
-  const double bytes =
-      static_cast<double>(g.xlab.capacity()) * static_cast<double>(sizeof(int) + sizeof(double)) +
-      static_cast<double>(g.pwt.capacity()) * static_cast<double>(sizeof(double)) +
-      static_cast<double>(g.pbit.capacity()) * static_cast<double>(sizeof(std::uint64_t)) + more;
+// Room for `more` bytes of a table of the search: a block of a path table, or a list of the
+// paths of a row that must grow. They and a reserve for what the command takes besides until
+// the path tables are released must fit into what the process can still take now (memfree,
+// measured at every admission, so that what the process took since the last one is
+// counted). The bound is the least over a group that runs the command together, and every
+// process grows its tables at the same counts, so all refuse alike.
+bool roomnow(double more, double reserve) {
+  return roomok("support paths", more + reserve, grpmin(memfree()));
+}
+
+// Room for one more block of a path table.
+bool room(const netpaths& g, double more, double reserve) {
   // The paths are counted in an int.
   const double slots = static_cast<double>(g.xlab.capacity() + g.pwt.capacity()) +
                        static_cast<double>(Chunks<double>::block);
   if (!(slots <= static_cast<double>(INT_MAX))) return sizeok("support paths", slots, 0.0);
-  return roomok("support paths", bytes, avail);
+  return roomnow(more, reserve);
 }
 
 // Writes the path tables of the search; a block is added only where there is room for it,
 // else the error is set and the writer refuses everything after.
 struct pathout {
   netpaths& g;
-  double avail;
+  double reserve;
   std::uint64_t word = 0;  // bits not yet stored
   int nw = 0;              // bits in word
   bool ok = true;
   void list(int l, double wt) {
     if (ok && g.xlab.full())
-      ok = room(g, Chunks<int>::blockbytes() + Chunks<double>::blockbytes(), avail);
+      ok = room(g, Chunks<int>::blockbytes() + Chunks<double>::blockbytes(), reserve);
     if (!ok) return;
     g.xlab.push(l);
     g.xwt.push(wt);
   }
   void weight(double wt) {
-    if (ok && g.pwt.full()) ok = room(g, Chunks<double>::blockbytes(), avail);
+    if (ok && g.pwt.full()) ok = room(g, Chunks<double>::blockbytes(), reserve);
     if (ok) g.pwt.push(wt);
   }
   void bit(bool set) {
@@ -246,10 +249,21 @@ struct pathout {
   }
   void flush() {
     if (nw == 0) return;
-    if (ok && g.pbit.full()) ok = room(g, Chunks<std::uint64_t>::blockbytes(), avail);
+    if (ok && g.pbit.full()) ok = room(g, Chunks<std::uint64_t>::blockbytes(), reserve);
     if (ok) g.pbit.push(word);
     word = 0;
     nw = 0;
+  }
+  // Room in the list a of a row for n entries: a list that must grow takes twice as many,
+  // admitted first like a block.
+  template <class T>
+  bool fits(Array<T>& a, int n) {
+    if (ok && n > a.size()) {
+      const int m = std::max(2 * n, 64);
+      ok = roomnow(static_cast<double>(m + 64) * static_cast<double>(sizeof(T)), reserve);
+      if (ok) alo(a, m, 64);
+    }
+    return ok;
   }
 };
 
@@ -304,7 +318,11 @@ bool search(asswork& w, const nearlist& nb) {
   }
   lalo(g.walk, std::max(npeaks, 1), 0);
   g.walk.fill(false);
-  pathout out{g, grpmin(memfree())};
+  // What the command takes besides the tables of the search before they are released: the
+  // normalised weights and the support records of the iterations, and the allocator's and
+  // the messages' share.
+  const double reserve = static_cast<double>(std::max(npeaks, 1)) * 72.0 + 4.0e6;
+  pathout out{g, reserve};
   Array<lpath> dl{"dirpath"}, nl{"nearpath"};
   Array<int> ngrp{"neargrp"}, nord{"nearord"};
   const bool align = w.alignf > 0.0;
@@ -326,7 +344,7 @@ bool search(asswork& w, const nearlist& nb) {
       int nd = 0;
       int kd0 = 0, kd1 = 0;
       endsto(g, a, b, kd0, kd1);
-      for (int k = kd0; k < kd1 && !anchored; ++k) {
+      for (int k = kd0; k < kd1 && !anchored && out.ok; ++k) {
         const int l = g.edlab(k);
         int f = 0;
         if (l < 0) {
@@ -343,14 +361,11 @@ bool search(asswork& w, const nearlist& nb) {
         }
         if (fa || fb) wt = 1.0 - (1.0 - wt) * (1.0 - wt);
         const double v = l > 0 ? wt * w.rowprob(l) : wt;
-        if (v > 0.05) {
-          alo(dl, ++nd, 64);
-          dl(nd) = lpath{l, wt, 0};
-        }
+        if (v > 0.05 && out.fits(dl, nd + 1)) dl(++nd) = lpath{l, wt, 0};
         if (l < 0 && wt > 0.99) anchored = true;
       }
       // Two-edge paths a-c-b: a bit for every pair of ends, a weight for every kept pair.
-      if (!anchored && w.pathl >= 2) {
+      if (!anchored && w.pathl >= 2 && out.ok) {
         g.walk(t) = true;
         g.bbeg(t) = g.nbit;
         g.wbeg(t) = g.pwt.size();
@@ -417,30 +432,26 @@ bool search(asswork& w, const nearlist& nb) {
       }
       // Near-neighbour paths, by ascending group -f.
       int nn = 0;
-      if (!anchored && w.pathl >= 3 && !fa && !fb) {
-        for (int i = nb.nbptr(a - 1) + 1; i <= nb.nbptr(a); ++i)
-          for (int j = nb.nbptr(b - 1) + 1; j <= nb.nbptr(b); ++j) {
+      if (!anchored && w.pathl >= 3 && !fa && !fb && out.ok) {
+        for (int i = nb.nbptr(a - 1) + 1; i <= nb.nbptr(a) && out.ok; ++i)
+          for (int j = nb.nbptr(b - 1) + 1; j <= nb.nbptr(b) && out.ok; ++j) {
             int k0 = 0, k1 = 0;
             endsto(g, nb.nbatm(i), nb.nbatm(j), k0, k1);
-            for (int k = k0; k < k1; ++k) {
+            for (int k = k0; k < k1 && out.ok; ++k) {
               const int l = g.edlab(k);
               if (l <= 0) continue;
               const int f = frow(l);
               if (w.idup(w.rowpk(f)) == dcl) continue;
               const double p = prob2(nb.nbdis(i) + nb.nbdis(j), g.edlen(k), u);
-              if (p * w.rowprob(l) > 0.05) {
-                alo(nl, ++nn, 64);
-                nl(nn) = lpath{l, p, -f};
-              }
+              if (p * w.rowprob(l) > 0.05 && out.fits(nl, nn + 1)) nl(++nn) = lpath{l, p, -f};
             }
           }
-        if (nn > 1) {
-          ialo(ngrp, nn, 64);
-          ialo(nord, nn, 64);
+        if (nn > 1 && out.fits(ngrp, nn) && out.fits(nord, nn)) {
           for (int m = 1; m <= nn; ++m) ngrp(m) = nl(m).grp;
           isort(ngrp.data(), nord.data(), nn, false);
         }
       }
+      if (!out.ok) break;
       g.xbeg(t) = g.xlab.size();
       for (int m = 1; m <= nn; ++m) {
         const lpath& p = nl(nn > 1 ? nord(m) : m);

@@ -8,6 +8,8 @@
 #   # status: S      expected exit status: a number, or "fail" for any non-zero status (default 0)
 #   # timeout: T     seconds before the run is killed (default 60)
 #   # env: NAME=VALUE  an environment variable for the run (after the defaults below)
+#   # env R: NAME=VALUE  an environment variable for process R of a group only (as for a
+#                    process on a host or in a job with other limits than the others)
 #   # order: any     lines of several processes interleave as they arrive, and the prompt
 #                    (written without a line end) joins whichever line comes next: compare
 #                    the non-blank lines, leading blanks removed, as sorted lists
@@ -24,13 +26,14 @@ dir=$(cd "$(dirname "$kor")" && pwd)
 name=$(basename "$kor" .kor)
 out="$dir/$name.out"
 
-np=0; want=0; tmo=60; envs=""; order=""
+np=0; want=0; tmo=60; envs=""; renvs=""; order=""
 while IFS= read -r line; do
   case "$line" in
     "# processes: "*) np=${line#\# processes: } ;;
     "# status: "*) want=${line#\# status: } ;;
     "# timeout: "*) tmo=${line#\# timeout: } ;;
     "# env: "*) envs="$envs ${line#\# env: }" ;;
+    "# env "[0-9]*": "*) r=${line#\# env }; renvs="$renvs ${r%%:*}:${r#*: }" ;;
     "# order: any") order=any ;;
     *) break ;;
   esac
@@ -40,7 +43,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$dir"/. "$work/"
 rm -f "$work"/*.out
-sed -e '/^# processes: /d' -e '/^# status: /d' -e '/^# timeout: /d' -e '/^# env: /d' -e '/^# order: /d' "$kor" > "$work/input.txt"
+sed -e '/^# processes: /d' -e '/^# status: /d' -e '/^# timeout: /d' -e '/^# env: /d' -e '/^# env [0-9]*: /d' -e '/^# order: /d' "$kor" > "$work/input.txt"
 
 export KORVALIB="$top/data"
 export OMPI_MCA_pml=ob1 OMPI_MCA_btl=self,vader OMPI_MCA_ess_singleton_isolated=1
@@ -56,7 +59,21 @@ mkdir -p "$work/tmp"
 export TMPDIR="$work/tmp"
 for e in $envs; do export "$e"; done
 cd "$work"
-if [ "$np" -gt 0 ]; then
+if [ "$np" -gt 0 ] && [ -n "$renvs" ]; then
+  # One application context of one process each, with the variables of that process.
+  set --
+  i=0
+  while [ "$i" -lt "$np" ]; do
+    [ "$i" -gt 0 ] && set -- "$@" :
+    set -- "$@" -np 1
+    for e in $renvs; do
+      [ "${e%%:*}" = "$i" ] && set -- "$@" -x "${e#*:}"
+    done
+    set -- "$@" "$korva"
+    i=$((i + 1))
+  done
+  timeout "$tmo" mpirun "$@" < input.txt > actual.txt 2> stderr.txt
+elif [ "$np" -gt 0 ]; then
   timeout "$tmo" mpirun -np "$np" "$korva" < input.txt > actual.txt 2> stderr.txt
 else
   timeout "$tmo" "$korva" < input.txt > actual.txt 2> stderr.txt
