@@ -99,7 +99,7 @@ Array<cgroup> cgroups(std::string_view root, std::string_view self, double phys)
   // version-2 line "0::PATH" (a hybrid system has both; its version-2 hierarchy then holds
   // no memory controller).
   std::string path;
-  bool v2 = true, v1 = false, found = false;
+  bool v1 = false, found = false;
   std::size_t p = 0;
   while (p < self.size()) {
     std::size_t e = self.find('\n', p);
@@ -119,13 +119,14 @@ Array<cgroup> cgroups(std::string_view root, std::string_view self, double phys)
       q = r + 1;
     }
     if (mem && !v1) {
-      path = at, v1 = true, v2 = false, found = true;
+      path = at, v1 = true, found = true;
     } else if (!v1 && id == "0" && ctl.empty()) {
       path = at, found = true;
     }
   }
   // A text that names no group (no /proc) stands for the root of a version-2 hierarchy.
   if (!found) path = "/";
+  const bool v2 = !v1;
   Array<cgroup> g{"cgroups"};
   alo(g, 0, 0);
   std::string base(rtrim(root));

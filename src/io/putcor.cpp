@@ -141,9 +141,9 @@ namespace {
 // The swap map of the current structure (the identity without one), extended to the carbons
 // of a swapped pair of methyl groups: a carbon whose protons take the positions of protons of
 // another carbon takes that carbon's position, so that the written groups stay whole.
-void swapmap(bool swapped) {
+void swapmap() {
   ialo(posmap, na, 0);
-  const bool have = swapped && ias.size() >= na;
+  const bool have = ias.size() >= na;
   for (int a = 1; a <= na; ++a) posmap(a) = have && ias(a) >= 1 && ias(a) <= na ? ias(a) : a;
   for (int a = 1; a <= na; ++a) {
     const int b = posmap(a);
@@ -159,7 +159,7 @@ void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bo
             bool swapped) {
   // After a structure that could not be written, the others are not written either.
   if (haverr()) return;
-  swapmap(swapped);
+  if (swapped) swapmap();
   ialo(sermap, na, 0);
   int n = 0;
   for (int a = 1; a <= na; ++a) sermap(a) = mask(a) ? ++n : 0;
@@ -171,7 +171,7 @@ void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bo
   for (int a = 1; a <= na; ++a) {
     if (!mask(a)) continue;
     const int r = iar(a);
-    const int p = posmap(a);
+    const int p = swapped ? posmap(a) : a;
     const double c[3] = {coo(1, p), coo(2, p), coo(3, p)};
     // A DG bundle writes one atom set for all its structures; an atom without position in
     // this one keeps its line, with asterisks for the coordinates.

@@ -25,7 +25,7 @@ struct volsigns {
   Array<int> sgn{"volume_sign"};        // +1 or -1 per list; none allocated: +1 for all
   Array<int> nsgn{"signed_peaks"};      // peaks off the diagonal of the list's sign per list
   Array<int> nout{"other_sign_peaks"};  // peaks off the diagonal of the other sign per list
-  Array<int> ncal{"calibrated_peaks"};  // of the nsgn peaks, those calibrated into a limit
+  Array<int> ncal{"calibrated_peaks"};  // peaks of the list's sign calibrated into a limit
 };
 volsigns volsign(const Array<bool>& mask);
 // Whether the peak whose first row is i lies on the diagonal: its shifts in dimensions 1 and

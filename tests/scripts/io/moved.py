@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """moved.py A B: prints how many atoms of the PDB file B lie more than 0.05 A (in x, y or z)
-from the atom of the same residue and name in A, and how many of B are not in A."""
+from the atom of the same model, residue and name in A, and how many of B are not in A."""
 import sys
 
 
 def atoms(path):
-    res = {}
+    res, model = {}, 1
     with open(path) as f:
         for line in f:
+            if line.startswith("MODEL"):
+                model = int(line.split()[1])
             if line.startswith("ATOM"):
-                res[(line[21:27], line[12:16])] = [float(line[c:c + 8]) for c in (30, 38, 46)]
+                res[(model, line[21:27], line[12:16])] = [float(line[c:c + 8]) for c in (30, 38, 46)]
     return res
 
 
