@@ -40,8 +40,9 @@ Rows that are not written: a distance row whose atoms the library lacks, a restr
 a row (the other assignments alone would be stricter than the restraint), a lower limit of 0
 or none (no restraint; a lower-limit file cannot begin with it), an upper limit missing, a
 torsion angle that the library does not have as a free angle of the residue, a torsion-angle
-range over the whole circle (upper limit whole turns above the lower, -180 and 180: it
-restrains nothing, and an OR restraint with such an alternative is left out whole); and rows
+range over the whole circle (upper limit a turn or more above the lower, -180 and 180 or 0
+and 400: it restrains nothing, and an OR restraint with such an alternative is left out
+whole), a target with a negative uncertainty (no range); and rows
 that Korva's readers would refuse: a residue number given twice in the sequence (the first
 stands), a negative upper limit, a torsion-angle range of no width (equal limits, a target
 with the uncertainty 0, or limits a whole number of turns apart downwards, to the tenth of a
@@ -200,9 +201,11 @@ def tenths(x):
     return round(float('%.1f' % x) * 10)
 
 
-# Why a dihedral restraint is not written: its range covers the whole circle, or has no width.
+# Why a dihedral restraint is not written: its range covers the whole circle, has no width, or
+# is given by a negative uncertainty.
 WHOLE = 'the whole circle: restrains nothing'
 NOWIDTH = 'a range of no width (both limits on one angle)'
+NEGUNC = 'a negative uncertainty: no range'
 
 
 def peaknum(v):
@@ -585,23 +588,25 @@ class Converter:
                     if v is None or u is None:
                         bad.append((r, 'no limits'))
                         continue
+                    # The uncertainty is a half-width: a negative one gives no range.
+                    if u < 0.0:
+                        bad.append((r, NEGUNC))
+                        continue
                     lo, hi = v - u, v + u
                 w = num(r.get('weight', '.'))
                 if not fits(1.0e4, lo, hi, w):
                     bad.append((r, 'a limit or weight that no restraint file can hold'))
                     continue
-                # An upper limit whole turns above the lower one (-180 and 180) allows every
-                # angle: the restraint restrains nothing.
-                if tenths(hi) > tenths(lo) and (tenths(hi) - tenths(lo)) % 3600 == 0:
+                # An upper limit a turn or more above the lower one (-180 and 180, 0 and 400)
+                # allows every angle: the restraint restrains nothing.
+                if tenths(hi) - tenths(lo) >= 3600:
                     bad.append((r, WHOLE))
                     continue
-                # The upper limit within one turn above the lower: one turn added or taken
-                # away as written, any number of turns at once.
+                # An upper limit below the lower one: the range runs upwards through 180,
+                # brought within one turn above the lower limit by whole turns.
                 if hi < lo:
                     hi += 360.0
-                elif hi >= lo + 360.0:
-                    hi -= 360.0
-                if hi < lo or hi >= lo + 360.0:
+                if hi < lo:
                     hi = lo + (hi - lo) % 360.0
                 # Korva's reader refuses limits that fall on one angle of the circle, and
                 # with them the whole file: decided on the limits as written, to a tenth of a
@@ -622,6 +627,8 @@ class Converter:
                     self.count('dihedral restraints left out (the whole circle: no restraint)')
                 elif kinds == {NOWIDTH}:
                     self.count('dihedral restraints refused (a range of no width)')
+                elif kinds == {NEGUNC}:
+                    self.count('dihedral restraints refused (a negative uncertainty)')
                 else:
                     self.count('dihedral restraints refused')
                 continue

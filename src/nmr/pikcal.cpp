@@ -162,30 +162,49 @@ bool ondiag(int i) {
   return !(std::abs(ppm(1, i) - ppm(2, i)) > t);
 }
 
+bool atpair(int i) {
+  const int a1 = ipa(1, i), a2 = ipa(2, i);
+  return atomok(a1) && atomok(a2) && a1 != a2;
+}
+
 volsigns volsign(const Array<bool>& mask) {
   volsigns s;
   const int nl = std::max(npkl, 1);
-  ialo(s.sgn, nl, 0);
-  ialo(s.nsgn, nl, 0);
-  ialo(s.nout, nl, 0);
-  ialo(s.ncal, nl, 0);
-  Array<int> npos{"positive_volumes"}, nneg{"negative_volumes"};
-  ialo(npos, nl, 0);
-  ialo(nneg, nl, 0);
+  for (Array<int>* a : {&s.sgn, &s.nsgn, &s.nvout, &s.nout, &s.ncal, &s.nzero}) {
+    ialo(*a, nl, 0);
+    a->fill(0);
+  }
+  // Per list the positive and negative volumes of the peaks off the diagonal and of all.
+  Array2<int> npos{"positive_volumes"}, nneg{"negative_volumes"};
+  ialo2(npos, 2, nl, 0, 0);
+  ialo2(nneg, 2, nl, 0, 0);
   npos.fill(0);
   nneg.fill(0);
   for (int i = 1; i <= npeaks; ++i) {
     const int l = ipkl(i);
-    if (inpk(i) < 1 || !mask(i) || l < 1 || l > npkl || ondiag(i)) continue;
-    if (vol(i) > 0.0) ++npos(l);
-    if (vol(i) < 0.0) ++nneg(l);
+    if (inpk(i) < 1 || !mask(i) || l < 1 || l > npkl) continue;
+    for (int k = ondiag(i) ? 2 : 1; k <= 2; ++k) {
+      if (vol(i) > 0.0) ++npos(k, l);
+      if (vol(i) < 0.0) ++nneg(k, l);
+    }
   }
+  Array<int> vote{"voters"};  // 1: the peaks off the diagonal vote, 2: all of them
+  ialo(vote, nl, 0);
   for (int l = 1; l <= nl; ++l) {
-    const bool neg = l <= npkl && nneg(l) > npos(l);
+    vote(l) = l <= npkl && npos(1, l) + nneg(1, l) == 0 ? 2 : 1;
+    const int k = vote(l);
+    const bool neg = l <= npkl && nneg(k, l) > npos(k, l);
     s.sgn(l) = neg ? -1 : 1;
-    s.nsgn(l) = l > npkl ? 0 : neg ? nneg(l) : npos(l);
-    s.nout(l) = l > npkl ? 0 : neg ? npos(l) : nneg(l);
-    s.ncal(l) = 0;
+    if (l > npkl) continue;
+    s.nsgn(l) = neg ? nneg(k, l) : npos(k, l);
+    s.nvout(l) = neg ? npos(k, l) : nneg(k, l);
+  }
+  // The peaks of the other sign that lose a limit by it: the voters and, where only those off
+  // the diagonal vote, the peaks on the diagonal between two different atoms.
+  for (int i = 1; i <= npeaks; ++i) {
+    const int l = ipkl(i);
+    if (inpk(i) < 1 || !mask(i) || l < 1 || l > npkl || !(s.sgn(l) * vol(i) < 0.0)) continue;
+    if (vote(l) == 2 || !ondiag(i) || atpair(i)) ++s.nout(l);
   }
   return s;
 }
@@ -193,19 +212,25 @@ volsigns volsign(const Array<bool>& mask) {
 void sgncal(volsigns& s, int i) {
   const int l = ipkl(i);
   if (!s.ncal.allocated() || l < 1 || l > s.ncal.ubound()) return;
-  if (svol(i, s) > 0.0) ++s.ncal(l);
+  const double v = svol(i, s);
+  if (v > 0.0) ++s.ncal(l);
+  if (v == 0.0) ++s.nzero(l);
 }
 
-void sgnwrn(const volsigns& s, std::string_view fate) {
+void sgnwrn(const volsigns& s, std::string_view fate, std::string_view zfate) {
   for (int l = 1; l <= npkl; ++l) {
-    const std::string other =
-        s.nout(l) == 0 ? std::string()
-                       : ", " + plural(s.nout(l), "peak") +
-                             (s.sgn(l) < 0 ? " with positive volume " : " with negative volume ") +
-                             std::string(fate);
-    // The list's sign and its kind come from its peaks off the diagonal; the count of the
-    // calibrated ones is what became of them.
-    if (s.sgn(l) < 0 && 10 * s.nsgn(l) >= 9 * (s.nsgn(l) + s.nout(l)))
+    // A list of which no peak was calibrated or lost has nothing to tell.
+    if (s.ncal(l) + s.nzero(l) + s.nout(l) == 0) continue;
+    std::string other =
+        s.nzero(l) == 0 ? std::string()
+                        : ", " + plural(s.nzero(l), "peak") + " of volume 0 " + std::string(zfate);
+    if (s.nout(l) > 0)
+      other += ", " + plural(s.nout(l), "peak") +
+               (s.sgn(l) < 0 ? " with positive volume " : " with negative volume ") +
+               std::string(fate);
+    // The list's sign and its kind come from its voting peaks; the count of the calibrated
+    // ones is what became of them.
+    if (s.sgn(l) < 0 && 10 * s.nsgn(l) >= 9 * (s.nsgn(l) + s.nvout(l)))
       wrnmsg("Peak list " + intp(l) + " has negative volumes: " + plural(s.ncal(l), "peak") +
              " calibrated on the magnitude of the volume" + other + ".");
     else if (s.sgn(l) < 0)
@@ -216,6 +241,22 @@ void sgnwrn(const volsigns& s, std::string_view fate) {
       wrnmsg("Peak list " + intp(l) + " has volumes of both signs: " +
              plural(s.ncal(l), "peak") + " with positive volume calibrated" + other + ".");
   }
+}
+
+bool asgwrn(const Array<bool>& mask) {
+  int nsel = 0;
+  for (int i = 1; i <= npeaks; ++i) {
+    if (!mask(i)) continue;
+    if (atpair(i)) return true;
+    if (inpk(i) >= 1) ++nsel;
+  }
+  if (nsel == 0)
+    wrnmsg("No peak is selected.");
+  else
+    wrnmsg(nsel == 1 ? std::string("The selected peak is not assigned to two different atoms.")
+                     : "None of the " + intp(nsel) +
+                           " selected peaks is assigned to two different atoms.");
+  return false;
 }
 
 double svol(int j, const volsigns& s) {
@@ -268,6 +309,7 @@ void pikcal(double weight, bool append, bool simple, const Array<bool>& mask) {
   }
   nw.store(append ? ndco : 0);
   if (!simple) sgnwrn(sg, "gave no upper limit");
+  if (nlim == 0) asgwrn(mask);
   putlin(2, plural(nlim, "upper limit") + " added, " + intp(nlo) + "/" + intp(nhi) +
                 " at lower/upper bound, average " + realf(sum / std::max(nlim, 1), 0, 2) +
                 " A.");

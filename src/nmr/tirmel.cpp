@@ -31,12 +31,6 @@ using namespace korvadata;
 
 constexpr int iuplot = 1;  // unit of the plot script
 
-// Whether row i has two different atoms assigned in dimensions 1 and 2.
-bool pair(int i) {
-  const int a1 = ipa(1, i), a2 = ipa(2, i);
-  return a1 >= 1 && a1 <= na && a2 >= 1 && a2 <= na && a1 != a2;
-}
-
 // The protons of the atom pair of row i; an atom that stands for none counts as one.
 double nprot(int i) {
   return static_cast<double>(std::max(numpro(ipa(1, i)), 1)) * std::max(numpro(ipa(2, i)), 1);
@@ -123,7 +117,7 @@ void plotcv(const std::string& file, const Array<double>& r, const Array<double>
   if (nsstr > 0) {
     for (int i = 1; i <= npeaks; ++i) {
       const double v = svol(i, s);
-      if (!psel(i) || !(v > 0.0) || !pair(i)) continue;
+      if (!psel(i) || !(v > 0.0) || !atpair(i)) continue;
       const int a1 = ipa(1, i), a2 = ipa(2, i);
       double mean = 0.0, sd = 0.0, lo = 0.0, hi = 0.0;
       int m = 0;
@@ -165,7 +159,7 @@ void tirmel(std::string_view, const Array<std::string>& in, int nin) {
   if (!curve(fn, r, f, nt, "Illegal function ")) return;
   volsigns sg = volsign(psel);
   // Whether row i gives a restraint; a peak is calibrated when one of its rows does.
-  auto gives = [&](int i) { return psel(i) && pair(i) && svol(i, sg) >= 0.0; };
+  auto gives = [&](int i) { return psel(i) && atpair(i) && svol(i, sg) >= 0.0; };
   for (int i = 1; i <= npeaks; ++i) {
     if (inpk(i) < 1 || !psel(i)) continue;
     const int last = std::min(i + inpk(i) - 1, npeaks);
@@ -175,9 +169,15 @@ void tirmel(std::string_view, const Array<std::string>& in, int nin) {
       break;
     }
   }
-  sgnwrn(sg, "gave no upper limit");
+  // A peak of volume 0 gets the distance at which the curve reaches 0, the longest one of
+  // the table for a curve that stays above it.
+  const int kz = index(0.0, f, nt);
+  sgnwrn(sg, "gave no upper limit",
+         kz == nt ? std::string("given the upper bound")
+                  : "given the limit " + realf(r(kz), 0, 2) + " A");
+  asgwrn(psel);
   int add = 0;
-  for (int i = 1; i <= npeaks; ++i) add += psel(i) && pair(i) ? 1 : 0;
+  for (int i = 1; i <= npeaks; ++i) add += psel(i) && atpair(i) ? 1 : 0;
   alodco(ndco + add, 0);
   const bool list = inflev() >= 4;
   int nlo = 0, nhi = 0;
@@ -236,7 +236,7 @@ double calsca(std::string_view function, double dave, double vmin, bool& failed)
   int nw = 0;
   double wmax = -1.0;
   for (int i = 1; i <= npeaks; ++i) {
-    if (!psel(i) || !(vol(i) > vmin) || !pair(i) || !(volcon(i) >= vcmin)) continue;
+    if (!psel(i) || !(vol(i) > vmin) || !atpair(i) || !(volcon(i) >= vcmin)) continue;
     w(++nw) = nvol(i, volsigns{});
     wmax = std::max(wmax, w(nw));
   }

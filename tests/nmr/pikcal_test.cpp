@@ -288,7 +288,10 @@ TEST_F(PikcalTest, PeaksOffTheDiagonalDecideTheSign) {
                 ", 1 peak with positive volume given the upper bound.\n",
             lst + "volumes of both signs: 2 peaks with negative volume" + mag +
                 ", 1 peak with positive volume gave no upper limit.\n"},
-           {"all on the diagonal", {}, 0, 3, -50.0, 1, 0.0, 0, sw, ""}}) {
+           // No peak off the diagonal: all vote, and the list is negative, but its peaks
+           // pair atoms with themselves and give no limit.
+           {"all on the diagonal", {}, 0, 3, -50.0, -1, 0.0, 0, sw,
+            "*** WARNING: None of the 3 selected peaks is assigned to two different atoms.\n"}}) {
     npeaks = 0;
     int k = 0;
     for (double v : c.cross) {
@@ -337,6 +340,62 @@ TEST_F(PikcalTest, PeaksOffTheDiagonalDecideTheSign) {
     for (int e = 1; e <= ndco; ++e) EXPECT_LE(idcpk(e), ncross) << c.id;
     EXPECT_EQ(cal.substr(0, c.cal.size()), c.cal) << c.id << "\n" << cal;
     EXPECT_EQ(cal.find("WARNING", c.cal.size()), std::string::npos) << c.id << "\n" << cal;
+  }
+}
+
+// A list whose selected peaks all lie on the diagonal by the tolerance (cross peaks at
+// 8.0/4.0 with a tolerance of 5 ppm) is decided by all of them and keeps its sign; a peak of
+// the other sign on the diagonal between two different atoms loses its limit and is counted,
+// one between an atom and itself is not; a peak of volume 0 is named apart with the upper
+// bound it gets. The warning's counts and the limits written agree.
+TEST_F(PikcalTest, SignWarningCountsEveryPeakThatGivesOrLosesALimit) {
+  const int h = at("H", 1), ha = at("HA", 3), hv = at("H", 3);
+  struct cse {
+    std::string id;
+    double tol;                  // tolppm(1) and (2); 0: as they are
+    std::vector<double> cross;   // cross peaks H 3 - HA 3, volumes in units of 1E4
+    std::vector<double> dpair;   // diagonal peaks H 1 - H 3 at 8.3/8.3
+    std::vector<double> dself;   // diagonal peaks H 1 - H 1 at 8.3/8.3
+    int nlim;
+    std::string cal;  // the warning of calibrate
+  };
+  const std::string lst = "*** WARNING: Peak list 1 has ";
+  const std::string mag = " calibrated on the magnitude of the volume";
+  for (const cse& c : std::vector<cse>{
+           {"no peak off the diagonal", 5.0, {-1, -2, -3, -4}, {}, {}, 4,
+            lst + "negative volumes: 4 peaks" + mag + ".\n"},
+           {"no peak off the diagonal, one of the other sign", 5.0, {-1, -2, -3, -4, 5}, {}, {},
+            4, lst + "volumes of both signs: 4 peaks with negative volume" + mag +
+                   ", 1 peak with positive volume gave no upper limit.\n"},
+           {"a diagonal pair of the other sign", 0.0, {1, 2, 3}, {-5}, {-5}, 3,
+            lst + "volumes of both signs: 3 peaks with positive volume calibrated, 1 peak with "
+                  "negative volume gave no upper limit.\n"},
+           {"a self pair of the other sign alone", 0.0, {1, 2, 3}, {}, {-5, -5}, 3, ""},
+           {"a peak of volume 0", 0.0, {-1, -2, -3, -4, 0}, {}, {}, 5,
+            lst + "negative volumes: 4 peaks" + mag +
+                ", 1 peak of volume 0 given the upper bound.\n"}}) {
+    npeaks = 0;
+    int k = 0;
+    for (double v : c.cross) peak(++k, 1.0e4 * v, {{hv, ha}}, {1.0});
+    const int ncross = npeaks;
+    for (double v : c.dpair) peak(++k, 1.0e4 * v, {{h, hv}}, {1.0});
+    for (double v : c.dself) peak(++k, 1.0e4 * v, {{h, h}}, {1.0});
+    for (int i = 1; i <= npeaks; ++i) {
+      ppm(1, i) = i <= ncross ? 8.0 : 8.3;
+      ppm(2, i) = i <= ncross ? 4.0 : 8.3;
+    }
+    const double t1 = tolppm(1), t2 = tolppm(2);
+    if (c.tol > 0.0) tolppm(1) = tolppm(2) = c.tol;
+    testsupport::capture cap;
+    pikcal(1.0, false, false, all());
+    const std::string cal = cap.stop();
+    tolppm(1) = t1;
+    tolppm(2) = t2;
+    EXPECT_FALSE(haverr()) << c.id;
+    EXPECT_EQ(ndco, c.nlim) << c.id;
+    EXPECT_EQ(cal.substr(0, c.cal.size()), c.cal) << c.id << "\n" << cal;
+    EXPECT_EQ(cal.find("WARNING", c.cal.size()), std::string::npos) << c.id << "\n" << cal;
+    EXPECT_NE(cal.find(std::to_string(c.nlim) + " upper limit"), std::string::npos) << cal;
   }
 }
 

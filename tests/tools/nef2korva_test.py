@@ -295,13 +295,17 @@ class Damaged(unittest.TestCase):
 
     def test_angle_ranges_korva_cannot_hold(self):
         # The first dihedral restraint (LEU 2 PHI, -90 .. -30, target -60) given a range over
-        # the whole circle (left out: it restrains nothing) or one of no width (refused:
+        # the whole circle or more (left out: it restrains nothing), one of no width (refused:
         # Korva's reader refuses it, and the whole file with it), decided on the limits as
         # written to a tenth of a degree. The restraint of VAL 5 alone is written, and Korva
         # reads it. Limits 0.1 degrees apart, or just short of the whole circle, are written.
         row = '-60.0 0.0 -90.0 -30.0 PHI'
         whole = nef2korva.WHOLE
         none = nef2korva.NOWIDTH
+        negu = nef2korva.NEGUNC
+        keys = {whole: 'dihedral restraints left out (the whole circle: no restraint)',
+                none: 'dihedral restraints refused (a range of no width)',
+                negu: 'dihedral restraints refused (a negative uncertainty)'}
         # (target, uncertainty, lower, upper; the reason, or the limits as written)
         cases = [('-60.0', '0.0', '-180', '180', whole),      # the whole circle
                  ('-60.0', '0.0', '0', '720', whole),         # two turns
@@ -313,7 +317,13 @@ class Damaged(unittest.TestCase):
                  ('-60.0', '0.0', '50', '50.04', none),       # written 50.0 50.0
                  ('-60.0', '0.0', '50', '50.1', ('50.0', '50.1')),
                  ('-60.0', '0.0', '-180', '179.9', ('-180.0', '179.9')),
-                 ('-137', '180', '.', '.', whole)]            # target and uncertainty 180
+                 ('-137', '180', '.', '.', whole),            # target and uncertainty 180
+                 ('-60.0', '0.0', '0', '400', whole),         # more than a turn
+                 ('-60.0', '0.0', '-180', '190', whole),
+                 ('-60.0', '0.0', '-90', '300', whole),
+                 ('-60.0', '0.0', '-90', '269.9', ('-90.0', '269.9')),  # just short of it
+                 ('10', '-5', '.', '.', negu),                # a negative uncertainty
+                 ('10', '-5', '-90.0', '.', negu)]
         for v, u, lo, hi, want in cases:
             with self.subTest(target=v, uncertainty=u, lower=lo, upper=hi):
                 text = NEF.replace(row, '%s %s %s %s PHI' % (v, u, lo, hi), 1)
@@ -330,9 +340,7 @@ class Damaged(unittest.TestCase):
                     self.assertIn('     4 rows not written:\n', r.stdout)
                     self.assertIn('  dihedral 1: 1 MET C 2 LEU N 2 LEU CA 2 LEU C: %s\n' % want,
                                   r.stdout)
-                    key = ('dihedral restraints left out (the whole circle: no restraint)'
-                           if want == whole else 'dihedral restraints refused (a range of no width)')
-                    self.assertIn('     1 %s\n' % key, r.stdout)
+                    self.assertIn('     1 %s\n' % keys[want], r.stdout)
                     naco = 1
                 if KORVA:
                     self.assertIn('torsion-angle restraints: %d\n' % naco, files['korva'])
