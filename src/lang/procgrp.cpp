@@ -177,14 +177,18 @@ void inigrp(int& argc, char**& argv) {
     memshare(nhost);
     MPI_Comm_free(&host);
   }
-  // The bound of the shared size checks: the least memory of the group, so that every
-  // process refuses a table alike where one of them could not hold it.
-  double m = memsize();
+  // The bound of the shared size checks: the least memory of the group, and the process
+  // that has it, so that every process refuses a table alike where one of them could not
+  // hold it.
+  struct {
+    double m;
+    int rank;
+  } least{memsize(), rank};
   MPI_Request mq;
-  if (MPI_Iallreduce(MPI_IN_PLACE, &m, 1, MPI_DOUBLE, MPI_MIN, MPI_COMM_WORLD, &mq) ==
+  if (MPI_Iallreduce(MPI_IN_PLACE, &least, 1, MPI_DOUBLE_INT, MPI_MINLOC, MPI_COMM_WORLD, &mq) ==
       MPI_SUCCESS)
     waitfor(mq, MPI_STATUS_IGNORE);
-  memgroup(m);
+  setgrpmem(least.m, grpsize > 1 ? least.rank : -1);
   MPI_Request rq;
   if (MPI_Ibarrier(MPI_COMM_WORLD, &rq) == MPI_SUCCESS) waitfor(rq, MPI_STATUS_IGNORE);
 }

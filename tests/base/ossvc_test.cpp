@@ -88,6 +88,17 @@ TEST(Cgroups, LimitsOfTheOwnGroupAndOfEveryGroupAbove) {
   }
 }
 
+TEST(Grpmem, LeastOfTheGroupAndItsProcess) {
+  EXPECT_EQ(grpmemrank(), -1);
+  EXPECT_EQ(grpmem(), memsize());
+  setgrpmem(5.0e8, 3);
+  EXPECT_EQ(grpmem(), 5.0e8);
+  EXPECT_EQ(grpmemrank(), 3);
+  setgrpmem(-1.0, 3);
+  EXPECT_EQ(grpmem(), memsize());
+  EXPECT_EQ(grpmemrank(), -1);
+}
+
 TEST(Memsize, LeastOfTheSharesAndTheLimits) {
   struct row {
     double phys, cglim;
