@@ -59,18 +59,38 @@ double memleft(const memstate& s);
 struct cgroup {
   std::string dir;
   double limit = nolimit;
-  bool v2 = true;  // memory.max and memory.current, else memory.limit_in_bytes and usage_in_bytes
+  bool v2 = true;  // memory.max, memory.current and memory.stat, else memory.limit_in_bytes,
+                   // memory.usage_in_bytes and memory.stat of version 1
 };
-// The groups of the memory controller under the cgroup mount root (/sys/fs/cgroup) that
-// self, the text of /proc/self/cgroup, names: a version-1 line whose controllers include
-// "memory" (its files under root/memory), else the version-2 line "0::PATH" (a text without
-// either: the version-2 root). Only groups with a limit are given: "max", a limit above
-// phys (the machine's memory) or a file that is missing or cannot be read means none. The
-// process reads its own groups under /sys/fs/cgroup and under the folder that the
-// environment variable KORVA_CGROUP_ROOT names (set by tests only: it can only add limits).
+// Where the memory hierarchies are mounted: the folder of the mount and the folder of the
+// hierarchy that it shows (the mount's root, "/" for the whole hierarchy); dir empty where
+// none is mounted.
+struct cgmount {
+  std::string dir, root = "/";
+};
+struct cgmounts {
+  cgmount v2, v1;  // the version-2 hierarchy, and the version-1 one of the memory controller
+};
+// The mounts of the text of /proc/self/mountinfo: the first of type cgroup2, and the first of
+// type cgroup whose super options hold "memory".
+cgmounts cgmountinfo(std::string_view text);
+// The groups of the memory controller that self, the text of /proc/self/cgroup, names: a
+// version-1 line whose controllers include "memory" (its folders under m.v1), else the
+// version-2 line "0::PATH" (under m.v2; a text without either: the version-2 root). A path
+// that lies under the mount's root is taken from there, and the walk up ends at it. A path
+// that is not absolute or holds a ".." names no group. Only groups with a limit are given:
+// "max", a limit above phys (the machine's memory), a figure longer than 64 characters, or
+// a file that is missing, cannot be read or is not a regular file means none. The process
+// reads its own groups under the mounts and under the folder that the environment variable
+// KORVA_CGROUP_ROOT names (set by tests only: it can only add limits).
+Array<cgroup> cgroups(const cgmounts& m, std::string_view self, double phys);
+// The same for a folder root laid out as the hierarchies' mounts: version 2 at root, the
+// memory controller of version 1 at root/memory, each showing the whole hierarchy.
 Array<cgroup> cgroups(std::string_view root, std::string_view self, double phys);
-// The least limit of the groups (nolimit for none), and the least of each group's limit
-// less its present usage (a usage that cannot be read counts as none used).
+// The least limit of the groups (nolimit for none), and the least of what each group
+// leaves: its limit less the memory that the kernel cannot reclaim, the usage less the
+// inactive file pages of memory.stat (a usage that cannot be read counts as none used, a
+// missing memory.stat as nothing to reclaim); never below 0 nor above the limit.
 double cglimit(const Array<cgroup>& groups);
 double cgleft(const Array<cgroup>& groups);
 
