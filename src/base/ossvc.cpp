@@ -143,6 +143,26 @@ double cgidle(const cgroup& c) {
   return std::max(x, 0.0);
 }
 
+// The key of a group's folder: its device and inode, the same for each path that names it
+// (a path that cannot be examined: the path's text).
+std::uint64_t dirkey(const std::string& dir) {
+  std::uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  struct stat st;
+  if (::stat(dir.c_str(), &st) == 0) {
+    const std::uint64_t d = static_cast<std::uint64_t>(st.st_dev);
+    const std::uint64_t i = static_cast<std::uint64_t>(st.st_ino);
+    mix(&d, sizeof d);
+    mix(&i, sizeof i);
+  } else {
+    mix(dir.data(), dir.size());
+  }
+  return h;
+}
+
 // A field of /proc/self/mountinfo with its octal escapes (\040 for a blank) undone.
 std::string unescape(std::string_view f) {
   std::string s;
@@ -169,8 +189,9 @@ double physmem() {
 // environment variable, which only the tests set, adds limits and never removes one.
 constinit Array<cgroup> owng{"cgroups"};
 bool owndone = false;
+bool counted = false;  // cgshare has given each group's processes
 
-const Array<cgroup>& owngroups() {
+Array<cgroup>& owngroups() {
   if (owndone) return owng;
   owndone = true;
   std::string self, mi;
@@ -185,6 +206,7 @@ const Array<cgroup>& owngroups() {
     for (int k = 1; k <= h.size(); ++k) {
       alo(owng, ++n, 4);
       owng(n) = h(k);
+      owng(n).share = nshare;
     }
   };
   alo(owng, 0, 0);
@@ -289,7 +311,7 @@ Array<cgroup> cgroups(const cgmounts& m, std::string_view self, double phys) {
     const double lim = cgfig(dir + (v2 ? "/memory.max" : "/memory.limit_in_bytes"));
     if (lim < nolimit && (!(phys > 0.0) || lim <= phys)) {
       alo(g, ++n, 4);
-      g(n) = cgroup{dir, lim, v2};
+      g(n) = cgroup{dir, lim, v2, dirkey(dir), 1};
     }
     if (path == "/") break;
     const std::size_t s = path.rfind('/');
@@ -310,7 +332,8 @@ Array<cgroup> cgroups(std::string_view root, std::string_view self, double phys)
 
 double cglimit(const Array<cgroup>& groups) {
   double m = nolimit;
-  for (int k = 1; k <= groups.size(); ++k) m = std::min(m, groups(k).limit);
+  for (int k = 1; k <= groups.size(); ++k)
+    m = std::min(m, groups(k).limit / std::max(groups(k).share, 1));
   return m;
 }
 
@@ -323,7 +346,7 @@ double cgleft(const Array<cgroup>& groups) {
     // What the kernel cannot reclaim: the usage less its inactive file pages.
     const double taken = used - std::clamp(cgidle(c), 0.0, used);
     const double left = std::clamp(c.limit - taken, 0.0, c.limit);
-    m = std::min(m, left);
+    m = std::min(m, left / std::max(c.share, 1));
   }
   return m;
 }
@@ -331,20 +354,37 @@ double cgleft(const Array<cgroup>& groups) {
 double memcap(double phys, double cglim, int share, double aslim, double datlim) {
   const double n = std::max(share, 1);
   double m = phys > 0.0 ? phys / n : nolimit;
-  if (cglim < nolimit) m = std::min(m, cglim / n);
-  return std::min({m, aslim, datlim});
+  return std::min({m, cglim, aslim, datlim});
 }
 
 double memleft(const memstate& s) {
   const double n = std::max(s.share, 1);
   double m = s.avail >= 0.0 ? s.avail / n : s.cap;
-  if (s.cgleft < nolimit) m = std::min(m, s.cgleft / n);
+  m = std::min(m, s.cgleft);
   if (s.aslim < nolimit) m = std::min(m, s.aslim - s.size);
   if (s.datlim < nolimit) m = std::min(m, s.datlim - s.data);
   return std::max(m, 0.0);
 }
 
-void memshare(int n) { nshare = std::max(n, 1); }
+void memshare(int n) {
+  nshare = std::max(n, 1);
+  if (counted) return;
+  for (int k = 1; k <= owng.size(); ++k) owng(k).share = nshare;
+}
+
+Array<std::uint64_t> cgkeys() {
+  const Array<cgroup>& g = owngroups();
+  Array<std::uint64_t> key{"cgkeys"};
+  alo(key, g.size(), 0);
+  for (int k = 1; k <= g.size(); ++k) key(k) = g(k).key;
+  return key;
+}
+
+void cgshare(const Array<int>& n) {
+  Array<cgroup>& g = owngroups();
+  for (int k = 1; k <= std::min(n.size(), g.size()); ++k) g(k).share = std::max(n(k), 1);
+  counted = true;
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 // program's own directory.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,13 +16,20 @@ bool ugtcwd(std::string& dir);             // false (dir unchanged) when it cann
 int uxslip(int seconds);                   // seconds not slept
 int isystm(std::string_view command);      // the command's status
 int igtpid();
-// Bytes the process may hold: its share of the physical memory and of the limit of its
-// control group (memshare), or a lower limit of its address space or data.
+// Bytes the process may hold: its share of the physical memory (memshare) and of the limit
+// of each of its control groups (cgshare), or a lower limit of its address space or data.
 double memsize();
 // The number of processes that share this machine's physical memory (the processes of the
-// group on this host; 1 alone). The processes of a group on one host normally run in one
-// job's control group, so its limit is shared among them alike.
+// group on this host; 1 alone).
 void memshare(int n);
+// The keys of the process's own control groups that have a limit (cgroups), own group
+// first: one folder has one key for every process of the host, however its path is
+// written. The number of processes of the host in each of these groups (in the order of
+// cgkeys, 1 or more) is given to cgshare: each group's limit, and what it leaves, is divided
+// among the processes in it. Until cgshare is called, every process of the host (memshare)
+// is taken to be in each group.
+Array<std::uint64_t> cgkeys();
+void cgshare(const Array<int>& n);
 // Bytes the process may still take: its share of the physical memory available now and of
 // what the limits of its control groups leave, and what the limits of its address space and
 // data leave beside what it holds.
@@ -35,15 +43,15 @@ double grpmem();
 int grpmemrank();
 
 // What memsize and memfree compute from their inputs, in bytes; nolimit stands for an
-// absent limit or figure. memcap: the physical memory phys (0 or less unknown) and the
-// limit cglim of the control groups, each shared by share processes, and the limits aslim
-// and datlim of the address space and data.
+// absent limit or figure. memcap: the physical memory phys (0 or less unknown), shared by
+// share processes, the process's share cglim of its control groups' limits (cglimit), and
+// the limits aslim and datlim of the address space and data.
 constexpr double nolimit = 1.0e300;
 double memcap(double phys, double cglim, int share, double aslim, double datlim);
 // memleft: the memory avail that the machine has available (negative when unknown, then cap,
-// the memsize, stands for it) and cgleft that the control groups leave, each shared by
-// share processes; the limits aslim and datlim less the address space size and the data
-// that the process holds.
+// the memsize, stands for it), shared by share processes, the process's share cgleft of what
+// its control groups leave (cgleft); the limits aslim and datlim less the address space size
+// and the data that the process holds.
 struct memstate {
   double avail = -1.0;
   double cgleft = nolimit;
@@ -55,12 +63,15 @@ struct memstate {
 double memleft(const memstate& s);
 
 // The memory control groups of a process: the folder of its own group and of each group
-// above it, up to the root of the hierarchy, with the group's limit in bytes.
+// above it, up to the root of the hierarchy, with the group's limit in bytes, the key of the
+// folder (cgkeys) and the number of processes of the host among which the limit is divided.
 struct cgroup {
   std::string dir;
   double limit = nolimit;
   bool v2 = true;  // memory.max, memory.current and memory.stat, else memory.limit_in_bytes,
                    // memory.usage_in_bytes and memory.stat of version 1
+  std::uint64_t key = 0;
+  int share = 1;
 };
 // Where the memory hierarchies are mounted: the folder of the mount and the folder of the
 // hierarchy that it shows (the mount's root, "/" for the whole hierarchy); dir empty where
@@ -87,10 +98,11 @@ Array<cgroup> cgroups(const cgmounts& m, std::string_view self, double phys);
 // The same for a folder root laid out as the hierarchies' mounts: version 2 at root, the
 // memory controller of version 1 at root/memory, each showing the whole hierarchy.
 Array<cgroup> cgroups(std::string_view root, std::string_view self, double phys);
-// The least limit of the groups (nolimit for none), and the least of what each group
-// leaves: its limit less the memory that the kernel cannot reclaim, the usage less the
-// inactive file pages of memory.stat (a usage that cannot be read counts as none used, a
-// missing memory.stat as nothing to reclaim); never below 0 nor above the limit.
+// The least limit of the groups, each divided among its share of processes (nolimit for
+// none), and the least of what each group leaves, likewise divided: its limit less the
+// memory that the kernel cannot reclaim, the usage less the inactive file pages of
+// memory.stat (a usage that cannot be read counts as none used, a missing memory.stat as
+// nothing to reclaim); never below 0 nor above the limit.
 double cglimit(const Array<cgroup>& groups);
 double cgleft(const Array<cgroup>& groups);
 

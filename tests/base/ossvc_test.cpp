@@ -221,6 +221,39 @@ TEST(Cgroups, MountsOfTheMemoryHierarchies) {
   }
 }
 
+// A group's limit and what it leaves are divided among the processes of the host in it; its
+// folder's key is the same however the folder is named, and differs from another folder's
+// at the same place under another root.
+TEST(Cgroups, SharedAmongTheProcessesInTheGroup) {
+  const std::vector<cgfile> files = {{"job/step/memory.max", "3000"},
+                                     {"job/step/memory.current", "0"},
+                                     {"job/memory.max", "4000"},
+                                     {"job/memory.current", "1000"}};
+  const std::string a = mkroot("sharea", files), b = mkroot("shareb", files);
+  fs::remove(fs::current_path() / "cgroot" / "sharelink");
+  fs::create_directory_symlink(a, fs::current_path() / "cgroot" / "sharelink");
+  Array<cgroup> g = cgroups(a, "0::/job/step\n", 1.0e6);
+  const Array<cgroup> h = cgroups(b, "0::/job/step\n", 1.0e6);
+  const Array<cgroup> l = cgroups("cgroot/sharelink/./", "0::/job/step/\n", 1.0e6);
+  ASSERT_EQ(g.size(), 2);
+  ASSERT_EQ(h.size(), 2);
+  ASSERT_EQ(l.size(), 2);
+  EXPECT_NE(g(1).key, g(2).key);
+  for (int k = 1; k <= 2; ++k) {
+    EXPECT_EQ(l(k).key, g(k).key) << k;
+    EXPECT_NE(h(k).key, g(k).key) << k;
+  }
+  EXPECT_EQ(cglimit(g), 3000.0);
+  EXPECT_EQ(cgleft(g), 3000.0);
+  // The own group alone, its parent shared with another process of the host.
+  g(2).share = 2;
+  EXPECT_EQ(cglimit(g), 2000.0);
+  EXPECT_EQ(cgleft(g), 1500.0);
+  g(1).share = 3;
+  EXPECT_EQ(cglimit(g), 1000.0);
+  EXPECT_EQ(cgleft(g), 1000.0);
+}
+
 TEST(Grpmem, LeastOfTheGroupAndItsProcess) {
   EXPECT_EQ(grpmemrank(), -1);
   EXPECT_EQ(grpmem(), memsize());
@@ -240,11 +273,13 @@ TEST(Memsize, LeastOfTheSharesAndTheLimits) {
   };
   const row rows[] = {
       {16.0e9, nolimit, 4, nolimit, nolimit, 4.0e9},
-      {16.0e9, 8.0e9, 4, nolimit, nolimit, 2.0e9},   // the group's limit is shared alike
+      // The groups' limits come as the process's share of them already (cglimit).
+      {16.0e9, 3.0e9, 4, nolimit, nolimit, 3.0e9},
+      {16.0e9, 8.0e9, 4, nolimit, nolimit, 4.0e9},
       {16.0e9, 8.0e9, 1, 3.0e9, nolimit, 3.0e9},
       {16.0e9, nolimit, 2, 9.0e9, 5.0e9, 5.0e9},
       {0.0, nolimit, 2, nolimit, nolimit, nolimit},  // the machine's memory unknown
-      {0.0, 6.0e9, 3, nolimit, nolimit, 2.0e9},
+      {0.0, 6.0e9, 3, nolimit, nolimit, 6.0e9},
   };
   for (const row& r : rows)
     EXPECT_EQ(memcap(r.phys, r.cglim, r.share, r.aslim, r.datlim), r.want)
@@ -267,7 +302,9 @@ TEST(Memfree, WhatTheLimitsLeaveBesideWhatTheProcessHolds) {
       {st(8.0e9, nolimit, 2, nolimit, nolimit, 1.0e9, nolimit, 5.0e8), 4.0e9},
       // The available memory unknown: the memsize stands for it.
       {st(-1.0, nolimit, 2, 3.0e9, nolimit, 0.0, nolimit, 0.0), 3.0e9},
-      {st(8.0e9, 1.0e9, 2, nolimit, nolimit, 0.0, nolimit, 0.0), 5.0e8},
+      // What the groups leave comes as the process's share already (cgleft).
+      {st(8.0e9, 1.0e9, 2, nolimit, nolimit, 0.0, nolimit, 0.0), 1.0e9},
+      {st(8.0e9, 5.0e9, 2, nolimit, nolimit, 0.0, nolimit, 0.0), 4.0e9},
       // The address space: the limit less the size of what the process holds, not its data.
       {st(8.0e9, nolimit, 1, nolimit, 1.0e9, 6.0e8, nolimit, 1.0e8), 4.0e8},
       // The data: the limit less the data segment, not the address space.
