@@ -18,7 +18,7 @@ const char* cntbound(double count, double bytes, double steps) {
   if (!(count <= static_cast<double>(INT_MAX))) return "more items than can be numbered";
   // Outside a parallel loop every process of the group decides alike, on the least memory
   // of the group; in a parallel loop each process decides for itself on its own.
-  const double cap = msgdata::iploop == 0 ? memgrp() : memsize();
+  const double cap = msgdata::iploop == 0 ? grpmem() : memsize();
   if (count * bytes > cap) return nofit;
   if (count * steps > maxwork) return "the statement would not end in reasonable time";
   return nullptr;

@@ -2,7 +2,7 @@
 // runs, the points of a grid, the offsets of a scan): the items must be a whole number that an
 // int holds (item numbers are ints), their tables of `bytes` bytes an item must fit into the
 // memory the process may use (memsize; outside a parallel loop the least over the process
-// group, memgrp, so that every process decides alike), and their work of `steps` elementary
+// group, grpmem, so that every process decides alike), and their work of `steps` elementary
 // steps an item must stay within maxwork (about a minute), so that no parameter value makes a
 // statement that only killing the program ends.
 #pragma once

@@ -5,6 +5,7 @@
 // processes than free cores is not starved by its own idle members.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +115,41 @@ bool bcast(void* buf, int n, MPI_Datatype t) {
   return waitfor(rq, MPI_STATUS_IGNORE);
 }
 
+// Each control group's limit is divided among the processes of the host that are in the
+// group: the processes of the host exchange the keys of their groups' folders, and each
+// counts, for every group of its own, the processes whose groups hold its key. When the
+// exchange fails, every process of the host counts as being in each group.
+void hostgroups(MPI_Comm host, int nhost) {
+  const Array<std::uint64_t> key = cgkeys();
+  int nk = key.size();
+  std::vector<int> nks(nhost), at(nhost);
+  MPI_Request rq;
+  if (MPI_Iallgather(&nk, 1, MPI_INT, nks.data(), 1, MPI_INT, host, &rq) != MPI_SUCCESS ||
+      !waitfor(rq, MPI_STATUS_IGNORE))
+    return;
+  int total = 0;
+  for (int p = 0; p < nhost; ++p) {
+    at[p] = total;
+    total += nks[p];
+  }
+  std::vector<std::uint64_t> mine(nk), all(std::max(total, 1));
+  for (int k = 1; k <= nk; ++k) mine[k - 1] = key(k);
+  if (MPI_Iallgatherv(mine.data(), nk, MPI_UINT64_T, all.data(), nks.data(), at.data(),
+                      MPI_UINT64_T, host, &rq) != MPI_SUCCESS ||
+      !waitfor(rq, MPI_STATUS_IGNORE))
+    return;
+  Array<int> n{"cgshare"};
+  alo(n, nk, 0);
+  for (int k = 1; k <= nk; ++k) {
+    n(k) = 0;
+    for (int p = 0; p < nhost; ++p) {
+      const auto b = all.begin() + at[p], e = b + nks[p];
+      if (std::find(b, e, key(k)) != e) ++n(k);
+    }
+  }
+  cgshare(n);
+}
+
 }  // namespace
 
 bool waitfor(MPI_Request& rq, MPI_Status* st) {
@@ -168,23 +204,29 @@ void inigrp(int& argc, char**& argv) {
   MPI_Comm_size(MPI_COMM_WORLD, &grpsize);
   // Known before the first message, so that only process 0 prints a start-up warning.
   vardata::irank = rank;
-  // The processes of the group on this host share its memory.
+  // The processes of the group on this host share its memory, and those of them in one
+  // control group share the group's limit.
   MPI_Comm host;
   if (MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, rank, MPI_INFO_NULL, &host) ==
       MPI_SUCCESS) {
     int nhost = 1;
     MPI_Comm_size(host, &nhost);
     memshare(nhost);
+    hostgroups(host, nhost);
     MPI_Comm_free(&host);
   }
-  // The bound of the shared size checks: the least memory of the group, so that every
-  // process refuses a table alike where one of them could not hold it.
-  double m = memsize();
+  // The bound of the shared size checks: the least memory of the group, and the process
+  // that has it, so that every process refuses a table alike where one of them could not
+  // hold it.
+  struct {
+    double m;
+    int rank;
+  } least{memsize(), rank};
   MPI_Request mq;
-  if (MPI_Iallreduce(MPI_IN_PLACE, &m, 1, MPI_DOUBLE, MPI_MIN, MPI_COMM_WORLD, &mq) ==
+  if (MPI_Iallreduce(MPI_IN_PLACE, &least, 1, MPI_DOUBLE_INT, MPI_MINLOC, MPI_COMM_WORLD, &mq) ==
       MPI_SUCCESS)
     waitfor(mq, MPI_STATUS_IGNORE);
-  memgroup(m);
+  setgrpmem(least.m, grpsize > 1 ? least.rank : -1);
   MPI_Request rq;
   if (MPI_Ibarrier(MPI_COMM_WORLD, &rq) == MPI_SUCCESS) waitfor(rq, MPI_STATUS_IGNORE);
 }
