@@ -31,7 +31,8 @@ int igtpid() { return static_cast<int>(::getpid()); }
 namespace {
 
 int nshare = 1;
-double grpcap = -1.0;  // memgroup's value, negative until it is set
+double grpcap = -1.0;  // setgrpmem's value, negative until it is set
+int grprank = -1;      // and its process
 
 // The text of a small file (a figure of /proc or of a control group); false when it cannot
 // be read.
@@ -228,9 +229,14 @@ double memfree() {
   return memleft(s);
 }
 
-void memgroup(double m) { grpcap = m; }
+void setgrpmem(double m, int rank) {
+  grpcap = m;
+  grprank = rank;
+}
 
-double memgrp() { return grpcap >= 0.0 ? grpcap : memsize(); }
+double grpmem() { return grpcap >= 0.0 ? grpcap : memsize(); }
+
+int grpmemrank() { return grpcap >= 0.0 ? grprank : -1; }
 
 long igthid() { return ::gethostid(); }
 

@@ -26,11 +26,12 @@ void memshare(int n);
 // what the limits of its control groups leave, and what the limits of its address space and
 // data leave beside what it holds.
 double memfree();
-// The least memsize over the process group, which the process group sets once at start-up
-// (memsize until then): the bound of the size checks that every process of the group
-// decides alike.
-void memgroup(double m);
-double memgrp();
+// The least memsize over the process group and the process that holds it, which the process
+// group sets once at start-up: the bound of the size checks that every process of the group
+// decides alike. grpmem is memsize and grpmemrank -1 until it is set (a lone process).
+void setgrpmem(double m, int rank);
+double grpmem();
+int grpmemrank();
 
 // What memsize and memfree compute from their inputs, in bytes; nolimit stands for an
 // absent limit or figure. memcap: the physical memory phys (0 or less unknown) and the

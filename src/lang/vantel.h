@@ -61,5 +61,8 @@ bool together();
 // The least of v over the group when the whole group runs the statement together (a step
 // of kind flag), else v: a bound that every process then applies alike.
 double grpmin(double v);
+// The same least with the process that holds it (the first of them on a tie) in rank; else
+// v with this process, or -1 for a lone process.
+double grpminloc(double v, int& rank);
 
 }  // namespace korva
