@@ -100,6 +100,12 @@ std::string proclist(const std::vector<int>& r) {
   fatmsg(t + ".");
 }
 
+// A value with its process, as MPI_DOUBLE_INT lays it out for MPI_MINLOC.
+struct dblint {
+  double v;
+  int r;
+};
+
 // A process started by mpirun (or another launcher of MPI processes) finds its place in the
 // group in the environment.
 bool launched() {
@@ -218,15 +224,12 @@ void inigrp(int& argc, char**& argv) {
   // The bound of the shared size checks: the least memory of the group, and the process
   // that has it, so that every process refuses a table alike where one of them could not
   // hold it.
-  struct {
-    double m;
-    int rank;
-  } least{memsize(), rank};
+  dblint m{memsize(), rank};
   MPI_Request mq;
-  if (MPI_Iallreduce(MPI_IN_PLACE, &least, 1, MPI_DOUBLE_INT, MPI_MINLOC, MPI_COMM_WORLD, &mq) ==
+  if (MPI_Iallreduce(MPI_IN_PLACE, &m, 1, MPI_DOUBLE_INT, MPI_MINLOC, MPI_COMM_WORLD, &mq) ==
       MPI_SUCCESS)
     waitfor(mq, MPI_STATUS_IGNORE);
-  setgrpmem(least.m, grpsize > 1 ? least.rank : -1);
+  setgrpmem(m.v, grpsize > 1 ? m.r : -1);
   MPI_Request rq;
   if (MPI_Ibarrier(MPI_COMM_WORLD, &rq) == MPI_SUCCESS) waitfor(rq, MPI_STATUS_IGNORE);
 }
@@ -361,13 +364,17 @@ bool bcastflag(bool flag, grpstep k) {
   return v != 0;
 }
 
-double grpmin(double v) {
+double grpminloc(double v, int& rank) {
+  rank = mpion ? vardata::irank : -1;
   if (!mpion || !together()) return v;
   agree(grpstep::flag);
+  dblint x{v, rank};
   MPI_Request rq;
-  MPI_Iallreduce(MPI_IN_PLACE, &v, 1, MPI_DOUBLE, MPI_MIN, MPI_COMM_WORLD, &rq);
-  waitfor(rq, MPI_STATUS_IGNORE);
-  return v;
+  if (MPI_Iallreduce(MPI_IN_PLACE, &x, 1, MPI_DOUBLE_INT, MPI_MINLOC, MPI_COMM_WORLD, &rq) ==
+      MPI_SUCCESS)
+    waitfor(rq, MPI_STATUS_IGNORE);
+  rank = x.r;
+  return x.v;
 }
 
 // It follows the shared outcome of the same statement, which was the agreed step.

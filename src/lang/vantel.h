@@ -59,7 +59,8 @@ bool prints();
 // itself and takes no step of the group, since the others may never come to it.
 bool together();
 // The least of v over the group when the whole group runs the statement together (a step
-// of kind flag), else v: a bound that every process then applies alike.
-double grpmin(double v);
+// of kind flag), else v: a bound that every process then applies alike; rank is the process
+// that holds it (the first of them on a tie), else this process, or -1 for a lone process.
+double grpminloc(double v, int& rank);
 
 }  // namespace korva

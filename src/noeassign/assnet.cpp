@@ -2,18 +2,15 @@
 // support peaks, the duplicate classes, the graph of short distances and probable peak
 // assignments grouped by atom, and the support paths of every probable row.
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
-#include "base/counts.h"
 #include "base/msg.h"
-#include "base/ossvc.h"
 #include "base/printarg.h"
 #include "core/korvadata.h"
-#include "lang/vantel.h"
 #include "noeassign/assaux.h"
 #include "noeassign/assstage.h"
+#include "noeassign/netroom.h"
 #include "noeassign/supdata.h"
 #include "num/sort.h"
 
@@ -70,6 +67,21 @@ void nearby(const asswork& w, nearlist& g) {
     g.nbdis(e) = w.dshort(i);
   }
   putlin(4, "Nearby atoms: " + intp(m));
+}
+
+// Bytes of the near-neighbour list, of the edge lists with the temporaries of their sorting,
+// and of the per-row arrays of the search: at most as much as they take at once.
+double graphbytes(const asswork& w) {
+  int m = 0;
+  for (int i = 1; i <= w.nshort; ++i) m += w.dshort(i) <= 3.5 ? 1 : 0;
+  const double ends = 2.0 * (static_cast<double>(w.maxcls) * npeaks + w.nshort) + 1.0;
+  const double near = 2.0 * m * (4 + 4 + 4 + 8);  // ends and indices; nbatm, nbdis
+  // atm, lab and the other atom of each end; edatm, edlab, edlen, edpn; the sort keys of
+  // the ends of one atom (at most all of them).
+  const double edge = ends * (3 * 4 + 2 * 4 + 2 * 8 + 3 * 4);
+  const double ptr = 2.0 * 4.0 * (na + 1);  // nbptr, edptr
+  const double rows = static_cast<double>(std::max(npeaks, 1)) * (3 * 8 + 2 * 4 + 1);
+  return near + edge + ptr + rows;
 }
 
 // The edges; false when an end of a peak row cannot be resolved among the symmetry copies.
@@ -204,69 +216,6 @@ void common(const netpaths& g, int a, int b, F visit) {
   }
 }
 
-// Room for `more` bytes of a table of the search: a block of a path table, or a list of the
-// paths of a row that must grow. They and a reserve for what the command takes besides until
-// the path tables are released must fit into what the process can still take now (memfree,
-// measured at every admission, so that what the process took since the last one is
-// counted). The bound is the least over a group that runs the command together, and every
-// process grows its tables at the same counts, so all refuse alike.
-bool roomnow(double more, double reserve) {
-  return roomok("support paths", more + reserve, grpmin(memfree()));
-}
-
-// Room for one more block of a path table.
-bool room(const netpaths& g, double more, double reserve) {
-  // The paths are counted in an int.
-  const double slots = static_cast<double>(g.xlab.capacity() + g.pwt.capacity()) +
-                       static_cast<double>(Chunks<double>::block);
-  if (!(slots <= static_cast<double>(INT_MAX))) return sizeok("support paths", slots, 0.0);
-  return roomnow(more, reserve);
-}
-
-// Writes the path tables of the search; a block is added only where there is room for it,
-// else the error is set and the writer refuses everything after.
-struct pathout {
-  netpaths& g;
-  double reserve;
-  std::uint64_t word = 0;  // bits not yet stored
-  int nw = 0;              // bits in word
-  bool ok = true;
-  void list(int l, double wt) {
-    if (ok && g.xlab.full())
-      ok = room(g, Chunks<int>::blockbytes() + Chunks<double>::blockbytes(), reserve);
-    if (!ok) return;
-    g.xlab.push(l);
-    g.xwt.push(wt);
-  }
-  void weight(double wt) {
-    if (ok && g.pwt.full()) ok = room(g, Chunks<double>::blockbytes(), reserve);
-    if (ok) g.pwt.push(wt);
-  }
-  void bit(bool set) {
-    if (set) word |= std::uint64_t{1} << nw;
-    ++g.nbit;
-    if (++nw == 64) flush();
-  }
-  void flush() {
-    if (nw == 0) return;
-    if (ok && g.pbit.full()) ok = room(g, Chunks<std::uint64_t>::blockbytes(), reserve);
-    if (ok) g.pbit.push(word);
-    word = 0;
-    nw = 0;
-  }
-  // Room in the list a of a row for n entries: a list that must grow takes twice as many,
-  // admitted first like a block.
-  template <class T>
-  bool fits(Array<T>& a, int n) {
-    if (ok && n > a.size()) {
-      const int m = std::max(2 * n, 64);
-      ok = roomnow(static_cast<double>(m + 64) * static_cast<double>(sizeof(T)), reserve);
-      if (ok) alo(a, m, 64);
-    }
-    return ok;
-  }
-};
-
 // Reads the bits of the two-edge paths from bit k on.
 class bitrd {
  public:
@@ -304,7 +253,7 @@ struct lpath {
 
 // The support paths of every probable row. False, with the error set, when their tables
 // would not fit into memory.
-bool search(asswork& w, const nearlist& nb) {
+bool search(asswork& w, const nearlist& nb, netroom& rm) {
   netpaths& g = w.net;
   agrtab tab;
   pagree(tab, 0, 0, 0, 0, 0, 0.0);
@@ -318,11 +267,7 @@ bool search(asswork& w, const nearlist& nb) {
   }
   lalo(g.walk, std::max(npeaks, 1), 0);
   g.walk.fill(false);
-  // What the command takes besides the tables of the search before they are released: the
-  // normalised weights and the support records of the iterations, and the allocator's and
-  // the messages' share.
-  const double reserve = static_cast<double>(std::max(npeaks, 1)) * 72.0 + 4.0e6;
-  pathout out{g, reserve};
+  pathout out{g, rm};
   Array<lpath> dl{"dirpath"}, nl{"nearpath"};
   Array<int> ngrp{"neargrp"}, nord{"nearord"};
   const bool align = w.alignf > 0.0;
@@ -521,10 +466,12 @@ bool assnet(asswork& w) {
   ialo(w.idup, std::max(w.npket, 1), 0);
   dupass(w.pkfrow, w.npket, w.idup, tab, w.alignf);
   if (w.pathl <= 0) return true;
+  netroom rm{netreserve(npeaks)};
+  if (!rm.admit(graphbytes(w))) return false;
   nearlist nb;
   nearby(w, nb);
   if (!edges(w)) return false;
-  if (search(w, nb)) return true;
+  if (search(w, nb, rm)) return true;
   w.net = netpaths{};
   return false;
 }

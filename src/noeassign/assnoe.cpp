@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "base/limits.h"
 #include "base/msg.h"
@@ -16,6 +17,7 @@
 #include "calc/swapup.h"
 #include "core/chkcsl.h"
 #include "core/korvadata.h"
+#include "core/korvadata_fields.h"
 #include "core/pikgroup.h"
 #include "distances/shodis.h"
 #include "lang/params.h"
@@ -25,6 +27,7 @@
 #include "noeassign/assaux.h"
 #include "noeassign/assstage.h"
 #include "noeassign/asswork.h"
+#include "noeassign/netroom.h"
 #include "num/specfun.h"
 
 namespace korva {
@@ -560,6 +563,36 @@ bool setup(asswork& w) {
   return true;
 }
 
+// Bytes of one row of the peak table, over the fields of its rows.
+double pikrow() {
+  double b = 0.0;
+  fields::each(pikfields, [&](const auto& f) {
+    if constexpr (requires { f.a; f.n1; f.n2; }) {
+      using A = std::remove_pointer_t<decltype(f.a)>;
+      double n = sizeof(typename fields::arrayof<A>::type);
+      if constexpr (fields::arrayof<A>::rank >= 2) n *= f.n1;
+      if constexpr (fields::arrayof<A>::rank == 3) n *= f.n2;
+      b += n;
+    }
+  });
+  return b;
+}
+
+// The table as it was before the command, from its old rows 1..nold at row `from` + 1 on,
+// with the upper limits and volumes that the elastic step changed, and so the stamp as it
+// was: the rows are the ones it named.
+void restore(const asswork& w, int from, const pikmark& found) {
+  for (int i = 1; i <= w.nold; ++i) {
+    if (from > 0) coppik(from + i, i);
+    pupl(i) = w.uplold(i);
+    vol(i) = w.volold(i);
+  }
+  npeaks = w.nold;
+  alopik(npeaks, 0);
+  pikpoi();
+  pikput(found);
+}
+
 }  // namespace
 
 // The shortest distance of the pair in the short-distance list, or -1 when it is not there.
@@ -622,17 +655,28 @@ void assnoe(std::string_view, const Array<std::string>& in, int nin) {
       w.artsel(k) = w.artpk(r);
     }
   }
-  // The new rows to the front, in their order; the old ones are kept behind them until the
-  // network stage has found room for its tables, so that a command that fails there leaves
-  // the table as it was.
-  pikmov("assign");
+  // The new rows to the front, in their order. Where the network stage may refuse its tables
+  // (pathlength above 0), the old rows are kept behind them until it has found room, so that
+  // a command that fails there leaves the table as it was; the grown table is admitted first,
+  // against the same bound as those tables.
   const int nold = w.nold, nnew = w.nnew;
-  alopik(2 * nold + nnew, 0);
-  for (int i = 1; i <= nold; ++i) coppik(i, nold + nnew + i);
+  const bool keep = w.pathl > 0;
+  // The storage of the grown table is allocated beside the present one and may hold half as
+  // many rows again as it is given.
+  if (keep && !rowroom(1.5 * (2.0 * nold + nnew) * pikrow(), nnew)) {
+    restore(w, 0, found);
+    return;
+  }
+  pikmov("assign");
+  if (keep) {
+    alopik(2 * nold + nnew, 0);
+    for (int i = 1; i <= nold; ++i) coppik(i, nold + nnew + i);
+  }
   for (int k = 1; k <= nnew; ++k) coppik(nold + k, k);
-  for (int i = 1; i <= nold; ++i) coppik(nold + nnew + i, nnew + i);
+  if (keep)
+    for (int i = 1; i <= nold; ++i) coppik(nold + nnew + i, nnew + i);
   npeaks = nnew;
-  alopik(nnew + nold, 0);
+  alopik(keep ? nnew + nold : nnew, 0);
   pikpoi();
   for (Array<int>* v : {&w.rowpk}) alo(*v, std::max(npeaks, 1), 0);
   for (Array<double>* v :
@@ -642,18 +686,8 @@ void assnoe(std::string_view, const Array<std::string>& in, int nin) {
   alo(w.artsel, std::max(npeaks, 1), 0);
   asspre(w);
   if (!assnet(w)) {
-    // Paths that would not fit into memory, or an edge end that cannot be resolved: the
-    // table as it was before the command, with the upper limits and volumes that the
-    // elastic step changed, and so the stamp as it was: the rows are the ones it named.
-    for (int i = 1; i <= nold; ++i) {
-      coppik(nnew + i, i);
-      pupl(i) = w.uplold(i);
-      vol(i) = w.volold(i);
-    }
-    npeaks = nold;
-    alopik(npeaks, 0);
-    pikpoi();
-    pikput(found);
+    // Tables that would not fit into memory, or an edge end that cannot be resolved.
+    restore(w, nnew, found);
     return;
   }
   assitr(w);

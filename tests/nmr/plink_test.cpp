@@ -20,7 +20,9 @@
 #include "../support/store.h"
 #include "base/msg.h"
 #include "base/msgdata.h"
+#include "base/counts.h"
 #include "base/numfmt.h"
+#include "base/ossvc.h"
 #include "core/korvadata.h"
 #include "io/register.h"
 #include "lang/params.h"
@@ -178,7 +180,10 @@ TEST_F(PeakLink, ListsWhoseTableNoMemoryHoldsAreRefused) {
   const std::string out = peakscmd("link");
   EXPECT_TRUE(haverr());
   clrerr();
-  EXPECT_NE(out.find("*** ERROR: Too many peaks to link: the tables would not fit into memory.\n"),
+  // 150,000 rows of 150,000 distances of 8 bytes, in MB of 2^20 bytes rounded up, against
+  // what this lone process may hold.
+  EXPECT_NE(out.find("*** ERROR: Too many peaks to link: the tables would need 171662 MB, the "
+                     "process may hold " + mbytes(memsize(), false) + ".\n"),
             std::string::npos)
       << out;
   delpik();

@@ -176,15 +176,17 @@ TEST_F(Assign2lojTest, WithTheReferenceBundle) {
   EXPECT_TRUE(t1 == t2);
 }
 
-// Support paths whose tables would outgrow the memory the process may still take are refused
-// before their first block is taken (here the share of a process among a million on the
-// machine, some tens of kilobytes): the error names them, and the peak table is the one
+// The tables of the network stage that would outgrow the memory the process may still take
+// are refused before they are taken (here the share of a process among a million on the
+// machine, some tens of kilobytes): the first of them, the peak table grown to keep the old
+// rows beside the new ones, is refused with what it would need and the way out. The table
+// is the one
 // before the command, with the upper limits and volumes that the elastic step (structures,
 // violation=, elasticity= and changevol) had changed. The rows being the ones the command
 // found, their change stamp and the name of their last change are those it found: a
 // write-back of the chemical-shift assignment whose row map was made before the command
 // still takes the rows for its own. Without the network (pathlength=0) there are no such
-// tables and the command runs.
+// tables, nor old rows to keep, and the command runs.
 TEST_F(Assign2lojTest, PathsThatWouldNotFitAreRefusedAndLeaveTheTable) {
   load(true);
   ASSERT_FALSE(HasFatalFailure());
@@ -201,7 +203,12 @@ TEST_F(Assign2lojTest, PathsThatWouldNotFitAreRefusedAndLeaveTheTable) {
   memshare(1 << 20);
   const std::string out = cmd("assign violation=0.5 elasticity=1.0..1.25 changevol");
   EXPECT_TRUE(haverr());
-  EXPECT_NE(out.find("*** ERROR: Too many support paths: the tables would not fit into memory.\n"),
+  EXPECT_NE(out.find("*** ERROR: Too many assignment possibilities: the tables would need at "
+                     "least "),
+            std::string::npos)
+      << out.substr(0, 2000);
+  EXPECT_NE(out.find(" MB are free.\n           Give each process more memory, run fewer "
+                     "processes per host, or select fewer peaks.\n"),
             std::string::npos)
       << out.substr(0, 2000);
   EXPECT_EQ(out.find("Paths:"), std::string::npos);
