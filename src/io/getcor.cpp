@@ -54,10 +54,12 @@ constinit Array2<double> pgen{"pgen"};
 constinit Array2<double> pread{"pread"};
 constinit Array<double> wk{"getcor_work"};
 // The positions as read (with the pseudo atoms placed), and those of the pair test with the
-// deviation of each atom from its regenerated place.
+// deviation of each atom from its regenerated place and the coordinates regenerated from
+// them.
 constinit Array2<double> filpos{"filpos"};
 constinit Array2<double> trial{"trial"};
 constinit Array<double> adev{"adev"};
+constinit Array2<double> gbase{"gbase"};
 constinit Array<double> dvkeep{"dvkeep"};
 
 bool hasxyz(int a) { return std::fabs(coo(1, a)) < undefmin; }
@@ -313,30 +315,33 @@ void regen(const Array2<double>& q) {
   i0styp = t;
 }
 
-// The sum of squared deviations of the current coordinates from the positions q after the
-// best fit, over the atoms with a position in q; with dev the deviation of each such atom.
-double fitdev(const Array2<double>& q, Array<double>* dev) {
+// The sum of squared deviations of the coordinates g of the atoms of residue r from their
+// positions q after the best fit of the residue alone, over its atoms with a position in q;
+// with dev the deviation of each such atom. A fit of the residue alone is not misled by the
+// drift of a long chain regenerated from the angles of an imprecise file.
+double fitres(int r, const Array2<double>& q, const Array2<double>& g, Array<double>* dev) {
+  const int a0 = ifira(r), a1 = ifira(r + 1) - 1;
+  int n = 0;
+  for (int a = a0; a <= a1; ++a)
+    if (std::fabs(q(1, a)) < undefmin) ++n;
   if (dev) {
     ralo(*dev, na, 0);
-    dev->fill(0.0);
+    for (int a = a0; a <= a1; ++a) (*dev)(a) = 0.0;
   }
-  int n = 0;
-  for (int a = 1; a <= na; ++a)
-    if (std::fabs(q(1, a)) < undefmin) ++n;
   if (n < 4) return 0.0;
   ralo2(pgen, 3, n, 0, 0);
   ralo2(pread, 3, n, 0, 0);
-  for (int a = 1, k = 0; a <= na; ++a) {
+  for (int a = a0, k = 0; a <= a1; ++a) {
     if (!(std::fabs(q(1, a)) < undefmin)) continue;
     ++k;
     for (int x = 1; x <= 3; ++x) {
-      pgen(x, k) = coo(x, a);
+      pgen(x, k) = g(x, a);
       pread(x, k) = q(x, a);
     }
   }
-  const double r = rmsd(pgen, pread, n, dev ? -1 : 0, pgen, 0, wk);
+  const double d = rmsd(pgen, pread, n, dev ? -1 : 0, pgen, 0, wk);
   if (dev) {
-    for (int a = 1, k = 0; a <= na; ++a) {
+    for (int a = a0, k = 0; a <= a1; ++a) {
       if (!(std::fabs(q(1, a)) < undefmin)) continue;
       ++k;
       double d2 = 0.0;
@@ -344,36 +349,56 @@ double fitdev(const Array2<double>& q, Array<double>* dev) {
       (*dev)(a) = std::sqrt(d2);
     }
   }
-  return r * r * n;
+  return d * d * n;
+}
+
+void keepgen() {
+  ralo2(gbase, 3, na, 0, 0);
+  for (int a = 1; a <= na; ++a)
+    for (int x = 1; x <= 3; ++x) gbase(x, a) = coo(x, a);
 }
 
 // The pair test on the positions q of a file: a swappable group with an atom off its place
-// regenerated from the torsion angles by more than 0.5 A is exchanged in q when the
-// coordinates regenerated from q then lie nearer q, by at least 1 A^2 in the sum of squares:
-// its atoms stood at their partners' places of the library's geometry. Each such group's
-// identifier gets done true. With regenerated the current coordinates are those regenerated
-// from q already. Returns the number of groups exchanged; ntry counts the trials, after which
-// the torsion angles and coordinates are those of the last one.
+// regenerated from the torsion angles by more than 1 A (its residue fitted alone) is
+// exchanged in q when the coordinates regenerated from q then lie nearer q in its residue,
+// in the sum of squares by at least half the squared distances of the pairs traded (and
+// 1 A^2): its atoms stood at their partners' places of the library's geometry. An exchange
+// changes the regenerated coordinates of its own residue only. Each such group's identifier
+// gets done true. With regenerated the current coordinates are those regenerated from q
+// already. Returns the number of groups exchanged; ntry counts the trials, after which the
+// torsion angles and coordinates are those of the last one.
 int pairtest(Array2<double>& q, Array<bool>& done, bool regenerated, int& ntry) {
   lalo(done, na, 0);
   done.fill(false);
   if (!regenerated) regen(q);
-  double d0 = fitdev(q, &adev);
+  keepgen();
   int n = 0;
   ntry = 0;
   for (int p = 1; p <= na; ++p) {
     if (!pairok(p, q)) continue;
+    const int r = iar(p);
+    const double d0 = fitres(r, q, gbase, &adev);
     bool off = false;
-    trades(p, [&](int a, int b) { off = off || adev(a) > 0.5 || adev(b) > 0.5; });
+    trades(p, [&](int a, int b) { off = off || adev(a) > 1.0 || adev(b) > 1.0; });
     if (!off) continue;
+    // An exchange of atoms at their partners' places gains the squared distances of the
+    // pairs traded; half of that tells it from the noise of an imprecise file.
+    double gain = 0.0;
+    trades(p, [&](int a, int b) {
+      for (int x = 1; x <= 3; ++x) {
+        const double d = gbase(x, a) - gbase(x, b);
+        gain += d * d;
+      }
+    });
+    gain = std::max(0.5 * gain, 1.0);
     ++ntry;
     trade(p, q);
     regen(q);
-    const double d1 = fitdev(q, nullptr);
-    if (d1 < d0 - 1.0) {
-      d0 = d1;
+    const double d1 = fitres(r, q, coo, nullptr);
+    if (d1 < d0 - gain) {
       done(p) = true;
       ++n;
+      keepgen();
     } else {
       trade(p, q);
     }
