@@ -103,7 +103,7 @@ void mkmask() {
 
 void model(int k) {
   units::putline(iutraj, "MODEL" + fmti(k, 9), false);
-  putcor(iutraj, 3, trmask, 0.0, false, false, false);
+  putcor(iutraj, 3, trmask, 0.0);
   units::putline(iutraj, "ENDMDL", false);
 }
 
@@ -130,7 +130,7 @@ bool opentraj(const std::string& name, bool& existed, std::string_view version) 
   }
   if (!ok) return false;
   mkmask();
-  if (!existed) pdbhed(iutraj, 0, trmask, version, 3, false, false);
+  if (!existed) pdbhed(iutraj, 0, trmask, version, 3);
   return true;
 }
 
@@ -457,7 +457,7 @@ void moldyn(const Array<std::string>& in, int nin, std::string_view version) {
 
   if (r.traj) {
     gener();
-    putcor(iutraj, 3, trmask, 0.0, false, false, false);
+    putcor(iutraj, 3, trmask, 0.0);
     pdbend(iutraj, false);
     const bool ok = wrshared(closeout(iutraj, false));
     if (ok)

@@ -145,6 +145,8 @@ void setswa(int n) {
     if (!any) break;
   }
   jaswap = 0;
+  // The map that the passes leave is the structure's stereospecific assignment.
+  if (!haverr() && iasdef.allocated()) iasdef(0) = true;
   for (int k = 1; k <= naswap; ++k)
     if (std::fabs(gap(k)) < std::fabs(tfdiff(k))) tfdiff(k) = gap(k);
   nvdw = nv;

@@ -20,6 +20,7 @@ void swapup() {
     inifcn(k == 1 ? 1 : 0);
     if (haverr()) break;
     for (int a = 1; a <= na; ++a) ias(s * na + a) = ias(a);
+    if (iasdef.allocated() && s <= iasdef.ubound()) iasdef(s) = iasdef(0);
   }
   wvdw = savw;
 }

@@ -228,7 +228,8 @@ inline constexpr auto aaafields = std::tuple{
 // only, sized for the current na and nd.
 inline constexpr auto strfields = std::tuple{
     fields::block(coo, 3, 0, na),     fields::block(dval, -6, nd), fields::block(ias, 1, na),
-    fields::slot(target, 0, freestr), fields::slot(istyp, 0, 1),   fields::mark(ssel, 1, true),
+    fields::slot(iasdef, 0, false),   fields::slot(target, 0, freestr),
+    fields::slot(istyp, 0, 1),        fields::mark(ssel, 1, true),
     fields::mark(isstr, 1),           fields::count(nsstr, "nsstr"), fields::kept(tf, "tf"),
     fields::kept(i0styp, "i0styp"),   fields::kept(dt, "dt"),      fields::kept(ek, "ek"),
     fields::kept(emean, "emean"),     fields::kept(erms, "erms"),  fields::kept(ekmean, "ekmean"),

@@ -51,6 +51,7 @@ void idmap() {
   using namespace korvadata;
   if (ias.size() < na) return;
   for (int a = 1; a <= na; ++a) ias(a) = a;
+  if (iasdef.allocated()) iasdef(0) = false;
 }
 
 void unitrb() {
@@ -95,6 +96,7 @@ keepcur::keepcur() {
   for (int a = 1; a <= na; ++a) ias_(a) = ias(a);
   target_ = target(0);
   istyp_ = istyp(0);
+  iasdef_ = iasdef(0);
   tf_ = tf;
   i0styp_ = i0styp;
 }
@@ -108,6 +110,7 @@ keepcur::~keepcur() {
   for (int a = 1; a <= na; ++a) ias(a) = ias_(a);
   target(0) = target_;
   istyp(0) = istyp_;
+  iasdef(0) = iasdef_;
   tf = tf_;
   i0styp = i0styp_;
 }

@@ -13,6 +13,10 @@ namespace korva::korvadata {
 inline constinit Array2<double> coo{"coo"};    // (1:3, 0:na*(nstr+1)); x = undefx undefined
 inline constinit Array<double> dval{"dval"};   // -6:nd*(nstr+1): torsion angles (radians)
 inline constinit Array<int> ias{"ias"};        // 1:na*(nstr+1): atom standing for each atom
+// 0:nstr: the swap map of the structure is its stereospecific assignment, found by trial
+// swaps with swapping on or read from a file named by one; otherwise the map is only where
+// the atoms stand and the structure has no assignment to write.
+inline constinit Array<bool> iasdef{"iasdef"};
 inline constinit Array<double> target{"target"};  // 0:nstr: target value; negative a free slot
 inline constinit Array<int> istyp{"istyp"};    // 0:nstr: 1 defined by torsion angles, 2 rigid
 inline constinit Array<bool> ssel{"ssel"};     // 1:nstr: slot selected for the next selection
@@ -46,17 +50,17 @@ void stswap();
 // Rebuilds the bundle empty (alostr (0, 0)) and clears the selection of structures.
 void delstr();
 // Makes the swap map of the current structure (block 0 of ias) the identity: every atom
-// stands at its own position.
+// stands at its own position, and the structure has no stereospecific assignment.
 void idmap();
 // Gives the current structure unit rigid-body parameters: no rotation (dval(0) = 1, the
 // quaternion's scalar part) and no translation of the whole.
 void unitrb();
 
-// The whole current structure (coordinates 0..na, angles -6..nd, swap map, target value, tf
-// and type) taken aside when the guard is made and put back when it ends, for loops that
-// copy stored structures into structure 0: copstr leaves there the last structure's target,
-// type and swap map, which stswap does not exchange. A guard made before the molecule
-// changes puts nothing back.
+// The whole current structure (coordinates 0..na, angles -6..nd, swap map and whether it is
+// an assignment, target value, tf and type) taken aside when the guard is made and put back
+// when it ends, for loops that copy stored structures into structure 0: copstr leaves there
+// the last structure's target, type and swap map, which stswap does not exchange. A guard
+// made before the molecule changes puts nothing back.
 class keepcur {
  public:
   keepcur();
@@ -70,6 +74,7 @@ class keepcur {
   Array<int> ias_{"keepcur_ias"};
   double target_ = 0.0, tf_ = 0.0;
   int istyp_ = 1, i0styp_ = 1, na_ = -1, nd_ = -1;
+  bool iasdef_ = false;
 };
 
 }  // namespace korva

@@ -15,6 +15,16 @@
 
 namespace korva {
 
+// A file whose diastereotopic atoms are named by the stereospecific assignment of each
+// structure rather than by the covalent geometry of the library says so: a PDB file by two
+// REMARK 99 lines, a DG file at the end of its second header line. The reader looks for the
+// first REMARK line's text.
+inline constexpr const char* asgrem1 =
+    "REMARK  99 DIASTEREOTOPIC ATOMS ARE NAMED BY THE STEREOSPECIFIC ASSIGNMENT";
+inline constexpr const char* asgrem2 =
+    "REMARK  99 OF EACH MODEL, NOT BY THE COVALENT GEOMETRY OF THE LIBRARY.";
+inline constexpr const char* asgdg = ", atoms named by the stereospecific assignment";
+
 // The residue field of len (at least 5) characters for a residue number text: the chain
 // letter (the prefix before the number, "A" when there is none), the number right-aligned in
 // positions 2 to 5 (a five-digit number drops the chain letter) and the suffix from position

@@ -1,7 +1,10 @@
 #include "io/getcor.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <string_view>
+#include <utility>
 
 #include "base/array.h"
 #include "base/limits.h"
@@ -28,6 +31,8 @@ using namespace korvadata;
 
 constexpr double twopi = 2.0 * std::numbers::pi;
 constexpr const char* xdigtxt = "B-FACTOR COLUMN STORES ADDITIONAL COORDINATE DIGITS";
+// The text of the REMARK line that announces the naming by the stereospecific assignment.
+constexpr std::string_view asgtxt = std::string_view(asgrem1).substr(11);
 
 // Kept for one file, from the call with line 0 on: the line that begins the next structure
 // and its number, the lines read so far, the structure being read and the target values
@@ -38,6 +43,8 @@ int nline = 0;
 int nstr = 0;
 constinit Array<double> strtf{"strtf"};
 int nstrtf = 0;
+// The file names its diastereotopic atoms by the stereospecific assignment of each structure.
+bool named = false;
 
 // Work arrays, kept with their capacity: residues met in this structure, the positions as
 // read and the pairs of the flexibility test.
@@ -46,6 +53,14 @@ constinit Array2<double> saved{"saved"};
 constinit Array2<double> pgen{"pgen"};
 constinit Array2<double> pread{"pread"};
 constinit Array<double> wk{"getcor_work"};
+// The positions as read (with the pseudo atoms placed), and those of the pair test with the
+// deviation of each atom from its regenerated place and the coordinates regenerated from
+// them.
+constinit Array2<double> filpos{"filpos"};
+constinit Array2<double> trial{"trial"};
+constinit Array<double> adev{"adev"};
+constinit Array2<double> gbase{"gbase"};
+constinit Array<double> dvkeep{"dvkeep"};
 
 bool hasxyz(int a) { return std::fabs(coo(1, a)) < undefmin; }
 
@@ -85,6 +100,7 @@ struct reader {
   // One DG line; false when the structure ends or the call failed.
   bool dgline(const std::string& line) {
     if (nline == 1) tfline = gettf(line);
+    if (nline == 2 && line.find(asgdg) != std::string::npos) named = true;
     if (nline <= 3) return true;
     dgrec rec;
     if (!rddga(line, rec)) {
@@ -138,6 +154,7 @@ struct reader {
 
   void remark(std::string line) {
     if (line.find(xdigtxt) != std::string::npos) announced = true;
+    if (line.find(asgtxt) != std::string::npos) named = true;
     double v = gettf(line);
     std::size_t p = line.find("Structure");
     if (p == std::string::npos) return;
@@ -249,6 +266,153 @@ void decide(int form) {
   i0styp = 2;
 }
 
+// The pairs of atoms that an exchange of the swappable group p (its identifier iap1) trades:
+// each atom of the group with its partner and, for a pair of methyl groups, the carbons that
+// carry them, as the swapped form of the writer trades them. f(a, b) for each pair once.
+template <class F>
+void trades(int p, F&& f) {
+  const int r = iar(p);
+  for (int a = ifira(r); a < ifira(r + 1); ++a) {
+    if (iap1(a) != p) continue;
+    const int b = std::abs(iapg(a));
+    if (b < 1 || b > na) continue;
+    if (a < b) f(a, b);
+    const int h = iah(a), hb = iah(b);
+    if (h < 1 || hb < 1 || h >= hb) continue;
+    // The carriers once, with the first atom of the group that they carry.
+    bool first = true;
+    for (int c = ifira(r); c < a && first; ++c) first = !(iap1(c) == p && iah(c) == h);
+    if (first) f(h, hb);
+  }
+}
+
+// A group whose exchange the pair test considers: a swappable pair of the molecule whose
+// traded atoms all have positions in q.
+bool pairok(int p, const Array2<double>& q) {
+  if (iap1(p) != p || iapg(p) <= 0) return false;
+  bool ok = true;
+  trades(p, [&](int a, int b) {
+    ok = ok && std::fabs(q(1, a)) < undefmin && std::fabs(q(1, b)) < undefmin;
+  });
+  return ok;
+}
+
+void trade(int p, Array2<double>& q) {
+  trades(p, [&](int a, int b) {
+    for (int x = 1; x <= 3; ++x) std::swap(q(x, a), q(x, b));
+  });
+}
+
+// The coordinates regenerated from the torsion angles that the positions q give.
+void regen(const Array2<double>& q) {
+  for (int a = 1; a <= na; ++a)
+    for (int x = 1; x <= 3; ++x) coo(x, a) = q(x, a);
+  angles();
+  gencor(1);
+  const int t = i0styp;
+  i0styp = 1;
+  gener();
+  i0styp = t;
+}
+
+// The sum of squared deviations of the coordinates g of the atoms of residue r from their
+// positions q after the best fit of the residue alone, over its atoms with a position in q;
+// with dev the deviation of each such atom. A fit of the residue alone is not misled by the
+// drift of a long chain regenerated from the angles of an imprecise file.
+double fitres(int r, const Array2<double>& q, const Array2<double>& g, Array<double>* dev) {
+  const int a0 = ifira(r), a1 = ifira(r + 1) - 1;
+  int n = 0;
+  for (int a = a0; a <= a1; ++a)
+    if (std::fabs(q(1, a)) < undefmin) ++n;
+  if (dev) {
+    ralo(*dev, na, 0);
+    for (int a = a0; a <= a1; ++a) (*dev)(a) = 0.0;
+  }
+  if (n < 4) return 0.0;
+  ralo2(pgen, 3, n, 0, 0);
+  ralo2(pread, 3, n, 0, 0);
+  for (int a = a0, k = 0; a <= a1; ++a) {
+    if (!(std::fabs(q(1, a)) < undefmin)) continue;
+    ++k;
+    for (int x = 1; x <= 3; ++x) {
+      pgen(x, k) = g(x, a);
+      pread(x, k) = q(x, a);
+    }
+  }
+  const double d = rmsd(pgen, pread, n, dev ? -1 : 0, pgen, 0, wk);
+  if (dev) {
+    for (int a = a0, k = 0; a <= a1; ++a) {
+      if (!(std::fabs(q(1, a)) < undefmin)) continue;
+      ++k;
+      double d2 = 0.0;
+      for (int x = 1; x <= 3; ++x) d2 += (pgen(x, k) - pread(x, k)) * (pgen(x, k) - pread(x, k));
+      (*dev)(a) = std::sqrt(d2);
+    }
+  }
+  return d * d * n;
+}
+
+void keepgen() {
+  ralo2(gbase, 3, na, 0, 0);
+  for (int a = 1; a <= na; ++a)
+    for (int x = 1; x <= 3; ++x) gbase(x, a) = coo(x, a);
+}
+
+// The pair test on the positions q of a file: a swappable group with an atom off its place
+// regenerated from the torsion angles by more than 1 A (its residue fitted alone) is
+// exchanged in q when the coordinates regenerated from q then lie nearer q in its residue,
+// in the sum of squares by at least half the squared distances of the pairs traded (and
+// 1 A^2): its atoms stood at their partners' places of the library's geometry. An exchange
+// changes the regenerated coordinates of its own residue only. Each such group's identifier
+// gets done true. With regenerated the current coordinates are those regenerated from q
+// already. Returns the number of groups exchanged; ntry counts the trials, after which the
+// torsion angles and coordinates are those of the last one.
+int pairtest(Array2<double>& q, Array<bool>& done, bool regenerated, int& ntry) {
+  lalo(done, na, 0);
+  done.fill(false);
+  if (!regenerated) regen(q);
+  keepgen();
+  int n = 0;
+  ntry = 0;
+  for (int p = 1; p <= na; ++p) {
+    if (!pairok(p, q)) continue;
+    const int r = iar(p);
+    const double d0 = fitres(r, q, gbase, &adev);
+    bool off = false;
+    trades(p, [&](int a, int b) { off = off || adev(a) > 1.0 || adev(b) > 1.0; });
+    if (!off) continue;
+    // An exchange of atoms at their partners' places gains the squared distances of the
+    // pairs traded; half of that tells it from the noise of an imprecise file.
+    double gain = 0.0;
+    trades(p, [&](int a, int b) {
+      for (int x = 1; x <= 3; ++x) {
+        const double d = gbase(x, a) - gbase(x, b);
+        gain += d * d;
+      }
+    });
+    gain = std::max(0.5 * gain, 1.0);
+    ++ntry;
+    trade(p, q);
+    regen(q);
+    const double d1 = fitres(r, q, coo, nullptr);
+    if (d1 < d0 - gain) {
+      done(p) = true;
+      ++n;
+      keepgen();
+    } else {
+      trade(p, q);
+    }
+  }
+  return n;
+}
+
+// Toggles the swap map of the current structure for group p, as a trial swap does.
+void toggle(int p) {
+  const int r = iar(p);
+  for (int a = ifira(r); a < ifira(r + 1); ++a)
+    if (iap1(a) == p) ias(a) = ias(a) == a ? std::abs(iapg(a)) : a;
+}
+
 }  // namespace
 
 double gettf(std::string_view text) {
@@ -268,7 +432,8 @@ double gettf(std::string_view text) {
 }
 
 void getcor(int iu, int& form, const std::string& chains, double& tf, int& line, int mode,
-            int& nmiss, int& nfree) {
+            int& nmiss, int& nfree, int& nren) {
+  nren = 0;
   for (int a = 1; a <= na; ++a)
     for (int x = 1; x <= 3; ++x) coo(x, a) = undefx;
   lalo(met, nr, 0);
@@ -277,6 +442,7 @@ void getcor(int iu, int& form, const std::string& chains, double& tf, int& line,
     nstr = 0;
     nline = 0;
     nstrtf = 0;
+    named = false;
     keep.clear();
   }
   ++nstr;
@@ -304,6 +470,22 @@ void getcor(int iu, int& form, const std::string& chains, double& tf, int& line,
 
   if (nstr <= nstrtf && strtf(nstr) >= 0.0) tf = strtf(nstr);
   placeq();
+  ralo2(filpos, 3, na, 0, 0);
+  for (int a = 1; a <= na; ++a)
+    for (int x = 1; x <= 3; ++x) filpos(x, a) = coo(x, a);
+  Array<bool> done{"done"};
+  if (named) {
+    // The atoms of a pair exchanged by the structure's assignment are put back under their
+    // library names, and the exchange goes into the swap map, whence the swapped form of
+    // the writer names them as the file does.
+    int ntry;
+    pairtest(filpos, done, false, ntry);
+    for (int a = 1; a <= na; ++a)
+      for (int x = 1; x <= 3; ++x) coo(x, a) = filpos(x, a);
+    for (int p = 1; p <= na; ++p)
+      if (done(p)) toggle(p);
+    if (iasdef.allocated()) iasdef(0) = true;
+  }
   missing(mode, nmiss);
   const int ndef = angles();
   if (ndef < ndfree) {
@@ -314,6 +496,21 @@ void getcor(int iu, int& form, const std::string& chains, double& tf, int& line,
   }
   gencor(1);
   if (i0styp == 0) decide(form);
+  gener();
+  if (named || i0styp != 1) return;
+  // A flexible structure of a file not named by an assignment has every atom at its library
+  // place: the pairs whose file positions are their partners' are counted, and the structure
+  // is left as regenerated.
+  ralol(dvkeep, -6, nd, 0);
+  for (int d = -6; d <= nd; ++d) dvkeep(d) = dval(d);
+  ralo2(trial, 3, na, 0, 0);
+  for (int a = 1; a <= na; ++a)
+    for (int x = 1; x <= 3; ++x) trial(x, a) = filpos(x, a);
+  int ntry;
+  nren = pairtest(trial, done, true, ntry);
+  if (ntry == 0) return;
+  for (int d = -6; d <= nd; ++d) dval(d) = dvkeep(d);
+  gencor(1);
   gener();
 }
 

@@ -21,9 +21,20 @@ namespace korva {
 //          atoms and undefined free angles.
 //   nmiss, nfree  -1 before the first structure; the counts of the first structure, so that
 //          later structures with the same counts are not reported again.
+//   nren   the diastereotopic pairs of a flexible structure that stood at their partners'
+//          places of the library's geometry in the file and are regenerated at their own:
+//          named by the library, not as in the file (0 for a file named by the assignment).
 // korvadata::i0styp on entry: 0 decide, 1 flexible, 2 rigid; on return 1 or 2.
+//
+// A file that names its diastereotopic atoms by the stereospecific assignment of each
+// structure (the swapped form of the writer, announced in its header) is read with that
+// naming: each swappable pair (a methyl pair with its carbons) whose positions are those of
+// its partners at the library's geometry, regenerated from the torsion angles, is exchanged
+// back under the library names and recorded as swapped in the structure's map, which then
+// counts as its assignment (korvadata::iasdef). The caller gives the structure the identity
+// map first.
 void getcor(int iu, int& form, const std::string& chains, double& tf, int& line, int mode,
-            int& nmiss, int& nfree);
+            int& nmiss, int& nfree, int& nren);
 
 // The number after the first "f=" of a text, or else after its first "f ="; 0 when there is
 // none or it cannot be read.

@@ -155,8 +155,8 @@ void swapmap() {
 
 }  // namespace
 
-void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bool ter,
-            bool swapped) {
+void putcor(int iu, int form, const Array<bool>& mask, double bfac, coropts opt) {
+  const bool swapped = opt.swapped;
   // After a structure that could not be written, the others are not written either.
   if (haverr()) return;
   if (swapped) swapmap();
@@ -197,12 +197,13 @@ void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bo
       return;
     }
     const int b = ibond(1, a);
-    const std::string nf = pdbnam(anamo(a), old, iael(a), b > 0 ? anamo(b) : std::string());
+    const std::string nf =
+        pdbnam(anamo(a), opt.old, iael(a), b > 0 ? anamo(b) : std::string());
     const std::string rf = pdbrid(rnum(r), 6);
     pdbser(a) = ++serial;
     put(iu, pdbatm(form, serial, nf, rnam(r), rf, c, bfac, iael(a)));
     bool chainend = a == lastw;
-    if (!chainend && ter) {
+    if (!chainend && opt.ter) {
       int next = a + 1;
       while (!mask(next)) ++next;
       chainend = ichain(iar(next)) != ichain(r);
@@ -212,7 +213,8 @@ void putcor(int iu, int form, const Array<bool>& mask, double bfac, bool old, bo
 }
 
 void pdbhed(int iu, int nstruct, const Array<bool>& mask, std::string_view version, int form,
-            bool details, bool swapped) {
+            coropts opt) {
+  const bool details = opt.details, swapped = opt.swapped;
   const std::string date = uxdate();  // dd-mm-yyyy
   long long mon = 0;
   readint(date.substr(3, 2), mon);
@@ -241,11 +243,9 @@ void pdbhed(int iu, int nstruct, const Array<bool>& mask, std::string_view versi
   }
   if (details && (form == 4 || swapped)) put(iu, "REMARK  99 ");
   if (form == 4) put(iu, "REMARK  99 B-FACTOR COLUMN STORES ADDITIONAL COORDINATE DIGITS.");
-  // Such a file is for programs that read atoms by name; read back, the exchanged pairs do
-  // not have the library's geometry and the structures are rigid.
-  if (swapped)
-    putall(iu, {"REMARK  99 DIASTEREOTOPIC ATOMS ARE NAMED BY THE STEREOSPECIFIC ASSIGNMENT",
-                "REMARK  99 OF EACH MODEL, NOT BY THE COVALENT GEOMETRY OF THE LIBRARY."});
+  // Such a file is for programs that read atoms by name; the reader takes the exchanged
+  // pairs back into each structure's swap map.
+  if (swapped) putall(iu, {asgrem1, asgrem2});
   if (!details) return;
   putall(iu, {"REMARK 210", "REMARK 210 EXPERIMENTAL DETAILS",
               "REMARK 210  EXPERIMENT TYPE                : NMR",

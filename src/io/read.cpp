@@ -125,18 +125,25 @@ void rdstr(rdstmt& s) {
       if (target(k) >= 0.0) c = k;
   if (c == 0 && istyp.allocated()) istyp(0) = 1;
 
-  int line = 0, nmiss = -1, nfree = -1;
+  int line = 0, nmiss = -1, nfree = -1, nren = 0;
   auto readone = [&] {
     // A structure read from a file takes nothing of an earlier calculation into its slot:
-    // its atoms stand where their names say (the identity swap map), and the whole is
-    // neither rotated nor moved, so that what is read does not depend on what ran before.
+    // its atoms stand where their names say (the identity swap map, no stereospecific
+    // assignment unless the file is named by one), and the whole is neither rotated nor
+    // moved, so that what is read does not depend on what ran before.
     idmap();
     unitrb();
     if (ang)
       getang(iuread, tf, line, s.mode);
     else
-      getcor(iuread, form, chains, tf, line, s.mode, nmiss, nfree);
+      getcor(iuread, form, chains, tf, line, s.mode, nmiss, nfree, nren);
     return !haverr();
+  };
+  // Pairs that a flexible structure names otherwise than the file are never renamed silently.
+  auto renamed = [](int npair, int nstr) {
+    if (npair > 0)
+      wrnmsg(plural(npair, "diastereotopic pair") + " in " + plural(nstr, "flexible structure") +
+             " named by the covalent geometry of the library, not as in the file.");
   };
   if (havpar("structure")) {
     // The N-th structure of the file becomes the current one; the bundle is not touched.
@@ -148,6 +155,7 @@ void rdstr(rdstmt& s) {
       }
       if (!readone()) return;
     }
+    renamed(nren, 1);
     putlin(2, std::string(i0styp == 1 ? "Flexible" : "Rigid") + " structure " + strq(s.file) +
                   " read, f = " + realp(tf, 5) + ".");
     return;
@@ -161,10 +169,12 @@ void rdstr(rdstmt& s) {
     target(k) = freestr;
     istyp(k) = 1;
   }
-  int nflex = 0, nrig = 0;
+  int nflex = 0, nrig = 0, npair = 0, nstrp = 0;
   for (int k = c + 1;; ++k) {
     if (!ang) i0styp = styp;
     if (!readone()) return;
+    npair += nren;
+    if (nren > 0) ++nstrp;
     copstr(0, k);
     isstr(++nsstr) = k;
     if (i0styp == 1) {
@@ -177,6 +187,7 @@ void rdstr(rdstmt& s) {
     if (line < 0) break;
   }
   copstr(1, 0);
+  renamed(npair, nstrp);
   const std::string head = label + " " + strq(s.file) + " read, ";
   if (nflex == 0)
     putlin(2, head + plural(nrig, "rigid conformer") + ".");

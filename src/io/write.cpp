@@ -16,6 +16,7 @@
 #include "io/acofile.h"
 #include "io/angfile.h"
 #include "io/ccofile.h"
+#include "io/coorfmt.h"
 #include "io/datfil.h"
 #include "io/dcofile.h"
 #include "io/getseq.h"
@@ -290,25 +291,66 @@ void put(std::string_view line) { units::putline(iuwrite, line, false); }
 
 // The second header line of a DG file: the version text and the date, and whether the atoms
 // are named by the stereospecific assignment.
-std::string datlin(const wrstmt& s) {
+std::string datlin(const wrstmt& s, bool named) {
   return "KORVA " + std::string(s.version) + ", " + std::string(rtrim(uxdate())) +
-         (s.swapped ? ", atoms named by the stereospecific assignment" : "");
+         (named ? asgdg : "");
+}
+
+bool hasasg(int str) { return iasdef.allocated() && str <= iasdef.ubound() && iasdef(str); }
+
+// Structure numbers in ascending runs as a list: "1..3, 5".
+std::string strlist(const Array<int>& str, int n) {
+  std::string t;
+  for (int k = 1; k <= n;) {
+    int j = k;
+    while (j < n && str(j + 1) == str(j) + 1) ++j;
+    if (!t.empty()) t += ", ";
+    t += intstr(str(k));
+    if (j > k) t += (j == k + 1 ? ", " : "..") + intstr(str(j));
+    k = j + 1;
+  }
+  return t;
+}
+
+// The swapped form names the atoms by each structure's stereospecific assignment; a
+// structure without one (read from a file that is not named by one, and not swapped since)
+// is written under its library names and reported. The file claims the assignment only when
+// every structure written has one. str(1..n): the structures written, 0 the current one.
+bool named(const wrstmt& s, const Array<int>& str, int n) {
+  if (!s.swapped) return false;
+  Array<int> none{"noasg"};
+  ialo(none, std::max(n, 1), 0);
+  int m = 0;
+  for (int k = 1; k <= n; ++k)
+    if (!hasasg(str(k))) none(++m) = str(k);
+  if (m == 0) return true;
+  const std::string what = n == 1 && str(1) == 0 ? std::string("the structure")
+                           : (m == 1 ? "structure " : "structures ") + strlist(none, m);
+  wrnmsg("No stereospecific assignment for " + strp(what) +
+         " (found by a calculation with swap=1: minimize, md, structures): written under "
+         "library names.");
+  return false;
 }
 
 summary wrone(const wrstmt& s) {
   wrmask(s, 0, mask);
+  Array<int> cur{"current"};
+  ialo(cur, 1, 0);
+  cur(1) = 0;
+  const bool asg = named(s, cur, 1);
+  const coropts opt{.old = s.old, .ter = s.ter, .details = s.details, .swapped = asg};
   if (s.kind == act::pdb) {
-    pdbhed(iuwrite, 1, mask, s.version, s.form, s.details, s.swapped);
+    pdbhed(iuwrite, 1, mask, s.version, s.form, opt);
   } else {
     int naw, nrw;
     counts(mask, naw, nrw);
     put(i0styp == 2 ? std::string("Rigid structure from KORVA")
                     : "Structure from KORVA, f =" + fmtes(tf, 12, 5));
-    put(datlin(s));
+    put(datlin(s, asg));
     put("Number of residues:" + fmti(nrw, 6) + " Number of atoms:" + fmti(naw, 8));
   }
   gener();
-  putcor(iuwrite, s.form, mask, s.bfac, s.old, s.ter, s.swapped);
+  putcor(iuwrite, s.form, mask, s.bfac, opt);
   if (s.kind == act::pdb) pdbend(iuwrite, s.details);
   return [&s] { putlin(2, strp(s.label) + " coordinate file " + fileq(s) + " written."); };
 }
@@ -351,12 +393,14 @@ summary wrall(const wrstmt& s) {
     supset(a) = iael(a) > 0 && asel(a) && defined(a, 0);
     if (supset(a)) ++ns;
   }
+  const bool asg = named(s, isstr, nw);
+  const coropts opt{.old = s.old, .ter = s.ter, .details = s.details, .swapped = asg};
   if (s.kind == act::pdb) {
-    pdbhed(iuwrite, nw, mask, s.version, s.form, s.details, s.swapped);
+    pdbhed(iuwrite, nw, mask, s.version, s.form, opt);
   } else {
     counts(mask, naw, nrw);
     put("Structures from KORVA");
-    put(datlin(s));
+    put(datlin(s, asg));
     put("Number of residues:" + fmti(nrw * nw, 6) + " Number of atoms:" + fmti(naw * nw, 8) +
         " Number of subunits:" + fmti(nw, 5));
   }
@@ -404,8 +448,10 @@ summary wrall(const wrstmt& s) {
       }
     }
     if (s.kind == act::pdb) put("MODEL" + fmti(k, 9));
-    putcor(iuwrite, s.form, s.kind == act::pdb ? maskk : mask, s.bfac, s.old, s.ter,
-           s.swapped);
+    // Only a structure with an assignment has one to name its atoms by.
+    coropts optk = opt;
+    optk.swapped = s.swapped && hasasg(0);
+    putcor(iuwrite, s.form, s.kind == act::pdb ? maskk : mask, s.bfac, optk);
     if (s.kind == act::pdb) put("ENDMDL");
   }
   stswap();

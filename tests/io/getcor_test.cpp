@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/capture.h"
@@ -286,6 +290,150 @@ TEST_F(GetCor, UnreadableLines) {
   l[5].replace(40, 3, "0.0");
   save("x.pdb", l);
   EXPECT_NE(run("read pdb x").find("Cannot read line 6:"), std::string::npos);
+}
+
+// The stereospecific assignment of a structure as trial swaps leave it: the methyl groups of
+// LEU 2 (whose carbon CD1 defines its angle CHI2) and the beta protons of PHE 3 exchanged in
+// the swap map; the beta protons of LEU 2 and SER 4 as they are.
+void assign() {
+  idmap();
+  for (const auto& [name, res] : {std::pair{"QD1", 2}, std::pair{"HB2", 3}}) {
+    const int p = iap1(iatom(name, res, 0));
+    ASSERT_GT(p, 0) << name;
+    for (int a = ifira(res); a < ifira(res + 1); ++a)
+      if (iap1(a) == p) ias(a) = std::abs(iapg(a));
+  }
+  iasdef(0) = true;
+}
+
+std::vector<int> swapmap() {
+  std::vector<int> m;
+  for (int a = 1; a <= na; ++a) m.push_back(ias(a));
+  return m;
+}
+
+// The positions of the atom records of a PDB or DG file by atom name and residue.
+std::map<std::string, std::vector<double>> byname(const std::string& file) {
+  std::map<std::string, std::vector<double>> m;
+  const bool pdb = file.size() > 4 && file.substr(file.size() - 4) == ".pdb";
+  int n = 0;
+  for (auto& l : lines(testsupport::slurp(file))) {
+    if (pdb && l.rfind("ATOM", 0) == 0)
+      m[l.substr(12, 4) + l.substr(22, 4)] = {std::stod(l.substr(30, 8)),
+                                              std::stod(l.substr(38, 8)),
+                                              std::stod(l.substr(46, 8))};
+    if (!pdb && ++n > 3)
+      m[l.substr(6, 11)] = {std::stod(l.substr(23, 11)), std::stod(l.substr(34, 11)),
+                            std::stod(l.substr(45, 11))};
+  }
+  return m;
+}
+
+double namedev(const std::string& f1, const std::string& f2) {
+  const auto a = byname(f1), b = byname(f2);
+  EXPECT_EQ(a.size(), b.size());
+  double d = 0.0;
+  for (const auto& [k, v] : a) {
+    auto it = b.find(k);
+    if (it == b.end()) {
+      ADD_FAILURE() << k << " of " << f1 << " not in " << f2;
+      continue;
+    }
+    for (int x = 0; x < 3; ++x) d = std::fmax(d, std::fabs(v[x] - it->second[x]));
+  }
+  return d;
+}
+
+// A file written in the swapped form announces that its atoms are named by the structure's
+// stereospecific assignment: read back, every atom stands under its library name and the
+// exchanged pairs are in the swap map, which is the structure's assignment, whatever the form
+// and whether the structure is flexible or rigid; written swapped again, it names every atom
+// as the file did.
+TEST_F(GetCor, SwappedFormReadBackWithItsAssignment) {
+  struct {
+    const char* write;
+    const char* read;
+    const char* said;
+    double within;  // the largest deviation of a coordinate from the structure written
+  } cases[] = {
+      {"write pdb s swapped", "read pdb s",
+       "    PDB coordinate file \"s.pdb\" read, 1 flexible conformer.\n", 0.002},
+      {"write pdb s swapped", "read pdb s rigid",
+       "    PDB coordinate file \"s.pdb\" read, 1 rigid conformer.\n", 0.00006},
+      {"write pdb s bfactor=0 swapped", "read pdb s bfactor",
+       "    PDB coordinate file \"s.pdb\" read, 1 flexible conformer.\n", 0.01},
+      {"write pdb s bfactor=0 swapped", "read pdb s bfactor flexible",
+       "    PDB coordinate file \"s.pdb\" read, 1 flexible conformer.\n", 0.01},
+      {"write cor s swapped", "read cor s",
+       "    DG coordinate file \"s.cor\" read, 1 flexible conformer.\n", 0.002},
+  };
+  for (auto& k : cases) {
+    shape(6);
+    const auto c = xyz();
+    assign();
+    const auto map = swapmap();
+    const std::string file = std::string(k.write).substr(6, 5) == "cor s" ? "s.cor" : "s.pdb";
+    const std::string back = file == "s.cor" ? "b.cor" : "b.pdb";
+    run(k.write);
+    idmap();
+    // (The standard form's residue names draw warnings of their own.)
+    const std::string out = run(k.read);
+    EXPECT_EQ(out.substr(out.size() - std::min(out.size(), std::strlen(k.said))), k.said)
+        << out;
+    EXPECT_LT(maxdev(xyz(), c), k.within) << k.read;
+    EXPECT_EQ(swapmap(), map) << k.read;
+    EXPECT_TRUE(iasdef(0)) << k.read;
+    std::string w = std::string(k.write);
+    w.replace(w.find(" s "), 3, " b ");
+    EXPECT_EQ(run(w), "    " + std::string(file == "s.cor" ? "DG" : "PDB") +
+                          " coordinate file \"" + back + "\" written.\n");
+    EXPECT_LT(namedev(file, back), k.within) << k.read;
+    EXPECT_EQ(lines(testsupport::slurp(back))[file == "s.cor" ? 1 : 2],
+              lines(testsupport::slurp(file))[file == "s.cor" ? 1 : 2])
+        << "the header says how the atoms are named";
+  }
+}
+
+// A file without the announcement is read as it stands. A structure whose pairs stand at
+// their partners' places does not have the library's geometry and is rigid, its atoms named
+// as in the file; forced flexible, its atoms are regenerated at their library places and the
+// read says how many pairs are then named otherwise than in the file. Neither has an
+// assignment: the swapped form reports that and does not claim one.
+TEST_F(GetCor, PairsAtTheirPartnersPlacesInAPlainFile) {
+  shape(6);
+  const int hb2 = iatom("HB2", 3, 0), hb3 = iatom("HB3", 3, 0);
+  ASSERT_GT(hb2, 0);
+  const double x2 = coo(1, hb2), x3 = coo(1, hb3);
+  assign();
+  run("write pdb s swapped");
+  auto l = lines(testsupport::slurp("s.pdb"));
+  ASSERT_NE(l[3].find("DIASTEREOTOPIC"), std::string::npos);
+  l.erase(l.begin() + 3, l.begin() + 5);
+  save("p.pdb", l);
+  EXPECT_EQ(run("read pdb p"), "    PDB coordinate file \"p.pdb\" read, 1 rigid conformer.\n");
+  EXPECT_LT(namedev("p.pdb", "s.pdb"), 0.00051);
+  EXPECT_FALSE(iasdef(0));
+  run("write pdb r");
+  EXPECT_LT(namedev("p.pdb", "r.pdb"), 0.00051) << "the names of the file";
+  EXPECT_EQ(run("read pdb p flexible"),
+            "*** WARNING: 2 diastereotopic pairs in 1 flexible structure named by the covalent "
+            "geometry of the library, not as in the file.\n"
+            "    PDB coordinate file \"p.pdb\" read, 1 flexible conformer.\n");
+  // PHE 3 HB2 is regenerated at its own place, where the file has HB3 (in LEU 2 the file's
+  // CD1 sets CHI2, which turns the side chain instead).
+  EXPECT_NEAR(coo(1, hb2), x2, 0.001) << "regenerated at its library place";
+  EXPECT_NEAR(byname("p.pdb").at(" HB2   3")[0], x3, 0.0006) << "the file names it HB3";
+  EXPECT_FALSE(iasdef(0));
+  for (int a = 1; a <= na; ++a) EXPECT_EQ(ias(a), a);
+  EXPECT_EQ(run("write pdb w swapped"),
+            "*** WARNING: No stereospecific assignment for the structure (found by a "
+            "calculation with swap=1: minimize, md, structures): written under library names.\n"
+            "    PDB coordinate file \"w.pdb\" written.\n");
+  EXPECT_EQ(testsupport::slurp("w.pdb").find("DIASTEREOTOPIC"), std::string::npos);
+  // A file of the library's geometry read flexible renames nothing.
+  run("write pdb x");
+  EXPECT_EQ(run("read pdb x flexible"),
+            "    PDB coordinate file \"x.pdb\" read, 1 flexible conformer.\n");
 }
 
 TEST(GetTf, TargetValueFromHeaderText) {

@@ -72,7 +72,7 @@ void threeres() {
 TEST_F(PutCor, PdbRecordsWithTerAfterEachChain) {
   threeres();
   Array<bool> m = all();
-  auto out = written([&] { putcor(iu, 4, m, 0.0, false, true, false); });
+  auto out = written([&] { putcor(iu, 4, m, 0.0, {.ter = true}); });
   ASSERT_EQ(out.size(), 10u);
   // ATOM, serial I7, blank, name field, residue name in 4, residue field in 6, 3X, 3F8.3,
   // occupancy F6.2, extra digits.
@@ -83,7 +83,7 @@ TEST_F(PutCor, PdbRecordsWithTerAfterEachChain) {
   EXPECT_EQ(out[7].substr(0, 27), "ATOM      8  N   SER B   3 ") << "serials run on after TER";
   EXPECT_EQ(out[9], "TER      10      SER B   3");
   // Without ter only the last atom is followed by TER.
-  out = written([&] { putcor(iu, 4, m, 0.0, false, false, false); });
+  out = written([&] { putcor(iu, 4, m, 0.0); });
   ASSERT_EQ(out.size(), 9u);
   EXPECT_EQ(out[6].substr(0, 11), "ATOM      7");
   EXPECT_EQ(out[8], "TER       9      SER B   3");
@@ -113,7 +113,7 @@ TEST_F(PutCor, SwappedPairsWrittenAtTheirOwnPlacesOrUnderTheirAssignedNames) {
   auto x = [](const std::string& line) { return std::stod(line.substr(30, 8)); };
   Array<bool> m = all();
   for (bool sw : {false, true}) {
-    auto out = written([&] { putcor(iu, 3, m, 0.0, false, false, sw); });
+    auto out = written([&] { putcor(iu, 3, m, 0.0, {.swapped = sw}); });
     ASSERT_EQ(out.size(), 9u);
     for (int a = 1; a <= na; ++a) EXPECT_EQ(x(out[a - 1]), a) << "identity map: atom " << a;
   }
@@ -121,10 +121,10 @@ TEST_F(PutCor, SwappedPairsWrittenAtTheirOwnPlacesOrUnderTheirAssignedNames) {
   ias(3) = 2;
   ias(6) = 8;
   ias(8) = 6;
-  auto out = written([&] { putcor(iu, 3, m, 0.0, false, false, false); });
+  auto out = written([&] { putcor(iu, 3, m, 0.0); });
   ASSERT_EQ(out.size(), 9u);
   for (int a = 1; a <= na; ++a) EXPECT_EQ(x(out[a - 1]), a) << "own places: atom " << a;
-  out = written([&] { putcor(iu, 3, m, 0.0, false, false, true); });
+  out = written([&] { putcor(iu, 3, m, 0.0, {.swapped = true}); });
   ASSERT_EQ(out.size(), 9u);
   const double want[] = {1, 3, 2, 4, 7, 8, 5, 6};
   for (int a = 1; a <= na; ++a) {
@@ -141,7 +141,7 @@ TEST_F(PutCor, BfactorFormAndOldNames) {
   threeres();
   Array<bool> m = all();
   m(1) = false;
-  auto out = written([&] { putcor(iu, 3, m, 20.0, true, false, false); });
+  auto out = written([&] { putcor(iu, 3, m, 20.0, {.old = true}); });
   ASSERT_EQ(out.size(), 8u);
   // The first written atom takes serial 1; HB2 bonded to CB is written 2HB.
   EXPECT_EQ(out[0], "ATOM      1  CA  ALA A   1       2.000  -2.000   1.000  1.00 20.00" +
@@ -155,7 +155,7 @@ TEST_F(PutCor, DgLinesWithBondPartnersWritten) {
   threeres();
   Array<bool> m = all();
   m(3) = false;  // CB: its partners see 0 for it
-  auto out = written([&] { putcor(iu, 2, m, 0.0, false, false, false); });
+  auto out = written([&] { putcor(iu, 2, m, 0.0); });
   ASSERT_EQ(out.size(), 7u);
   // I5, 1X, A5, A6, 1X, A5, 3F11.4, 4I6.
   EXPECT_EQ(out[1], std::string("    2") + " " + "CA   " + "     1" + " " + "ALA  " +
@@ -185,8 +185,8 @@ TEST_F(PutCor, CoordinatesThatTheFieldCannotCarryAreAnError) {
     msgdata::erflag = false;
     testsupport::capture cap;
     auto out = written([&] {
-      putcor(iu, c.form, m, 0.0, false, false, false);
-      putcor(iu, c.form, m, 0.0, false, false, false);
+      putcor(iu, c.form, m, 0.0);
+      putcor(iu, c.form, m, 0.0);
     });
     const std::string msg = cap.stop();
     SCOPED_TRACE("form " + std::to_string(c.form) + ", x " + std::to_string(c.x));
@@ -208,7 +208,7 @@ TEST_F(PutCor, ResiduePrefixLongerThanTheChainLetterIsAnError) {
   for (int a = 1; a <= korvadata::na; ++a) place(a, 0, a, 0.0, 0.0);
   Array<bool> m = all();
   testsupport::capture cap;
-  auto out = written([&] { putcor(iu, 4, m, 0.0, false, false, false); });
+  auto out = written([&] { putcor(iu, 4, m, 0.0); });
   const std::string msg = cap.stop();
   EXPECT_TRUE(haverr());
   EXPECT_TRUE(out.empty());
@@ -219,7 +219,7 @@ TEST_F(PutCor, ResiduePrefixLongerThanTheChainLetterIsAnError) {
   coormol({{"ALA", "B1234", {{"N", 7}}, {}}}, {});
   place(1, 0, 1.0, 0.0, 0.0);
   m = all();
-  out = written([&] { putcor(iu, 4, m, 0.0, false, false, false); });
+  out = written([&] { putcor(iu, 4, m, 0.0); });
   EXPECT_FALSE(haverr());
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].substr(21, 5), "B1234") << "one letter and four digits fit";
@@ -229,7 +229,7 @@ TEST_F(PutCor, HeaderOfOneStructureAndEnd) {
   threeres();
   Array<bool> m = all();
   auto out = written([&] {
-    pdbhed(iu, 1, m, "3.97", 4, false, false);
+    pdbhed(iu, 1, m, "3.97", 4);
     pdbend(iu, false);
   });
   ASSERT_EQ(out.size(), 4u);
@@ -241,10 +241,10 @@ TEST_F(PutCor, HeaderOfOneStructureAndEnd) {
   EXPECT_EQ(out[1], "EXPDTA    NMR, 1 STRUCTURE");
   EXPECT_EQ(out[2], "REMARK  99 B-FACTOR COLUMN STORES ADDITIONAL COORDINATE DIGITS.");
   EXPECT_EQ(out[3], "END");
-  out = written([&] { pdbhed(iu, 0, m, "3.97", 3, false, false); });
+  out = written([&] { pdbhed(iu, 0, m, "3.97", 3); });
   ASSERT_EQ(out.size(), 2u) << "no REMARK 99 without extra digits";
   EXPECT_EQ(out[1], "EXPDTA    NMR");
-  out = written([&] { pdbhed(iu, 20, m, "3.97", 4, true, false); });
+  out = written([&] { pdbhed(iu, 20, m, "3.97", 4, {.details = true}); });
   EXPECT_EQ(out[1], "EXPDTA    NMR, 20 STRUCTURES");
   int n99 = 0;
   for (auto& l : out) {
@@ -258,12 +258,12 @@ TEST_F(PutCor, HeaderOfOneStructureAndEnd) {
   const std::string sw1 =
       "REMARK  99 DIASTEREOTOPIC ATOMS ARE NAMED BY THE STEREOSPECIFIC ASSIGNMENT";
   const std::string sw2 = "REMARK  99 OF EACH MODEL, NOT BY THE COVALENT GEOMETRY OF THE LIBRARY.";
-  out = written([&] { pdbhed(iu, 1, m, "3.97", 4, false, true); });
+  out = written([&] { pdbhed(iu, 1, m, "3.97", 4, {.swapped = true}); });
   ASSERT_EQ(out.size(), 5u);
   EXPECT_EQ(out[2], "REMARK  99 B-FACTOR COLUMN STORES ADDITIONAL COORDINATE DIGITS.");
   EXPECT_EQ(out[3], sw1);
   EXPECT_EQ(out[4], sw2);
-  out = written([&] { pdbhed(iu, 1, m, "3.97", 3, false, true); });
+  out = written([&] { pdbhed(iu, 1, m, "3.97", 3, {.swapped = true}); });
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(out[2], sw1);
   EXPECT_EQ(out[3], sw2);
@@ -283,7 +283,7 @@ TEST_F(PutCor, SeqresRecords) {
   Array<bool> m = all();
   auto seqres = [&] {
     std::vector<std::string> s;
-    for (auto& l : written([&] { pdbhed(iu, 1, m, "3.97", 3, true, false); }))
+    for (auto& l : written([&] { pdbhed(iu, 1, m, "3.97", 3, {.details = true}); }))
       if (l.rfind("SEQRES", 0) == 0) s.push_back(l);
     return s;
   };
@@ -322,8 +322,8 @@ TEST_F(PutCor, DisulfidesPairEachSulfurOnce) {
 
   Array<bool> m = all();
   auto out = written([&] {
-    pdbhed(iu, 1, m, "3.97", 4, true, false);
-    putcor(iu, 4, m, 0.0, false, false, false);
+    pdbhed(iu, 1, m, "3.97", 4, {.details = true});
+    putcor(iu, 4, m, 0.0);
     pdbend(iu, true);
   });
   std::vector<std::string> ss, con;
