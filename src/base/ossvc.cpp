@@ -97,6 +97,17 @@ void eachline(std::string_view text, F f) {
   }
 }
 
+// Whether the list text of items separated by sep holds the item word.
+bool hasitem(std::string_view text, char sep, std::string_view word) {
+  for (std::size_t q = 0; q <= text.size();) {
+    std::size_t r = text.find(sep, q);
+    if (r == std::string_view::npos) r = text.size();
+    if (text.substr(q, r - q) == word) return true;
+    q = r + 1;
+  }
+  return false;
+}
+
 // A figure in bytes: nolimit for "max" or a text that is no number (also one longer than
 // figmax characters).
 double figure(std::string_view t) {
@@ -235,13 +246,7 @@ cgmounts cgmountinfo(std::string_view text) {
     if (sep + 1 >= n) return;
     const std::string_view type = f[sep + 1];
     const std::string_view opts = sep + 3 < n ? f[sep + 3] : std::string_view();
-    bool mem = false;
-    for (std::size_t q = 0; q <= opts.size();) {
-      std::size_t r = opts.find(',', q);
-      if (r == std::string_view::npos) r = opts.size();
-      mem = mem || opts.substr(q, r - q) == "memory";
-      q = r + 1;
-    }
+    const bool mem = hasitem(opts, ',', "memory");
     cgmount* to = nullptr;
     if (type == "cgroup2" && m.v2.dir.empty()) to = &m.v2;
     if (type == "cgroup" && mem && m.v1.dir.empty()) to = &m.v1;
@@ -262,13 +267,7 @@ Array<cgroup> cgroups(const cgmounts& m, std::string_view self, double phys) {
     if (c2 == std::string_view::npos) return;
     const std::string_view id = line.substr(0, c1), ctl = line.substr(c1 + 1, c2 - c1 - 1);
     const std::string_view at = rtrim(line.substr(c2 + 1));
-    bool mem = false;
-    for (std::size_t q = 0; q <= ctl.size();) {
-      std::size_t r = ctl.find(',', q);
-      if (r == std::string_view::npos) r = ctl.size();
-      mem = mem || ctl.substr(q, r - q) == "memory";
-      q = r + 1;
-    }
+    const bool mem = hasitem(ctl, ',', "memory");
     if (mem && !v1) {
       path = at, v1 = true, found = true;
     } else if (!v1 && id == "0" && ctl.empty()) {
@@ -283,15 +282,7 @@ Array<cgroup> cgroups(const cgmounts& m, std::string_view self, double phys) {
   const cgmount& mt = v2 ? m.v2 : m.v1;
   if (mt.dir.empty()) return g;
   // A path that is not absolute or leads up out of its folder names no group of ours.
-  if (path.empty() || path[0] != '/') return g;
-  bool up = false;
-  for (std::size_t q = 1; q <= path.size();) {
-    std::size_t r = path.find('/', q);
-    if (r == std::string::npos) r = path.size();
-    up = up || path.compare(q, r - q, "..") == 0;
-    q = r + 1;
-  }
-  if (up) return g;
+  if (path.empty() || path[0] != '/' || hasitem(path, '/', "..")) return g;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   std::string base = mt.dir;
   while (base.size() > 1 && base.back() == '/') base.pop_back();

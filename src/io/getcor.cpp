@@ -1,5 +1,6 @@
 #include "io/getcor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -62,7 +63,9 @@ constinit Array<double> adev{"adev"};
 constinit Array2<double> gbase{"gbase"};
 constinit Array<double> dvkeep{"dvkeep"};
 
-bool hasxyz(int a) { return std::fabs(coo(1, a)) < undefmin; }
+// Whether atom a has a position in the coordinates q (of the current structure: hasxyz).
+bool placed(const Array2<double>& q, int a) { return std::fabs(q(1, a)) < undefmin; }
+bool hasxyz(int a) { return placed(coo, a); }
 
 // One structure being read.
 struct reader {
@@ -228,6 +231,25 @@ int angles() {
   return ndef;
 }
 
+// The atoms a0..a1 with a position in q, in pread, and their coordinates g, in pgen; their
+// number.
+int gather(int a0, int a1, const Array2<double>& q, const Array2<double>& g) {
+  int n = 0;
+  for (int a = a0; a <= a1; ++a)
+    if (placed(q, a)) ++n;
+  ralo2(pgen, 3, std::max(n, 1), 0, 0);
+  ralo2(pread, 3, std::max(n, 1), 0, 0);
+  for (int a = a0, k = 0; a <= a1; ++a) {
+    if (!placed(q, a)) continue;
+    ++k;
+    for (int x = 1; x <= 3; ++x) {
+      pgen(x, k) = g(x, a);
+      pread(x, k) = q(x, a);
+    }
+  }
+  return n;
+}
+
 // The flexibility test of a structure whose type is to be decided: flexible when the
 // positions regenerated from the angles lie within the tolerance of those read.
 void decide(int form) {
@@ -236,24 +258,11 @@ void decide(int form) {
     for (int x = 1; x <= 3; ++x) saved(x, a) = coo(x, a);
   i0styp = 1;
   gener();
-  int n = 0;
-  for (int a = 1; a <= na; ++a)
-    if (std::fabs(saved(1, a)) < undefmin) ++n;
+  const int n = gather(1, na, saved, coo);
   bool rigid = n < 4;
   if (rigid) {
     wrnmsg("Too few atoms. Assuming a rigid structure.");
   } else {
-    ralo2(pgen, 3, n, 0, 0);
-    ralo2(pread, 3, n, 0, 0);
-    int k = 0;
-    for (int a = 1; a <= na; ++a) {
-      if (!(std::fabs(saved(1, a)) < undefmin)) continue;
-      ++k;
-      for (int x = 1; x <= 3; ++x) {
-        pgen(x, k) = coo(x, a);
-        pread(x, k) = saved(x, a);
-      }
-    }
     // A single-precision constant by design; three decimals only for a PDB file without
     // extra digits.
     double tol = static_cast<double>(0.003f) * std::sqrt(static_cast<double>(nr));
@@ -292,7 +301,7 @@ bool pairok(int p, const Array2<double>& q) {
   if (iap1(p) != p || iapg(p) <= 0) return false;
   bool ok = true;
   trades(p, [&](int a, int b) {
-    ok = ok && std::fabs(q(1, a)) < undefmin && std::fabs(q(1, b)) < undefmin;
+    ok = ok && placed(q, a) && placed(q, b);
   });
   return ok;
 }
@@ -321,28 +330,19 @@ void regen(const Array2<double>& q) {
 // drift of a long chain regenerated from the angles of an imprecise file.
 double fitres(int r, const Array2<double>& q, const Array2<double>& g, Array<double>* dev) {
   const int a0 = ifira(r), a1 = ifira(r + 1) - 1;
-  int n = 0;
-  for (int a = a0; a <= a1; ++a)
-    if (std::fabs(q(1, a)) < undefmin) ++n;
   if (dev) {
     ralo(*dev, na, 0);
     for (int a = a0; a <= a1; ++a) (*dev)(a) = 0.0;
   }
+  const int n = gather(a0, a1, q, g);
   if (n < 4) return 0.0;
-  ralo2(pgen, 3, n, 0, 0);
-  ralo2(pread, 3, n, 0, 0);
-  for (int a = a0, k = 0; a <= a1; ++a) {
-    if (!(std::fabs(q(1, a)) < undefmin)) continue;
-    ++k;
-    for (int x = 1; x <= 3; ++x) {
-      pgen(x, k) = g(x, a);
-      pread(x, k) = q(x, a);
-    }
-  }
-  const double d = rmsd(pgen, pread, n, dev ? -1 : 0, pgen, 0, wk);
+  // A residue of near collinear atoms (a far-off file position) fits as well as it can: the
+  // trial is the reader's own and tells no degeneracy.
+  int ndeg = 0;
+  const double d = rmsd(pgen, pread, n, dev ? -1 : 0, pgen, 0, wk, &ndeg);
   if (dev) {
     for (int a = a0, k = 0; a <= a1; ++a) {
-      if (!(std::fabs(q(1, a)) < undefmin)) continue;
+      if (!placed(q, a)) continue;
       ++k;
       double d2 = 0.0;
       for (int x = 1; x <= 3; ++x) d2 += (pgen(x, k) - pread(x, k)) * (pgen(x, k) - pread(x, k));

@@ -19,14 +19,22 @@ namespace korva {
 // (72 bytes a row), and the allocator's and the messages' share (4 MB).
 double netreserve(int rows);
 
+// The ways out of a refusal, as the help of assign tells them.
+inline constexpr const char* pathhint =
+    "Give each process more memory, run fewer processes per host, or use pathlength=1.";
+inline constexpr const char* rowhint =
+    "Give each process more memory, run fewer processes per host, or select fewer peaks.";
+
 // The admissions of one stage. freenow gives what the process can still take (memfree; a
 // test gives a figure of its own); held counts the bytes admitted so far, which the refusal
 // adds to both of its figures, so that it gives what the tables would need in all and what
-// was free for them.
+// was free for them; what and hint name the tables and the way out in the refusal.
 struct netroom {
   double reserve = 0.0;
   double (*freenow)() = memfree;
   double held = 0.0;
+  const char* what = "support paths";
+  const char* hint = pathhint;
   // Room for `more` bytes and the reserve: measured now, and in a process group that runs
   // the command together the least over the group, so that every process (whose tables grow
   // at the same counts) refuses alike. Otherwise the error "Too many support paths: the
@@ -47,13 +55,32 @@ struct pathout {
   std::uint64_t word = 0;  // bits not yet stored
   int nw = 0;              // bits in word
   bool ok = true;
-  // A near-neighbour or direct path: its label and weight.
-  void list(int l, double wt);
+  // A near-neighbour or direct path: its label and weight. These run for every path of the
+  // search, so only a full block leaves the header.
+  void list(int l, double wt) {
+    if (ok && g.xlab.full()) ok = block(Chunks<int>::blockbytes() + Chunks<double>::blockbytes());
+    if (!ok) return;
+    g.xlab.push(l);
+    g.xwt.push(wt);
+  }
   // The weight of a kept two-edge path.
-  void weight(double wt);
+  void weight(double wt) {
+    if (ok && g.pwt.full()) ok = block(Chunks<double>::blockbytes());
+    if (ok) g.pwt.push(wt);
+  }
   // The bit of a pair of ends of a two-edge path; flush stores the last, partial word.
-  void bit(bool set);
-  void flush();
+  void bit(bool set) {
+    if (set) word |= std::uint64_t{1} << nw;
+    ++g.nbit;
+    if (++nw == 64) flush();
+  }
+  void flush() {
+    if (nw == 0) return;
+    if (ok && g.pbit.full()) ok = block(Chunks<std::uint64_t>::blockbytes());
+    if (ok) g.pbit.push(word);
+    word = 0;
+    nw = 0;
+  }
   // Room in the list a of a row for n entries: a list that must grow takes twice as many,
   // admitted first like a block. False (a unchanged) when it would not fit.
   template <class T>
